@@ -1,0 +1,733 @@
+#include "core/KroDb.h"
+
+#include "app/KroNapisy.h"
+#include "core/KroLitery.h"
+
+#include <QUuid>
+
+#include <sqlite3.h>
+
+namespace {
+
+const TNapis rsBrakLike("krodb.rsbraklike", "Nie udało się podstawić wyszukiwania LIKE bez względu na wielkość liter.");
+const TNapis rsRodzinaZajeta(
+    "krodb.rsrodzinazajeta",
+    "Ta rodzina jest otwarta w innym programie Kronikarium - na tym albo na innym komputerze:%s%s%s%sDwa programy "
+    "piszące do jednego pliku mogłyby pomieszać sobie zmiany. Zamknij rodzinę w tamtym programie i otwórz ją tutaj "
+    "jeszcze raz.");
+const TNapis rsNieZajetoPliku("krodb.rsniezajetopliku", "Nie udało się zająć pliku rodziny: %s");
+const TNapis rsZleParametry("krodb.rszleparametry", "Zapytanie ma %d znaków zapytania, a podano %d parametrów: %s");
+const TNapis rsBladPoleceniaSql("krodb.rsbladpoleceniasql", "Błąd polecenia (kod %d): %s%sSQL: %s");
+const TNapis rsBladParametru("krodb.rsbladparametru", "Nie udało się przekazać parametru %d (kod %d)");
+const TNapis rsBladZapytania("krodb.rsbladzapytania", "Błąd zapytania (kod %d): %s");
+const TNapis rsBrakKolumny("krodb.rsbrakkolumny", "Zapytanie nie ma kolumny „%s”");
+const TNapis rsBrakIdentyfikatora("krodb.rsbrakidentyfikatora", "Nie udało się utworzyć identyfikatora rekordu");
+const TNapis rsBrakStanuKluczy("krodb.rsbrakstanukluczy", "SQLite nie podał stanu kluczy odroczonych.");
+// Errors of the plain statement paths, which carry SQLite's own text.
+const TNapis rsBladBazy("krodb.rsbladbazy", "Błąd bazy danych (kod %d): %s");
+const TNapis rsBazaZamknieta("krodb.rsbazazamknieta", "Baza danych nie jest otwarta.");
+const TNapis rsPustePolecenie("krodb.rspustepolecenie", "Puste polecenie SQL.");
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString BladSqlite(sqlite3* db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+}
+
+[[noreturn]] void RzucBladBazy(sqlite3* db, int kod)
+{
+    throw EKroDb(Formatuj(rsBladBazy, {kod, BladSqlite(db)}));
+}
+
+// Binds parameter i to position i + 1 by its kind.
+void Zwiaz(sqlite3_stmt* stmt, const TKroParamy& parametry)
+{
+    for (int i = 0; i < parametry.size(); ++i) {
+        const TKroParam& p = parametry.at(i);
+        int rc;
+        switch (p.Rodzaj) {
+        case 1: {
+            const QByteArray u = p.Tekst.toUtf8();
+            rc = sqlite3_bind_text(stmt, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case 2:
+            rc = sqlite3_bind_int64(stmt, i + 1, p.Liczba);
+            break;
+        case 3:
+            rc = sqlite3_bind_double(stmt, i + 1, p.Ulamek);
+            break;
+        default:
+            rc = sqlite3_bind_null(stmt, i + 1);
+        }
+        if (rc != SQLITE_OK)
+            throw EKroDb(Formatuj(rsBladParametru, {i + 1, rc}));
+    }
+}
+
+void SprawdzLiczbe(int znaki, int parametry, const QString& sql)
+{
+    if (znaki != parametry)
+        throw EKroDb(Formatuj(rsZleParametry, {znaki, parametry, sql}));
+}
+
+// Runs a statement on the raw handle, ignoring its result.
+int Surowo(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+struct TStmt {
+    sqlite3_stmt* s = nullptr;
+    ~TStmt() { sqlite3_finalize(s); }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- parameters
+
+TKroParam ParamTekst(const QString& s)
+{
+    TKroParam p;
+    p.Rodzaj = 1;
+    p.Tekst = s.isNull() ? QStringLiteral("") : s;
+    return p;
+}
+
+TKroParam ParamTekstLubNull(const QString& s)
+{
+    for (QChar c : s)
+        if (c.unicode() > 32)
+            return ParamTekst(s);
+    return ParamNull();
+}
+
+TKroParam ParamLiczba(qint64 n)
+{
+    TKroParam p;
+    p.Rodzaj = 2;
+    p.Liczba = n;
+    return p;
+}
+
+TKroParam ParamIdLubNull(qint64 n)
+{
+    return n <= 0 ? ParamNull() : ParamLiczba(n);
+}
+
+TKroParam ParamUlamek(double x)
+{
+    TKroParam p;
+    p.Rodzaj = 3;
+    p.Ulamek = x;
+    return p;
+}
+
+TKroParam ParamNull()
+{
+    return TKroParam();
+}
+
+TKroParamy PolaczParamy(const TKroParamy& a, const TKroParamy& b)
+{
+    TKroParamy w = a;
+    w += b;
+    return w;
+}
+
+TKroParamy ParamyTekstow(const QStringList& a)
+{
+    TKroParamy w;
+    w.reserve(a.size());
+    for (const QString& s : a)
+        w.append(ParamTekst(s));
+    return w;
+}
+
+QString ZnakiZapytania(int n)
+{
+    QString w;
+    for (int i = 0; i < n; ++i) {
+        if (i)
+            w += QStringLiteral(", ");
+        w += QLatin1Char('?');
+    }
+    return w;
+}
+
+QString CytujSql(const QString& s)
+{
+    QString w = s;
+    w.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + w + QLatin1Char('\'');
+}
+
+QString CytujIdentyfikator(const QString& nazwa)
+{
+    QString w = nazwa;
+    w.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + w + QLatin1Char('"');
+}
+
+QString NowyId()
+{
+    const QUuid u = QUuid::createUuid();
+    if (u.isNull())
+        throw EKroDb(rsBrakIdentyfikatora);
+    return u.toString(QUuid::WithoutBraces).toLower();
+}
+
+namespace {
+
+// One pass over the text, counting the placeholders and, when asked,
+// rewriting each as :pN.
+QString PrzejdzZnakiZapytania(const QString& sql, int& ile, bool zamieniaj)
+{
+    QString w;
+    if (zamieniaj)
+        w.reserve(sql.size() + 16);
+    ile = 0;
+    const int n = sql.size();
+    int i = 0;
+    auto kopiuj = [&](int od, int doo) {
+        if (zamieniaj)
+            w += QStringView(sql).mid(od, doo - od);
+    };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == u'\'' || c == u'"' || c == u'[' || c == u'`') {
+            const QChar zamyka = c == u'[' ? QChar(u']') : c;
+            const int koniec = sql.indexOf(zamyka, i + 1);
+            if (koniec < 0) {
+                kopiuj(i, n);
+                break;
+            }
+            kopiuj(i, koniec + 1);
+            i = koniec + 1;
+        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
+            int koniec = sql.indexOf(QLatin1Char('\n'), i);
+            if (koniec < 0)
+                koniec = n;
+            kopiuj(i, koniec);
+            i = koniec;
+        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            const int koniec = sql.indexOf(QStringLiteral("*/"), i + 2);
+            if (koniec < 0) {
+                kopiuj(i, n);
+                break;
+            }
+            kopiuj(i, koniec + 2);
+            i = koniec + 2;
+        } else if (c == u'?') {
+            ++ile;
+            if (zamieniaj)
+                w += QStringLiteral(":p") + QString::number(ile);
+            ++i;
+        } else {
+            if (zamieniaj)
+                w += c;
+            ++i;
+        }
+    }
+    return w;
+}
+
+} // namespace
+
+QString ZamienZnakiZapytania(const QString& sql, int& ile)
+{
+    return PrzejdzZnakiZapytania(sql, ile, true);
+}
+
+int LiczbaZnakowZapytania(const QString& sql)
+{
+    int ile = 0;
+    PrzejdzZnakiZapytania(sql, ile, false);
+    return ile;
+}
+
+// ---------------------------------------------------------------- cursor and reader
+
+TKroKursor::TKroKursor(sqlite3* uchwyt, const QString& sql, const TKroParamy& parametry) : uchwyt_(uchwyt)
+{
+    const QByteArray u = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(uchwyt_, u.constData(), int(u.size()), &stmt_, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString blad = BladSqlite(uchwyt_);
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        throw EKroDb(Formatuj(rsBladZapytania, {rc, blad}));
+    }
+    try {
+        Zwiaz(stmt_, parametry);
+    } catch (...) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        throw;
+    }
+}
+
+TKroKursor::~TKroKursor()
+{
+    if (stmt_)
+        sqlite3_finalize(stmt_);
+}
+
+bool TKroKursor::Krok()
+{
+    if (!stmt_)
+        return false; // a text without a statement (only blanks or comments)
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throw EKroDb(Formatuj(rsBladZapytania, {rc, BladSqlite(uchwyt_)}));
+}
+
+qint64 TKroKursor::KolumnaInt64(int nr) const
+{
+    return stmt_ ? sqlite3_column_int64(stmt_, nr) : 0;
+}
+
+QString TKroKursor::KolumnaTekst(int nr) const
+{
+    if (!stmt_)
+        return QString();
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, nr));
+    if (!t)
+        return QString();
+    return QString::fromUtf8(t, sqlite3_column_bytes(stmt_, nr));
+}
+
+double TKroKursor::KolumnaUlamek(int nr) const
+{
+    return stmt_ ? sqlite3_column_double(stmt_, nr) : 0.0;
+}
+
+bool TKroKursor::KolumnaNull(int nr) const
+{
+    return !stmt_ || sqlite3_column_type(stmt_, nr) == SQLITE_NULL;
+}
+
+int TKroKursor::LiczbaKolumn() const
+{
+    return stmt_ ? sqlite3_column_count(stmt_) : 0;
+}
+
+QString TKroKursor::NazwaKolumny(int nr) const
+{
+    return stmt_ ? QString::fromUtf8(sqlite3_column_name(stmt_, nr)) : QString();
+}
+
+QString TKroPole::JakoTekst() const
+{
+    return wlasciciel_->Kursor().KolumnaTekst(nr_);
+}
+
+qint32 TKroPole::JakoLiczba() const
+{
+    return qint32(wlasciciel_->Kursor().KolumnaInt64(nr_));
+}
+
+qint64 TKroPole::JakoLiczba64() const
+{
+    return wlasciciel_->Kursor().KolumnaInt64(nr_);
+}
+
+double TKroPole::JakoUlamek() const
+{
+    return wlasciciel_->Kursor().KolumnaUlamek(nr_);
+}
+
+bool TKroPole::CzyNull() const
+{
+    return wlasciciel_->Kursor().KolumnaNull(nr_);
+}
+
+TKroWiersze::TKroWiersze(std::unique_ptr<TKroKursor> kursor) : kursor_(std::move(kursor))
+{
+    const int n = kursor_->LiczbaKolumn();
+    pola_.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        pola_.append(TKroPole(this, i));
+        nazwy_.append(kursor_->NazwaKolumny(i));
+    }
+    KoniecWierszy = !kursor_->Krok();
+}
+
+void TKroWiersze::Dalej()
+{
+    if (KoniecWierszy)
+        return;
+    KoniecWierszy = !kursor_->Krok();
+}
+
+const TKroPole& TKroWiersze::Pole(const QString& nazwa) const
+{
+    for (int i = 0; i < nazwy_.size(); ++i)
+        if (nazwy_.at(i).size() == nazwa.size()) {
+            bool rowne = true;
+            for (int j = 0; j < nazwa.size() && rowne; ++j) {
+                char16_t a = nazwy_.at(i).at(j).unicode(), b = nazwa.at(j).unicode();
+                if (a >= 'A' && a <= 'Z')
+                    a += 32;
+                if (b >= 'A' && b <= 'Z')
+                    b += 32;
+                rowne = a == b;
+            }
+            if (rowne)
+                return pola_.at(i);
+        }
+    throw EKroDb(Formatuj(rsBrakKolumny, {nazwa}));
+}
+
+// ---------------------------------------------------------------- wrapper
+
+QString TKroDb::TrybDziennika = QStringLiteral("PERSIST");
+
+namespace {
+QString& Biblioteka()
+{
+    static QString b = QStringLiteral("sqlite3.dll");
+    return b;
+}
+} // namespace
+
+void TKroDb::UstawBibliotekeSqlite(const QString& sciezka)
+{
+    if (!sciezka.isEmpty())
+        Biblioteka() = sciezka;
+}
+
+QString TKroDb::BibliotekaSqlite()
+{
+    return Biblioteka();
+}
+
+TKroDb::TKroDb() = default;
+
+TKroDb::~TKroDb()
+{
+    Zamknij();
+}
+
+bool TKroDb::WTransakcji() const
+{
+    return db_ && !sqlite3_get_autocommit(db_);
+}
+
+void TKroDb::WymagajOtwartej() const
+{
+    if (!db_)
+        throw EKroDb(rsBazaZamknieta);
+}
+
+void TKroDb::Otworz(const QString& sciezka)
+{
+    Zamknij();
+    plik_ = sciezka;
+    const QByteArray u = sciezka.toUtf8();
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(u.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString blad = db ? BladSqlite(db) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw EKroDb(Formatuj(rsBladBazy, {rc, blad}));
+    }
+    db_ = db;
+    sqlite3_extended_result_codes(db_, 0);
+    Surowo(db_, "PRAGMA foreign_keys = ON");
+    Polacz();
+    glebokosc_ = 0;
+    if (WTransakcji())
+        Surowo(db_, "COMMIT");
+}
+
+void TKroDb::Polacz()
+{
+    int rc = sqlite3_create_function(db_, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, FunkcjaLike,
+                                     nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function(db_, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, FunkcjaLike,
+                                     nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        Rozlacz();
+        throw EKroDb(rsBrakLike);
+    }
+    Surowo(db_, QStringLiteral("PRAGMA busy_timeout = %1").arg(5000).toUtf8().constData());
+    Surowo(db_, QStringLiteral("PRAGMA cache_size = %1").arg(-65536).toUtf8().constData());
+
+    const QString zajeta = Formatuj(rsRodzinaZajeta, {kCrLf, plik_, kCrLf, kCrLf});
+    const bool usun = TrybDziennika.compare(QLatin1String("DELETE"), Qt::CaseInsensitive) == 0;
+    rc = Surowo(db_, usun ? "PRAGMA journal_mode = DELETE" : "PRAGMA journal_mode = PERSIST");
+    if ((rc & 0xFF) == SQLITE_BUSY) {
+        Rozlacz();
+        throw EKroDbZajeta(zajeta);
+    }
+    if (Wylaczny) {
+        rc = Surowo(db_, "PRAGMA locking_mode = EXCLUSIVE");
+        if (rc == SQLITE_OK)
+            rc = Surowo(db_, "BEGIN EXCLUSIVE");
+        if (rc != SQLITE_OK) {
+            const QString blad = BladSqlite(db_);
+            Rozlacz();
+            if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
+                throw EKroDbZajeta(zajeta);
+            throw EKroDb(Formatuj(rsNieZajetoPliku, {blad}));
+        }
+        Surowo(db_, "COMMIT");
+    }
+}
+
+void TKroDb::Rozlacz()
+{
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+void TKroDb::Zamknij()
+{
+    for (sqlite3_stmt* s : std::as_const(przygotowane_))
+        sqlite3_finalize(s);
+    przygotowane_.clear();
+    glebokosc_ = 0;
+    PrzedZatwierdzeniem = nullptr;
+    if (WTransakcji())
+        Surowo(db_, "ROLLBACK");
+    Rozlacz();
+}
+
+void TKroDb::ZacznijTransakcjeGdyTrzeba()
+{
+    WymagajOtwartej();
+    if (!WTransakcji()) {
+        const int rc = Surowo(db_, "BEGIN");
+        if (rc != SQLITE_OK)
+            RzucBladBazy(db_, rc);
+    }
+}
+
+void TKroDb::ZatwierdzBezHaka()
+{
+    if (WTransakcji()) {
+        const int rc = Surowo(db_, "COMMIT");
+        if (rc != SQLITE_OK)
+            RzucBladBazy(db_, rc);
+    }
+}
+
+std::unique_ptr<TKroKursor> TKroDb::KursorWTransakcji(const QString& sql, const TKroParamy& parametry, bool zamien)
+{
+    int ile = 0;
+    const QString tekst = zamien ? ZamienZnakiZapytania(sql, ile) : sql;
+    if (zamien)
+        SprawdzLiczbe(ile, parametry.size(), sql);
+    ZacznijTransakcjeGdyTrzeba();
+    // The names :p1, :p2, ... follow the order of the placeholders, so
+    // binding by position binds each parameter to its own name.
+    return std::make_unique<TKroKursor>(db_, tekst, parametry);
+}
+
+void TKroDb::Wykonaj(const QString& sql)
+{
+    {
+        auto k = KursorWTransakcji(sql, {}, false);
+        if (k->Pusty())
+            throw EKroDb(rsPustePolecenie);
+        while (k->Krok()) {
+        }
+    }
+    if (glebokosc_ == 0)
+        Zatwierdz();
+}
+
+void TKroDb::WykonajZ(const QString& sql, const TKroParamy& parametry)
+{
+    if (glebokosc_ >= 1 && WTransakcji()) {
+        WykonajPrzygotowane(sql, parametry);
+        return;
+    }
+    {
+        auto k = KursorWTransakcji(sql, parametry, true);
+        while (k->Krok()) {
+        }
+    }
+    if (glebokosc_ == 0)
+        Zatwierdz();
+}
+
+void TKroDb::WykonajPrzygotowane(const QString& sql, const TKroParamy& parametry)
+{
+    sqlite3_stmt* stmt = przygotowane_.value(sql, nullptr);
+    if (!stmt) {
+        const QByteArray u = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(db_, u.constData(), int(u.size()), &stmt, nullptr);
+        if (rc != SQLITE_OK || !stmt) {
+            sqlite3_finalize(stmt);
+            throw EKroDb(Formatuj(rsBladPoleceniaSql, {rc, BladSqlite(db_), kCrLf, sql.left(200)}));
+        }
+        przygotowane_.insert(sql, stmt);
+    }
+    struct TPoUzyciu {
+        sqlite3_stmt* s;
+        ~TPoUzyciu()
+        {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        }
+    } poUzyciu{stmt};
+    SprawdzLiczbe(sqlite3_bind_parameter_count(stmt), parametry.size(), sql);
+    Zwiaz(stmt, parametry);
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw EKroDb(Formatuj(rsBladPoleceniaSql, {rc, BladSqlite(db_), kCrLf, sql.left(200)}));
+}
+
+qint64 TKroDb::LiczbaZ(const QString& sql, const TKroParamy& parametry)
+{
+    auto k = KursorWTransakcji(sql, parametry, true);
+    if (!k->Krok() || k->KolumnaNull(0))
+        return 0;
+    return k->KolumnaInt64(0);
+}
+
+QString TKroDb::TekstZ(const QString& sql, const TKroParamy& parametry)
+{
+    auto k = KursorWTransakcji(sql, parametry, true);
+    if (!k->Krok())
+        return QString();
+    return k->KolumnaTekst(0);
+}
+
+qint64 TKroDb::Liczba(const QString& sql)
+{
+    return LiczbaZ(sql, {});
+}
+
+QString TKroDb::Tekst(const QString& sql)
+{
+    return TekstZ(sql, {});
+}
+
+std::unique_ptr<TKroZbior> TKroDb::Zapytanie(const QString& sql, const TKroParamy& parametry)
+{
+    return std::make_unique<TKroZbior>(KursorWTransakcji(sql, parametry, true));
+}
+
+std::unique_ptr<TKroKursor> TKroDb::Kursor(const QString& sql, const TKroParamy& parametry)
+{
+    WymagajOtwartej();
+    SprawdzLiczbe(LiczbaZnakowZapytania(sql), parametry.size(), sql);
+    return std::make_unique<TKroKursor>(db_, sql, parametry);
+}
+
+std::unique_ptr<TKroWiersze> TKroDb::Wiersze(const QString& sql, const TKroParamy& parametry)
+{
+    return std::make_unique<TKroWiersze>(Kursor(sql, parametry));
+}
+
+qint64 TKroDb::OstatniId() const
+{
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
+
+void TKroDb::ZacznijBlok()
+{
+    if (glebokosc_ == 0)
+        ZacznijTransakcjeGdyTrzeba();
+    ++glebokosc_;
+}
+
+void TKroDb::ZakonczBlok()
+{
+    if (glebokosc_ > 0)
+        --glebokosc_;
+    if (glebokosc_ < 1)
+        Zatwierdz();
+}
+
+void TKroDb::WycofajBlok()
+{
+    glebokosc_ = 0;
+    if (WTransakcji())
+        Surowo(db_, "ROLLBACK");
+}
+
+void TKroDb::Zatwierdz()
+{
+    if (PrzedZatwierdzeniem && WTransakcji()) {
+        ++glebokosc_;
+        try {
+            PrzedZatwierdzeniem(*this);
+        } catch (...) {
+            glebokosc_ = 0;
+            if (WTransakcji())
+                Surowo(db_, "ROLLBACK");
+            throw;
+        }
+        --glebokosc_;
+    }
+    ZatwierdzBezHaka();
+}
+
+bool TKroDb::TabelaIstnieje(const QString& nazwa)
+{
+    return LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table', 'view') AND name = ?"),
+                   {ParamTekst(nazwa)}) > 0;
+}
+
+bool TKroDb::KolumnaIstnieje(const QString& tabela, const QString& kolumna)
+{
+    return LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?"),
+                   {ParamTekst(tabela), ParamTekst(kolumna)}) > 0;
+}
+
+QStringList TKroDb::Tabele()
+{
+    QStringList wirtualne;
+    for (auto z = Zapytanie(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                           "AND COALESCE(sql, '') LIKE 'CREATE VIRTUAL TABLE%'"));
+         !z->KoniecWierszy; z->Dalej())
+        wirtualne.append(z->PoleNr(0).JakoTekst().toLower() + QLatin1Char('_'));
+    QStringList wynik;
+    for (auto z = Zapytanie(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                           "AND name NOT LIKE 'sqlite_%' "
+                                           "AND COALESCE(sql, '') NOT LIKE 'CREATE VIRTUAL TABLE%' ORDER BY name"));
+         !z->KoniecWierszy; z->Dalej()) {
+        const QString nazwa = z->PoleNr(0).JakoTekst();
+        const QString mala = nazwa.toLower();
+        bool cien = false;
+        for (const QString& v : std::as_const(wirtualne))
+            if (mala.startsWith(v)) {
+                cien = true;
+                break;
+            }
+        if (!cien)
+            wynik.append(nazwa);
+    }
+    return wynik;
+}
+
+QStringList TKroDb::Kolumny(const QString& schemat, const QString& tabela)
+{
+    const QString s = schemat.isEmpty() ? QStringLiteral("main") : schemat;
+    QStringList wynik;
+    for (auto z = Zapytanie(QStringLiteral("PRAGMA %1.table_info(%2)").arg(CytujIdentyfikator(s),
+                                                                           CytujIdentyfikator(tabela)));
+         !z->KoniecWierszy; z->Dalej())
+        wynik.append(z->Pole(QStringLiteral("name")).JakoTekst());
+    return wynik;
+}
+
+bool TKroDb::SaOdroczoneNaruszenia()
+{
+    WymagajOtwartej();
+    int biezaca = 0, najwyzsza = 0;
+    if (sqlite3_db_status(db_, SQLITE_DBSTATUS_DEFERRED_FKS, &biezaca, &najwyzsza, 0) != SQLITE_OK)
+        throw EKroDb(rsBrakStanuKluczy);
+    return biezaca > 0;
+}

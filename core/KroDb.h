@@ -1,0 +1,206 @@
+// The one gate between the program and SQLite: one TKroDb per open file.
+// SQL text with "?" placeholders plus an array of TKroParam; nested
+// transaction blocks committed at the outermost end through a commit hook;
+// prepared statements kept for writes inside blocks.
+#pragma once
+
+#include "core/KroBlad.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+KRO_WYJATEK(EKroDb, EKro);
+// The family file is open in another program.
+KRO_WYJATEK(EKroDbZajeta, EKroDb);
+
+// One SQL parameter.
+struct TKroParam {
+    qint32 Rodzaj = 0; // 0 NULL, 1 text, 2 integer, 3 floating point
+    QString Tekst;
+    qint64 Liczba = 0;
+    double Ulamek = 0.0;
+};
+using TKroParamy = QVector<TKroParam>;
+
+TKroParam ParamTekst(const QString& s);
+// NULL when the text is blank (only codes 0 to 32), else the text untrimmed.
+TKroParam ParamTekstLubNull(const QString& s);
+TKroParam ParamLiczba(qint64 n);
+// NULL for ids of 0 or below.
+TKroParam ParamIdLubNull(qint64 n);
+TKroParam ParamUlamek(double x);
+TKroParam ParamNull();
+TKroParamy PolaczParamy(const TKroParamy& a, const TKroParamy& b);
+TKroParamy ParamyTekstow(const QStringList& a);
+// N placeholders joined by ", ".
+QString ZnakiZapytania(int n);
+// A text as an SQL string literal.
+QString CytujSql(const QString& s);
+// A table, column or schema name as a quoted SQL identifier. Every SQL text
+// built from a name (also one read from a file's schema) goes through it.
+QString CytujIdentyfikator(const QString& nazwa);
+// A new record identifier: 36 lower-case characters of a random GUID.
+QString NowyId();
+// Rewrites the placeholders outside quotes, brackets and comments as :p1,
+// :p2, ...; ile gets their number.
+QString ZamienZnakiZapytania(const QString& sql, int& ile);
+// Number of placeholders outside quotes, brackets and comments.
+int LiczbaZnakowZapytania(const QString& sql);
+
+// A prepared statement on SQLite's handle.
+class TKroKursor {
+public:
+    TKroKursor(sqlite3* uchwyt, const QString& sql, const TKroParamy& parametry);
+    ~TKroKursor();
+    TKroKursor(const TKroKursor&) = delete;
+    TKroKursor& operator=(const TKroKursor&) = delete;
+
+    // True when the text held no statement at all (blanks or comments).
+    bool Pusty() const { return stmt_ == nullptr; }
+    bool Krok();
+    qint64 KolumnaInt64(int nr) const;
+    QString KolumnaTekst(int nr) const;
+    double KolumnaUlamek(int nr) const;
+    bool KolumnaNull(int nr) const;
+    int LiczbaKolumn() const;
+    QString NazwaKolumny(int nr) const;
+
+private:
+    sqlite3* uchwyt_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+class TKroWiersze;
+
+// One column of a row reader; every read goes to the reader's current row.
+class TKroPole {
+public:
+    TKroPole(const TKroWiersze* wlasciciel, int nr) : wlasciciel_(wlasciciel), nr_(nr) {}
+    QString JakoTekst() const;
+    qint32 JakoLiczba() const;
+    qint64 JakoLiczba64() const;
+    double JakoUlamek() const;
+    bool CzyNull() const;
+
+private:
+    const TKroWiersze* wlasciciel_;
+    int nr_;
+};
+
+// Forward-only reader over a cursor, already on its first row.
+class TKroWiersze {
+public:
+    explicit TKroWiersze(std::unique_ptr<TKroKursor> kursor);
+    TKroWiersze(const TKroWiersze&) = delete;
+    TKroWiersze& operator=(const TKroWiersze&) = delete;
+
+    bool KoniecWierszy = true;
+    void Dalej();
+    // The column whose name equals nazwa ignoring ASCII letter case.
+    const TKroPole& Pole(const QString& nazwa) const;
+    const TKroPole& PoleNr(int nr) const { return pola_.at(nr); }
+    int LiczbaPol() const { return int(pola_.size()); }
+    const QStringList& NazwyKolumn() const { return nazwy_; }
+    const TKroKursor& Kursor() const { return *kursor_; }
+
+private:
+    std::unique_ptr<TKroKursor> kursor_;
+    QVector<TKroPole> pola_;
+    QStringList nazwy_;
+};
+
+// A dataset: an open result walked forward (TKroDb::Zapytanie).
+using TKroZbior = TKroWiersze;
+
+class TKroDb {
+public:
+    using THak = std::function<void(TKroDb&)>;
+
+    TKroDb();
+    ~TKroDb();
+    TKroDb(const TKroDb&) = delete;
+    TKroDb& operator=(const TKroDb&) = delete;
+
+    // Journal mode of every connection opened afterwards: "DELETE" (any
+    // letter case) selects DELETE, anything else PERSIST.
+    static QString TrybDziennika;
+    // Kept for the settings; SQLite is linked into the program.
+    static void UstawBibliotekeSqlite(const QString& sciezka);
+    static QString BibliotekaSqlite();
+
+    // Exclusive mode: the family's own wrapper holds the file's lock while open.
+    bool Wylaczny = false;
+    // Called just before every commit; raising from it rolls everything back.
+    THak PrzedZatwierdzeniem;
+
+    void Otworz(const QString& sciezka);
+    void Zamknij();
+    bool Otwarta() const { return db_ != nullptr; }
+    bool WTransakcji() const;
+    const QString& NazwaPliku() const { return plik_; }
+    int Glebokosc() const { return glebokosc_; }
+    sqlite3* Uchwyt() const { return db_; }
+
+    // Runs the first statement of sql; commits at depth 0.
+    void Wykonaj(const QString& sql);
+    // One statement with parameters: prepared and cached inside a block,
+    // else run and committed at depth 0.
+    void WykonajZ(const QString& sql, const TKroParamy& parametry);
+    qint64 Liczba(const QString& sql);
+    QString Tekst(const QString& sql);
+    qint64 LiczbaZ(const QString& sql, const TKroParamy& parametry);
+    QString TekstZ(const QString& sql, const TKroParamy& parametry);
+    std::unique_ptr<TKroZbior> Zapytanie(const QString& sql, const TKroParamy& parametry = {});
+    std::unique_ptr<TKroKursor> Kursor(const QString& sql, const TKroParamy& parametry = {});
+    std::unique_ptr<TKroWiersze> Wiersze(const QString& sql, const TKroParamy& parametry = {});
+    qint64 OstatniId() const;
+
+    void ZacznijBlok();
+    void ZakonczBlok();
+    void WycofajBlok();
+    void Zatwierdz();
+
+    bool TabelaIstnieje(const QString& nazwa);
+    bool KolumnaIstnieje(const QString& tabela, const QString& kolumna);
+    QStringList Tabele();
+    QStringList Kolumny(const QString& schemat, const QString& tabela);
+    bool SaOdroczoneNaruszenia();
+
+private:
+    void Polacz();
+    void Rozlacz();
+    void ZacznijTransakcjeGdyTrzeba();
+    void ZatwierdzBezHaka();
+    void WykonajPrzygotowane(const QString& sql, const TKroParamy& parametry);
+    // The statement of the direct and dataset paths, with the transaction begun.
+    std::unique_ptr<TKroKursor> KursorWTransakcji(const QString& sql, const TKroParamy& parametry, bool zamien);
+    void WymagajOtwartej() const;
+
+    sqlite3* db_ = nullptr;
+    QString plik_;
+    int glebokosc_ = 0;
+    QHash<QString, sqlite3_stmt*> przygotowane_;
+};
+
+// Runs the work inside a block: ZacznijBlok, the work, ZakonczBlok; on an
+// error WycofajBlok and the same error passed on.
+template <class F>
+void WBloku(TKroDb& db, F&& praca)
+{
+    db.ZacznijBlok();
+    try {
+        praca();
+    } catch (...) {
+        db.WycofajBlok();
+        throw;
+    }
+    db.ZakonczBlok();
+}

@@ -1,0 +1,342 @@
+#include "core/KroLitery.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+struct TZakres {
+    char16_t od, doo;
+};
+
+// Even code capital, next odd code small.
+constexpr TZakres kZakresyA[] = {{0x0100, 0x0137}, {0x014A, 0x0177}, {0x03D8, 0x03EF},
+                                 {0x0460, 0x0481}, {0x048A, 0x04BF}, {0x04D0, 0x052F}};
+// Odd code capital, next even code small.
+constexpr TZakres kZakresyB[] = {{0x0139, 0x0148}, {0x0179, 0x017E}, {0x04C1, 0x04CE}};
+// Greek capitals with tonos and their small letters.
+constexpr char16_t kTonos[][2] = {{0x0386, 0x03AC}, {0x0388, 0x03AD}, {0x0389, 0x03AE}, {0x038A, 0x03AF},
+                                  {0x038C, 0x03CC}, {0x038E, 0x03CD}, {0x038F, 0x03CE}};
+
+bool W(char16_t k, char16_t od, char16_t doo)
+{
+    return k >= od && k <= doo;
+}
+
+bool WZakresieA(char16_t k)
+{
+    for (const auto& z : kZakresyA)
+        if (W(k, z.od, z.doo))
+            return true;
+    return false;
+}
+
+bool WZakresieB(char16_t k)
+{
+    for (const auto& z : kZakresyB)
+        if (W(k, z.od, z.doo))
+            return true;
+    return false;
+}
+
+} // namespace
+
+char16_t WielkaLitera(char16_t k)
+{
+    if (W(k, 0x61, 0x7A) || W(k, 0xE0, 0xF6) || W(k, 0xF8, 0xFE) || W(k, 0x3B1, 0x3C1) || W(k, 0x3C3, 0x3CB) ||
+        W(k, 0x430, 0x44F))
+        return k - 32;
+    if (k == 0xFF)
+        return 0x178;
+    if (k == 0x3C2)
+        return 0x3A3;
+    if (W(k, 0x450, 0x45F))
+        return k - 80;
+    for (const auto& p : kTonos)
+        if (p[1] == k)
+            return p[0];
+    if (k == 0x4CF)
+        return 0x4C0;
+    if (k == 0x131)
+        return 0x49;
+    if ((k % 2 == 1 && WZakresieA(k)) || (k % 2 == 0 && WZakresieB(k)))
+        return k - 1;
+    if (k == 0x17F)
+        return 0x53;
+    return k;
+}
+
+char16_t MalaLitera(char16_t k)
+{
+    if (W(k, 0x41, 0x5A) || W(k, 0xC0, 0xD6) || W(k, 0xD8, 0xDE) || W(k, 0x391, 0x3A1) || W(k, 0x3A3, 0x3AB) ||
+        W(k, 0x410, 0x42F))
+        return k + 32;
+    if (k == 0x178)
+        return 0xFF;
+    if (W(k, 0x400, 0x40F))
+        return k + 80;
+    for (const auto& p : kTonos)
+        if (p[0] == k)
+            return p[1];
+    if (k == 0x4C0)
+        return 0x4CF;
+    if ((k % 2 == 0 && WZakresieA(k)) || (k % 2 == 1 && WZakresieB(k)))
+        return k + 1;
+    return k;
+}
+
+bool MaWielkoscLiter(char16_t k)
+{
+    return WielkaLitera(k) != k || MalaLitera(k) != k;
+}
+
+char16_t LiteraPorownawcza(char16_t k)
+{
+    const char16_t m = MalaLitera(k);
+    return m == 0x3C2 ? char16_t(0x3C3) : m;
+}
+
+namespace {
+
+// Maps every code that UTF-8 writes in one or two bytes; longer characters
+// pass unchanged. In title mode only the first letter that has a case changes.
+QString Przeksztalc(const QString& s, char16_t (*mapa)(char16_t), bool tytul)
+{
+    QString wynik = s;
+    bool litera = false;
+    char16_t* d = reinterpret_cast<char16_t*>(wynik.data());
+    const qsizetype n = wynik.size();
+    for (qsizetype i = 0; i < n && !litera; ++i) {
+        const char16_t k = d[i];
+        if (k >= 0x800)
+            continue;
+        if (tytul && MaWielkoscLiter(k))
+            litera = true;
+        d[i] = mapa(k);
+    }
+    return wynik;
+}
+
+const std::array<char16_t, 128>& TablicaAscii()
+{
+    static const std::array<char16_t, 128> t = [] {
+        std::array<char16_t, 128> a{};
+        for (int i = 0; i < 128; ++i)
+            a[i] = LiteraPorownawcza(char16_t(i));
+        return a;
+    }();
+    return t;
+}
+
+bool TylkoAscii(const unsigned char* s, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (s[i] >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString WielkieLitery(const QString& s)
+{
+    return Przeksztalc(s, WielkaLitera, false);
+}
+
+QString MaleLitery(const QString& s)
+{
+    return Przeksztalc(s, MalaLitera, false);
+}
+
+QString WielkieInicjaly(const QString& s)
+{
+    return Przeksztalc(s, WielkaLitera, true);
+}
+
+QString KluczPorownawczy(const QString& s)
+{
+    QString wynik = s;
+    char16_t* d = reinterpret_cast<char16_t*>(wynik.data());
+    for (qsizetype i = 0, n = wynik.size(); i < n; ++i)
+        d[i] = LiteraPorownawcza(d[i]);
+    return wynik;
+}
+
+QString KluczPorownawczyUtf8(const char* s, int bajty)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(s);
+    if (TylkoAscii(u, bajty)) {
+        const auto& t = TablicaAscii();
+        QString wynik(bajty, Qt::Uninitialized);
+        char16_t* d = reinterpret_cast<char16_t*>(wynik.data());
+        for (int i = 0; i < bajty; ++i)
+            d[i] = t[u[i]];
+        return wynik;
+    }
+    return KluczPorownawczy(QString::fromUtf8(s, bajty));
+}
+
+const QString& KluczWzorca(const char* s, int bajty)
+{
+    struct TPamiec {
+        QByteArray wzorzec;
+        QString klucz;
+        bool wazna = false;
+    };
+    thread_local TPamiec pamiec;
+    if (!pamiec.wazna || pamiec.wzorzec.size() != bajty || std::memcmp(pamiec.wzorzec.constData(), s, bajty) != 0) {
+        pamiec.wzorzec = QByteArray(s, bajty);
+        pamiec.klucz = KluczPorownawczyUtf8(s, bajty);
+        pamiec.wazna = true;
+    }
+    return pamiec.klucz;
+}
+
+int DlugoscZnaku(const QString& t, int i)
+{
+    const char16_t k = t.at(i - 1).unicode();
+    if (k <= 0xD7FF)
+        return 1;
+    if (k <= 0xDBFF && i < t.size())
+        return 2;
+    return 1;
+}
+
+namespace {
+
+// The full match over folded texts; positions from 1 as the algorithm states it.
+bool Dopasuj(const QString& t, const QString& p, bool maUcieczke, char16_t e)
+{
+    const int nt = t.size();
+    const int np = p.size();
+    int pp = 1, pt = 1;
+    int wznowP = 0, wznowT = 0;
+    bool wznow = false;
+    for (;;) {
+        if (pt > nt) {
+            while (pp <= np && p.at(pp - 1) == u'%' && !(maUcieczke && e == u'%'))
+                ++pp;
+            return pp > np;
+        }
+        if (pp <= np) {
+            const char16_t c = p.at(pp - 1).unicode();
+            const bool jestUcieczka = maUcieczke && c == e;
+            if (c == u'%' && !jestUcieczka) {
+                ++pp;
+                wznowP = pp;
+                wznowT = pt;
+                wznow = true;
+                continue;
+            }
+            if (c == u'_' && !jestUcieczka) {
+                ++pp;
+                pt += DlugoscZnaku(t, pt);
+                continue;
+            }
+            int lit = pp;
+            if (jestUcieczka && pp < np)
+                lit = pp + 1;
+            const int dl = DlugoscZnaku(p, lit);
+            if (dl == DlugoscZnaku(t, pt) && pt + dl - 1 <= nt &&
+                QStringView(p).mid(lit - 1, dl) == QStringView(t).mid(pt - 1, dl)) {
+                pp = lit + dl;
+                pt += dl;
+                continue;
+            }
+        }
+        if (!wznow)
+            return false;
+        wznowT += DlugoscZnaku(t, wznowT);
+        pt = wznowT;
+        pp = wznowP;
+    }
+}
+
+} // namespace
+
+bool PasujeLike(const QString& tekst, const QString& wzorzec, const QString& ucieczka)
+{
+    const QString t = KluczPorownawczy(tekst);
+    const QString p = KluczPorownawczy(wzorzec);
+    const bool ma = !ucieczka.isEmpty();
+    const char16_t e = ma ? LiteraPorownawcza(ucieczka.at(0).unicode()) : 0;
+    return Dopasuj(t, p, ma, e);
+}
+
+namespace {
+
+// ASCII-only text and pattern without "_": byte codes through the fold table.
+// Returns -1 when the fast path does not apply.
+int LikeAscii(const unsigned char* p, int m, const unsigned char* t, int n)
+{
+    for (int i = 0; i < m; ++i)
+        if (p[i] >= 0x80 || p[i] == '_')
+            return -1;
+    if (!TylkoAscii(t, n))
+        return -1;
+    const auto& f = TablicaAscii();
+    int ip = 0, it = 0;
+    int wp = -1, wt = 0;
+    while (it < n) {
+        if (ip < m && p[ip] == '%') {
+            ++ip;
+            wp = ip;
+            wt = it;
+        } else if (ip < m && f[p[ip]] == f[t[it]]) {
+            ++ip;
+            ++it;
+        } else if (wp < 0) {
+            return 0;
+        } else {
+            ++wt;
+            it = wt;
+            ip = wp;
+        }
+    }
+    while (ip < m && p[ip] == '%')
+        ++ip;
+    return ip == m ? 1 : 0;
+}
+
+} // namespace
+
+void FunkcjaLike(sqlite3_context* kontekst, int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(kontekst);
+            return;
+        }
+    const auto* wz = sqlite3_value_text(argv[0]);
+    const int wzN = sqlite3_value_bytes(argv[0]);
+    const auto* tk = sqlite3_value_text(argv[1]);
+    const int tkN = sqlite3_value_bytes(argv[1]);
+    if (!wz || !tk) {
+        sqlite3_result_null(kontekst);
+        return;
+    }
+    if (argc == 2) {
+        const int szybko = LikeAscii(wz, wzN, tk, tkN);
+        if (szybko >= 0) {
+            sqlite3_result_int(kontekst, szybko);
+            return;
+        }
+    }
+    bool ma = false;
+    char16_t e = 0;
+    if (argc == 3) {
+        const auto* uc = reinterpret_cast<const char*>(sqlite3_value_text(argv[2]));
+        const QString u = QString::fromUtf8(uc, sqlite3_value_bytes(argv[2]));
+        if (u.size() != 1) {
+            sqlite3_result_error(kontekst, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        ma = true;
+        e = LiteraPorownawcza(u.at(0).unicode());
+    }
+    const QString t = KluczPorownawczyUtf8(reinterpret_cast<const char*>(tk), tkN);
+    const QString& p = KluczWzorca(reinterpret_cast<const char*>(wz), wzN);
+    sqlite3_result_int(kontekst, Dopasuj(t, p, ma, e) ? 1 : 0);
+}

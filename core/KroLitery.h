@@ -1,0 +1,34 @@
+// Letter case for Latin-1, Latin Extended-A, Greek and Cyrillic, and the
+// program's own SQL "like" that folds those letters (SQLite's own folds
+// ASCII only). Codes above U+052F are never changed.
+#pragma once
+
+#include <QString>
+
+struct sqlite3_context;
+struct sqlite3_value;
+
+char16_t WielkaLitera(char16_t k);
+char16_t MalaLitera(char16_t k);
+bool MaWielkoscLiter(char16_t k);
+// Folded form for comparisons: the lower case, final sigma as plain sigma.
+char16_t LiteraPorownawcza(char16_t k);
+
+QString WielkieLitery(const QString& s);
+QString MaleLitery(const QString& s);
+// The first letter that has a case in upper case, everything else unchanged.
+QString WielkieInicjaly(const QString& s);
+
+// The text with every code unit folded by LiteraPorownawcza.
+QString KluczPorownawczy(const QString& s);
+QString KluczPorownawczyUtf8(const char* s, int bajty);
+// KluczPorownawczyUtf8 of a like pattern, remembered per thread.
+const QString& KluczWzorca(const char* s, int bajty);
+// Code units of the character at position i (from 1): 1 or 2.
+int DlugoscZnaku(const QString& t, int i);
+
+// Tekst LIKE Wzorzec [ESCAPE Ucieczka] with the program's folding.
+bool PasujeLike(const QString& tekst, const QString& wzorzec, const QString& ucieczka = QString());
+
+// The body of SQL like(Y, X) and like(Y, X, Z).
+void FunkcjaLike(sqlite3_context* kontekst, int argc, sqlite3_value** argv);
