@@ -79,9 +79,10 @@ void BM_LikeProgramuPelny(benchmark::State& s)
 void BM_WstawianieWykonajZ(benchmark::State& stan)
 {
     QTemporaryDir k;
+    int nr = 0;
     for (auto _ : stan) {
         TKroDb db;
-        db.Otworz(k.path() + QStringLiteral("/w%1.db").arg(stan.iterations()));
+        db.Otworz(k.path() + QStringLiteral("/w%1.db").arg(++nr));
         db.Wykonaj(QStringLiteral("CREATE TABLE t (a INTEGER, b TEXT)"));
         const QString sql = QStringLiteral("INSERT INTO t VALUES (?, ?)");
         const QString tekst = QStringLiteral("Kowalski");
@@ -96,9 +97,10 @@ void BM_WstawianieWykonajZ(benchmark::State& stan)
 void BM_WstawianieSqlite(benchmark::State& stan)
 {
     QTemporaryDir k;
+    int nr = 0;
     for (auto _ : stan) {
         sqlite3* db = nullptr;
-        sqlite3_open(QString(k.path() + QStringLiteral("/s%1.db").arg(stan.iterations())).toUtf8().constData(), &db);
+        sqlite3_open(QString(k.path() + QStringLiteral("/s%1.db").arg(++nr)).toUtf8().constData(), &db);
         sqlite3_exec(db, "PRAGMA journal_mode = PERSIST; CREATE TABLE t (a INTEGER, b TEXT); BEGIN", nullptr, nullptr,
                      nullptr);
         sqlite3_stmt* s = nullptr;
@@ -124,8 +126,8 @@ void BM_WstawianieSqlite(benchmark::State& stan)
 BENCHMARK(BM_LikeWbudowanyAscii)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LikeProgramuAscii)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LikeProgramuPelny)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WstawianieSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WstawianieWykonajZ)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WstawianieSqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_WstawianieWykonajZ)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv)
 {
