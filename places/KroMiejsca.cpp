@@ -1,0 +1,26 @@
+#include "places/KroMiejsca.h"
+
+QStringList TabeleZMiejscem(TKroDb& db)
+{
+    static const QStringList pominiete = {QStringLiteral("place_name"), QStringLiteral("place_admin"),
+                                          QStringLiteral("place_jurisdiction")};
+    QStringList wynik;
+    for (const QString& t : db.Tabele()) {
+        if (pominiete.contains(t))
+            continue;
+        if (db.Kolumny(QStringLiteral("main"), t).contains(QStringLiteral("place_id")))
+            wynik.append(t);
+    }
+    return wynik;
+}
+
+qint32 LiczbaUzycMiejsca(TKroDb& db, qint64 id)
+{
+    const TKroParamy p = {ParamLiczba(id)};
+    qint64 n = db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM place WHERE parent_id = ?"), p);
+    if (db.TabelaIstnieje(QStringLiteral("parish")))
+        n += db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM parish WHERE seat_place_id = ?"), p);
+    for (const QString& t : TabeleZMiejscem(db))
+        n += db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE place_id = ?").arg(CytujIdentyfikator(t)), p);
+    return qint32(n);
+}
