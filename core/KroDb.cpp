@@ -3,9 +3,13 @@
 #include "app/KroNapisy.h"
 #include "core/KroLitery.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -730,4 +734,256 @@ bool TKroDb::SaOdroczoneNaruszenia()
     if (sqlite3_db_status(db_, SQLITE_DBSTATUS_DEFERRED_FKS, &biezaca, &najwyzsza, 0) != SQLITE_OK)
         throw EKroDb(rsBrakStanuKluczy);
     return biezaca > 0;
+}
+
+// ---------------------------------------------------------------- family files and scripts
+
+namespace {
+
+const TNapis rsBrakSkryptu("krodb.rsbrakskryptu", "Nie znaleziono pliku skryptu: %s");
+const TNapis rsBladInstrukcji("krodb.rsbladinstrukcji", "Błąd wykonania instrukcji nr %d: %s%sSQL: %s");
+const TNapis rsKopiaWTransakcji("krodb.rskopiawtransakcji", "Kopii rodziny nie wolno robić w środku bloku transakcji.");
+const TNapis rsKopiaIstnieje("krodb.rskopiaistnieje", "Plik kopii już istnieje: %s");
+const TNapis rsPolecenieWTransakcji("krodb.rspoleceniewtransakcji",
+                                    "Tego polecenia nie wolno wykonać w środku bloku transakcji: %s");
+const TNapis rsBladPolecenia("krodb.rsbladpolecenia", "Błąd polecenia (kod %d): %s");
+const TNapis rsBladOdczytuRodziny("krodb.rsbladodczyturodziny", "Nie udało się odczytać pliku rodziny %s (kod %d).");
+const TNapis rsBladZapisuKopii("krodb.rsbladzapisukopii", "Nie udało się zapisać kopii rodziny %s: %s");
+
+// The byte copy declines files of this size and larger.
+constexpr qint64 kGranicaKopii = 0x40000000;
+constexpr int kBuforKopii = 0x100000;
+
+bool BialyZnak(QChar c)
+{
+    return c.unicode() <= 32;
+}
+
+} // namespace
+
+bool TKroDb::KopiujDo(const QString& plik)
+{
+    if (glebokosc_ > 0)
+        throw EKroDb(rsKopiaWTransakcji);
+    if (QFileInfo::exists(plik))
+        throw EKroDb(Formatuj(rsKopiaIstnieje, {plik}));
+    const QString tryb = Tekst(QStringLiteral("PRAGMA journal_mode"));
+    if (tryb.compare(QLatin1String("DELETE"), Qt::CaseInsensitive) != 0
+        && tryb.compare(QLatin1String("PERSIST"), Qt::CaseInsensitive) != 0)
+        return false;
+    ZatwierdzBezHaka();
+
+    char* blad = nullptr;
+    if (sqlite3_exec(db_, "BEGIN; SELECT COUNT(*) FROM sqlite_master;", nullptr, nullptr, &blad) != SQLITE_OK) {
+        sqlite3_free(blad);
+        Surowo(db_, "ROLLBACK");
+        return false;
+    }
+    // Ends the read transaction however the copy ends.
+    struct TKoniecOdczytu {
+        sqlite3* db;
+        ~TKoniecOdczytu() { Surowo(db, "COMMIT"); }
+    } koniec{db_};
+
+    // The bytes are read through SQLite's own handle of the file: opening
+    // and closing a second descriptor of the file would drop every POSIX
+    // lock the process holds on it, the family's exclusive lock among them.
+    sqlite3_file* zrodlo = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &zrodlo) != SQLITE_OK || !zrodlo
+        || !zrodlo->pMethods)
+        return false;
+    sqlite3_int64 rozmiar = 0;
+    int rc = zrodlo->pMethods->xFileSize(zrodlo, &rozmiar);
+    if (rc != SQLITE_OK)
+        throw EKroDb(Formatuj(rsBladOdczytuRodziny, {plik_, rc}));
+    if (rozmiar >= kGranicaKopii)
+        return false;
+
+    QFile cel(plik);
+    if (!cel.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw EKroDb(Formatuj(rsBladZapisuKopii, {plik, cel.errorString()}));
+    try {
+        QByteArray bufor(kBuforKopii, Qt::Uninitialized);
+        sqlite3_int64 pozycja = 0;
+        for (;;) {
+            const int ile = int(qMin<sqlite3_int64>(kBuforKopii, rozmiar - pozycja));
+            if (ile > 0) {
+                rc = zrodlo->pMethods->xRead(zrodlo, bufor.data(), ile, pozycja);
+                if (rc != SQLITE_OK)
+                    throw EKroDb(Formatuj(rsBladOdczytuRodziny, {plik_, rc}));
+                if (cel.write(bufor.constData(), ile) != ile)
+                    throw EKroDb(Formatuj(rsBladZapisuKopii, {plik, cel.errorString()}));
+                pozycja += ile;
+            }
+            if (ile < kBuforKopii)
+                break;
+        }
+        if (!cel.flush() || ::fsync(cel.handle()) != 0)
+            throw EKroDb(Formatuj(rsBladZapisuKopii, {plik, cel.errorString()}));
+        cel.close();
+    } catch (...) {
+        cel.close();
+        cel.remove();
+        throw;
+    }
+    return true;
+}
+
+void TKroDb::WykonajPozaBlokiem(const QString& sql, const TKroParamy& parametry)
+{
+    if (glebokosc_ >= 1)
+        throw EKroDb(Formatuj(rsPolecenieWTransakcji, {sql.left(80)}));
+    WymagajOtwartej();
+    SprawdzLiczbe(LiczbaZnakowZapytania(sql), parametry.size(), sql);
+    ZatwierdzBezHaka();
+    TStmt stmt;
+    const QByteArray u = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(db_, u.constData(), int(u.size()), &stmt.s, nullptr);
+    if (rc != SQLITE_OK)
+        throw EKroDb(Formatuj(rsBladPolecenia, {rc, BladSqlite(db_)}));
+    Zwiaz(stmt.s, parametry);
+    rc = sqlite3_step(stmt.s);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw EKroDb(Formatuj(rsBladPolecenia, {rc, BladSqlite(db_)}));
+}
+
+int TKroDb::WykonajSkrypt(const QString& plik)
+{
+    QFile f(plik);
+    if (!QFileInfo(plik).isFile() || !f.open(QIODevice::ReadOnly))
+        throw EKroDb(Formatuj(rsBrakSkryptu, {plik}));
+    QString tekst = QString::fromUtf8(f.readAll());
+    if (tekst.startsWith(QChar(0xFEFF)))
+        tekst.remove(0, 1);
+    // Lines joined by CR LF, whatever the file used.
+    QStringList linie = tekst.split(QLatin1Char('\n'));
+    if (!linie.isEmpty() && linie.last().isEmpty())
+        linie.removeLast();
+    for (QString& l : linie)
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+    return WykonajTekstSkryptu(linie.isEmpty() ? QString() : linie.join(kCrLf) + kCrLf);
+}
+
+int TKroDb::WykonajTekstSkryptu(const QString& tekst)
+{
+    const QStringList instrukcje = PodzielSkrypt(tekst);
+    int ile = 0;
+    for (const QString& sql : instrukcje) {
+        try {
+            auto k = KursorWTransakcji(sql, {}, false);
+            while (k->Krok()) {
+            }
+        } catch (const std::exception& e) {
+            throw EKroDb(Formatuj(rsBladInstrukcji, {ile + 1, QString::fromUtf8(e.what()), kCrLf, sql.left(200)}));
+        }
+        ++ile;
+    }
+    if (glebokosc_ == 0)
+        Zatwierdz();
+    return ile;
+}
+
+bool UsunPlikRodziny(const QString& sciezka)
+{
+    if (!QFile::remove(sciezka))
+        return false;
+    const QString dziennik = sciezka + QStringLiteral("-journal");
+    if (QFileInfo::exists(dziennik))
+        QFile::remove(dziennik);
+    return true;
+}
+
+QStringList PodzielSkrypt(const QString& tekst)
+{
+    enum { Zwykly, Linia, Blok, Napis } stan = Zwykly;
+    QStringList wynik;
+    QString biezaca;
+    auto zamknij = [&] {
+        int od = 0, doo = biezaca.size();
+        while (od < doo && BialyZnak(biezaca.at(od)))
+            ++od;
+        while (doo > od && BialyZnak(biezaca.at(doo - 1)))
+            --doo;
+        if (doo > od)
+            wynik.append(biezaca.mid(od, doo - od));
+        biezaca.clear();
+    };
+    const int n = tekst.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = tekst.at(i);
+        const QChar nast = i + 1 < n ? tekst.at(i + 1) : QChar();
+        switch (stan) {
+        case Zwykly:
+            if (c == u'-' && nast == u'-') {
+                stan = Linia;
+                ++i;
+            } else if (c == u'/' && nast == u'*') {
+                stan = Blok;
+                ++i;
+            } else if (c == u'\'') {
+                biezaca += c;
+                stan = Napis;
+            } else if (c == u';') {
+                zamknij();
+            } else {
+                biezaca += c;
+            }
+            break;
+        case Linia:
+            if (c == u'\r' || c == u'\n') {
+                biezaca += QLatin1Char(' ');
+                stan = Zwykly;
+            }
+            break;
+        case Blok:
+            if (c == u'*' && nast == u'/') {
+                stan = Zwykly;
+                ++i;
+            }
+            break;
+        case Napis:
+            biezaca += c;
+            if (c == u'\'') {
+                if (nast == u'\'') {
+                    biezaca += nast;
+                    ++i;
+                } else {
+                    stan = Zwykly;
+                }
+            }
+            break;
+        }
+    }
+    zamknij();
+    return wynik;
+}
+
+QString FolderChmury(const QString& sciezka)
+{
+    const QString p = MaleLitery(QFileInfo(sciezka).absoluteFilePath());
+    const QChar sep = QLatin1Char('/');
+    for (const char* zmienna : {"OneDrive", "OneDriveConsumer", "OneDriveCommercial"}) {
+        QString folder = qEnvironmentVariable(zmienna);
+        if (folder.isEmpty())
+            continue;
+        if (!folder.endsWith(sep))
+            folder += sep;
+        if (p.startsWith(MaleLitery(folder)))
+            return QStringLiteral("OneDrive");
+    }
+    // A path written on Windows may come with backslashes.
+    QString p2 = p;
+    const QStringList czesci = p2.replace(QLatin1Char('\\'), sep).split(sep);
+    for (const QString& c : czesci) {
+        if (c == u"onedrive" || c.startsWith(u"onedrive - "))
+            return QStringLiteral("OneDrive");
+        if (c == u"dropbox" || c.startsWith(u"dropbox ("))
+            return QStringLiteral("Dropbox");
+        if (c == u"google drive" || c == u"googledrive" || c == u"my drive" || c == QStringLiteral("mój dysk"))
+            return QStringLiteral("Dysk Google");
+        if (c == u"iclouddrive" || c == u"icloud drive")
+            return QStringLiteral("iCloud");
+    }
+    return QString();
 }

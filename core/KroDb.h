@@ -168,6 +168,21 @@ public:
     void WycofajBlok();
     void Zatwierdz();
 
+    // Family files and scripts.
+    // Byte copy of the open family file into the new file plik under a read
+    // transaction. False, with nothing done, when the journal mode is neither
+    // DELETE nor PERSIST, the read transaction cannot be taken or the file
+    // is 1 GiB or larger; the caller then copies with "VACUUM INTO ?".
+    bool KopiujDo(const QString& plik);
+    // One statement with parameters outside every transaction (VACUUM INTO).
+    void WykonajPozaBlokiem(const QString& sql, const TKroParamy& parametry);
+    // Runs a script file; the number of statements run.
+    int WykonajSkrypt(const QString& plik);
+    // Runs a script text statement by statement inside the transaction and
+    // commits at depth 0; a failing statement leaves the earlier ones in the
+    // open transaction for the caller's error path.
+    int WykonajTekstSkryptu(const QString& tekst);
+
     bool TabelaIstnieje(const QString& nazwa);
     bool KolumnaIstnieje(const QString& tabela, const QString& kolumna);
     QStringList Tabele();
@@ -189,6 +204,16 @@ private:
     int glebokosc_ = 0;
     QHash<QString, sqlite3_stmt*> przygotowane_;
 };
+
+// Deletes a family file and then its "-journal" file; true when the family
+// file was deleted. The family must be closed first.
+bool UsunPlikRodziny(const QString& sciezka);
+// The statements of a script text: split at ";" outside single quotes, with
+// "--" and "/* */" comments removed.
+QStringList PodzielSkrypt(const QString& tekst);
+// The name of the cloud service whose synchronised folder holds the path, or
+// an empty text.
+QString FolderChmury(const QString& sciezka);
 
 // Runs the work inside a block: ZacznijBlok, the work, ZakonczBlok; on an
 // error WycofajBlok and the same error passed on.

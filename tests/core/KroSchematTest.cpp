@@ -3,10 +3,7 @@
 #include "core/KroDb.h"
 #include "tests/TestUtil.h"
 
-#include <QFile>
-
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -14,66 +11,60 @@ namespace {
 const QList<QPair<QString, QStringList>> kTabele = {
     {"child_link", {"id", "union_id", "person_id", "rel_father", "rel_mother", "sort_order", "is_primary"}},
     {"citation",
-     {"id", "uuid", "source_id", "target_type", "target_id", "page", "act_no", "act_type", "act_date", "confidence",
-      "transcription", "translation", "lang_orig", "note", "src_system", "src_id", "updated_at"}},
+        {"id", "uuid", "source_id", "target_type", "target_id", "page", "act_no", "act_type", "act_date", "confidence",
+            "transcription", "translation", "lang_orig", "note", "src_system", "src_id", "updated_at"}},
     {"event",
-     {"id", "uuid", "event_type", "scope", "person_id", "union_id", "date_y", "date_m", "date_d", "date_y2",
-      "date_m2", "date_d2", "date_qual", "date_sort", "date_cal", "date_text", "place_id", "place_text",
-      "description", "note", "age_text", "src_flag", "src_system", "src_id", "updated_at"}},
+        {"id", "uuid", "event_type", "scope", "person_id", "union_id", "date_y", "date_m", "date_d", "date_y2",
+            "date_m2", "date_d2", "date_qual", "date_sort", "date_cal", "date_text", "place_id", "place_text",
+            "description", "note", "age_text", "src_flag", "src_system", "src_id", "updated_at"}},
     {"event_role", {"id", "event_id", "person_id", "person_text", "role", "note", "sort_order"}},
     {"lookup", {"domain", "code", "label_pl", "gedcom_tag", "sort_order", "is_system"}},
     {"media",
-     {"id", "uuid", "sha256", "ext", "mime", "bytes", "media_kind", "display_name", "title", "note", "taken_at",
-      "added_at", "src_system", "src_id", "src_path", "width", "height", "dpi", "verified_at", "privacy"}},
+        {"id", "uuid", "sha256", "ext", "mime", "bytes", "media_kind", "display_name", "title", "note", "taken_at",
+            "added_at", "src_system", "src_id", "src_path", "width", "height", "dpi", "verified_at", "privacy"}},
     {"media_link",
-     {"id", "media_id", "target_type", "target_id", "role", "caption", "region", "is_primary", "sort_order"}},
+        {"id", "media_id", "target_type", "target_id", "role", "caption", "region", "is_primary", "sort_order"}},
     {"person",
-     {"id", "uuid", "sex", "privacy", "color", "user_ref", "note", "src_system", "src_id", "updated_at", "is_dead",
-      "is_living"}},
+        {"id", "uuid", "sex", "privacy", "color", "user_ref", "note", "src_system", "src_id", "updated_at", "is_dead",
+            "is_living"}},
     {"person_attr",
-     {"id", "person_id", "attr_key", "attr_value", "place_id", "date_y", "date_m", "date_d", "date_qual", "date_sort",
-      "note", "sort_order"}},
+        {"id", "person_id", "attr_key", "attr_value", "place_id", "date_y", "date_m", "date_d", "date_qual",
+            "date_sort", "note", "sort_order"}},
     {"person_name",
-     {"id", "person_id", "name_type", "given1", "given2", "surname", "maiden", "surname_pre", "suffix", "is_primary",
-      "sort_order", "note"}},
+        {"id", "person_id", "name_type", "given1", "given2", "surname", "maiden", "surname_pre", "suffix", "is_primary",
+            "sort_order", "note"}},
     {"person_tag", {"person_id", "tag_id"}},
     {"place",
-     {"id", "uuid", "name", "place_type", "parent_id", "lat", "lon", "coord_src", "country_iso", "teryt",
-      "geonames_id", "note", "src_system", "src_id", "updated_at"}},
+        {"id", "uuid", "name", "place_type", "parent_id", "lat", "lon", "coord_src", "country_iso", "teryt",
+            "geonames_id", "note", "src_system", "src_id", "updated_at"}},
     {"place_admin", {"id", "place_id", "kind", "name", "year_from", "year_to"}},
     {"place_name", {"id", "place_id", "name", "lang", "year_from", "year_to", "is_primary", "note"}},
     {"repository", {"id", "uuid", "name", "address", "www", "note", "created_at"}},
     {"schema_meta", {"key", "value"}},
     {"selection", {"name", "note", "rule"}},
     {"source",
-     {"id", "uuid", "title", "author", "publication", "source_type", "call_number", "www", "note", "repository_id",
-      "src_system", "src_id"}},
+        {"id", "uuid", "title", "author", "publication", "source_type", "call_number", "www", "note", "repository_id",
+            "src_system", "src_id"}},
     {"tag", {"id", "name"}},
     {"todo", {"id", "target_type", "target_id", "title", "body", "priority", "is_done", "due_date", "created_at"}},
     {"union_partner", {"id", "union_id", "person_id", "role", "seq"}},
     {"union_rec",
-     {"id", "uuid", "union_kind", "union_status", "is_engaged", "note", "src_system", "src_id", "updated_at"}},
+        {"id", "uuid", "union_kind", "union_status", "is_engaged", "note", "src_system", "src_id", "updated_at"}},
 };
 
 class KroSchemat : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QFile f(SciezkaProgramu(QStringLiteral("db/schema.sql")));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "brak db/schema.sql w katalogu programu";
-        const QByteArray skrypt = f.readAll();
         db.Otworz(katalog.Sciezka(QStringLiteral("db/Nowa.db")));
-        char* blad = nullptr;
-        const int rc = sqlite3_exec(db.Uchwyt(), skrypt.constData(), nullptr, nullptr, &blad);
-        const QString tekst = QString::fromUtf8(blad ? blad : "");
-        sqlite3_free(blad);
-        ASSERT_EQ(rc, SQLITE_OK) << tekst.toStdString();
+        ASSERT_EQ(db.WykonajSkrypt(SciezkaProgramu(QStringLiteral("db/schema.sql"))), 22);
+        EXPECT_FALSE(db.WTransakcji());
         // Reopen, as the program does after making the file.
         db.Zamknij();
         db.Otworz(katalog.Sciezka(QStringLiteral("db/Nowa.db")));
     }
 
-    TKatalogTestowy katalog{{QStringLiteral("db")}};
+    TKatalogTestowy katalog {{QStringLiteral("db")}};
     TKroDb db;
 };
 
