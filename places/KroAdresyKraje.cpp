@@ -1,7 +1,7 @@
 #include "places/KroAdresyKraje.h"
 
 #include "app/KroNapisy.h"
-#include "places/KroJezykMiejsc.h"
+#include "app/KroJezyk.h"
 #include "places/KroKatalogiHistorii.h"
 #include "places/KroTekstMiejsc.h"
 
@@ -221,7 +221,7 @@ bool KrajObslugiwany(const QString& kod)
 
 QString KrajDomowy()
 {
-    const QString k = KrajUzytkownikaMiejsc();
+    const QString k = KrajUzytkownika();
     return Pusty(k) ? QStringLiteral("PL") : k;
 }
 

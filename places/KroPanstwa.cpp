@@ -3,7 +3,7 @@
 #include "app/KroNapisy.h"
 #include "app/KroProgram.h"
 #include "core/KroLitery.h"
-#include "places/KroJezykMiejsc.h"
+#include "app/KroJezyk.h"
 #include "places/KroTekstMiejsc.h"
 
 #include <QCollator>
@@ -108,7 +108,7 @@ const QVector<TBazowe>& PanstwaBazowe()
 
 QString NazwaBazowa(const TBazowe& b)
 {
-    for (const QString& j : {JezykProgramuMiejsc(), QStringLiteral("en"), QStringLiteral("pl")}) {
+    for (const QString& j : {JezykProgramu(), QStringLiteral("en"), QStringLiteral("pl")}) {
         const QString n = b.Nazwy.value(j.toLower());
         if (!n.isEmpty())
             return n;

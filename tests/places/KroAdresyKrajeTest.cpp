@@ -1,5 +1,5 @@
 #include "places/KroAdresyKraje.h"
-#include "places/KroJezykMiejsc.h"
+#include "tests/places/JezykTestowy.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,7 @@ TEST(KodPocztowyTest, Wzory)
 
 TEST(KodKrajuZNazwyTest, NazwyIAliasy)
 {
-    UstawJezykMiejsc("pl", "");
+    UstawJezykTestowy("pl", "");
     const char* us[] = {"USA", "Stany Zjednoczone", "u.s.a.", "Ameryka", " us "};
     for (const char* t : us)
         EXPECT_EQ(KodKrajuZNazwy(QString::fromUtf8(t)), "US") << t;
@@ -110,16 +110,17 @@ TEST(KodKrajuZNazwyTest, NazwyIAliasy)
 
 TEST(ListaKrajowTest, KrajDomowyPierwszy)
 {
-    UstawJezykMiejsc("pl", "DE");
+    UstawJezykTestowy("pl", "DE");
     QStringList l = ListaKrajowAdresu();
     EXPECT_EQ(l, QStringList({"DE", "BY", "IE", "PL", "RU", "US", "UA", "GB"}));
-    UstawJezykMiejsc("pl", "FR");
+    UstawJezykTestowy("pl", "FR");
     l = ListaKrajowAdresu();
     EXPECT_EQ(l.size(), 9);
     EXPECT_EQ(l.first(), "FR");
-    UstawJezykMiejsc("en", "");
+    UstawJezykTestowy("en", "");
+    ASSERT_EQ(JezykProgramu(), "en");
     EXPECT_EQ(KrajDomowy(), "GB");
-    UstawJezykMiejsc(QString(), QString());
+    UstawJezykTestowy(QString(), QString());
     EXPECT_EQ(KrajDomowy(), "PL");
 }
 

@@ -1,4 +1,4 @@
-#include "places/KroJezykMiejsc.h"
+#include "tests/places/JezykTestowy.h"
 #include "places/KroPanstwa.h"
 #include "tests/TestUtil.h"
 
@@ -18,7 +18,7 @@ protected:
     ~PanstwaTest() override
     {
         ZwolnijPanstwaBazowe();
-        UstawJezykMiejsc(QString(), QString());
+        UstawJezykTestowy(QString(), QString());
     }
     void OtworzRodzine()
     {
@@ -123,7 +123,8 @@ TEST_F(PanstwaTest, WczytanieZPlikuWlasnego)
     EXPECT_EQ(l[1].Nazwy.value("pl"), "Bbb2");
     EXPECT_EQ(l[2].Kod, "DD");
     EXPECT_EQ(NazwaBazowa(l[0]), "Aaa");
-    UstawJezykMiejsc("de", QString());
+    UstawJezykTestowy("de", QString());
+    ASSERT_EQ(JezykProgramu(), "de");
     EXPECT_EQ(NazwaBazowa(l[0]), "Ade");
     EXPECT_EQ(NazwaBazowa(l[1]), "Bbb2");
     EXPECT_EQ(NazwaBazowa(l[2]), "DD");
