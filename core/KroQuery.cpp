@@ -1,5 +1,6 @@
 #include "core/KroQuery.h"
 
+#include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
 #include "core/KroDb.h"
 #include "core/KroLitery.h"
@@ -197,8 +198,7 @@ QStringList Lista(const char* const (&lista)[N])
 // Polish source texts whose translation in an installed catalogue is the text.
 QStringList OryginalyEtykiety(const QString& tekst)
 {
-    Q_UNUSED(tekst);
-    return {};
+    return OryginalyTlumaczenia(tekst);
 }
 
 // One label lookup: the trimmed text, its folded form and what the catalogues

@@ -1,7 +1,10 @@
 // The shared vocabulary: tables, labels, reverse lookups, code lists.
 #include "core/KroQuery.h"
 
+#include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
+#include "core/KroDate.h"
+#include "tests/TestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +15,12 @@ namespace {
 // Every resource string back to Polish when a test ends.
 class KroQuery : public ::testing::Test {
 protected:
-    void TearDown() override { PrzywrocDomyslneNapisy(); }
+    void TearDown() override
+    {
+        UstawJezykProgramu(QStringLiteral("pl"), QString());
+        ZapomnijIndeksTlumaczen();
+        PrzywrocDomyslneNapisy();
+    }
 };
 
 } // namespace
@@ -217,4 +225,58 @@ TEST_F(KroQuery, KodySpozaListZapisujeSieJakoNieznane)
     EXPECT_EQ(KodyRolPartnera().size(), 3);
     EXPECT_EQ(KodyPlci(), QStringList({QStringLiteral("M"), QStringLiteral("F"), QStringLiteral("U")}));
     EXPECT_EQ(KodyStatusowFaktu().size(), 5);
+}
+
+// With the shipped English catalogue installed, English labels are turned
+// into codes whatever the interface language.
+TEST_F(KroQuery, EtykietyZZainstalowanychKatalogow)
+{
+    TKatalogTestowy program({QStringLiteral("jezyki")});
+    ZapomnijIndeksTlumaczen();
+    ASSERT_EQ(JezykProgramu(), QStringLiteral("pl"));
+    EXPECT_EQ(KodZdarzenia(QStringLiteral(" MARRIAGE ")), QStringLiteral("marriage"));
+    EXPECT_EQ(KodZdarzenia(QStringLiteral("Church Marriage")), QStringLiteral("marriage_rel"));
+    EXPECT_EQ(KodZdarzenia(QStringLiteral("school or course")), QStringLiteral("education"));
+    EXPECT_EQ(KodPola(QStringLiteral("Marital status")), QStringLiteral("status"));
+    EXPECT_EQ(KodPola(QStringLiteral("social estate")), QStringLiteral("caste"));
+    EXPECT_EQ(KodRodzajuZwiazku(QStringLiteral("informal union")), QStringLiteral("informal"));
+    EXPECT_EQ(KodRodzajuZwiazku(QStringLiteral("Marriage")), QStringLiteral("marriage"));
+    EXPECT_TRUE(JestOpisemZwiazku(QStringLiteral("Union: informal union")));
+    EXPECT_TRUE(JestSeparacja(QStringLiteral("Separation")));
+    EXPECT_FALSE(JestSeparacja(QStringLiteral("divorce")));
+
+    // The same under the English interface: labels and date texts follow it.
+    ASSERT_EQ(UstawJezykProgramu(QStringLiteral("en"), KatalogJezykow()), QStringLiteral("en"));
+    EXPECT_EQ(EtykietaZdarzenia(QStringLiteral("residence")), QStringLiteral("residence"));
+    EXPECT_EQ(EtykietaPola(QStringLiteral("caste")), QStringLiteral("social estate"));
+    EXPECT_EQ(KodZdarzenia(QStringLiteral("ślub")), QStringLiteral("marriage"));
+    EXPECT_EQ(KodPola(QStringLiteral("Stan")), QStringLiteral("caste"));
+    TKroDate d;
+    d.Rok = 1890;
+    d.Miesiac = 1;
+    d.Dzien = 12;
+    d.Kwalifikator = gdqAbout;
+    EXPECT_EQ(TekstDatySlownie(d), QStringLiteral("about 12 January 1890"));
+    d.Kalendarz = kKalHebrajski;
+    d.Miesiac = d.Dzien = 0;
+    d.Rok = 5660;
+    EXPECT_EQ(TekstDatySlownie(d), QStringLiteral("about 5660 (Hebrew calendar)"));
+}
+
+// Every label of the dates and the vocabulary has its English translation.
+TEST_F(KroQuery, KatalogAngielskiMaWszystkieEtykiety)
+{
+    const QString plik = SciezkaZrodel(QStringLiteral("data/jezyki/Kronikarium.en.po"));
+    const TKatalog katalog = WczytajKatalog(plik, QStringLiteral("en"));
+    int sprawdzone = 0;
+    for (const QString& nazwa : NazwyNapisow()) {
+        if (!nazwa.startsWith(QLatin1String("krodate.")) && !nazwa.startsWith(QLatin1String("kroquery.")))
+            continue;
+        ++sprawdzone;
+        const TWpisKatalogu* wpis = katalog.Znajdz(nazwa, DomyslnyNapis(nazwa));
+        ASSERT_NE(wpis, nullptr) << nazwa.toStdString();
+        EXPECT_TRUE(wpis->Identyfikatory.contains(nazwa)) << nazwa.toStdString();
+        EXPECT_EQ(wpis->Zrodlo, DomyslnyNapis(nazwa)) << nazwa.toStdString();
+    }
+    EXPECT_GE(sprawdzone, 128);
 }
