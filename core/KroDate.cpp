@@ -102,6 +102,31 @@ struct TSlowo {
     int n;
 };
 
+// A word of up to eight characters packed into one number, letters in upper
+// case, so that keywords compare in one step; 0 for longer words and words
+// with characters outside ASCII.
+constexpr uint64_t Spakuj(const char* k)
+{
+    uint64_t v = 0;
+    for (int i = 0; k[i]; ++i)
+        v = (v << 8) | uint8_t(k[i]);
+    return v;
+}
+
+inline uint64_t Spakuj(const TSlowo& s)
+{
+    if (s.n > 8)
+        return 0;
+    uint64_t v = 0;
+    for (int i = 0; i < s.n; ++i) {
+        const char16_t c = s.p[i].unicode();
+        if (c >= 128)
+            return 0;
+        v = (v << 8) | uint8_t(DuzaAscii(c));
+    }
+    return v;
+}
+
 // The word equals an upper-case ASCII keyword, letter case ignored.
 bool Jest(const TSlowo& s, const char* k)
 {
@@ -136,16 +161,69 @@ int32_t KalendarzUcieczki(const QChar* p, int n)
     return kKalGregorianski;
 }
 
-// 1..12 for a GEDCOM month abbreviation, else 0.
-int MiesiacGedcom(const TSlowo& s)
+// 1..12 for a GEDCOM month abbreviation (packed), else 0.
+int MiesiacGedcom(uint64_t k)
 {
-    if (s.n != 3)
+    if (k < (uint64_t(1) << 16) || k >= (uint64_t(1) << 24))
         return 0;
-    const char16_t a = Duza(s.p[0].unicode()), b = Duza(s.p[1].unicode()), c = Duza(s.p[2].unicode());
     for (int m = 0; m < 12; ++m)
-        if (a == kMiesiaceGedcom[m][0] && b == kMiesiaceGedcom[m][1] && c == kMiesiaceGedcom[m][2])
+        if (k == Spakuj(kMiesiaceGedcom[m]))
             return m + 1;
     return 0;
+}
+
+// What a packed word is to the reader.
+enum TRodzajSlowa { rsInne, rsKalendarz, rsPomin, rsLacznik };
+
+TRodzajSlowa RodzajSlowa(uint64_t k, int32_t& kalendarz)
+{
+    switch (k) {
+    case Spakuj("JULIAN"):
+        kalendarz = kKalJulianski;
+        return rsKalendarz;
+    case Spakuj("HEBREW"):
+        kalendarz = kKalHebrajski;
+        return rsKalendarz;
+    case Spakuj("FRENCH_R"):
+        kalendarz = kKalRepublikanski;
+        return rsKalendarz;
+    case Spakuj("R@"):
+    case Spakuj("ABT"):
+    case Spakuj("BEF"):
+    case Spakuj("AFT"):
+    case Spakuj("EST"):
+    case Spakuj("CAL"):
+    case Spakuj("INT"):
+        return rsPomin;
+    case Spakuj("AND"):
+    case Spakuj("TO"):
+        return rsLacznik;
+    default:
+        return rsInne;
+    }
+}
+
+TKroDateQual KwalifikatorSlowa(uint64_t k)
+{
+    switch (k) {
+    case Spakuj("ABT"):
+        return gdqAbout;
+    case Spakuj("BEF"):
+        return gdqBefore;
+    case Spakuj("AFT"):
+        return gdqAfter;
+    case Spakuj("EST"):
+    case Spakuj("INT"):
+        return gdqEstimated;
+    case Spakuj("CAL"):
+        return gdqCalculated;
+    case Spakuj("BET"):
+        return gdqBetween;
+    case Spakuj("FROM"):
+        return gdqPeriod;
+    default:
+        return gdqExact;
+    }
 }
 
 // A whole decimal number with an optional sign, within 32 bits.
@@ -200,28 +278,25 @@ bool CzytajJednaDate(const TSlowo* w, int n, int32_t& rok, int32_t& miesiac, int
     rok = miesiac = dzien = 0;
     for (int i = 0; i < n; ++i) {
         const TSlowo& s = w[i];
-        if (const int m = MiesiacGedcom(s)) {
-            miesiac = m;
-            continue;
-        }
-        const char16_t c0 = Duza(s.p[0].unicode());
+        const char16_t c0 = s.p[0].unicode();
         if (c0 >= 'A' || c0 == '@') {
-            if (Jest(s, "JULIAN"))
-                kalendarz = kKalJulianski;
-            else if (Jest(s, "HEBREW"))
-                kalendarz = kKalHebrajski;
-            else if (Jest(s, "FRENCH_R"))
-                kalendarz = kKalRepublikanski;
-            else if (Jest(s, "GREGORIAN"))
+            const uint64_t k = Spakuj(s);
+            if (const int m = MiesiacGedcom(k)) {
+                miesiac = m;
+                continue;
+            }
+            if (s.n == 9 && Jest(s, "GREGORIAN")) {
                 kalendarz = kKalGregorianski;
-            else if (s.n >= 3 && c0 == '@' && s.p[1] == u'#' && Duza(s.p[2].unicode()) == 'D')
+                continue;
+            }
+            const TRodzajSlowa r = RodzajSlowa(k, kalendarz);
+            if (r == rsKalendarz || r == rsPomin)
+                continue;
+            if (r == rsInne && s.n >= 3 && c0 == '@' && s.p[1] == u'#' && DuzaAscii(s.p[2].unicode()) == 'D') {
                 kalendarz = KalendarzUcieczki(s.p, s.n);
-            else if (Jest(s, "R@") || Jest(s, "ABT") || Jest(s, "BEF") || Jest(s, "AFT") || Jest(s, "EST")
-                     || Jest(s, "CAL") || Jest(s, "INT"))
-                ;
-            else
-                return false;
-            continue;
+                continue;
+            }
+            return false;
         }
         int32_t v;
         if (!Liczba(s, v))
@@ -879,21 +954,7 @@ bool CzytajDateGedcom(const QString& tekst, TKroDate& d)
 
     const TSlowo* w = slowa.constData();
     int ile = int(slowa.size());
-    const TSlowo& pierwsze = w[0];
-    if (Jest(pierwsze, "ABT"))
-        d.Kwalifikator = gdqAbout;
-    else if (Jest(pierwsze, "BEF"))
-        d.Kwalifikator = gdqBefore;
-    else if (Jest(pierwsze, "AFT"))
-        d.Kwalifikator = gdqAfter;
-    else if (Jest(pierwsze, "EST") || Jest(pierwsze, "INT"))
-        d.Kwalifikator = gdqEstimated;
-    else if (Jest(pierwsze, "CAL"))
-        d.Kwalifikator = gdqCalculated;
-    else if (Jest(pierwsze, "BET"))
-        d.Kwalifikator = gdqBetween;
-    else if (Jest(pierwsze, "FROM"))
-        d.Kwalifikator = gdqPeriod;
+    d.Kwalifikator = KwalifikatorSlowa(Spakuj(w[0]));
     if (d.Kwalifikator != gdqExact) {
         ++w;
         --ile;
@@ -903,7 +964,7 @@ bool CzytajDateGedcom(const QString& tekst, TKroDate& d)
     if (d.Kwalifikator == gdqBetween || d.Kwalifikator == gdqPeriod) {
         int lacznik = -1;
         for (int i = 0; i < ile; ++i)
-            if (Jest(w[i], "AND") || Jest(w[i], "TO")) {
+            if (int32_t k; RodzajSlowa(Spakuj(w[i]), k) == rsLacznik) {
                 lacznik = i;
                 break;
             }
