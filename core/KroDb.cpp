@@ -874,6 +874,8 @@ int TKroDb::WykonajTekstSkryptu(const QString& tekst)
             auto k = KursorWTransakcji(sql, {}, false);
             while (k->Krok()) {
             }
+        } catch (const EKro& e) {
+            throw EKroDb(Formatuj(rsBladInstrukcji, {ile + 1, e.Komunikat(), kCrLf, sql.left(200)}));
         } catch (const std::exception& e) {
             throw EKroDb(Formatuj(rsBladInstrukcji, {ile + 1, QString::fromUtf8(e.what()), kCrLf, sql.left(200)}));
         }

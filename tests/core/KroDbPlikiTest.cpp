@@ -260,6 +260,21 @@ TEST_F(KroPlikiRodziny, WalModeDeclinesTheByteCopy)
     EXPECT_FALSE(QFileInfo::exists(cel));
 }
 
+TEST_F(KroPlikiRodziny, AFamilyLockedByAnotherConnectionDeclinesTheByteCopy)
+{
+    sqlite3* inna = nullptr;
+    ASSERT_EQ(sqlite3_open(plik.toUtf8().constData(), &inna), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(inna, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(db.Uchwyt(), 0);
+    const QString cel = katalog.Sciezka("db/kopia.bdb");
+    EXPECT_FALSE(db.KopiujDo(cel));
+    EXPECT_FALSE(QFileInfo::exists(cel));
+    EXPECT_FALSE(db.WTransakcji());
+    sqlite3_exec(inna, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(inna);
+    EXPECT_TRUE(db.KopiujDo(cel));
+}
+
 TEST_F(KroPlikiRodziny, ByteCopyOfWholeAndOddSizes)
 {
     db.Zamknij();
