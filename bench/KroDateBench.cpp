@@ -12,8 +12,7 @@ namespace {
 
 constexpr int kDat = 1000000;
 
-const char* const kMiesiace[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                   "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+const char* const kMiesiace[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 // Mixed forms as they occur in files: full dates, months, years, qualifiers,
 // ranges, calendars, lower case, and some that are not understood.

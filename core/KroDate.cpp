@@ -46,15 +46,14 @@ const TNapis rsKalHebrajski("krodate.rskalhebrajski", "hebrajski");
 const TNapis rsKalRepublikanski("krodate.rskalrepublikanski", "republikański");
 const TNapis rsKalNieznany("krodate.rskalnieznany", "nieznany");
 
-const TNapis* const kMiesiace[12] = {&rsMiesiac01, &rsMiesiac02, &rsMiesiac03, &rsMiesiac04,
-                                     &rsMiesiac05, &rsMiesiac06, &rsMiesiac07, &rsMiesiac08,
-                                     &rsMiesiac09, &rsMiesiac10, &rsMiesiac11, &rsMiesiac12};
+const TNapis* const kMiesiace[12] = {&rsMiesiac01, &rsMiesiac02, &rsMiesiac03, &rsMiesiac04, &rsMiesiac05, &rsMiesiac06,
+    &rsMiesiac07, &rsMiesiac08, &rsMiesiac09, &rsMiesiac10, &rsMiesiac11, &rsMiesiac12};
 
-const char* const kKodyKwalifikatorow[9] = {"exact",  "about",  "before",    "after",     "between",
-                                            "period", "estimated", "calculated", "unknown"};
+const char* const kKodyKwalifikatorow[9]
+    = {"exact", "about", "before", "after", "between", "period", "estimated", "calculated", "unknown"};
 const char* const kPrefiksyGedcom[9] = {"", "ABT ", "BEF ", "AFT ", "BET ", "FROM ", "EST ", "CAL ", ""};
-const char* const kMiesiaceGedcom[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+const char* const kMiesiaceGedcom[12]
+    = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 const char* const kKodyKalendarzy[5] = {"gregorian", "julian", "hebrew", "french", "unknown"};
 
 inline char16_t DuzaAscii(char16_t c)
@@ -272,8 +271,8 @@ int NajwyzszyDzien(int32_t miesiac)
 
 // One date from its words. A day that came without a month, or one its month
 // cannot have, is dropped and reported in `dzienPominiety`.
-bool CzytajJednaDate(const TSlowo* w, int n, int32_t& rok, int32_t& miesiac, int32_t& dzien, int32_t& kalendarz,
-                     bool& dzienPominiety)
+bool CzytajJednaDate(
+    const TSlowo* w, int n, int32_t& rok, int32_t& miesiac, int32_t& dzien, int32_t& kalendarz, bool& dzienPominiety)
 {
     rok = miesiac = dzien = 0;
     for (int i = 0; i < n; ++i) {
@@ -365,8 +364,7 @@ QString CzescGedcom(int32_t rok, int32_t miesiac, int32_t dzien, int32_t kalenda
     else if (dzien <= 0)
         s = QLatin1String(kMiesiaceGedcom[miesiac - 1]) + u' ' + QString::number(rok);
     else
-        s = QString::number(dzien) + u' ' + QLatin1String(kMiesiaceGedcom[miesiac - 1]) + u' '
-            + QString::number(rok);
+        s = QString::number(dzien) + u' ' + QLatin1String(kMiesiaceGedcom[miesiac - 1]) + u' ' + QString::number(rok);
     static const char* const kUcieczki[4] = {"", "@#DJULIAN@", "@#DHEBREW@", "@#DFRENCH R@"};
     static const char* const kSlowa[4] = {"", "JULIAN", "HEBREW", "FRENCH_R"};
     if (kalendarz >= 1 && kalendarz <= 3)
@@ -513,8 +511,8 @@ int32_t PelneLataMiedzy(int64_t jdnOd, int64_t jdnDo)
     return lata;
 }
 
-void ZakresDniCzesci(int32_t rok, int32_t miesiac, int32_t dzien, int32_t kalendarz, int64_t& pierwszy,
-                     int64_t& ostatni)
+void ZakresDniCzesci(
+    int32_t rok, int32_t miesiac, int32_t dzien, int32_t kalendarz, int64_t& pierwszy, int64_t& ostatni)
 {
     pierwszy = ostatni = 0;
     if (rok <= 0)
@@ -686,8 +684,7 @@ bool CzytajKodDatyLT(const QString& tekst, TKroDate& d)
         return true;
     };
     int32_t q, dz, mi, ro;
-    if (t.size() == 10 && t[0] == u'#' && cyfry(1, 1, q) && cyfry(2, 2, dz) && cyfry(4, 2, mi)
-        && cyfry(6, 4, ro)) {
+    if (t.size() == 10 && t[0] == u'#' && cyfry(1, 1, q) && cyfry(2, 2, dz) && cyfry(4, 2, mi) && cyfry(6, 4, ro)) {
         d.Dzien = dz;
         d.Miesiac = mi;
         d.Rok = ro;
@@ -939,7 +936,7 @@ bool CzytajDateGedcom(const QString& tekst, TKroDate& d)
         while (b > a && p[b - 1].isSpace())
             --b;
         if (b > a)
-            slowa.append(TSlowo{p + a, b - a});
+            slowa.append(TSlowo {p + a, b - a});
         poz = kon;
     }
 
@@ -970,8 +967,8 @@ bool CzytajDateGedcom(const QString& tekst, TKroDate& d)
             }
         if (lacznik >= 0) {
             if (!CzytajJednaDate(w, lacznik, d.Rok, d.Miesiac, d.Dzien, d.Kalendarz, dzienPominiety)
-                || !CzytajJednaDate(w + lacznik + 1, ile - lacznik - 1, d.Rok2, d.Miesiac2, d.Dzien2, d.Kalendarz,
-                                    dzienPominiety))
+                || !CzytajJednaDate(
+                    w + lacznik + 1, ile - lacznik - 1, d.Rok2, d.Miesiac2, d.Dzien2, d.Kalendarz, dzienPominiety))
                 return nieZrozumiana();
         } else {
             if (d.Kwalifikator == gdqBetween)

@@ -81,8 +81,8 @@ void RokOrientacyjny(int32_t rok, int32_t kalendarz, int32_t& pierwszy, int32_t&
 // Full years between two day numbers (negative when the second is earlier).
 int32_t PelneLataMiedzy(int64_t jdnOd, int64_t jdnDo);
 // First and last day number of a year, a month or one day.
-void ZakresDniCzesci(int32_t rok, int32_t miesiac, int32_t dzien, int32_t kalendarz, int64_t& pierwszy,
-                     int64_t& ostatni);
+void ZakresDniCzesci(
+    int32_t rok, int32_t miesiac, int32_t dzien, int32_t kalendarz, int64_t& pierwszy, int64_t& ostatni);
 // A surely ends before B begins.
 bool ZakresWczesniejszy(const TZakresDni& a, const TZakresDni& b);
 TZakresDni PolaczZakresy(const TZakresDni& a, const TZakresDni& b);

@@ -96,8 +96,7 @@ constexpr TWierszPola kPola[] = {
 
 // The labels of the two tables, registered before main() like every other
 // resource string.
-template <typename W, size_t N>
-std::vector<TNapis> Napisy(const W (&wiersze)[N])
+template <typename W, size_t N> std::vector<TNapis> Napisy(const W (&wiersze)[N])
 {
     std::vector<TNapis> v;
     v.reserve(N);
@@ -151,13 +150,16 @@ const TNapis rsKrewRodzenstwo("kroquery.rskrewrodzenstwo", "rodzeństwo");
 struct TKodEtykieta {
     const char* kod;
     const TNapis* napis;
-    const char* polska;  // fixed Polish label
+    const char* polska; // fixed Polish label
 };
 
 const TKodEtykieta kPochodzenie[] = {
-    {"birth", &rsPochBiologiczne, "biologiczne"}, {"adopted", &rsPochAdopcja, "adopcja"},
-    {"foster", &rsPochWychowanie, "wychowanie"},  {"step", &rsPochPrzybrane, "przybrane"},
-    {"guardian", &rsPochOpieka, "opieka"},        {"none", &rsPochBrak, "brak"},
+    {"birth", &rsPochBiologiczne, "biologiczne"},
+    {"adopted", &rsPochAdopcja, "adopcja"},
+    {"foster", &rsPochWychowanie, "wychowanie"},
+    {"step", &rsPochPrzybrane, "przybrane"},
+    {"guardian", &rsPochOpieka, "opieka"},
+    {"none", &rsPochBrak, "brak"},
     {"unknown", &rsPochNieznane, "nieznane"},
 };
 
@@ -170,15 +172,14 @@ const TKodEtykieta kRodzajeZwiazku[] = {
 };
 
 const char* const kKodyRodzajow[] = {"marriage", "informal", "engagement", "unknown"};
-const char* const kKodyStatusowZwiazku[] = {"ongoing", "ended_divorce", "ended_death", "separated", "annulled",
-                                            "unknown"};
+const char* const kKodyStatusowZwiazku[]
+    = {"ongoing", "ended_divorce", "ended_death", "separated", "annulled", "unknown"};
 const char* const kKodyPochodzenia[] = {"birth", "adopted", "foster", "step", "guardian", "unknown", "none"};
 const char* const kKodyRol[] = {"husband", "wife", "partner"};
 const char* const kKodyPlci[] = {"M", "F", "U"};
 const char* const kKodyStatusowFaktu[] = {"", "confirmed", "probable", "to_check", "rejected"};
 
-template <size_t N>
-bool NaLiscie(const QString& kod, const char* const (&lista)[N])
+template <size_t N> bool NaLiscie(const QString& kod, const char* const (&lista)[N])
 {
     for (const char* k : lista)
         if (kod == QLatin1String(k))
@@ -186,8 +187,7 @@ bool NaLiscie(const QString& kod, const char* const (&lista)[N])
     return false;
 }
 
-template <size_t N>
-QStringList Lista(const char* const (&lista)[N])
+template <size_t N> QStringList Lista(const char* const (&lista)[N])
 {
     QStringList l;
     for (const char* k : lista)
@@ -207,7 +207,9 @@ struct TSzukana {
     QString tekst;
     QString klucz;
     QStringList oryginaly;
-    explicit TSzukana(const QString& t) : tekst(t.trimmed()), klucz(KluczPorownawczy(tekst))
+    explicit TSzukana(const QString& t)
+        : tekst(t.trimmed())
+        , klucz(KluczPorownawczy(tekst))
     {
         if (!tekst.isEmpty())
             oryginaly = OryginalyEtykiety(tekst);

@@ -13,17 +13,17 @@
 
 // One row of the event type table.
 struct TRodzajZdarzenia {
-    QString Kod;        // stored event_type
-    QString Nazwa;      // Polish label (the default of its resource string)
-    int32_t Zakladka;   // category number
-    bool Okresowe;      // spans a period with a start and an end
+    QString Kod; // stored event_type
+    QString Nazwa; // Polish label (the default of its resource string)
+    int32_t Zakladka; // category number
+    bool Okresowe; // spans a period with a start and an end
 };
 
 // One row of the attribute key table.
 struct TPoleOpisowe {
-    QString Klucz;      // stored attr_key
-    QString Nazwa;      // Polish label
-    int32_t Zakladka;   // category number
+    QString Klucz; // stored attr_key
+    QString Nazwa; // Polish label
+    int32_t Zakladka; // category number
 };
 
 // The 42 event types and 22 attribute keys, in the order of every list

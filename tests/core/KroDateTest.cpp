@@ -24,8 +24,8 @@ TKroDate Data(int32_t r, int32_t m = 0, int32_t d = 0, TKroDateQual q = gdqExact
     return x;
 }
 
-TKroDate Zakres(int32_t r, int32_t m, int32_t d, int32_t r2, int32_t m2, int32_t d2, TKroDateQual q,
-                int32_t kal = kKalGregorianski)
+TKroDate Zakres(
+    int32_t r, int32_t m, int32_t d, int32_t r2, int32_t m2, int32_t d2, TKroDateQual q, int32_t kal = kKalGregorianski)
 {
     TKroDate x = Data(r, m, d, q, kal);
     x.Rok2 = r2;
@@ -151,8 +151,12 @@ TEST(KroDateKalendarze, RokOrientacyjny)
     struct {
         int32_t rok, kal, pierwszy, ostatni;
     } przypadki[] = {
-        {5660, kKalHebrajski, 1899, 1900},     {8, kKalRepublikanski, 1799, 1800}, {3000, kKalHebrajski, 0, 0},
-        {1890, kKalGregorianski, 1890, 1890}, {1890, kKalNieznany, 1890, 1890},  {0, kKalJulianski, 0, 0},
+        {5660, kKalHebrajski, 1899, 1900},
+        {8, kKalRepublikanski, 1799, 1800},
+        {3000, kKalHebrajski, 0, 0},
+        {1890, kKalGregorianski, 1890, 1890},
+        {1890, kKalNieznany, 1890, 1890},
+        {0, kKalJulianski, 0, 0},
     };
     for (const auto& p : przypadki) {
         int32_t a = -1, b = -1;
@@ -225,7 +229,7 @@ TZakresDni Z(int64_t p, int64_t k, bool op = false, bool ok = false)
 TEST(KroDateZakresy, PorownaniaIOdstepy)
 {
     EXPECT_TRUE(ZakresWczesniejszy(Z(10, 20), Z(21, 30)));
-    EXPECT_FALSE(ZakresWczesniejszy(Z(10, 20), Z(20, 30)));  // the same day is not "before"
+    EXPECT_FALSE(ZakresWczesniejszy(Z(10, 20), Z(20, 30))); // the same day is not "before"
     EXPECT_FALSE(ZakresWczesniejszy(Z(10, 20, false, true), Z(21, 30)));
     EXPECT_FALSE(ZakresWczesniejszy(Z(10, 20), Z(21, 30, true)));
     EXPECT_FALSE(ZakresWczesniejszy(TZakresDni(), Z(21, 30)));
@@ -304,8 +308,8 @@ TEST(KroDateZakresy, ZakresDaty)
 
 TEST(KroDateRekord, KwalifikatoryIKody)
 {
-    const char* kody[] = {"exact",  "about",     "before",     "after",  "between",
-                          "period", "estimated", "calculated", "unknown"};
+    const char* kody[]
+        = {"exact", "about", "before", "after", "between", "period", "estimated", "calculated", "unknown"};
     for (int q = 0; q <= 8; ++q) {
         EXPECT_EQ(KodKwalifikatora(TKroDateQual(q)), QLatin1String(kody[q]));
         EXPECT_EQ(KwalifikatorZKodu(QLatin1String(kody[q])), TKroDateQual(q));
@@ -360,7 +364,7 @@ TEST(KroDateRekord, Przeliczanie)
     TKroDate w = PrzeliczDate(z, kKalGregorianski);
     EXPECT_EQ(w.Kalendarz, kKalGregorianski);
     EXPECT_EQ(w.Dzien, 13);
-    EXPECT_EQ(w.Miesiac2, 2);  // incomplete second date unchanged
+    EXPECT_EQ(w.Miesiac2, 2); // incomplete second date unchanged
     EXPECT_EQ(w.Dzien2, 0);
     z.Dzien2 = 20;
     w = PrzeliczDate(z, kKalGregorianski);
@@ -476,11 +480,11 @@ TEST(KroDateTeksty, TekstyPolskie)
         {Podwojna(Data(1900, 1, 1, gdqExact, kKalJulianski)), "1/13 stycznia 1900", "01/13.01.1900"},
         {Podwojna(Data(1900, 1, 13)), "1/13 stycznia 1900", "01/13.01.1900"},
         {Podwojna(Data(1899, 12, 25, gdqExact, kKalJulianski)), "25 grudnia 1899 / 6 stycznia 1900",
-         "25.12.1899 / 06.01.1900"},
+            "25.12.1899 / 06.01.1900"},
         {Podwojna(Data(1900, 1, 6)), "25 grudnia 1899 / 6 stycznia 1900", "25.12.1899 / 06.01.1900"},
         {Podwojna(Data(1900, 1, 0, gdqExact, kKalJulianski)), "stycznia 1900", "01.1900"},
         {Podwojna(Zakres(1900, 1, 1, 1900, 2, 1, gdqBetween, kKalJulianski)),
-         "między 1/13 stycznia 1900 a 1/13 lutego 1900", "między 01/13.01.1900 a 01/13.02.1900"},
+            "między 1/13 stycznia 1900 a 1/13 lutego 1900", "między 01/13.01.1900 a 01/13.02.1900"},
         {fraza, "przed wojną", "przed wojną"},
         {fraza2, "przed wojną", "przed wojną"},
         {TKroDate(), "", ""},
@@ -536,10 +540,10 @@ TEST(KroDateGedcom, ZapisDat)
         {Data(1890, 3, 0, gdqBefore), "BEF MAR 1890", "BEF MAR 1890"},
         {Data(1890, 3, 5), "5 MAR 1890", "5 MAR 1890"},
         {Data(1890, 3, 5, gdqUnknown), "5 MAR 1890", "5 MAR 1890"},
-        {Zakres(1700, 1, 1, 1701, 2, 5, gdqBetween, kKalJulianski), "BET @#DJULIAN@ 1 JAN 1700 AND @#DJULIAN@ 5 FEB 1701",
-         "BET JULIAN 1 JAN 1700 AND JULIAN 5 FEB 1701"},
+        {Zakres(1700, 1, 1, 1701, 2, 5, gdqBetween, kKalJulianski),
+            "BET @#DJULIAN@ 1 JAN 1700 AND @#DJULIAN@ 5 FEB 1701", "BET JULIAN 1 JAN 1700 AND JULIAN 5 FEB 1701"},
         {Zakres(1700, 0, 0, 1710, 0, 0, gdqPeriod, kKalJulianski), "FROM @#DJULIAN@ 1700 TO @#DJULIAN@ 1710",
-         "FROM JULIAN 1700 TO JULIAN 1710"},
+            "FROM JULIAN 1700 TO JULIAN 1710"},
         {Zakres(1890, 0, 0, 1895, 0, 0, gdqAbout), "ABT 1890", "ABT 1890"},
         {Data(1890, 0, 0, gdqPeriod), "FROM 1890", "FROM 1890"},
         {Data(1890, 0, 0, gdqEstimated), "EST 1890", "EST 1890"},
@@ -569,9 +573,9 @@ struct TOdczyt {
     int32_t r, m, d, r2, m2, d2;
     TKroDateQual q;
     int32_t kal;
-    const char* pozostaly;  // Tekst after reading
+    const char* pozostaly; // Tekst after reading
     int64_t sort;
-    const char* g551;  // written back
+    const char* g551; // written back
     const char* g7;
     const char* slownie;
 };
@@ -579,80 +583,74 @@ struct TOdczyt {
 const TOdczyt kOdczyty[] = {
     {"1890", true, 1890, 0, 0, 0, 0, 0, gdqExact, 0, "", 18900000, "1890", "1890", "1890"},
     {"MAR 1890", true, 1890, 3, 0, 0, 0, 0, gdqExact, 0, "", 18900300, "MAR 1890", "MAR 1890", "marca 1890"},
-    {"5 MAR 1890", true, 1890, 3, 5, 0, 0, 0, gdqExact, 0, "", 18900305, "5 MAR 1890", "5 MAR 1890",
-     "5 marca 1890"},
-    {"  abt 5 mar 1890\t", true, 1890, 3, 5, 0, 0, 0, gdqAbout, 0, "", 18900305, "ABT 5 MAR 1890",
-     "ABT 5 MAR 1890", "ok. 5 marca 1890"},
+    {"5 MAR 1890", true, 1890, 3, 5, 0, 0, 0, gdqExact, 0, "", 18900305, "5 MAR 1890", "5 MAR 1890", "5 marca 1890"},
+    {"  abt 5 mar 1890\t", true, 1890, 3, 5, 0, 0, 0, gdqAbout, 0, "", 18900305, "ABT 5 MAR 1890", "ABT 5 MAR 1890",
+        "ok. 5 marca 1890"},
     {"BEF MAR 1890", true, 1890, 3, 0, 0, 0, 0, gdqBefore, 0, "", 18900300, "BEF MAR 1890", "BEF MAR 1890",
-     "przed marca 1890"},
+        "przed marca 1890"},
     {"AFT 1890", true, 1890, 0, 0, 0, 0, 0, gdqAfter, 0, "", 18900000, "AFT 1890", "AFT 1890", "po 1890"},
     {"EST 1890", true, 1890, 0, 0, 0, 0, 0, gdqEstimated, 0, "", 18900000, "EST 1890", "EST 1890", "szac. 1890"},
     {"INT 1890", true, 1890, 0, 0, 0, 0, 0, gdqEstimated, 0, "", 18900000, "EST 1890", "EST 1890", "szac. 1890"},
-    {"CAL 1890", true, 1890, 0, 0, 0, 0, 0, gdqCalculated, 0, "", 18900000, "CAL 1890", "CAL 1890",
-     "wylicz. 1890"},
+    {"CAL 1890", true, 1890, 0, 0, 0, 0, 0, gdqCalculated, 0, "", 18900000, "CAL 1890", "CAL 1890", "wylicz. 1890"},
     {"BET 1890 AND 1895", true, 1890, 0, 0, 1895, 0, 0, gdqBetween, 0, "", 18900000, "BET 1890 AND 1895",
-     "BET 1890 AND 1895", "między 1890 a 1895"},
+        "BET 1890 AND 1895", "między 1890 a 1895"},
     {"BET 1890 TO 1895", true, 1890, 0, 0, 1895, 0, 0, gdqBetween, 0, "", 18900000, "BET 1890 AND 1895",
-     "BET 1890 AND 1895", "między 1890 a 1895"},
+        "BET 1890 AND 1895", "między 1890 a 1895"},
     {"FROM 1890 TO 1895", true, 1890, 0, 0, 1895, 0, 0, gdqPeriod, 0, "", 18900000, "FROM 1890 TO 1895",
-     "FROM 1890 TO 1895", "od 1890 do 1895"},
+        "FROM 1890 TO 1895", "od 1890 do 1895"},
     {"FROM 3 MAY 1890 AND JUN 1895", true, 1890, 5, 3, 1895, 6, 0, gdqPeriod, 0, "", 18900503,
-     "FROM 3 MAY 1890 TO JUN 1895", "FROM 3 MAY 1890 TO JUN 1895", "od 3 maja 1890 do czerwca 1895"},
+        "FROM 3 MAY 1890 TO JUN 1895", "FROM 3 MAY 1890 TO JUN 1895", "od 3 maja 1890 do czerwca 1895"},
     {"FROM 1890", true, 1890, 0, 0, 0, 0, 0, gdqPeriod, 0, "", 18900000, "FROM 1890", "FROM 1890", "od 1890"},
     {"BET 1890", true, 1890, 0, 0, 0, 0, 0, gdqAfter, 0, "", 18900000, "AFT 1890", "AFT 1890", "po 1890"},
     {"@#DJULIAN@ 1 JAN 1700", true, 1700, 1, 1, 0, 0, 0, gdqExact, 1, "", 17000111, "@#DJULIAN@ 1 JAN 1700",
-     "JULIAN 1 JAN 1700", "1 stycznia 1700"},
+        "JULIAN 1 JAN 1700", "1 stycznia 1700"},
     {"JULIAN 1 JAN 1700", true, 1700, 1, 1, 0, 0, 0, gdqExact, 1, "", 17000111, "@#DJULIAN@ 1 JAN 1700",
-     "JULIAN 1 JAN 1700", "1 stycznia 1700"},
-    {"BET @#DJULIAN@ 1 JAN 1700 AND @#DJULIAN@ 5 FEB 1701", true, 1700, 1, 1, 1701, 2, 5, gdqBetween, 1, "",
-     17000111, "BET @#DJULIAN@ 1 JAN 1700 AND @#DJULIAN@ 5 FEB 1701", "BET JULIAN 1 JAN 1700 AND JULIAN 5 FEB 1701",
-     "między 1 stycznia 1700 a 5 lutego 1701"},
+        "JULIAN 1 JAN 1700", "1 stycznia 1700"},
+    {"BET @#DJULIAN@ 1 JAN 1700 AND @#DJULIAN@ 5 FEB 1701", true, 1700, 1, 1, 1701, 2, 5, gdqBetween, 1, "", 17000111,
+        "BET @#DJULIAN@ 1 JAN 1700 AND @#DJULIAN@ 5 FEB 1701", "BET JULIAN 1 JAN 1700 AND JULIAN 5 FEB 1701",
+        "między 1 stycznia 1700 a 5 lutego 1701"},
     {"FROM JULIAN 1700 TO JULIAN 1710", true, 1700, 0, 0, 1710, 0, 0, gdqPeriod, 1, "", 17000000,
-     "FROM @#DJULIAN@ 1700 TO @#DJULIAN@ 1710", "FROM JULIAN 1700 TO JULIAN 1710", "od 1700 do 1710"},
-    {"@#DGREGORIAN@ 5 MAR 1890", true, 1890, 3, 5, 0, 0, 0, gdqExact, 0, "", 18900305, "5 MAR 1890",
-     "5 MAR 1890", "5 marca 1890"},
+        "FROM @#DJULIAN@ 1700 TO @#DJULIAN@ 1710", "FROM JULIAN 1700 TO JULIAN 1710", "od 1700 do 1710"},
+    {"@#DGREGORIAN@ 5 MAR 1890", true, 1890, 3, 5, 0, 0, 0, gdqExact, 0, "", 18900305, "5 MAR 1890", "5 MAR 1890",
+        "5 marca 1890"},
     {"GREGORIAN 5 MAR 1890", true, 1890, 3, 5, 0, 0, 0, gdqExact, 0, "", 18900305, "5 MAR 1890", "5 MAR 1890",
-     "5 marca 1890"},
+        "5 marca 1890"},
     {"@#DFRENCH R@ 8", true, 8, 0, 0, 0, 0, 0, gdqExact, 3, "", 17990000, "@#DFRENCH R@ 8", "FRENCH_R 8",
-     "8 (kalendarz republikański)"},
-    {"ABT @#DFRENCH R@ 8", true, 8, 0, 0, 0, 0, 0, gdqAbout, 3, "", 17990000, "ABT @#DFRENCH R@ 8",
-     "ABT FRENCH_R 8", "ok. 8 (kalendarz republikański)"},
+        "8 (kalendarz republikański)"},
+    {"ABT @#DFRENCH R@ 8", true, 8, 0, 0, 0, 0, 0, gdqAbout, 3, "", 17990000, "ABT @#DFRENCH R@ 8", "ABT FRENCH_R 8",
+        "ok. 8 (kalendarz republikański)"},
     {"@#DHEBREW@ 5660", true, 5660, 0, 0, 0, 0, 0, gdqExact, 2, "", 18990000, "@#DHEBREW@ 5660", "HEBREW 5660",
-     "5660 (kalendarz hebrajski)"},
+        "5660 (kalendarz hebrajski)"},
     {"HEBREW 5785", true, 5785, 0, 0, 0, 0, 0, gdqExact, 2, "", 20240000, "@#DHEBREW@ 5785", "HEBREW 5785",
-     "5785 (kalendarz hebrajski)"},
-    {"JAN 5 1890", true, 1890, 1, 0, 0, 0, 0, gdqExact, 0, "", 18900100, "JAN 1890", "JAN 1890",
-     "stycznia 1890"},
+        "5785 (kalendarz hebrajski)"},
+    {"JAN 5 1890", true, 1890, 1, 0, 0, 0, 0, gdqExact, 0, "", 18900100, "JAN 1890", "JAN 1890", "stycznia 1890"},
     {"29 FEB 1891", true, 1891, 2, 29, 0, 0, 0, gdqExact, 0, "", 18910229, "29 FEB 1891", "29 FEB 1891",
-     "29 lutego 1891"},
+        "29 lutego 1891"},
     // A day without a month, or one its month cannot have, is dropped; the
     // text stays as written so nothing is lost.
     {"5 1890", true, 1890, 0, 0, 0, 0, 0, gdqExact, 0, "5 1890", 18900000, "1890", "1890", "1890"},
     {"31 FEB 1890", true, 1890, 2, 0, 0, 0, 0, gdqExact, 0, "31 FEB 1890", 18900200, "FEB 1890", "FEB 1890",
-     "lutego 1890"},
+        "lutego 1890"},
     {"BET 1890 AND 31 APR 1895", true, 1890, 0, 0, 1895, 4, 0, gdqBetween, 0, "BET 1890 AND 31 APR 1895", 18900000,
-     "BET 1890 AND APR 1895", "BET 1890 AND APR 1895", "między 1890 a kwietnia 1895"},
+        "BET 1890 AND APR 1895", "BET 1890 AND APR 1895", "między 1890 a kwietnia 1895"},
     // Not understood: kept as text.
-    {"@#DJULIAN@", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 1, "@#DJULIAN@", 0, "@#DJULIAN@", "@#DJULIAN@",
-     "@#DJULIAN@"},
+    {"@#DJULIAN@", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 1, "@#DJULIAN@", 0, "@#DJULIAN@", "@#DJULIAN@", "@#DJULIAN@"},
     {"TO 1890", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "TO 1890", 0, "TO 1890", "TO 1890", "TO 1890"},
     {"1750/51", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "1750/51", 0, "1750/51", "1750/51", "1750/51"},
     {"44 B.C.", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "44 B.C.", 0, "44 B.C.", "44 B.C.", "44 B.C."},
     {"@#DHEBREW@ 1 TSH 5660", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 2, "@#DHEBREW@ 1 TSH 5660", 0,
-     "@#DHEBREW@ 1 TSH 5660", "@#DHEBREW@ 1 TSH 5660", "@#DHEBREW@ 1 TSH 5660"},
+        "@#DHEBREW@ 1 TSH 5660", "@#DHEBREW@ 1 TSH 5660", "@#DHEBREW@ 1 TSH 5660"},
     {"INT 1890 (zimą)", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "INT 1890 (zimą)", 0, "INT 1890 (zimą)",
-     "INT 1890 (zimą)", "INT 1890 (zimą)"},
-    {"(nieznana)", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "(nieznana)", 0, "(nieznana)", "(nieznana)",
-     "(nieznana)"},
-    {"05.03.1890", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "05.03.1890", 0, "05.03.1890", "05.03.1890",
-     "05.03.1890"},
+        "INT 1890 (zimą)", "INT 1890 (zimą)"},
+    {"(nieznana)", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "(nieznana)", 0, "(nieznana)", "(nieznana)", "(nieznana)"},
+    {"05.03.1890", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "05.03.1890", 0, "05.03.1890", "05.03.1890", "05.03.1890"},
     {"0", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "0", 0, "0", "0", "0"},
     {"ABT -5", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "ABT -5", 0, "ABT -5", "ABT -5", "ABT -5"},
     {"BET 1890 AND", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "BET 1890 AND", 0, "BET 1890 AND", "BET 1890 AND",
-     "BET 1890 AND"},
+        "BET 1890 AND"},
     {"ABT", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "ABT", 0, "ABT", "ABT", "ABT"},
     {"99999999999", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "99999999999", 0, "99999999999", "99999999999",
-     "99999999999"},
+        "99999999999"},
     {"   ", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "", 0, "", "", ""},
 };
 
@@ -701,8 +699,8 @@ void OczekujTychSamychLiczb(const TKroDate& a, const TKroDate& b)
 
 TEST(KroDateGedcom, ZapisIOdczytWobuWersji)
 {
-    const TKroDateQual kwalifikatory[] = {gdqExact, gdqAbout,  gdqBefore,    gdqAfter,
-                                          gdqBetween, gdqPeriod, gdqEstimated, gdqCalculated};
+    const TKroDateQual kwalifikatory[]
+        = {gdqExact, gdqAbout, gdqBefore, gdqAfter, gdqBetween, gdqPeriod, gdqEstimated, gdqCalculated};
     const int32_t czesci[][3] = {{1890, 0, 0}, {1890, 3, 0}, {1890, 3, 5}, {1, 12, 31}, {5785, 7, 30}};
     for (int32_t kal = 0; kal <= 3; ++kal)
         for (TKroDateQual q : kwalifikatory)

@@ -63,7 +63,7 @@ TEST_F(KroQuery, EtykietyZdarzenIPol)
     EXPECT_EQ(EtykietaZdarzenia(QStringLiteral("residence")), QStringLiteral("zamieszkanie"));
     EXPECT_EQ(EtykietaZdarzenia(QStringLiteral("xyz")), QStringLiteral("xyz"));
     EXPECT_EQ(EtykietaZdarzenia(QString()), QString());
-    EXPECT_EQ(EtykietaZdarzenia(QStringLiteral("Birth")), QStringLiteral("Birth"));  // codes are exact
+    EXPECT_EQ(EtykietaZdarzenia(QStringLiteral("Birth")), QStringLiteral("Birth")); // codes are exact
     EXPECT_EQ(EtykietaZdarzenia(QStringLiteral("education")), QStringLiteral("szkoła lub kurs"));
     EXPECT_EQ(EtykietaPola(QStringLiteral("education")), QStringLiteral("wykształcenie"));
     EXPECT_EQ(EtykietaPola(QStringLiteral("nieznany")), QStringLiteral("nieznany"));
@@ -80,8 +80,8 @@ TEST_F(KroQuery, EtykietyZdarzenIPol)
     EXPECT_EQ(EtykietaZakladki(7), QStringLiteral("Inne"));
     EXPECT_EQ(EtykietaZakladki(-1), QStringLiteral("Inne"));
     EXPECT_EQ(ListaZdarzenOkresowych(),
-              QStringLiteral("'education', 'employment', 'business', 'military', 'military_unit', 'military_course', "
-                             "'battle', 'hospital', 'pow_camp', 'captivity', 'underground', 'residence'"));
+        QStringLiteral("'education', 'employment', 'business', 'military', 'military_unit', 'military_course', "
+                       "'battle', 'hospital', 'pow_camp', 'captivity', 'underground', 'residence'"));
 }
 
 TEST_F(KroQuery, OdwrotneWyszukiwanie)
@@ -111,7 +111,7 @@ TEST_F(KroQuery, RodzajeZwiazku)
         const char* kod;
         const char* etykieta;
     } przypadki[] = {{"marriage", "małżeństwo"}, {"informal", "związek nieformalny"}, {"engagement", "zaręczyny"},
-                     {"unknown", "związek"},     {"xyz", "związek"},                  {"", "związek"}};
+        {"unknown", "związek"}, {"xyz", "związek"}, {"", "związek"}};
     for (const auto& p : przypadki) {
         EXPECT_EQ(EtykietaRodzajuZwiazku(QLatin1String(p.kod)), QString::fromUtf8(p.etykieta));
         EXPECT_EQ(StalaEtykietaRodzajuZwiazku(QLatin1String(p.kod)), QString::fromUtf8(p.etykieta));
@@ -160,18 +160,24 @@ TEST_F(KroQuery, RolePartnerow)
         int nr;
         const char* etykieta;
     } przypadki[] = {
-        {"marriage", "partner", "U", 4, "partner"},  {"engagement", "partner", "U", 2, "narzeczony"},
-        {"marriage", "wife", "M", 1, "żona"},        {"informal", "partner", "F", 5, "partnerka"},
-        {"marriage", "husband", "F", 0, "mąż"},      {"marriage", "", "M", 0, "mąż"},
-        {"marriage", "", "F", 1, "żona"},            {"engagement", "husband", "U", 2, "narzeczony"},
-        {"engagement", "", "F", 3, "narzeczona"},    {"unknown", "", "M", 4, "partner"},
-        {"informal", "", "", 4, "partner"},          {"xyz", "wife", "", 5, "partnerka"},
+        {"marriage", "partner", "U", 4, "partner"},
+        {"engagement", "partner", "U", 2, "narzeczony"},
+        {"marriage", "wife", "M", 1, "żona"},
+        {"informal", "partner", "F", 5, "partnerka"},
+        {"marriage", "husband", "F", 0, "mąż"},
+        {"marriage", "", "M", 0, "mąż"},
+        {"marriage", "", "F", 1, "żona"},
+        {"engagement", "husband", "U", 2, "narzeczony"},
+        {"engagement", "", "F", 3, "narzeczona"},
+        {"unknown", "", "M", 4, "partner"},
+        {"informal", "", "", 4, "partner"},
+        {"xyz", "wife", "", 5, "partnerka"},
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(std::string(p.rodzaj) + "/" + p.rola + "/" + p.plec);
         EXPECT_EQ(RolaPartnera(QLatin1String(p.rodzaj), QLatin1String(p.rola), QLatin1String(p.plec)), p.nr);
         EXPECT_EQ(EtykietaRoliPartnera(QLatin1String(p.rodzaj), QLatin1String(p.rola), QLatin1String(p.plec)),
-                  QString::fromUtf8(p.etykieta));
+            QString::fromUtf8(p.etykieta));
     }
 }
 
