@@ -1,0 +1,87 @@
+#include "sources/KroIdentyfikator.h"
+
+#include "core/KroDb.h"
+
+#include <QMutexLocker>
+#include <QRandomGenerator>
+
+TGeneratorIdentyfikatorow::TGeneratorIdentyfikatorow(quint32 zakres, TLosowanie losowanie)
+    : zakres_(zakres < 1 ? 1 : zakres), losowanie_(std::move(losowanie))
+{
+    if (!losowanie_)
+        losowanie_ = [](quint32 z) { return QRandomGenerator::global()->bounded(z); };
+}
+
+QString TGeneratorIdentyfikatorow::Nastepny(const QString& prefiks, const QDateTime& czasLokalny)
+{
+    // The wall clock as a time without zone, so a repeated local hour compares equal.
+    const QDateTime sciana(czasLokalny.date(), czasLokalny.time(), Qt::UTC);
+    QMutexLocker lock(&blokada_);
+    if (!ostatni_.isValid() || sciana > ostatni_) {
+        ostatni_ = sciana;
+        wydane_.clear();
+    }
+    if (quint32(wydane_.size()) >= zakres_) {
+        ostatni_ = ostatni_.addMSecs(1);
+        wydane_.clear();
+    }
+    quint32 n = losowanie_(zakres_) % zakres_;
+    while (wydane_.contains(n))
+        n = (n + 1) % zakres_;
+    wydane_.insert(n);
+    return prefiks + QLatin1Char('-') + ostatni_.toString(QStringLiteral("yyyyMMddhhmmsszzz")) + QLatin1Char('-')
+        + QString::number(n);
+}
+
+QString TGeneratorIdentyfikatorow::Nastepny(const QString& prefiks)
+{
+    return Nastepny(prefiks, QDateTime::currentDateTime());
+}
+
+TGeneratorIdentyfikatorow& GeneratorIdentyfikatorow()
+{
+    static TGeneratorIdentyfikatorow generator;
+    return generator;
+}
+
+QString NowyIdentyfikator(const QString& prefiks)
+{
+    return GeneratorIdentyfikatorow().Nastepny(prefiks);
+}
+
+QString NowyIdentyfikatorWTabeli(
+    TKroDb& db, const QString& tabela, const QString& prefiks, TGeneratorIdentyfikatorow* generator)
+{
+    TGeneratorIdentyfikatorow& g = generator ? *generator : GeneratorIdentyfikatorow();
+    // Another run of the program (with its clock set back) may have left the
+    // same text behind; such a one is skipped.
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE uuid = ?").arg(CytujIdentyfikator(tabela));
+    for (;;) {
+        const QString id = g.Nastepny(prefiks);
+        if (db.LiczbaZ(sql, {ParamTekst(id)}) == 0)
+            return id;
+    }
+}
+
+TIdentyfikatoryTabeli::TIdentyfikatoryTabeli(
+    TKroDb& db, const QString& tabela, const QString& prefiks, TGeneratorIdentyfikatorow* generator)
+    : prefiks_(prefiks), generator_(generator ? generator : &GeneratorIdentyfikatorow())
+{
+    const QString poczatek = prefiks + QLatin1Char('-');
+    for (auto w = db.Wiersze(QStringLiteral("SELECT uuid FROM %1 WHERE substr(uuid, 1, ?) = ?")
+                                 .arg(CytujIdentyfikator(tabela)),
+             {ParamLiczba(poczatek.size()), ParamTekst(poczatek)});
+         !w->KoniecWierszy; w->Dalej())
+        zajete_.insert(w->PoleNr(0).JakoTekst());
+}
+
+QString TIdentyfikatoryTabeli::Nowy()
+{
+    for (;;) {
+        const QString id = generator_->Nastepny(prefiks_);
+        if (!zajete_.contains(id)) {
+            zajete_.insert(id);
+            return id;
+        }
+    }
+}
