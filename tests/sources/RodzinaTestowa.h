@@ -7,6 +7,7 @@
 #include "tests/TestUtil.h"
 
 #include <QDir>
+#include <sqlite3.h>
 #include <QFile>
 #include <QStringList>
 
@@ -100,6 +101,8 @@ public:
     {
         QDir().mkpath(katalog_.Sciezka(QStringLiteral("db")));
         db.Otworz(katalog_.Sciezka(QStringLiteral("db/rodzina_testowa.db")));
+        // A test family needs no protection against power loss.
+        sqlite3_exec(db.Uchwyt(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
         QFile skrypt(katalog_.Sciezka(QStringLiteral("db/schema.sql")));
         if (skrypt.open(QIODevice::ReadOnly)) {
             for (const QString& p : PodzielSkrypt(QString::fromUtf8(skrypt.readAll())))
