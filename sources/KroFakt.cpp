@@ -34,8 +34,8 @@ void SprawdzTabele(const QString& tabela)
 
 // The label of the code at its position in the list; the last label for
 // anything else.
-QString Etykieta(const QStringList& kody, const QString& kod, std::initializer_list<const TNapis*> etykiety,
-    const TNapis& inne)
+QString Etykieta(
+    const QStringList& kody, const QString& kod, std::initializer_list<const TNapis*> etykiety, const TNapis& inne)
 {
     int i = 0;
     for (const TNapis* e : etykiety) {
@@ -48,13 +48,13 @@ QString Etykieta(const QStringList& kody, const QString& kod, std::initializer_l
 
 } // namespace
 
-const QStringList StatusyFaktu{QString(""), QStringLiteral("confirmed"), QStringLiteral("probable"),
+const QStringList StatusyFaktu {QString(""), QStringLiteral("confirmed"), QStringLiteral("probable"),
     QStringLiteral("to_check"), QStringLiteral("rejected")};
-const QStringList KlasyZrodla{
+const QStringList KlasyZrodla {
     QStringLiteral("original"), QStringLiteral("derivative"), QStringLiteral("authored"), QString("")};
-const QStringList KlasyInformacji{
+const QStringList KlasyInformacji {
     QStringLiteral("primary"), QStringLiteral("secondary"), QStringLiteral("indeterminate"), QString("")};
-const QStringList KlasyDowodu{
+const QStringList KlasyDowodu {
     QStringLiteral("direct"), QStringLiteral("indirect"), QStringLiteral("negative"), QString("")};
 
 QString PrzytnijKontrolne(const QString& s)
@@ -88,9 +88,8 @@ QString MaleAscii(const QString& s)
 QString EtykietaStatusuFaktu(const QString& status)
 {
     // Index 0 is the empty code, which takes the last label like any unknown value.
-    const QStringList kody{StatusyFaktu.at(1), StatusyFaktu.at(2), StatusyFaktu.at(3), StatusyFaktu.at(4)};
-    return Etykieta(
-        kody, status, {&rsFaktPotwierdzony, &rsFaktPrawdopodobny, &rsFaktDoSprawdzenia, &rsFaktOdrzucony},
+    const QStringList kody {StatusyFaktu.at(1), StatusyFaktu.at(2), StatusyFaktu.at(3), StatusyFaktu.at(4)};
+    return Etykieta(kody, status, {&rsFaktPotwierdzony, &rsFaktPrawdopodobny, &rsFaktDoSprawdzenia, &rsFaktOdrzucony},
         rsFaktNieoceniony);
 }
 
@@ -191,9 +190,10 @@ void ZapiszOceneFaktu(TKroDb& db, const QString& tabela, qint64 id, const TOcena
     const TKroParam notatka = ParamTekstLubNull(PrzytnijKontrolne(ocena.Uzasadnienie));
     if (tabela == kEvent) {
         if (pref)
-            db.WykonajZ(QStringLiteral("UPDATE event SET is_preferred = 0 WHERE is_preferred = 1 AND id <> ? AND EXISTS "
-                                       "(SELECT 1 FROM event t WHERE t.id = ? AND t.event_type = event.event_type AND "
-                                       "t.person_id IS event.person_id AND t.union_id IS event.union_id)"),
+            db.WykonajZ(
+                QStringLiteral("UPDATE event SET is_preferred = 0 WHERE is_preferred = 1 AND id <> ? AND EXISTS "
+                               "(SELECT 1 FROM event t WHERE t.id = ? AND t.event_type = event.event_type AND "
+                               "t.person_id IS event.person_id AND t.union_id IS event.union_id)"),
                 {ParamLiczba(id), ParamLiczba(id)});
         db.WykonajZ(QStringLiteral("UPDATE event SET fact_status = ?, is_preferred = ?, proof_note = ? WHERE id = ? "
                                    "AND (fact_status IS NOT ? OR is_preferred IS NOT ? OR proof_note IS NOT ?)"),

@@ -6,7 +6,8 @@
 #include <QRandomGenerator>
 
 TGeneratorIdentyfikatorow::TGeneratorIdentyfikatorow(quint32 zakres, TLosowanie losowanie)
-    : zakres_(zakres < 1 ? 1 : zakres), losowanie_(std::move(losowanie))
+    : zakres_(zakres < 1 ? 1 : zakres)
+    , losowanie_(std::move(losowanie))
 {
     if (!losowanie_)
         losowanie_ = [](quint32 z) { return QRandomGenerator::global()->bounded(z); };
@@ -65,11 +66,12 @@ QString NowyIdentyfikatorWTabeli(
 
 TIdentyfikatoryTabeli::TIdentyfikatoryTabeli(
     TKroDb& db, const QString& tabela, const QString& prefiks, TGeneratorIdentyfikatorow* generator)
-    : prefiks_(prefiks), generator_(generator ? generator : &GeneratorIdentyfikatorow())
+    : prefiks_(prefiks)
+    , generator_(generator ? generator : &GeneratorIdentyfikatorow())
 {
     const QString poczatek = prefiks + QLatin1Char('-');
-    for (auto w = db.Wiersze(QStringLiteral("SELECT uuid FROM %1 WHERE substr(uuid, 1, ?) = ?")
-                                 .arg(CytujIdentyfikator(tabela)),
+    for (auto w = db.Wiersze(
+             QStringLiteral("SELECT uuid FROM %1 WHERE substr(uuid, 1, ?) = ?").arg(CytujIdentyfikator(tabela)),
              {ParamLiczba(poczatek.size()), ParamTekst(poczatek)});
          !w->KoniecWierszy; w->Dalej())
         zajete_.insert(w->PoleNr(0).JakoTekst());

@@ -83,8 +83,8 @@ void DodajKolumnyPorzadkuZrodel(TKroDb& db)
     if (!db.KolumnaIstnieje(QStringLiteral("source"), QStringLiteral("review_note")))
         db.Wykonaj(QStringLiteral("ALTER TABLE source ADD COLUMN review_note TEXT"));
     if (!db.KolumnaIstnieje(QStringLiteral("media"), QStringLiteral("source_id")))
-        db.Wykonaj(QStringLiteral(
-            "ALTER TABLE media ADD COLUMN source_id INTEGER REFERENCES source(id) ON DELETE SET NULL"));
+        db.Wykonaj(
+            QStringLiteral("ALTER TABLE media ADD COLUMN source_id INTEGER REFERENCES source(id) ON DELETE SET NULL"));
     db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_media_source ON media(source_id)"));
 }
 
@@ -103,8 +103,13 @@ TWynikPorzadkowania UporzadkujDokumenty(TKroDb& db, bool zPoziomami)
 
 int UstalPoziomyZrodel(TKroDb& db)
 {
-    db.Wykonaj(QStringLiteral("UPDATE source SET source_level = CASE WHEN source_type IN ('ksiega metrykalna', "
-                              "'spis', 'opracowanie') THEN 'zbior' ELSE 'dokument' END"));
+    // Collections made by an earlier pass keep their level: by type they would
+    // become single documents ("fotografia", "inne") when the pass runs again.
+    db.WykonajZ(QStringLiteral("UPDATE source SET source_level = CASE WHEN source_type IN ('ksiega metrykalna', "
+                               "'spis', 'opracowanie') THEN 'zbior' ELSE 'dokument' END "
+                               "WHERE NOT (COALESCE(review_note, '') LIKE ? OR COALESCE(review_note, '') LIKE ?)"),
+        {ParamTekst(QString::fromUtf8(kZbiorAutoPl) + QLatin1Char('%')),
+            ParamTekst(rsZbiorAuto.Tekst() + QLatin1Char('%'))});
     const int n = int(db.Liczba(QStringLiteral("SELECT COUNT(*) FROM source WHERE title LIKE 'Akt %' AND "
                                                "source_type IN ('ksiega metrykalna', 'akt prawny')")));
     db.WykonajZ(QStringLiteral("UPDATE source SET source_level = 'dokument', review_note = ? WHERE title LIKE 'Akt %' "
@@ -116,18 +121,19 @@ int UstalPoziomyZrodel(TKroDb& db)
 int UsunPodwojnePowiazania(TKroDb& db)
 {
     QVector<QPair<qint64, qint64>> pary;
-    for (auto r = db.Wiersze(QStringLiteral(
-             "SELECT x.id AS znika, MIN(y.id) AS zostaje FROM media_link x "
-             "JOIN media_link y ON y.media_id = x.media_id AND y.target_type = 'citation' "
-             "JOIN citation c ON c.id = y.target_id JOIN media m ON m.id = x.media_id "
-             "WHERE x.target_type IN ('event', 'union', 'person') "
-             "AND ((c.target_type = x.target_type AND c.target_id = x.target_id) "
-             "OR (x.target_type = 'person' AND m.media_kind <> 'photo' AND c.target_type = 'event' "
-             "AND c.target_id IN (SELECT id FROM event WHERE person_id = x.target_id "
-             "UNION SELECT e.id FROM event e JOIN union_partner up ON up.union_id = e.union_id "
-             "WHERE up.person_id = x.target_id))) GROUP BY x.id"));
+    for (auto r = db.Wiersze(
+             QStringLiteral("SELECT x.id AS znika, MIN(y.id) AS zostaje FROM media_link x "
+                            "JOIN media_link y ON y.media_id = x.media_id AND y.target_type = 'citation' "
+                            "JOIN citation c ON c.id = y.target_id JOIN media m ON m.id = x.media_id "
+                            "WHERE x.target_type IN ('event', 'union', 'person') "
+                            "AND ((c.target_type = x.target_type AND c.target_id = x.target_id) "
+                            "OR (x.target_type = 'person' AND m.media_kind <> 'photo' AND c.target_type = 'event' "
+                            "AND c.target_id IN (SELECT id FROM event WHERE person_id = x.target_id "
+                            "UNION SELECT e.id FROM event e JOIN union_partner up ON up.union_id = e.union_id "
+                            "WHERE up.person_id = x.target_id))) GROUP BY x.id"));
          !r->KoniecWierszy; r->Dalej())
-        pary.append({r->Pole(QStringLiteral("znika")).JakoLiczba64(), r->Pole(QStringLiteral("zostaje")).JakoLiczba64()});
+        pary.append(
+            {r->Pole(QStringLiteral("znika")).JakoLiczba64(), r->Pole(QStringLiteral("zostaje")).JakoLiczba64()});
     for (const auto& p : pary) {
         PrzeniesPodpisIKadr(db, p.first, p.second);
         db.WykonajZ(QStringLiteral("DELETE FROM media_link WHERE id = ?"), {ParamLiczba(p.first)});
@@ -137,9 +143,9 @@ int UsunPodwojnePowiazania(TKroDb& db)
 
 int UstalZrodlaPlikowZPowiazan(TKroDb& db, bool usunLinkiZrodel)
 {
-    const int n = int(db.Liczba(QStringLiteral(
-        "SELECT COUNT(*) FROM media m WHERE m.source_id IS NULL AND EXISTS (SELECT 1 FROM media_link ml "
-        "WHERE ml.media_id = m.id AND ml.target_type IN ('citation', 'source'))")));
+    const int n = int(db.Liczba(
+        QStringLiteral("SELECT COUNT(*) FROM media m WHERE m.source_id IS NULL AND EXISTS (SELECT 1 FROM media_link ml "
+                       "WHERE ml.media_id = m.id AND ml.target_type IN ('citation', 'source'))")));
     db.Wykonaj(QStringLiteral(
         "UPDATE media SET source_id = (SELECT c.source_id FROM media_link ml JOIN citation c ON c.id = ml.target_id "
         "WHERE ml.media_id = media.id AND ml.target_type = 'citation' ORDER BY ml.id LIMIT 1) "
@@ -180,22 +186,24 @@ void PrzeniesPowiazaniaNaCytowania(TKroDb& db, TWynikPorzadkowania& w)
     TIdentyfikatoryTabeli cytowania(db, QStringLiteral("citation"), QStringLiteral("cit"));
     for (const TLink& l : linki) {
         // An earlier link of the same file may have just given it a source.
-        qint64 s = db.LiczbaZ(QStringLiteral("SELECT COALESCE(source_id, 0) FROM media WHERE id = ?"),
-            {ParamLiczba(l.plik)});
+        qint64 s = db.LiczbaZ(
+            QStringLiteral("SELECT COALESCE(source_id, 0) FROM media WHERE id = ?"), {ParamLiczba(l.plik)});
         if (s < 1) {
             const QString nazwa = NazwaPlikuDlaZrodla(l.tytul, l.nazwa, l.sciezka);
             s = ZalozZrodloAuto(db, zrodla, nazwa,
                 l.rodzaj == kPhoto ? QStringLiteral("fotografia") : QStringLiteral("inne"), QStringLiteral("dokument"),
                 rsZrodloAuto.Tekst() + Formatuj(rsZrodloAutoDlaPliku, {nazwa}));
-            db.WykonajZ(QStringLiteral("UPDATE media SET source_id = ? WHERE id = ?"), {ParamLiczba(s), ParamLiczba(l.plik)});
+            db.WykonajZ(
+                QStringLiteral("UPDATE media SET source_id = ? WHERE id = ?"), {ParamLiczba(s), ParamLiczba(l.plik)});
             ++w.NoweZrodla;
         }
         qint64 c = db.LiczbaZ(QStringLiteral("SELECT COALESCE(MIN(id), 0) FROM citation WHERE source_id = ? AND "
                                              "target_type = ? AND target_id = ?"),
             {ParamLiczba(s), ParamTekst(l.typ), ParamLiczba(l.cel)});
         if (c < 1) {
-            db.WykonajZ(QStringLiteral("INSERT INTO citation(uuid, source_id, target_type, target_id, confidence, note) "
-                                       "VALUES (?, ?, ?, ?, 0, ?)"),
+            db.WykonajZ(
+                QStringLiteral("INSERT INTO citation(uuid, source_id, target_type, target_id, confidence, note) "
+                               "VALUES (?, ?, ?, ?, 0, ?)"),
                 {ParamTekst(cytowania.Nowy()), ParamLiczba(s), ParamTekst(l.typ), ParamLiczba(l.cel),
                     ParamTekst(rsCytowanieAuto.Tekst())});
             c = db.OstatniId();
@@ -277,7 +285,8 @@ int ZalozZbioryDlaPlikow(TKroDb& db, TWynikPorzadkowania& w)
                     rsZbiorAuto.Tekst() + rsZbiorAutoOpis.Tekst()));
             ++w.NoweZrodla;
         }
-        db.WykonajZ(QStringLiteral("UPDATE media SET source_id = ? WHERE id = ?"), {ParamLiczba(*it), ParamLiczba(p.id)});
+        db.WykonajZ(
+            QStringLiteral("UPDATE media SET source_id = ? WHERE id = ?"), {ParamLiczba(*it), ParamLiczba(p.id)});
     }
     return int(pliki.size());
 }
@@ -309,7 +318,8 @@ void PrzypiszPlikDoZrodla(TKroDb& db, qint64 idPliku, qint64 idZrodla)
         && !JestZrodlemAuto(db.TekstZ(
             QStringLiteral("SELECT COALESCE(review_note, '') FROM source WHERE id = ?"), {ParamLiczba(stare)})))
         return;
-    db.WykonajZ(QStringLiteral("UPDATE media SET source_id = ? WHERE id = ?"), {ParamLiczba(idZrodla), ParamLiczba(idPliku)});
+    db.WykonajZ(
+        QStringLiteral("UPDATE media SET source_id = ? WHERE id = ?"), {ParamLiczba(idZrodla), ParamLiczba(idPliku)});
     UsunPusteZrodlaAuto(db);
 }
 

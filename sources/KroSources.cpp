@@ -203,13 +203,13 @@ TCytowanieInfo CytowanieZWiersza(const TKroWiersze& w)
 
 } // namespace
 
-const QStringList RodzajeZrodel{QStringLiteral("ksiega metrykalna"), QStringLiteral("akt prawny"),
+const QStringList RodzajeZrodel {QStringLiteral("ksiega metrykalna"), QStringLiteral("akt prawny"),
     QStringLiteral("spis"), QStringLiteral("nagrobek"), QStringLiteral("relacja"), QStringLiteral("fotografia"),
     QStringLiteral("opracowanie"), QStringLiteral("inne")};
-const QStringList RodzajeAktow{QStringLiteral("urodzenia"), QStringLiteral("chrztu"), QStringLiteral("malzenstwa"),
+const QStringList RodzajeAktow {QStringLiteral("urodzenia"), QStringLiteral("chrztu"), QStringLiteral("malzenstwa"),
     QStringLiteral("zgonu"), QStringLiteral("wyrok"), QStringLiteral("notarialny"), QStringLiteral("inny"),
     QString("")};
-const QStringList JezykiOryginalu{QStringLiteral("pl"), QStringLiteral("ru"), QStringLiteral("la"),
+const QStringList JezykiOryginalu {QStringLiteral("pl"), QStringLiteral("ru"), QStringLiteral("la"),
     QStringLiteral("de"), QStringLiteral("ua"), QStringLiteral("en"), QStringLiteral("fr"), QString("")};
 
 // ---------------------------------------------------------------- labels
@@ -229,8 +229,8 @@ QString EtykietaPoziomuZrodla(const QString& poziom)
 
 QString EtykietaRodzajuAktu(const QString& rodzaj)
 {
-    const TNapis* etykiety[] = {
-        &rsAktUrodzenia, &rsAktChrztu, &rsAktMalzenstwa, &rsAktZgonu, &rsAktWyrok, &rsAktNotarialny, &rsAktInny};
+    const TNapis* etykiety[]
+        = {&rsAktUrodzenia, &rsAktChrztu, &rsAktMalzenstwa, &rsAktZgonu, &rsAktWyrok, &rsAktNotarialny, &rsAktInny};
     for (int i = 0; i < 7; ++i)
         if (rodzaj == RodzajeAktow.at(i))
             return etykiety[i]->Tekst();
@@ -316,15 +316,15 @@ qint64 ZapiszZrodlo(TKroDb& db, const TZrodloInfo& z)
     if (tytul.isEmpty())
         throw EKroSources(rsZrodloBezTytulu.Tekst());
     const QString poziom = z.Poziom == kZbior || z.Poziom == kDokument ? z.Poziom : DomyslnyPoziomZrodla(z.Rodzaj);
-    const TKroParamy wartosci{ParamTekst(tytul), TekstLubNull(z.Autor), ParamTekst(z.Rodzaj),
+    const TKroParamy wartosci {ParamTekst(tytul), TekstLubNull(z.Autor), ParamTekst(z.Rodzaj),
         ParamIdLubNull(z.MiejsceId), TekstLubNull(z.Sygnatura), TekstLubNull(z.Publikacja), TekstLubNull(z.Www),
         TekstLubNull(z.Notatka), ParamTekst(poziom), TekstLubNull(z.UwagaPrzegladu)};
     if (z.Id < 1) {
         db.WykonajZ(QStringLiteral("INSERT INTO source(uuid, title, author, source_type, repository_id, call_number, "
                                    "publication, www, note, source_level, review_note) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            PolaczParamy({ParamTekst(NowyIdentyfikatorWTabeli(db, QStringLiteral("source"), QStringLiteral("src")))},
-                wartosci));
+            PolaczParamy(
+                {ParamTekst(NowyIdentyfikatorWTabeli(db, QStringLiteral("source"), QStringLiteral("src")))}, wartosci));
         return db.OstatniId();
     }
     db.WykonajZ(QStringLiteral("UPDATE source SET title = ?, author = ?, source_type = ?, repository_id = ?, "
@@ -345,8 +345,8 @@ int PrzeniesZrodlo(TKroDb& db, qint64 idZrodla, qint64 idKsiegi)
     const QString tytul
         = db.TekstZ(QStringLiteral("SELECT COALESCE(title, '') FROM source WHERE id = ?"), {ParamLiczba(idZrodla)});
     const QString notatka = Formatuj(rsDawniejOsobne, {tytul});
-    const int n = int(db.LiczbaZ(
-        QStringLiteral("SELECT COUNT(*) FROM citation WHERE source_id = ?"), {ParamLiczba(idZrodla)}));
+    const int n
+        = int(db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM citation WHERE source_id = ?"), {ParamLiczba(idZrodla)}));
     db.WykonajZ(QStringLiteral("UPDATE citation SET source_id = ?, note = CASE WHEN COALESCE(note, '') = '' THEN ? "
                                "ELSE note || char(10) || ? END, updated_at = datetime('now') WHERE source_id = ?"),
         {ParamLiczba(idKsiegi), ParamTekst(notatka), ParamTekst(notatka), ParamLiczba(idZrodla)});
@@ -358,7 +358,7 @@ int PrzeniesZrodlo(TKroDb& db, qint64 idZrodla, qint64 idKsiegi)
 
 void UsunZrodlo(TKroDb& db, qint64 id)
 {
-    const TKroParamy p{ParamLiczba(id)};
+    const TKroParamy p {ParamLiczba(id)};
     db.WykonajZ(QStringLiteral("UPDATE media SET source_id = NULL WHERE source_id = ?"), p);
     db.WykonajZ(QStringLiteral("DELETE FROM media_link WHERE target_type = 'citation' AND target_id IN "
                                "(SELECT id FROM citation WHERE source_id = ?)"),
@@ -391,7 +391,8 @@ TCytowaniaLista CytowaniaObiektu(TKroDb& db, const QString& typCelu, qint64 idCe
 
 TCytowanieInfo CzytajCytowanie(TKroDb& db, qint64 id)
 {
-    auto w = db.Wiersze(SelectCytowan() + QStringLiteral(" WHERE c.id = ?"), {ParamZrodlaUsunietego(), ParamLiczba(id)});
+    auto w
+        = db.Wiersze(SelectCytowan() + QStringLiteral(" WHERE c.id = ?"), {ParamZrodlaUsunietego(), ParamLiczba(id)});
     if (!w->KoniecWierszy)
         return CytowanieZWiersza(*w);
     TCytowanieInfo c;
@@ -408,14 +409,14 @@ qint64 ZapiszCytowanie(TKroDb& db, const TCytowanieInfo& c)
         throw EKroSources(rsWskazZrodloZapisu.Tekst());
     if (c.CelId < 1)
         throw EKroSources(rsCytowanieBezCelu.Tekst());
-    const TKroParamy wartosci{ParamLiczba(c.ZrodloId), TekstLubNull(c.Strona), TekstLubNull(c.NrAktu),
+    const TKroParamy wartosci {ParamLiczba(c.ZrodloId), TekstLubNull(c.Strona), TekstLubNull(c.NrAktu),
         TekstLubNull(c.RodzajAktu), TekstLubNull(c.DataAktu), ParamLiczba(c.Pewnosc),
         ParamTekst(NormalizujKlaseZrodla(c.KlasaZrodla)), ParamTekst(NormalizujKlaseInformacji(c.KlasaInformacji)),
         ParamTekst(NormalizujKlaseDowodu(c.KlasaDowodu)), TekstLubNull(c.Transkrypcja), TekstLubNull(c.Tlumaczenie),
         TekstLubNull(c.JezykOryginalu), TekstLubNull(c.Notatka)};
     if (c.Id < 1) {
         const QString uuid = NowyIdentyfikatorWTabeli(db, QStringLiteral("citation"), QStringLiteral("cit"));
-        TKroParamy p{ParamTekst(uuid), wartosci.at(0), ParamTekst(c.CelTyp), ParamLiczba(c.CelId)};
+        TKroParamy p {ParamTekst(uuid), wartosci.at(0), ParamTekst(c.CelTyp), ParamLiczba(c.CelId)};
         p += wartosci.mid(1);
         db.WykonajZ(QStringLiteral("INSERT INTO citation(uuid, source_id, target_type, target_id, page, act_no, "
                                    "act_type, act_date, confidence, src_class, info_class, evidence_class, "
@@ -460,8 +461,8 @@ qint64 ZnajdzLubDodajCytowanie(TKroDb& db, qint64 zrodloId, const QString& typCe
 
 void UsunCytowanie(TKroDb& db, qint64 id)
 {
-    db.WykonajZ(QStringLiteral("DELETE FROM media_link WHERE target_type = 'citation' AND target_id = ?"),
-        {ParamLiczba(id)});
+    db.WykonajZ(
+        QStringLiteral("DELETE FROM media_link WHERE target_type = 'citation' AND target_id = ?"), {ParamLiczba(id)});
     db.WykonajZ(QStringLiteral("DELETE FROM citation WHERE id = ?"), {ParamLiczba(id)});
 }
 

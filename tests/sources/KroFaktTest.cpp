@@ -145,8 +145,8 @@ TEST(KroFakt, OcenaFaktuZGedcom)
         {"rejected", "", "  bo tak  ", true, "rejected", false, "bo tak"},
     };
     for (const auto& p : przypadki) {
-        const TOcenaFaktu o = OcenaFaktuZGedcom(
-            QString::fromUtf8(p.status), QString::fromUtf8(p.pref), QString::fromUtf8(p.uzas));
+        const TOcenaFaktu o
+            = OcenaFaktuZGedcom(QString::fromUtf8(p.status), QString::fromUtf8(p.pref), QString::fromUtf8(p.uzas));
         EXPECT_EQ(o.Wczytana, p.wczytana) << p.status << "|" << p.pref;
         EXPECT_EQ(o.Status, QString::fromUtf8(p.wynikStatus)) << p.status;
         EXPECT_EQ(o.Preferowany, p.wynikPref) << p.pref;
@@ -172,8 +172,8 @@ TEST_F(KroFaktBaza, StatusWielkaLiteraZapisanyJakoPusty)
     ZapiszOceneFaktu(r.db, QStringLiteral("event"), e, Ocena(QStringLiteral("Confirmed")));
     EXPECT_EQ(r.Tekst(QStringLiteral("SELECT fact_status FROM event WHERE id = ?"), {ParamLiczba(e)}), QString());
     EXPECT_EQ(r.Liczba(QStringLiteral("SELECT fact_status IS NULL FROM event WHERE id = ?"), {ParamLiczba(e)}), 0);
-    ZapiszOceneFaktu(r.db, QStringLiteral("event"), e,
-        OcenaFaktuZGedcom(QStringLiteral("Confirmed"), QString(), QString()));
+    ZapiszOceneFaktu(
+        r.db, QStringLiteral("event"), e, OcenaFaktuZGedcom(QStringLiteral("Confirmed"), QString(), QString()));
     EXPECT_EQ(CzytajOceneFaktu(r.db, QStringLiteral("event"), e).Status, QStringLiteral("confirmed"));
 }
 
@@ -218,8 +218,8 @@ TEST_F(KroFaktBaza, TaSamaOcenaDwaRazyZmieniaWierszRaz)
     ZapiszOceneFaktu(r.db, QStringLiteral("event"), e, o);
     ZapiszOceneFaktu(r.db, QStringLiteral("event"), e, o);
     EXPECT_EQ(Zmian(QStringLiteral("event"), e), 1);
-    const qint64 a = r.Wstaw(QStringLiteral("INSERT INTO person_attr(person_id, attr_key) VALUES (?, 'religion')"),
-        {ParamLiczba(osoba1)});
+    const qint64 a = r.Wstaw(
+        QStringLiteral("INSERT INTO person_attr(person_id, attr_key) VALUES (?, 'religion')"), {ParamLiczba(osoba1)});
     ZapiszOceneFaktu(r.db, QStringLiteral("person_attr"), a, o);
     ZapiszOceneFaktu(r.db, QStringLiteral("person_attr"), a, o);
     EXPECT_EQ(Zmian(QStringLiteral("person_attr"), a), 1);
@@ -228,20 +228,23 @@ TEST_F(KroFaktBaza, TaSamaOcenaDwaRazyZmieniaWierszRaz)
 TEST_F(KroFaktBaza, UzasadnienieZOdstepowToNull)
 {
     const qint64 e = Zdarzenie(osoba1, 0, QStringLiteral("birth"));
-    ZapiszOceneFaktu(r.db, QStringLiteral("event"), e, Ocena(QStringLiteral("confirmed"), false, QStringLiteral(" \t ")));
+    ZapiszOceneFaktu(
+        r.db, QStringLiteral("event"), e, Ocena(QStringLiteral("confirmed"), false, QStringLiteral(" \t ")));
     EXPECT_EQ(r.Liczba(QStringLiteral("SELECT proof_note IS NULL FROM event WHERE id = ?"), {ParamLiczba(e)}), 1);
     const TOcenaFaktu o = CzytajOceneFaktu(r.db, QStringLiteral("event"), e);
     EXPECT_TRUE(o.Wczytana);
     EXPECT_EQ(o.Uzasadnienie, QString());
-    ZapiszOceneFaktu(r.db, QStringLiteral("event"), e, Ocena(QStringLiteral("confirmed"), false, QStringLiteral("  dwa akty ")));
+    ZapiszOceneFaktu(
+        r.db, QStringLiteral("event"), e, Ocena(QStringLiteral("confirmed"), false, QStringLiteral("  dwa akty ")));
     EXPECT_EQ(CzytajOceneFaktu(r.db, QStringLiteral("event"), e).Uzasadnienie, QStringLiteral("dwa akty"));
 }
 
 TEST_F(KroFaktBaza, AtrybutBezPreferowanego)
 {
-    const qint64 a = r.Wstaw(QStringLiteral("INSERT INTO person_attr(person_id, attr_key) VALUES (?, 'religion')"),
-        {ParamLiczba(osoba1)});
-    ZapiszOceneFaktu(r.db, QStringLiteral("person_attr"), a, Ocena(QStringLiteral("to_check"), true, QStringLiteral("x")));
+    const qint64 a = r.Wstaw(
+        QStringLiteral("INSERT INTO person_attr(person_id, attr_key) VALUES (?, 'religion')"), {ParamLiczba(osoba1)});
+    ZapiszOceneFaktu(
+        r.db, QStringLiteral("person_attr"), a, Ocena(QStringLiteral("to_check"), true, QStringLiteral("x")));
     const TOcenaFaktu o = CzytajOceneFaktu(r.db, QStringLiteral("person_attr"), a);
     EXPECT_TRUE(o.Wczytana);
     EXPECT_FALSE(o.Preferowany);

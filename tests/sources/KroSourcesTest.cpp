@@ -16,8 +16,8 @@ protected:
     {
         DodajKolumnyPorzadkuZrodel(r.db);
         osoba = r.Wstaw(QStringLiteral("INSERT INTO person(uuid, sex) VALUES ('a', 'M')"));
-        zdarzenie = r.Wstaw(QStringLiteral("INSERT INTO event(event_type, person_id) VALUES ('birth', ?)"),
-            {ParamLiczba(osoba)});
+        zdarzenie = r.Wstaw(
+            QStringLiteral("INSERT INTO event(event_type, person_id) VALUES ('birth', ?)"), {ParamLiczba(osoba)});
     }
     void TearDown() override { PrzywrocDomyslneNapisy(); }
 
@@ -42,8 +42,8 @@ protected:
     }
     qint64 Plik(qint64 zrodlo = 0)
     {
-        return r.Wstaw(QStringLiteral("INSERT INTO media(media_kind, source_id) VALUES ('scan', ?)"),
-            {ParamIdLubNull(zrodlo)});
+        return r.Wstaw(
+            QStringLiteral("INSERT INTO media(media_kind, source_id) VALUES ('scan', ?)"), {ParamIdLubNull(zrodlo)});
     }
     qint64 Link(qint64 plik, const QString& typ, qint64 cel)
     {
@@ -53,8 +53,7 @@ protected:
     }
     qint64 Ile(const QString& sql, const TKroParamy& p = {}) { return r.Liczba(sql, p); }
 
-    template <class F>
-    static QString Komunikat(F&& f)
+    template <class F> static QString Komunikat(F&& f)
     {
         try {
             f();
@@ -98,9 +97,9 @@ TEST(KroSources, EtykietyRodzajowZrodelIPoziomy)
 
 TEST(KroSources, EtykietyAktowPewnosciJezykow)
 {
-    const char* akty[][2] = {{"urodzenia", "akt urodzenia"}, {"chrztu", "akt chrztu"},
-        {"malzenstwa", "akt małżeństwa"}, {"zgonu", "akt zgonu"}, {"wyrok", "wyrok sądu"},
-        {"notarialny", "akt notarialny"}, {"inny", "inny akt"}, {"", "(nie podano)"}, {"chrzest", "(nie podano)"}};
+    const char* akty[][2] = {{"urodzenia", "akt urodzenia"}, {"chrztu", "akt chrztu"}, {"malzenstwa", "akt małżeństwa"},
+        {"zgonu", "akt zgonu"}, {"wyrok", "wyrok sądu"}, {"notarialny", "akt notarialny"}, {"inny", "inny akt"},
+        {"", "(nie podano)"}, {"chrzest", "(nie podano)"}};
     for (const auto& a : akty)
         EXPECT_EQ(EtykietaRodzajuAktu(QString::fromUtf8(a[0])), QString::fromUtf8(a[1])) << a[0];
     EXPECT_EQ(RodzajeAktow.last(), QString());
@@ -287,8 +286,8 @@ TEST_F(KroSourcesBaza, ZapiszCytowanieOdmowyIKlasy)
     const qint64 z = Zrodlo(QStringLiteral("Księga"));
     TCytowanieInfo c = CzytajCytowanie(r.db, 0);
     c.CelId = zdarzenie;
-    EXPECT_EQ(Komunikat([&] { ZapiszCytowanie(r.db, c); }),
-        QStringLiteral("Wskaż źródło, z którego pochodzi ten zapis."));
+    EXPECT_EQ(
+        Komunikat([&] { ZapiszCytowanie(r.db, c); }), QStringLiteral("Wskaż źródło, z którego pochodzi ten zapis."));
     c.ZrodloId = z;
     c.CelId = 0;
     EXPECT_EQ(Komunikat([&] { ZapiszCytowanie(r.db, c); }),
@@ -331,9 +330,8 @@ TEST_F(KroSourcesBaza, ZapiszCytowanieOdmowyIKlasy)
 TEST_F(KroSourcesBaza, ZnajdzLubDodajCytowanie)
 {
     const qint64 z = Zrodlo(QStringLiteral("Księga"));
-    const qint64 a = ZnajdzLubDodajCytowanie(
-        r.db, z, QStringLiteral("event"), zdarzenie, QStringLiteral("12"), QStringLiteral(" chrztu "),
-        QStringLiteral("1890"), 3);
+    const qint64 a = ZnajdzLubDodajCytowanie(r.db, z, QStringLiteral("event"), zdarzenie, QStringLiteral("12"),
+        QStringLiteral(" chrztu "), QStringLiteral("1890"), 3);
     const qint64 b = ZnajdzLubDodajCytowanie(
         r.db, z, QStringLiteral("event"), zdarzenie, QStringLiteral("  12 "), QString(), QString(), 1);
     EXPECT_EQ(a, b);
@@ -349,8 +347,8 @@ TEST_F(KroSourcesBaza, ZnajdzLubDodajCytowanie)
     EXPECT_EQ(ZnajdzCytowanie(r.db, z, QStringLiteral("person"), zdarzenie, QStringLiteral("13")), 0);
     EXPECT_EQ(ZnajdzCytowanie(r.db, 0, QStringLiteral("event"), zdarzenie, QStringLiteral("13")), 0);
     EXPECT_EQ(ZnajdzCytowanie(r.db, z, QStringLiteral("event"), 0, QStringLiteral("13")), 0);
-    EXPECT_THROW(ZnajdzLubDodajCytowanie(r.db, 0, QStringLiteral("event"), zdarzenie, QString(), QString(),
-                     QString(), 4),
+    EXPECT_THROW(
+        ZnajdzLubDodajCytowanie(r.db, 0, QStringLiteral("event"), zdarzenie, QString(), QString(), QString(), 4),
         EKroSources);
 }
 

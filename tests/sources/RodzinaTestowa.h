@@ -7,9 +7,9 @@
 #include "tests/TestUtil.h"
 
 #include <QDir>
-#include <sqlite3.h>
 #include <QFile>
 #include <QStringList>
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -97,7 +97,8 @@ inline const char* kPozniejszeKolumny[][3] = {
 class TRodzinaTestowa {
 public:
     // zPozniejszymi: also the later columns (without: the version-1 tables only).
-    explicit TRodzinaTestowa(bool zPozniejszymi = true) : katalog_({QStringLiteral("db")})
+    explicit TRodzinaTestowa(bool zPozniejszymi = true)
+        : katalog_({QStringLiteral("db")})
     {
         QDir().mkpath(katalog_.Sciezka(QStringLiteral("db")));
         db.Otworz(katalog_.Sciezka(QStringLiteral("db/rodzina_testowa.db")));
