@@ -1,0 +1,124 @@
+#include "app/KroSplashForm.h"
+
+#include "app/KroUstawienia.h"
+#include "tests/TestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+QByteArray Ustawienia(const TKatalogTestowy& program)
+{
+    QFile f(program.Sciezka(QString::fromLatin1(PlikUstawien)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(KroSplashFormTest, ShowsTheLogoAndTheWelcomeLines)
+{
+    TKatalogTestowy program({QStringLiteral("logo")});
+    TFormPowitanie okno;
+    EXPECT_TRUE(okno.MaLogo);
+    okno.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&okno));
+    EXPECT_EQ(okno.size(), QSize(615, 448));
+    EXPECT_TRUE(okno.ImgLogo->isVisible());
+    EXPECT_FALSE(okno.ImgLogo->pixmap().isNull());
+    EXPECT_EQ(okno.LblWiersz1->text(), QStringLiteral("Zapraszamy"));
+    EXPECT_EQ(okno.LblWiersz2->text(), QStringLiteral("do korzystania z programu genealogicznego"));
+    EXPECT_EQ(okno.ChkPomin->text(), QStringLiteral("Pomiń ekran powitalny"));
+    EXPECT_EQ(okno.LblData->text(), QStringLiteral("kliknij aby rozpocząć"));
+    for (QLabel* l : {okno.LblWiersz1, okno.LblWiersz2, okno.LblWiersz3, okno.LblWiersz4})
+        EXPECT_EQ(l->x(), (615 - l->width()) / 2) << l->objectName().toStdString();
+    EXPECT_EQ(okno.LblWiersz3->y(), 332);
+    EXPECT_EQ(okno.LblData->geometry().right() + 1, 556);
+    EXPECT_EQ(okno.ChkPomin->pos(), QPoint(110, 393));
+    EXPECT_FALSE(okno.ChkPomin->isChecked());
+    EXPECT_FALSE(okno.mask().isEmpty());
+    EXPECT_FALSE(okno.mask().contains(QPoint(1, 1)));
+}
+
+TEST(KroSplashFormTest, DrawsTheNameWithoutTheLogo)
+{
+    TKatalogTestowy program;
+    TFormPowitanie okno;
+    EXPECT_FALSE(okno.MaLogo);
+    okno.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&okno));
+    EXPECT_FALSE(okno.ImgLogo->isVisible());
+    const QImage obraz = okno.grab().toImage();
+    const qreal dpr = obraz.devicePixelRatio();
+    bool szary = false, braz = false;
+    for (int y = 65; y < 265; ++y)
+        for (int x = 20; x < 595; ++x) {
+            const QColor c = obraz.pixelColor(int(x * dpr), int(y * dpr));
+            szary = szary || c == QColor(100, 100, 100);
+            braz = braz || c == QColor(175, 151, 120);
+        }
+    EXPECT_TRUE(szary);
+    EXPECT_TRUE(braz);
+}
+
+TEST(KroSplashFormTest, ClicksAndKeysClose)
+{
+    struct {
+        const char* co;
+        std::function<void(TFormPowitanie&)> zrob;
+        bool zamyka;
+    } przypadki[] = {
+        {"label", [](TFormPowitanie& o) { QTest::mouseClick(o.LblWiersz2, Qt::LeftButton); }, true},
+        {"date label", [](TFormPowitanie& o) { QTest::mouseClick(o.LblData, Qt::LeftButton); }, true},
+        {"window", [](TFormPowitanie& o) { QTest::mouseClick(&o, Qt::LeftButton, {}, QPoint(40, 200)); }, true},
+        {"logo", [](TFormPowitanie& o) { QTest::mouseClick(o.ImgLogo, Qt::LeftButton); }, true},
+        {"Enter", [](TFormPowitanie& o) { QTest::keyClick(&o, Qt::Key_Return); }, true},
+        {"Escape", [](TFormPowitanie& o) { QTest::keyClick(o.ChkPomin, Qt::Key_Escape); }, true},
+        {"check box", [](TFormPowitanie& o) { QTest::mouseClick(o.ChkPomin, Qt::LeftButton); }, false},
+        {"another key", [](TFormPowitanie& o) { QTest::keyClick(&o, Qt::Key_A); }, false},
+    };
+    for (const auto& p : przypadki) {
+        TKatalogTestowy zLogo({QStringLiteral("logo")});
+        TFormPowitanie okno;
+        okno.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&okno));
+        p.zrob(okno);
+        EXPECT_EQ(!okno.isVisible(), p.zamyka) << p.co;
+    }
+}
+
+TEST(KroSplashFormTest, StoresTheChoiceOnClose)
+{
+    TKatalogTestowy program;
+    // Check the box, then click the window: the choice is written.
+    QTimer::singleShot(0, [] {
+        auto* okno = qobject_cast<TFormPowitanie*>(QApplication::activeModalWidget());
+        ASSERT_NE(okno, nullptr);
+        EXPECT_FALSE(okno->ChkPomin->isChecked());
+        QTest::mouseClick(okno->ChkPomin, Qt::LeftButton);
+        QTest::mouseClick(okno->LblWiersz1, Qt::LeftButton);
+    });
+    PokazPowitanie();
+    EXPECT_EQ(Ustawienia(program), QByteArray("pomin_ekran_powitalny=1\r\n"));
+    EXPECT_FALSE(PokazywacPowitanie());
+
+    // Opened again (from the menu), it shows the stored choice; Escape keeps it.
+    QTimer::singleShot(0, [] {
+        auto* okno = qobject_cast<TFormPowitanie*>(QApplication::activeModalWidget());
+        ASSERT_NE(okno, nullptr);
+        EXPECT_TRUE(okno->ChkPomin->isChecked());
+        QTest::mouseClick(okno->ChkPomin, Qt::LeftButton);
+        QTest::keyClick(okno, Qt::Key_Escape);
+    });
+    PokazPowitanie();
+    EXPECT_EQ(Ustawienia(program), QByteArray("pomin_ekran_powitalny=0\r\n"));
+    EXPECT_TRUE(PokazywacPowitanie());
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+#include "app/KroUstawienia.h"
+
+#include "tests/TestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class KroUstawieniaTest : public ::testing::Test {
+protected:
+    TKatalogTestowy program;
+
+    void Zapisz(const char* plik, const QByteArray& tresc)
+    {
+        QFile f(program.Sciezka(QString::fromLatin1(plik)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(tresc);
+    }
+    QByteArray Tresc(const char* plik) const
+    {
+        QFile f(program.Sciezka(QString::fromLatin1(plik)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    bool Istnieje(const char* plik) const { return QFile::exists(program.Sciezka(QString::fromLatin1(plik))); }
+};
+
+TEST_F(KroUstawieniaTest, ReadsThroughTheDefaultFile)
+{
+    Zapisz(PlikUstawien, "\xEF\xBB\xBFrodzina=\r\njezyk =ru\r\nJEZYK= en \r\nkraj =DE\r\njezyk=de\r\n# komentarz\r\n");
+    Zapisz(PlikUstawienStartowych, "rodzina=Startowa\ntryb_dziennika= WAL \nkraj=PL\n");
+    struct {
+        const char* klucz;
+        const char* domyslna;
+        const char* wynik;
+    } przypadki[] = {
+        {"rodzina", "Moja", ""},         // an empty value hides the default file and the default
+        {"jezyk", "pl", "en"},           // "jezyk " is another key; capitals match; the first line wins
+        {"kraj", "", "PL"},              // "kraj " is another key: the default file answers
+        {"tryb_dziennika", "X", "WAL"},  // only in the default file
+        {"klawiatury", "*", "*"},        // in neither file
+        {"# komentarz", "-", "-"},       // a line without "=" has no key
+    };
+    for (const auto& p : przypadki)
+        EXPECT_EQ(CzytajUstawienie(QString::fromUtf8(p.klucz), QString::fromUtf8(p.domyslna)), QString::fromUtf8(p.wynik))
+            << p.klucz;
+}
+
+TEST_F(KroUstawieniaTest, MissingFilesGiveTheDefault)
+{
+    EXPECT_EQ(CzytajUstawienie(QStringLiteral("rodzina"), QStringLiteral("Moja")), QStringLiteral("Moja"));
+    EXPECT_TRUE(PokazywacPowitanie());
+}
+
+TEST_F(KroUstawieniaTest, WritingAKeyOnlyInTheDefaultFileCreatesTheFileWithThatKey)
+{
+    Zapisz(PlikUstawienStartowych, "rodzina=Startowa\r\njezyk=de\r\n");
+    EXPECT_EQ(CzytajUstawienie(QStringLiteral("rodzina")), QStringLiteral("Startowa"));
+    ZapiszUstawienie(QStringLiteral("rodzina"), QStringLiteral("Kowalscy"));
+    EXPECT_EQ(Tresc(PlikUstawien), QByteArray("rodzina=Kowalscy\r\n"));
+    EXPECT_EQ(CzytajUstawienie(QStringLiteral("rodzina")), QStringLiteral("Kowalscy"));
+    EXPECT_EQ(CzytajUstawienie(QStringLiteral("jezyk")), QStringLiteral("de"));
+}
+
+TEST_F(KroUstawieniaTest, WritingKeepsOtherLinesAndReplacesTheFirstMatch)
+{
+    Zapisz(PlikUstawien, "# moje ustawienia\nJezyk=en\nnieznany=1\njezyk=ru\n");
+    ZapiszUstawienie(QStringLiteral("jezyk"), QStringLiteral("Deutsch ß"));
+    ZapiszUstawienie(QStringLiteral("klawiatury"), QStringLiteral("ru,el"));
+    EXPECT_EQ(Tresc(PlikUstawien),
+        QByteArray("# moje ustawienia\r\njezyk=Deutsch \xC3\x9F\r\nnieznany=1\r\njezyk=ru\r\nklawiatury=ru,el\r\n"));
+}
+
+TEST_F(KroUstawieniaTest, AValueCannotBreakTheFile)
+{
+    ZapiszUstawienie(QStringLiteral("rodzina"), QStringLiteral("A\r\njezyk=en\nB"));
+    ZapiszUstawienie(QStringLiteral("tryb_dziennika"), QStringLiteral("a=b"));
+    ZapiszUstawienie(QStringLiteral("klucz=zly"), QStringLiteral("x"));
+    ZapiszUstawienie(QStringLiteral("zly\nklucz"), QStringLiteral("x"));
+    ZapiszUstawienie(QString(), QStringLiteral("x"));
+    EXPECT_EQ(CzytajUstawienie(QStringLiteral("rodzina")), QStringLiteral("A  jezyk=en B"));
+    EXPECT_EQ(CzytajUstawienie(QStringLiteral("jezyk"), QStringLiteral("pl")), QStringLiteral("pl"));
+    EXPECT_EQ(CzytajUstawienie(QStringLiteral("tryb_dziennika")), QStringLiteral("a=b"));
+    EXPECT_EQ(CzytajUstawienie(QStringLiteral("klucz"), QStringLiteral("-")), QStringLiteral("-"));
+    EXPECT_EQ(Tresc(PlikUstawien), QByteArray("rodzina=A  jezyk=en B\r\ntryb_dziennika=a=b\r\n"));
+}
+
+TEST_F(KroUstawieniaTest, AnUnreadableFileIsNeitherReadNorOverwritten)
+{
+    // A folder in the place of the file: it cannot be read as a file and
+    // cannot be replaced, as a locked file on a read-only folder.
+    ASSERT_TRUE(QDir().mkpath(program.Sciezka(QString::fromLatin1(PlikUstawien))));
+    Zapisz(PlikUstawienStartowych, "jezyk=de\r\n");
+    EXPECT_EQ(CzytajUstawienie(QStringLiteral("jezyk"), QStringLiteral("pl")), QStringLiteral("de"));
+    ZapiszUstawienie(QStringLiteral("jezyk"), QStringLiteral("en"));
+    ZapiszPominPowitanie(true);
+    EXPECT_TRUE(QFileInfo(program.Sciezka(QString::fromLatin1(PlikUstawien))).isDir());
+    EXPECT_EQ(CzytajUstawienie(QStringLiteral("jezyk"), QStringLiteral("pl")), QStringLiteral("de"));
+    EXPECT_TRUE(PokazywacPowitanie());
+}
+
+TEST_F(KroUstawieniaTest, SplashChoice)
+{
+    Zapisz(PlikUstawienStartowych, "pomin_ekran_powitalny=1\r\n");
+    EXPECT_TRUE(PokazywacPowitanie()); // the default file does not skip the splash
+    ZapiszPominPowitanie(true);
+    EXPECT_FALSE(PokazywacPowitanie());
+    EXPECT_EQ(Tresc(PlikUstawien), QByteArray("pomin_ekran_powitalny=1\r\n"));
+    ZapiszPominPowitanie(false);
+    EXPECT_TRUE(PokazywacPowitanie());
+    Zapisz(PlikUstawien, "POMIN_EKRAN_POWITALNY= 1 \r\n");
+    EXPECT_FALSE(PokazywacPowitanie());
+    Zapisz(PlikUstawien, "pomin_ekran_powitalny=tak\r\n");
+    EXPECT_TRUE(PokazywacPowitanie());
+}
+
+TEST_F(KroUstawieniaTest, ShippedDefaultFileHoldsTheKeys)
+{
+    ASSERT_TRUE(QFile::copy(SciezkaZrodel(QStringLiteral("data/ustawienia_startowe.cfg")),
+        program.Sciezka(QString::fromLatin1(PlikUstawienStartowych))));
+    for (const TKluczUstawienia& k : KluczeUstawien()) {
+        EXPECT_EQ(CzytajUstawienie(QString::fromLatin1(k.Klucz), QString::fromLatin1(k.Domyslna)),
+            QString::fromLatin1(k.Domyslna))
+            << k.Klucz;
+    }
+}
+
+} // namespace
