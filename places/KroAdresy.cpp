@@ -1,9 +1,13 @@
 #include "places/KroAdresy.h"
 
 #include "app/KroNapisy.h"
+#include "places/KroPrzynaleznosc.h"
 #include "places/KroTekstMiejsc.h"
 
 #include <QCollator>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -369,4 +373,424 @@ QString FormatujAdres(const TAdres& adres, bool pelny)
         wynik = DolaczCzesc(wynik, adres.Kraj, QStringLiteral(", "));
     }
     return wynik;
+}
+
+// --- Storage -------------------------------------------------------------
+
+namespace {
+
+const TNapis rsRodzajZamieszkanie("kroadresy.rsrodzajzamieszkanie", "zamieszkanie");
+const TNapis rsRodzajKorespondencyjny("kroadresy.rsrodzajkorespondencyjny", "adres korespondencyjny");
+
+bool MaKodKraju(TKroDb& db)
+{
+    return db.KolumnaIstnieje(QStringLiteral("address"), QStringLiteral("country_iso"));
+}
+
+bool MaGmine(TKroDb& db)
+{
+    return db.KolumnaIstnieje(QStringLiteral("address"), QStringLiteral("commune"));
+}
+
+TKroParam ParamMiejsca(qint64 id)
+{
+    return id < 1 ? ParamNull() : ParamLiczba(id);
+}
+
+// The display name of a person as given name, space, surname (or reversed).
+QString NazwaOsoby(TKroDb& db, qint64 osoba, bool nazwiskoNajpierw)
+{
+    const QString wyr = nazwiskoNajpierw
+        ? QStringLiteral("COALESCE(n.surname, '') || ' ' || COALESCE(n.given1, '')")
+        : QStringLiteral("COALESCE(n.given1, '') || ' ' || COALESCE(n.surname, '')");
+    return Przytnij(db.TekstZ(QStringLiteral("SELECT ") + wyr + QStringLiteral(" FROM person_name n WHERE n.id = ")
+                                  + SqlNazwyOsobyDoPokazania(QStringLiteral("?")),
+                              {ParamLiczba(osoba)}));
+}
+
+qint64 MiejsceONazwie(TKroDb& db, const QString& nazwa)
+{
+    const TKroParamy p = {ParamTekst(nazwa)};
+    qint64 id = db.LiczbaZ(QStringLiteral("SELECT id FROM place WHERE name = ? ORDER BY id LIMIT 1"), p);
+    if (id == 0 && db.TabelaIstnieje(QStringLiteral("place_name")))
+        id = db.LiczbaZ(QStringLiteral("SELECT place_id FROM place_name WHERE name = ? AND place_id IS NOT NULL "
+                                       "ORDER BY id LIMIT 1"),
+                        p);
+    return id;
+}
+
+} // namespace
+
+bool AdresPusty(const TAdres& a)
+{
+    return Pusty(a.Ulica) && Pusty(a.NrDomu) && Pusty(a.NrLokalu) && Pusty(a.Budynek) && Pusty(a.KodPocztowy);
+}
+
+TAdres CzytajAdres(TKroDb& db, qint64 id)
+{
+    TAdres a;
+    if (id <= 0 || !db.TabelaIstnieje(QStringLiteral("address")))
+        return a;
+    const QString podzial = MaKodKraju(db)
+        ? QStringLiteral("COALESCE(a.country_iso, ''), COALESCE(a.region, ''), COALESCE(a.subregion, '')")
+        : QStringLiteral("'', '', ''");
+    const QString gmina = MaGmine(db) ? QStringLiteral("COALESCE(a.commune, '')") : QStringLiteral("''");
+    auto w = db.Wiersze(QStringLiteral("SELECT a.id, COALESCE(a.street, ''), COALESCE(a.house_no, ''), "
+                                       "COALESCE(a.flat_no, ''), COALESCE(a.building, ''), "
+                                       "COALESCE(a.postal_code, ''), COALESCE(p.name, a.locality, ''), "
+                                       "COALESCE(a.place_id, 0), COALESCE(a.country, ''), ")
+                            + podzial + QStringLiteral(", ") + gmina
+                            + QStringLiteral(", COALESCE(a.original_text, ''), COALESCE(a.auto_parsed, 0), "
+                                             "COALESCE(a.note, '') FROM address a LEFT JOIN place p "
+                                             "ON p.id = a.place_id WHERE a.id = ?"),
+                        {ParamLiczba(id)});
+    if (w->KoniecWierszy)
+        return a;
+    a.Id = w->PoleNr(0).JakoLiczba64();
+    a.Ulica = w->PoleNr(1).JakoTekst();
+    a.NrDomu = w->PoleNr(2).JakoTekst();
+    a.NrLokalu = w->PoleNr(3).JakoTekst();
+    a.Budynek = w->PoleNr(4).JakoTekst();
+    a.KodPocztowy = w->PoleNr(5).JakoTekst();
+    a.Miejscowosc = w->PoleNr(6).JakoTekst();
+    a.MiejsceId = w->PoleNr(7).JakoLiczba64();
+    a.Kraj = w->PoleNr(8).JakoTekst();
+    a.KodKraju = w->PoleNr(9).JakoTekst();
+    a.Region = w->PoleNr(10).JakoTekst();
+    a.Podregion = w->PoleNr(11).JakoTekst();
+    a.Gmina = w->PoleNr(12).JakoTekst();
+    a.TekstOryginalny = w->PoleNr(13).JakoTekst();
+    a.AutoRozbior = w->PoleNr(14).JakoLiczba();
+    a.Notatka = w->PoleNr(15).JakoTekst();
+    return a;
+}
+
+QString KodKrajuDoZapisu(TKroDb& db, const TAdres& adres)
+{
+    const QString k = KodKrajuAdresu(adres);
+    return Pusty(k) ? KodKrajuMiejsca(db, adres.MiejsceId) : k;
+}
+
+void ZapiszPodzialAdresu(TKroDb& db, const TAdres& a, qint64 id)
+{
+    db.WykonajZ(QStringLiteral("UPDATE address SET country_iso = ?, region = ?, subregion = ? WHERE id = ?"),
+                {ParamTekstPola(a.KodKraju), ParamTekstPola(a.Region), ParamTekstPola(a.Podregion), ParamLiczba(id)});
+    if (MaGmine(db))
+        db.WykonajZ(QStringLiteral("UPDATE address SET commune = ? WHERE id = ?"),
+                    {ParamTekstPola(a.Gmina), ParamLiczba(id)});
+}
+
+void UzupelnijMiejsceAdresu(TKroDb& db, const TAdres& a)
+{
+    if (a.MiejsceId <= 0 || !db.TabelaIstnieje(QStringLiteral("place")))
+        return;
+    QString kod = KodKrajuAdresu(a);
+    if (!KrajObslugiwany(kod))
+        kod.clear();
+    if (!Pusty(kod))
+        db.WykonajZ(QStringLiteral("UPDATE place SET country_iso = ? WHERE id = ? "
+                                   "AND TRIM(COALESCE(country_iso, '')) = ''"),
+                    {ParamTekst(kod), ParamLiczba(a.MiejsceId)});
+    if (Pusty(a.Region) && Pusty(a.Podregion) && Pusty(a.Gmina))
+        return;
+    TOkresPrzynaleznosci o;
+    o.KodPanstwa = kod;
+    o.Jednostka1 = Przytnij(a.Region);
+    o.Jednostka2 = Przytnij(a.Podregion);
+    o.Jednostka3 = Przytnij(a.Gmina);
+    ZapewnijOkresBiezacy(db, a.MiejsceId, o);
+}
+
+qint64 ZapiszAdres(TKroDb& db, const TAdres& adres)
+{
+    if (adres.Id < 1 && AdresPusty(adres))
+        return 0;
+    TAdres a = adres;
+    const bool podzial = MaKodKraju(db);
+    if (podzial)
+        a.KodKraju = KodKrajuDoZapisu(db, a);
+    qint64 wynik = a.Id;
+    const TKroParamy pola = {ParamTekstPola(a.Ulica),       ParamTekstPola(a.NrDomu), ParamTekstPola(a.NrLokalu),
+                             ParamTekstPola(a.Budynek),     ParamTekstPola(a.KodPocztowy),
+                             ParamMiejsca(a.MiejsceId),     ParamTekstPola(a.Miejscowosc),
+                             ParamTekstPola(a.Kraj)};
+    if (a.Id < 1) {
+        db.WykonajZ(QStringLiteral("INSERT INTO address(uuid, street, house_no, flat_no, building, postal_code, "
+                                   "place_id, locality, country, original_text, auto_parsed, note) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    PolaczParamy(PolaczParamy({ParamTekst(NowyId())}, pola),
+                                 {ParamTekstPola(a.TekstOryginalny), ParamLiczba(a.AutoRozbior),
+                                  ParamTekstPola(a.Notatka)}));
+        wynik = db.OstatniId();
+    } else {
+        db.WykonajZ(QStringLiteral("UPDATE address SET street = ?, house_no = ?, flat_no = ?, building = ?, "
+                                   "postal_code = ?, place_id = ?, locality = ?, country = ?, auto_parsed = ?, "
+                                   "note = ?, updated_at = datetime('now') WHERE id = ?"),
+                    PolaczParamy(pola, {ParamLiczba(a.AutoRozbior), ParamTekstPola(a.Notatka), ParamLiczba(a.Id)}));
+    }
+    if (podzial) {
+        ZapiszPodzialAdresu(db, a, wynik);
+        UzupelnijMiejsceAdresu(db, a);
+    }
+    return wynik;
+}
+
+qint64 DodajAdresMiejscowosci(TKroDb& db, const TAdres& adres)
+{
+    db.WykonajZ(QStringLiteral("INSERT INTO address(uuid, place_id, locality, country) VALUES (?, ?, ?, ?)"),
+                {ParamTekst(NowyId()), ParamMiejsca(adres.MiejsceId), ParamTekstPola(adres.Miejscowosc),
+                 ParamTekstPola(adres.Kraj)});
+    const qint64 id = db.OstatniId();
+    if (MaKodKraju(db)) {
+        TAdres a = adres;
+        a.KodKraju = KodKrajuDoZapisu(db, a);
+        ZapiszPodzialAdresu(db, a, id);
+        UzupelnijMiejsceAdresu(db, a);
+    }
+    return id;
+}
+
+QString KodKrajuMiejsca(TKroDb& db, qint64 idMiejsca)
+{
+    if (idMiejsca > 0) {
+        if (db.TabelaIstnieje(QStringLiteral("place_jurisdiction"))) {
+            const QString k = PrzynaleznoscWRoku(db, idMiejsca, 0).KodPanstwa.toUpper();
+            if (k.size() == 2)
+                return k;
+        }
+        for (auto w = db.Wiersze(QStringLiteral("WITH RECURSIVE lancuch(id, poziom) AS (SELECT ?, 0 UNION ALL "
+                                                "SELECT p.parent_id, l.poziom + 1 FROM place p JOIN lancuch l "
+                                                "ON p.id = l.id WHERE p.parent_id IS NOT NULL AND l.poziom < 50) "
+                                                "SELECT COALESCE(p.country_iso, ''), COALESCE(p.name, ''), "
+                                                "COALESCE(p.place_type, '') FROM lancuch l JOIN place p "
+                                                "ON p.id = l.id ORDER BY l.poziom"),
+                                 {ParamLiczba(idMiejsca)});
+             !w->KoniecWierszy; w->Dalej()) {
+            const QString iso = Przytnij(w->PoleNr(0).JakoTekst());
+            if (!iso.isEmpty())
+                return iso.toUpper();
+            if (w->PoleNr(2).JakoTekst() == QLatin1String("country")) {
+                const QString k = KodKrajuZNazwy(w->PoleNr(1).JakoTekst());
+                if (!Pusty(k))
+                    return k;
+            }
+        }
+    }
+    return KrajDomowy();
+}
+
+TAdresyNaLiscie AdresyDoPrzegladu(TKroDb& db, bool tylkoRozlozone)
+{
+    TAdresyNaLiscie wynik;
+    if (!db.TabelaIstnieje(QStringLiteral("address")))
+        return wynik;
+    const QString warunek = tylkoRozlozone ? QStringLiteral(" AND a.auto_parsed > 0") : QString();
+    QVector<qint64> adresy;
+    for (auto w = db.Wiersze(QStringLiteral("SELECT 'event' AS tabela, e.id AS wpis, e.person_id AS osoba, "
+                                            "a.id AS adres, a.auto_parsed AS stan FROM event e JOIN address a "
+                                            "ON a.id = e.address_id WHERE e.person_id IS NOT NULL")
+                             + warunek
+                             + QStringLiteral(" UNION ALL SELECT 'person_attr', pa.id, pa.person_id, a.id, "
+                                              "a.auto_parsed FROM person_attr pa JOIN address a "
+                                              "ON a.id = pa.address_id WHERE 1 = 1")
+                             + warunek + QStringLiteral(" ORDER BY 5 DESC, 3, 2"));
+         !w->KoniecWierszy; w->Dalej()) {
+        TAdresNaLiscie p;
+        p.Tabela = w->PoleNr(0).JakoTekst();
+        p.IdWpisu = w->PoleNr(1).JakoLiczba64();
+        p.IdOsoby = w->PoleNr(2).JakoLiczba64();
+        p.Rodzaj = p.Tabela == QLatin1String("event") ? rsRodzajZamieszkanie.Tekst() : rsRodzajKorespondencyjny.Tekst();
+        adresy.append(w->PoleNr(3).JakoLiczba64());
+        wynik.append(p);
+    }
+    for (int i = 0; i < wynik.size(); ++i) {
+        wynik[i].Adres = CzytajAdres(db, adresy[i]);
+        wynik[i].Osoba = NazwaOsoby(db, wynik[i].IdOsoby, false);
+    }
+    return wynik;
+}
+
+TAdresyNaLiscie AdresyDoWyboru(TKroDb& db)
+{
+    TAdresyNaLiscie wynik;
+    QSet<QString> widziane;
+    for (TAdresNaLiscie p : AdresyDoPrzegladu(db, false)) {
+        if (AdresPusty(p.Adres))
+            continue;
+        const QString klucz = QString::number(p.IdOsoby) + QLatin1Char('\t') + FormatujAdres(p.Adres, true);
+        if (widziane.contains(klucz))
+            continue;
+        widziane.insert(klucz);
+        p.Osoba = NazwaOsoby(db, p.IdOsoby, true);
+        wynik.append(p);
+    }
+    QCollator c;
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(wynik.begin(), wynik.end(), [&c](const TAdresNaLiscie& a, const TAdresNaLiscie& b) {
+        const int r = c.compare(a.Osoba, b.Osoba);
+        if (r != 0)
+            return r < 0;
+        return c.compare(FormatujAdres(a.Adres, true), FormatujAdres(b.Adres, true)) < 0;
+    });
+    return wynik;
+}
+
+void ZapiszAdresZListy(TKroDb& db, const TAdresNaLiscie& pozycja)
+{
+    TAdres a = pozycja.Adres;
+    a.AutoRozbior = 0;
+    WBloku(db, [&] {
+        a.KodKraju = KodKrajuAdresu(a);
+        if (Pusty(a.KodKraju))
+            a.KodKraju = KodKrajuMiejsca(db, a.MiejsceId);
+        const QString tekst = AdresPusty(a) ? QString() : FormatujAdres(a, true);
+        ZapiszAdres(db, a);
+        if (pozycja.Tabela == QLatin1String("event"))
+            db.WykonajZ(QStringLiteral("UPDATE event SET description = ?, place_id = COALESCE(?, place_id), "
+                                       "updated_at = datetime('now') WHERE id = ?"),
+                        {ParamTekstPola(tekst), ParamMiejsca(a.MiejsceId), ParamLiczba(pozycja.IdWpisu)});
+        else if (pozycja.Tabela == QLatin1String("person_attr"))
+            db.WykonajZ(QStringLiteral("UPDATE person_attr SET attr_value = ?, place_id = COALESCE(?, place_id) "
+                                       "WHERE id = ?"),
+                        {ParamTekstPola(tekst), ParamMiejsca(a.MiejsceId), ParamLiczba(pozycja.IdWpisu)});
+    });
+}
+
+void UsunOsieroconeAdresy(TKroDb& db)
+{
+    if (!db.TabelaIstnieje(QStringLiteral("address")))
+        return;
+    // The referencing tables come from the file's own schema, so their
+    // names are quoted as identifiers.
+    QString sql = QStringLiteral("DELETE FROM address WHERE 1 = 1");
+    for (const QString& t : db.Tabele()) {
+        if (t == QLatin1String("address"))
+            continue;
+        bool ma = false;
+        for (const QString& k : db.Kolumny(QStringLiteral("main"), t))
+            if (k.compare(QLatin1String("address_id"), Qt::CaseInsensitive) == 0)
+                ma = true;
+        if (ma) {
+            const QString q = CytujIdentyfikator(t);
+            sql += QStringLiteral(" AND id NOT IN (SELECT address_id FROM %1 WHERE address_id IS NOT NULL)").arg(q);
+        }
+    }
+    db.Wykonaj(sql);
+}
+
+void ZalozTabeleAdresow(TKroDb& db)
+{
+    db.Wykonaj(QStringLiteral("CREATE TABLE IF NOT EXISTS address (id INTEGER PRIMARY KEY, uuid TEXT NOT NULL UNIQUE, "
+                              "street TEXT, house_no TEXT, flat_no TEXT, building TEXT, postal_code TEXT, "
+                              "place_id INTEGER REFERENCES place(id) ON DELETE SET NULL, locality TEXT, "
+                              "country TEXT, original_text TEXT, auto_parsed INTEGER NOT NULL DEFAULT 0, "
+                              "note TEXT, created_at TEXT NOT NULL DEFAULT (datetime('now')), "
+                              "updated_at TEXT NOT NULL DEFAULT (datetime('now')))"));
+    db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_address_place ON address(place_id)"));
+    db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_address_street ON address(street, house_no)"));
+    if (!db.KolumnaIstnieje(QStringLiteral("event"), QStringLiteral("address_id")))
+        db.Wykonaj(QStringLiteral("ALTER TABLE event ADD COLUMN address_id INTEGER REFERENCES address(id) "
+                                  "ON DELETE SET NULL"));
+    if (!db.KolumnaIstnieje(QStringLiteral("person_attr"), QStringLiteral("address_id")))
+        db.Wykonaj(QStringLiteral("ALTER TABLE person_attr ADD COLUMN address_id INTEGER REFERENCES address(id) "
+                                  "ON DELETE SET NULL"));
+    db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_event_address ON event(address_id)"));
+}
+
+qint32 RozlozAdresyZdarzen(TKroDb& db, qint32& doPrzejrzenia)
+{
+    doPrzejrzenia = 0;
+    struct TKandydat {
+        bool Zdarzenie;
+        qint64 Id;
+        QString Tekst;
+        qint64 Miejsce;
+        QString NazwaMiejsca;
+    };
+    QVector<TKandydat> kandydaci;
+    for (auto w = db.Wiersze(QStringLiteral("SELECT e.id, e.description, COALESCE(e.place_id, 0), "
+                                            "COALESCE(p.name, e.place_text, '') FROM event e LEFT JOIN place p "
+                                            "ON p.id = e.place_id WHERE e.event_type = 'residence' "
+                                            "AND e.address_id IS NULL AND TRIM(COALESCE(e.description, '')) <> '' "
+                                            "ORDER BY e.id"));
+         !w->KoniecWierszy; w->Dalej())
+        kandydaci.append({true, w->PoleNr(0).JakoLiczba64(), w->PoleNr(1).JakoTekst(), w->PoleNr(2).JakoLiczba64(),
+                          w->PoleNr(3).JakoTekst()});
+    for (auto w = db.Wiersze(QStringLiteral("SELECT a.id, a.attr_value, COALESCE(a.place_id, 0), "
+                                            "COALESCE(p.name, '') FROM person_attr a LEFT JOIN place p "
+                                            "ON p.id = a.place_id WHERE a.attr_key = 'address_mail' "
+                                            "AND a.address_id IS NULL AND TRIM(COALESCE(a.attr_value, '')) <> '' "
+                                            "ORDER BY a.id"));
+         !w->KoniecWierszy; w->Dalej())
+        kandydaci.append({false, w->PoleNr(0).JakoLiczba64(), w->PoleNr(1).JakoTekst(),
+                          w->PoleNr(2).JakoLiczba64(), w->PoleNr(3).JakoTekst()});
+    for (const TKandydat& k : kandydaci) {
+        TAdres a;
+        bool pewny = false;
+        RozlozAdres(k.Tekst, KodKrajuMiejsca(db, k.Miejsce), k.NazwaMiejsca, a, pewny);
+        if (!Pusty(a.Miejscowosc) && !RowneAscii(Przytnij(a.Miejscowosc), Przytnij(k.NazwaMiejsca))) {
+            a.MiejsceId = MiejsceONazwie(db, a.Miejscowosc);
+        } else {
+            a.Miejscowosc = k.NazwaMiejsca;
+            a.MiejsceId = k.Miejsce;
+        }
+        if (AdresPusty(a)) {
+            a.Ulica = a.TekstOryginalny;
+            a.AutoRozbior = 2;
+            a.Miejscowosc = k.NazwaMiejsca;
+            a.MiejsceId = k.Miejsce;
+        }
+        if (a.AutoRozbior == 2)
+            ++doPrzejrzenia;
+        const qint64 id = ZapiszAdres(db, a);
+        db.WykonajZ(k.Zdarzenie ? QStringLiteral("UPDATE event SET address_id = ? WHERE id = ?")
+                                : QStringLiteral("UPDATE person_attr SET address_id = ? WHERE id = ?"),
+                    {ParamIdLubNull(id), ParamLiczba(k.Id)});
+    }
+    return qint32(kandydaci.size());
+}
+
+void DodajKolumnyPodzialuAdresu(TKroDb& db)
+{
+    if (!db.TabelaIstnieje(QStringLiteral("address")))
+        return;
+    for (const char* k : {"country_iso", "region", "subregion", "commune"})
+        if (!db.KolumnaIstnieje(QStringLiteral("address"), QString::fromLatin1(k)))
+            db.Wykonaj(QStringLiteral("ALTER TABLE address ADD COLUMN %1 TEXT").arg(QString::fromLatin1(k)));
+}
+
+qint32 UzupelnijKrajeAdresow(TKroDb& db)
+{
+    if (!db.TabelaIstnieje(QStringLiteral("address")) || !MaKodKraju(db))
+        return 0;
+    struct TWiersz {
+        qint64 Id;
+        QString Kraj;
+        qint64 Miejsce;
+    };
+    QVector<TWiersz> wiersze;
+    for (auto w = db.Wiersze(QStringLiteral("SELECT id, COALESCE(country, ''), COALESCE(place_id, 0) FROM address "
+                                            "WHERE TRIM(COALESCE(country_iso, '')) = '' ORDER BY id"));
+         !w->KoniecWierszy; w->Dalej())
+        wiersze.append({w->PoleNr(0).JakoLiczba64(), w->PoleNr(1).JakoTekst(), w->PoleNr(2).JakoLiczba64()});
+    for (const TWiersz& w : wiersze) {
+        QString kod = KodKrajuZNazwy(w.Kraj);
+        if (Pusty(kod))
+            kod = KodKrajuMiejsca(db, w.Miejsce);
+        db.WykonajZ(QStringLiteral("UPDATE address SET country_iso = ? WHERE id = ?"),
+                    {ParamTekstPola(kod), ParamLiczba(w.Id)});
+    }
+    return qint32(wiersze.size());
+}
+
+qint32 PrzeniesGminyAdresow(TKroDb& db)
+{
+    if (!db.TabelaIstnieje(QStringLiteral("address")) || !MaGmine(db))
+        return 0;
+    const QString warunek = QStringLiteral(" WHERE UPPER(TRIM(COALESCE(country_iso, ''))) IN ('PL', '') "
+                                           "AND TRIM(COALESCE(subregion, '')) <> '' "
+                                           "AND TRIM(COALESCE(commune, '')) = ''");
+    const qint64 n = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM address") + warunek);
+    db.Wykonaj(QStringLiteral("UPDATE address SET commune = subregion, subregion = NULL") + warunek);
+    return qint32(n);
 }

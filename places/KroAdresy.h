@@ -54,3 +54,24 @@ bool WygladaNaUlice(const QString& czesc, const TProfilAdresu& profil);
 QString OdetnijStan(QString& tekst);
 QString OdetnijKoncowke(QStringList& w, const QString& wzor, int minZostaw);
 QString BudynekDoOpisu(const TAdres& adres, const TProfilAdresu& profil);
+
+// Storage.
+bool AdresPusty(const TAdres& adres);
+TAdres CzytajAdres(TKroDb& db, qint64 id);
+qint64 ZapiszAdres(TKroDb& db, const TAdres& adres);
+qint64 DodajAdresMiejscowosci(TKroDb& db, const TAdres& adres);
+QString KodKrajuMiejsca(TKroDb& db, qint64 idMiejsca);
+QString KodKrajuDoZapisu(TKroDb& db, const TAdres& adres);
+void ZapiszPodzialAdresu(TKroDb& db, const TAdres& adres, qint64 id);
+void UzupelnijMiejsceAdresu(TKroDb& db, const TAdres& adres);
+TAdresyNaLiscie AdresyDoPrzegladu(TKroDb& db, bool tylkoRozlozone);
+TAdresyNaLiscie AdresyDoWyboru(TKroDb& db);
+void ZapiszAdresZListy(TKroDb& db, const TAdresNaLiscie& pozycja);
+void UsunOsieroconeAdresy(TKroDb& db);
+
+// Schema steps.
+void ZalozTabeleAdresow(TKroDb& db);
+qint32 RozlozAdresyZdarzen(TKroDb& db, qint32& doPrzejrzenia);
+void DodajKolumnyPodzialuAdresu(TKroDb& db);
+qint32 UzupelnijKrajeAdresow(TKroDb& db);
+qint32 PrzeniesGminyAdresow(TKroDb& db);

@@ -14,6 +14,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+// QString in test failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 inline TKroParam ParamRok(int rok)
 {
     return rok > 0 ? ParamLiczba(rok) : ParamNull();
