@@ -1,0 +1,157 @@
+#include "sources/KroDowod.h"
+
+#include "RodzinaTestowa.h"
+#include "sources/KroPorzadekZrodel.h"
+#include "sources/KroSources.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TCytowanieInfo Klasy(const char* zrodlo, const char* informacja, const char* dowod, int pewnosc = 0)
+{
+    TCytowanieInfo c;
+    c.KlasaZrodla = QString::fromUtf8(zrodlo);
+    c.KlasaInformacji = QString::fromUtf8(informacja);
+    c.KlasaDowodu = QString::fromUtf8(dowod);
+    c.Pewnosc = pewnosc;
+    return c;
+}
+
+class KroDowodBaza : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DodajKolumnyPorzadkuZrodel(r.db);
+        if (!r.db.KolumnaIstnieje(QStringLiteral("event"), QStringLiteral("is_derived")))
+            r.db.Wykonaj(QStringLiteral("ALTER TABLE event ADD COLUMN is_derived INTEGER NOT NULL DEFAULT 0"));
+        r.db.Wykonaj(QStringLiteral("CREATE VIEW IF NOT EXISTS v_zdarzenie AS SELECT e.* FROM event e WHERE "
+                                    "COALESCE(e.fact_status, '') <> 'rejected'"));
+        osoba = r.Wstaw(QStringLiteral("INSERT INTO person(uuid, sex) VALUES ('a', 'M')"));
+        ksiega = Zrodlo(QStringLiteral("Księga"), QStringLiteral("zbior"));
+        dokument = Zrodlo(QStringLiteral("Świadectwo"), QStringLiteral("dokument"));
+    }
+
+    qint64 Zrodlo(const QString& tytul, const QString& poziom)
+    {
+        return r.Wstaw(QStringLiteral("INSERT INTO source(title, source_level) VALUES (?, ?)"),
+            {ParamTekst(tytul), ParamTekst(poziom)});
+    }
+    qint64 Zdarzenie(qint64 osobaId, qint64 zwiazek, const QString& status = QString(), int pochodne = 0)
+    {
+        return r.Wstaw(QStringLiteral("INSERT INTO event(event_type, person_id, union_id, fact_status, is_derived) "
+                                      "VALUES ('birth', ?, ?, ?, ?)"),
+            {ParamIdLubNull(osobaId), ParamIdLubNull(zwiazek), ParamTekst(status), ParamLiczba(pochodne)});
+    }
+    qint64 Cytowanie(qint64 zrodlo, qint64 zdarzenie, int pewnosc, const QString& klasa = QString())
+    {
+        return r.Wstaw(QStringLiteral("INSERT INTO citation(source_id, target_type, target_id, confidence, "
+                                      "src_class) VALUES (?, 'event', ?, ?, ?)"),
+            {ParamLiczba(zrodlo), ParamLiczba(zdarzenie), ParamLiczba(pewnosc), ParamTekst(klasa)});
+    }
+    qint64 Plik(qint64 zrodlo = 0)
+    {
+        return r.Wstaw(
+            QStringLiteral("INSERT INTO media(media_kind, source_id) VALUES ('scan', ?)"), {ParamIdLubNull(zrodlo)});
+    }
+    void Link(qint64 plik, qint64 cytowanie)
+    {
+        r.db.WykonajZ(QStringLiteral("INSERT INTO media_link(media_id, target_type, target_id) VALUES (?, "
+                                     "'citation', ?)"),
+            {ParamLiczba(plik), ParamLiczba(cytowanie)});
+    }
+
+    TRodzinaTestowa r;
+    qint64 osoba = 0, ksiega = 0, dokument = 0;
+};
+
+} // namespace
+
+TEST(KroDowod, SilaDowodu)
+{
+    struct {
+        TCytowanieInfo c;
+        int sila;
+    } przypadki[] = {
+        {Klasy("original", "primary", "direct", 0), 4},
+        {Klasy("original", "primary", "indirect", 4), 3},
+        {Klasy("original", "", "direct", 4), 3},
+        {Klasy("derivative", "primary", "direct", 4), 2},
+        {Klasy("authored", "", "", 4), 1},
+        {Klasy("", "primary", "direct", 4), 3},
+        {Klasy("", "", "", 3), 2},
+        {Klasy("", "", "", 2), 1},
+        {Klasy("", "", "", 1), 1},
+        {Klasy("", "", "", 0), 1},
+        {Klasy("", "", "", 7), 1},
+        {Klasy("Original", "primary", "direct", 3), 2},
+    };
+    for (const auto& p : przypadki)
+        EXPECT_EQ(SilaDowodu(p.c), p.sila) << p.c.KlasaZrodla.toStdString() << " " << p.c.Pewnosc;
+    const char* opisy[] = {"brak źródła", "słaby", "odpis", "oryginał", "oryginał, wprost"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(OpisSilyDowodu(i), QString::fromUtf8(opisy[i]));
+    EXPECT_EQ(OpisSilyDowodu(9), QStringLiteral("brak źródła"));
+}
+
+TEST(KroDowod, OpisMillsa)
+{
+    EXPECT_EQ(OpisMillsa(Klasy("", "", "negative")),
+        QStringLiteral("źródło nie oceniono, informacja nie oceniono, "
+                       "dowód negatywny"));
+    EXPECT_EQ(OpisMillsa(Klasy("original", "primary", "direct")),
+        QStringLiteral("źródło oryginalne, informacja pierwotna, dowód bezpośredni"));
+    EXPECT_EQ(OpisMillsa(Klasy("", "", "")), QStringLiteral("bez klasyfikacji Millsa"));
+}
+
+TEST_F(KroDowodBaza, SilaISkanyZdarzenia)
+{
+    const qint64 e = Zdarzenie(osoba, 0);
+    EXPECT_EQ(SilaDowoduFaktu(r.db, e), 0);
+    EXPECT_EQ(LiczbaSkanowFaktu(r.db, e), 0);
+    const qint64 c1 = Cytowanie(ksiega, e, 3);
+    const qint64 c2 = Cytowanie(dokument, e, 0, QStringLiteral("original"));
+    EXPECT_EQ(SilaDowoduFaktu(r.db, e), 3);
+    // One file linked to both citations counts once; the document's own files count; the book's do not.
+    const qint64 wspolny = Plik();
+    Link(wspolny, c1);
+    Link(wspolny, c2);
+    Plik(dokument);
+    Plik(ksiega);
+    const qint64 wDokumencie = Plik(dokument);
+    Link(wDokumencie, c1);
+    EXPECT_EQ(LiczbaSkanowFaktu(r.db, e), 3);
+    EXPECT_EQ(LiczbaSkanowFaktu(r.db, e + 1), 0);
+}
+
+TEST_F(KroDowodBaza, Udokumentowanie)
+{
+    EXPECT_EQ(OpisUdokumentowania(PoliczUdokumentowanie(r.db, osoba)), QString());
+    EXPECT_EQ(PoliczUdokumentowanie(r.db, 0).Faktow, 0);
+    const qint64 zwiazek = r.Wstaw(QStringLiteral("INSERT INTO union_rec(union_kind) VALUES ('marriage')"));
+    r.db.WykonajZ(QStringLiteral("INSERT INTO union_partner(union_id, person_id, role) VALUES (?, ?, 'husband')"),
+        {ParamLiczba(zwiazek), ParamLiczba(osoba)});
+    const qint64 oryginal = Zdarzenie(osoba, 0);
+    Cytowanie(dokument, oryginal, 4);
+    const qint64 odpis = Zdarzenie(osoba, 0, QString(), 1); // the person's own derived events count
+    Cytowanie(ksiega, odpis, 3);
+    Zdarzenie(osoba, 0);
+    Cytowanie(ksiega, Zdarzenie(osoba, 0, QStringLiteral("rejected")), 4);
+    Zdarzenie(0, zwiazek);
+    Zdarzenie(0, zwiazek, QString(), 1); // a derived union event does not
+    const TUdokumentowanie u = PoliczUdokumentowanie(r.db, osoba);
+    EXPECT_EQ(u.Faktow, 4);
+    EXPECT_EQ(u.ZeZrodlem, 2);
+    EXPECT_EQ(u.ZOryginalu, 1);
+    EXPECT_EQ(OpisUdokumentowania(u),
+        QStringLiteral("Udokumentowanie: 4 fakty - ze źródłem 2 (z oryginału 1), bez "
+                       "źródła 2"));
+    TUdokumentowanie jeden {1, 1, 0};
+    EXPECT_EQ(OpisUdokumentowania(jeden),
+        QStringLiteral("Udokumentowanie: 1 fakt - ze źródłem 1 (z oryginału 0), bez "
+                       "źródła 0"));
+    TUdokumentowanie piec {5, 0, 0};
+    EXPECT_EQ(OpisUdokumentowania(piec),
+        QStringLiteral("Udokumentowanie: 5 faktów - ze źródłem 0 (z oryginału 0), "
+                       "bez źródła 5"));
+}
