@@ -1,0 +1,1197 @@
+#include "gedcom/KroGedRead.h"
+
+#include "app/KroNapisy.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+const TNapis rsPlikPusty("krogedread.rsplikpusty", "Plik jest pusty: %s");
+const TNapis rsAnselDomyslne("krogedread.rsanseldomyslne", "ANSEL (domyślne)");
+const TNapis rsBrakKodowania("krogedread.rsbrakkodowania",
+                             "Plik nie deklaruje kodowania - przyjęto ANSEL zgodnie z GEDCOM 5.5.1");
+const TNapis rsWierszBezPoziomu("krogedread.rswierszbezpoziomu", "Wiersz %d pominięty - brak poziomu: %s");
+const TNapis rsWierszZlyPoziom("krogedread.rswierszzlypoziom", "Wiersz %d pominięty - poziom poza zakresem: %d");
+const TNapis rsWierszBezRodzica("krogedread.rswierszbezrodzica", "Wiersz %d pominięty - brak rekordu nadrzędnego");
+const TNapis rsNieparzystyUtf16("krogedread.rsnieparzystyutf16",
+                                "Plik UTF-16 ma nieparzystą liczbę bajtów - ostatni bajt nie tworzy znaku i został "
+                                "pominięty (plik może być ucięty)");
+const TNapis rsKontynuacjaInnyWezel("krogedread.rskontynuacjainnywezel",
+                                    "Wiersz %d: ciąg dalszy %s (poziom %d) dołączony do %s, a nie do poprzedniego "
+                                    "wiersza %s - sprawdź ten tekst");
+const TNapis rsKontynuacjaTenSamPoziom("krogedread.rskontynuacjatensampoziom",
+                                       "Wiersz %d: ciąg dalszy %s stoi na poziomie poprzedniego wiersza %s (powinien "
+                                       "o jeden głębiej) - dołączony do niego");
+const TNapis rsBrakPlikuGed("krogedread.rsbrakplikuged", "Nie znaleziono pliku: %s");
+const TNapis rsBrakHead("krogedread.rsbrakhead", "Plik nie zaczyna się rekordem HEAD - to nie jest GEDCOM");
+const TNapis rsUtf8BezDeklaracji("krogedread.rsutf8bezdeklaracji",
+                                 "Plik nie deklaruje kodowania, ale jego bajty są poprawnym UTF-8 ze znakami spoza "
+                                 "ASCII - odczytano go jako UTF-8");
+const TNapis rsUtf8Wykryte("krogedread.rsutf8wykryte", "UTF-8 (wykryte)");
+const TNapis rsNieznaneKodowanie("krogedread.rsnieznanekodowanie",
+                                 "Plik deklaruje kodowanie %s, którego program nie zna - przyjęto ANSEL");
+const TNapis rsNieznaneKodowanieUtf8("krogedread.rsnieznanekodowanieutf8",
+                                     "Plik deklaruje kodowanie %s, którego program nie zna, ale jego bajty są "
+                                     "poprawnym UTF-8 - odczytano go jako UTF-8");
+const TNapis rsBledneBajty("krogedread.rsbledneznaki",
+                           "Bajty niepoprawne w kodowaniu %s zastąpiono znakiem \"?\" (miejsc: %d)");
+const TNapis rsZlyIdentyfikator("krogedread.rszlyidentyfikator",
+                                "Wiersz %d: znacznik %s wygląda na uszkodzony identyfikator rekordu (brak "
+                                "zamykającego @)");
+const TNapis rsPlikZaDuzy("krogedread.rsplikzaduzy", "Plik jest za duży, by go wczytać: %s");
+
+// Offsets and lengths of the compact tree are 32-bit; one flag bit is kept.
+constexpr qsizetype kNajwiekszyTekst = 0x7FFF0000;
+constexpr std::uint32_t kFlagaDodatki = 0x80000000u;
+constexpr std::uint32_t kBrak = 0xFFFFFFFFu;
+
+inline unsigned char B(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+void DopiszUtf8(QByteArray& w, char32_t c)
+{
+    if (c < 0x80) {
+        w.append(char(c));
+    } else if (c < 0x800) {
+        w.append(char(0xC0 | (c >> 6)));
+        w.append(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        w.append(char(0xE0 | (c >> 12)));
+        w.append(char(0x80 | ((c >> 6) & 0x3F)));
+        w.append(char(0x80 | (c & 0x3F)));
+    } else {
+        w.append(char(0xF0 | (c >> 18)));
+        w.append(char(0x80 | ((c >> 12) & 0x3F)));
+        w.append(char(0x80 | ((c >> 6) & 0x3F)));
+        w.append(char(0x80 | (c & 0x3F)));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// UTF-8 checking and repair
+
+// Length of the sequence at s (n > 0 bytes left); false when it is not valid
+// UTF-8, and then dl is the length of the maximal invalid part (at least 1).
+bool SekwencjaUtf8(const unsigned char* s, qsizetype n, int& dl)
+{
+    const unsigned c = s[0];
+    dl = 1;
+    if (c < 0x80)
+        return true;
+    int potrzeba;
+    unsigned lo = 0x80, hi = 0xBF;
+    if (c < 0xC2)
+        return false;
+    if (c < 0xE0) {
+        potrzeba = 1;
+    } else if (c < 0xF0) {
+        potrzeba = 2;
+        if (c == 0xE0)
+            lo = 0xA0;
+        if (c == 0xED)
+            hi = 0x9F;
+    } else if (c < 0xF5) {
+        potrzeba = 3;
+        if (c == 0xF0)
+            lo = 0x90;
+        if (c == 0xF4)
+            hi = 0x8F;
+    } else {
+        return false;
+    }
+    for (int k = 1; k <= potrzeba; ++k) {
+        if (k >= n)
+            return false;
+        const unsigned d = s[k];
+        const unsigned dol = k == 1 ? lo : 0x80;
+        const unsigned gora = k == 1 ? hi : 0xBF;
+        if (d < dol || d > gora)
+            return false;
+        dl = k + 1;
+    }
+    return true;
+}
+
+// Counts invalid sequences; tells whether any non-ASCII character was seen.
+qsizetype BledyUtf8(const char* t, qsizetype n, bool* nieAscii)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(t);
+    qsizetype i = 0, bledy = 0;
+    bool inne = false;
+    while (i < n) {
+        if (i + 8 <= n) {
+            std::uint64_t x;
+            std::memcpy(&x, s + i, 8);
+            if ((x & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        int dl;
+        if (SekwencjaUtf8(s + i, n - i, dl))
+            inne = true;
+        else
+            ++bledy;
+        i += dl;
+    }
+    if (nieAscii)
+        *nieAscii = inne;
+    return bledy;
+}
+
+QByteArray NaprawioneUtf8(const char* t, qsizetype n)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(t);
+    QByteArray w;
+    w.reserve(n);
+    qsizetype i = 0;
+    while (i < n) {
+        int dl;
+        if (SekwencjaUtf8(s + i, n - i, dl))
+            w.append(t + i, dl);
+        else
+            w.append('?');
+        i += dl;
+    }
+    return w;
+}
+
+// ---------------------------------------------------------------------------
+// Windows-1250 and ANSEL
+
+// Windows-1250, bytes 0x80 to 0xFF; 0 marks the five unassigned bytes.
+const char16_t kCp1250[128] = {
+    0x20AC, 0,      0x201A, 0,      0x201E, 0x2026, 0x2020, 0x2021, 0,      0x2030, 0x0160, 0x2039, 0x015A,
+    0x0164, 0x017D, 0x0179, 0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0,      0x2122,
+    0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A, 0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6,
+    0x00A7, 0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B, 0x00B0, 0x00B1, 0x02DB, 0x0142,
+    0x00B4, 0x00B5, 0x00B6, 0x00B7, 0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C, 0x0154,
+    0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7, 0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD,
+    0x00CE, 0x010E, 0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7, 0x0158, 0x016E, 0x00DA,
+    0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF, 0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F, 0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4,
+    0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
+};
+
+bool NieprzypisanyCp1250(unsigned char b)
+{
+    return b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98;
+}
+
+// ANSEL special characters 0xA0 to 0xDF (0: no character), with GEDCOM's
+// additions 0xBE, 0xBF, 0xCD to 0xCF and the later MARC-8 ones 0xC7, 0xC8.
+const char16_t kAnselZnaki[64] = {
+    0,      0x0141, 0x00D8, 0x0110, 0x00DE, 0x00C6, 0x0152, 0x02B9, // A0
+    0x00B7, 0x266D, 0x00AE, 0x00B1, 0x01A0, 0x01AF, 0x02BC, 0,      // A8
+    0x02BB, 0x0142, 0x00F8, 0x0111, 0x00FE, 0x00E6, 0x0153, 0x02BA, // B0
+    0x0131, 0x00A3, 0x00F0, 0,      0x01A1, 0x01B0, 0x25A1, 0x25A0, // B8
+    0x00B0, 0x2113, 0x2117, 0x00A9, 0x266F, 0x00BF, 0x00A1, 0x00DF, // C0
+    0x20AC, 0,      0,      0,      0,      0x0065, 0x006F, 0x00DF, // C8
+    0,      0,      0,      0,      0,      0,      0,      0,      // D0
+    0,      0,      0,      0,      0,      0,      0,      0,      // D8
+};
+
+// ANSEL combining marks 0xE0 to 0xFF (0: none).
+const char16_t kAnselZnakiLaczace[32] = {
+    0x0309, 0x0300, 0x0301, 0x0302, 0x0303, 0x0304, 0x0306, 0x0307, // E0
+    0x0308, 0x030C, 0x030A, 0xFE20, 0xFE21, 0x0315, 0x030B, 0x0310, // E8
+    0x0327, 0x0328, 0x0323, 0x0324, 0x0325, 0x0333, 0x0332, 0x0326, // F0
+    0x031C, 0x032E, 0xFE22, 0xFE23, 0,      0,      0x0313, 0,      // F8
+};
+
+// Decodes with a code page that ICU knows; undecodable bytes become "?".
+QByteArray DekodujIcu(QStringDecoder& dekoder, QByteArrayView bajty, qsizetype& bledy)
+{
+    QString s = dekoder.decode(bajty);
+    bledy = 0;
+    for (QChar& c : s)
+        if (c.unicode() == 0xFFFD) {
+            c = QLatin1Char('?');
+            ++bledy;
+        }
+    return s.toUtf8();
+}
+
+// A decoder for a declared name that reads ASCII bytes as ASCII; invalid otherwise.
+QStringDecoder DekoderDlaNazwy(const QString& nazwa)
+{
+    QStringDecoder d(nazwa.toLatin1().constData());
+    if (!d.isValid())
+        return d;
+    static const QByteArray kProba("0 HEAD\r\n1 CHAR x @I1@");
+    QStringDecoder proba(nazwa.toLatin1().constData());
+    if (proba.decode(kProba) != QString::fromLatin1(kProba))
+        return QStringDecoder();
+    return d;
+}
+
+// ---------------------------------------------------------------------------
+// Tokens of one line
+
+inline bool Token(const char* t, qsizetype& p, qsizetype e, qsizetype& tb, qsizetype& te)
+{
+    while (p < e && B(t[p]) < 33)
+        ++p;
+    if (p >= e)
+        return false;
+    tb = p;
+    const void* spacja = std::memchr(t + p, ' ', size_t(e - p));
+    if (spacja) {
+        te = static_cast<const char*>(spacja) - t;
+        p = te + 1;
+    } else {
+        te = e;
+        p = e;
+    }
+    return true;
+}
+
+// A whole decimal number with an optional sign, within 32 bits.
+inline bool Liczba(const char* t, qsizetype b, qsizetype e, qint64& w)
+{
+    bool minus = false;
+    if (b < e && (t[b] == '-' || t[b] == '+')) {
+        minus = t[b] == '-';
+        ++b;
+    }
+    if (b >= e || e - b > 10)
+        return false;
+    qint64 v = 0;
+    for (qsizetype i = b; i < e; ++i) {
+        const unsigned d = B(t[i]) - '0';
+        if (d > 9)
+            return false;
+        v = v * 10 + d;
+    }
+    if (minus)
+        v = -v;
+    if (v > 2147483647LL || v < -2147483648LL)
+        return false;
+    w = v;
+    return true;
+}
+
+bool RownyAscii(const char* t, qsizetype b, qsizetype e, const char* wzor)
+{
+    const qsizetype n = qsizetype(std::strlen(wzor));
+    if (e - b != n)
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        char c = t[b + i];
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 32);
+        if (c != wzor[i])
+            return false;
+    }
+    return true;
+}
+
+// Finds physical lines one by one: CR LF, a lone LF and a lone CR end a line.
+// The next LF and CR are remembered, so a file of one kind of ending is not
+// searched again for the other on every line.
+class TWiersze {
+public:
+    TWiersze(const char* t, qsizetype od, qsizetype n) : t_(t), p_(od), n_(n) {}
+    bool Nastepny(qsizetype& b, qsizetype& e)
+    {
+        if (p_ >= n_)
+            return false;
+        if (lf_ < p_)
+            lf_ = Szukaj('\n');
+        if (cr_ < p_)
+            cr_ = Szukaj('\r');
+        b = p_;
+        if (lf_ < cr_) {
+            e = lf_;
+            p_ = lf_ + 1;
+        } else if (cr_ < n_) {
+            e = cr_;
+            p_ = (cr_ + 1 < n_ && t_[cr_ + 1] == '\n') ? cr_ + 2 : cr_ + 1;
+        } else {
+            e = n_;
+            p_ = n_;
+        }
+        return true;
+    }
+
+private:
+    qsizetype Szukaj(char c) const
+    {
+        const void* z = std::memchr(t_ + p_, c, size_t(n_ - p_));
+        return z ? static_cast<const char*>(z) - t_ : n_;
+    }
+    const char* t_;
+    qsizetype p_, n_;
+    qsizetype lf_ = -1, cr_ = -1;
+};
+
+qsizetype PoliczWiersze(const char* t, qsizetype od, qsizetype n)
+{
+    qsizetype lf = std::count(t + od, t + n, '\n');
+    qsizetype cr = 0;
+    for (const char* p = t + od; p < t + n;) {
+        const void* z = std::memchr(p, '\r', size_t(t + n - p));
+        if (!z)
+            break;
+        const char* q = static_cast<const char*>(z);
+        if (q + 1 >= t + n || q[1] != '\n')
+            ++cr;
+        p = q + 1;
+    }
+    return lf + cr + 1;
+}
+
+// Does the first HEAD record say GEDC / VERS 7...? Read on the raw bytes,
+// before any decoding, within the first megabyte.
+bool WersjaSiedem(const char* t, qsizetype od, qsizetype n)
+{
+    n = std::min(n, od + qsizetype(1 << 20));
+    TWiersze w(t, od, n);
+    qsizetype b, e;
+    bool wHead = false, wGedc = false, byloGedc = false;
+    while (w.Nastepny(b, e)) {
+        while (e > b && B(t[e - 1]) < 33)
+            --e;
+        qsizetype p = b, tb, te;
+        qint64 poziom;
+        if (!Token(t, p, e, tb, te) || !Liczba(t, tb, te, poziom))
+            continue;
+        if (!Token(t, p, e, tb, te))
+            continue;
+        if (te - tb >= 2 && t[tb] == '@' && t[te - 1] == '@' && !Token(t, p, e, tb, te))
+            continue;
+        if (poziom == 0) {
+            if (wHead)
+                return false;
+            wHead = RownyAscii(t, tb, te, "HEAD");
+            continue;
+        }
+        if (!wHead)
+            continue;
+        if (poziom == 1) {
+            wGedc = !byloGedc && RownyAscii(t, tb, te, "GEDC");
+            byloGedc = byloGedc || wGedc;
+        } else if (poziom == 2 && wGedc && RownyAscii(t, tb, te, "VERS")) {
+            while (p < e && B(t[p]) < 33)
+                ++p;
+            return p < e && t[p] == '7';
+        }
+    }
+    return false;
+}
+
+// The declared character set: "1 CHAR " in the first 2048 bytes.
+QString Deklaracja(const QByteArray& bajty)
+{
+    const qsizetype okno = std::min<qsizetype>(bajty.size(), 2048);
+    const QByteArrayView v(bajty.constData(), okno);
+    const qsizetype i = v.indexOf(QByteArrayView("1 CHAR "));
+    if (i < 0)
+        return QString();
+    qsizetype b = i + 7, e = b;
+    while (e < okno && bajty[e] != '\r' && bajty[e] != '\n')
+        ++e;
+    while (b < e && B(bajty[b]) < 33)
+        ++b;
+    while (e > b && B(bajty[e - 1]) < 33)
+        --e;
+    QByteArray nazwa = bajty.mid(b, e - b);
+    for (char& c : nazwa)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 32);
+    return QString::fromLatin1(nazwa);
+}
+
+QString Przytnij(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() <= 32)
+        ++b;
+    while (e > b && s.at(e - 1).unicode() <= 32)
+        --e;
+    return s.mid(b, e - b);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Storage of one file's tree
+
+struct TMagazynGed {
+    QByteArray tekst;   // the decoded UTF-8 text; values point into it
+    QByteArray dodatki; // values that had to be rewritten
+    std::vector<QString> tagi;
+    TGedNode* wezly = nullptr; // raw storage: untouched capacity costs no memory
+    std::size_t liczba = 0, pojemnosc = 0;
+    std::vector<std::uint32_t> dzieci;
+    const TGedNode* samodzielny = nullptr; // the node that owns this storage, if any
+
+    TMagazynGed() = default;
+    TMagazynGed(const TMagazynGed&) = delete;
+    TMagazynGed& operator=(const TMagazynGed&) = delete;
+    ~TMagazynGed() { std::free(wezly); }
+    // Storage of an empty file: only the root.
+    static std::unique_ptr<TMagazynGed> Pusty();
+
+    void Rezerwuj(std::size_t n)
+    {
+        std::free(wezly);
+        wezly = static_cast<TGedNode*>(std::malloc(n * sizeof(TGedNode)));
+        if (!wezly)
+            throw std::bad_alloc();
+        pojemnosc = n;
+        liczba = 0;
+    }
+    std::uint32_t Nowy()
+    {
+        new (wezly + liczba) TGedNode();
+        wezly[liczba].mag_ = this;
+        return std::uint32_t(liczba++);
+    }
+    const char* Dane(std::uint32_t dl) const
+    {
+        return (dl & kFlagaDodatki) ? dodatki.constData() : tekst.constData();
+    }
+};
+
+// ---------------------------------------------------------------------------
+// TPodwezlyGed, TGedNode, TListaWezlowGed
+
+const TGedNode* TPodwezlyGed::Wezel(int indeks) const
+{
+    if (indeks < 0 || std::uint32_t(indeks) >= liczba_)
+        return nullptr;
+    return mag_->wezly + indeksy_[indeks];
+}
+
+TGedNode::TGedNode(int poziom, const QString& xref, const QString& tag, const QString& wartosc)
+{
+    auto* m = new TMagazynGed;
+    const QByteArray x = xref.toUtf8();
+    const QByteArray w = wartosc.toUtf8();
+    m->tekst = x + w;
+    m->tagi.push_back(tag);
+    m->samodzielny = this;
+    mag_ = m;
+    xrefOd_ = 0;
+    xrefDl_ = std::uint32_t(x.size());
+    wartOd_ = std::uint32_t(x.size());
+    wartDl_ = std::uint32_t(w.size()) & ~kFlagaDodatki;
+    poziom_ = poziom;
+}
+
+TGedNode::~TGedNode()
+{
+    if (mag_ && mag_->samodzielny == this)
+        delete mag_;
+}
+
+const QString& TGedNode::Tag() const
+{
+    return mag_->tagi[tag_];
+}
+
+QByteArrayView TGedNode::WartoscUtf8() const
+{
+    return QByteArrayView(mag_->Dane(wartDl_) + wartOd_, qsizetype(wartDl_ & ~kFlagaDodatki));
+}
+
+QByteArrayView TGedNode::XrefUtf8() const
+{
+    return QByteArrayView(mag_->tekst.constData() + xrefOd_, qsizetype(xrefDl_));
+}
+
+QString TGedNode::Wartosc() const
+{
+    return QString::fromUtf8(WartoscUtf8());
+}
+
+QString TGedNode::Xref() const
+{
+    return QString::fromUtf8(XrefUtf8());
+}
+
+TPodwezlyGed TGedNode::Podwezly() const
+{
+    TPodwezlyGed p;
+    p.mag_ = mag_;
+    p.indeksy_ = mag_->dzieci.data() + dzieciOd_;
+    p.liczba_ = dzieciIle_;
+    return p;
+}
+
+const TGedNode* TGedNode::Podwezel(int indeks) const
+{
+    return Podwezly().Wezel(indeks);
+}
+
+const TGedNode* TGedNode::ZnajdzPodwezel(const QString& tag) const
+{
+    for (const TGedNode* w : Podwezly())
+        if (w->Tag() == tag)
+            return w;
+    return nullptr;
+}
+
+QString TGedNode::WartoscPodwezla(const QString& tag) const
+{
+    const TGedNode* w = ZnajdzPodwezel(tag);
+    return w ? w->Wartosc() : QString();
+}
+
+int TGedNode::LiczbaPodwezlow(const QString& tag) const
+{
+    int n = 0;
+    for (const TGedNode* w : Podwezly())
+        if (w->Tag() == tag)
+            ++n;
+    return n;
+}
+
+TListaWezlowGed::~TListaWezlowGed()
+{
+    if (wlasnosc_)
+        for (const TGedNode* w : wezly_)
+            delete w;
+}
+
+TListaWezlowGed::TListaWezlowGed(TListaWezlowGed&& inna) noexcept
+    : wezly_(std::move(inna.wezly_)), wlasnosc_(inna.wlasnosc_)
+{
+    inna.wezly_.clear();
+}
+
+TListaWezlowGed& TListaWezlowGed::operator=(TListaWezlowGed&& inna) noexcept
+{
+    if (this != &inna) {
+        if (wlasnosc_)
+            for (const TGedNode* w : wezly_)
+                delete w;
+        wezly_ = std::move(inna.wezly_);
+        wlasnosc_ = inna.wlasnosc_;
+        inna.wezly_.clear();
+    }
+    return *this;
+}
+
+const TGedNode* TListaWezlowGed::Wezel(int indeks) const
+{
+    if (indeks < 0 || indeks >= int(wezly_.size()))
+        return nullptr;
+    return wezly_[std::size_t(indeks)];
+}
+
+// ---------------------------------------------------------------------------
+// Decoding
+
+namespace KroGedRead {
+
+QByteArray DekodujCp1250(QByteArrayView bajty)
+{
+    QStringDecoder d("windows-1250");
+    if (d.isValid()) {
+        QByteArray kopia(bajty.data(), bajty.size());
+        for (char& c : kopia)
+            if (NieprzypisanyCp1250(B(c)))
+                c = '?';
+        qsizetype bledy;
+        return DekodujIcu(d, kopia, bledy);
+    }
+    return DekodujCp1250Tabela(bajty);
+}
+
+QByteArray DekodujCp1250Tabela(QByteArrayView bajty)
+{
+    QByteArray w;
+    w.reserve(bajty.size() + bajty.size() / 4);
+    for (char c : bajty) {
+        const unsigned char b = B(c);
+        if (b < 0x80)
+            w.append(c);
+        else if (kCp1250[b - 0x80])
+            DopiszUtf8(w, kCp1250[b - 0x80]);
+        else
+            w.append('?');
+    }
+    return w;
+}
+
+QByteArray DekodujAnsel(QByteArrayView bajty)
+{
+    QByteArray w;
+    w.reserve(bajty.size() + bajty.size() / 8);
+    char16_t znaki[8];
+    int ile = 0;
+    auto wypiszZnaki = [&] {
+        for (int i = 0; i < ile; ++i)
+            DopiszUtf8(w, znaki[i]);
+        ile = 0;
+    };
+    for (char c : bajty) {
+        const unsigned char b = B(c);
+        if (b < 0x80) {
+            w.append(c);
+            wypiszZnaki();
+        } else if (b >= 0xE0 && kAnselZnakiLaczace[b - 0xE0]) {
+            if (ile < 8)
+                znaki[ile++] = kAnselZnakiLaczace[b - 0xE0];
+        } else if (b >= 0xA0 && b < 0xE0 && kAnselZnaki[b - 0xA0]) {
+            // Marks read before a special character go after it, like after any base.
+            DopiszUtf8(w, kAnselZnaki[b - 0xA0]);
+            wypiszZnaki();
+        } else {
+            w.append('?');
+            wypiszZnaki();
+        }
+    }
+    return w;
+}
+
+qsizetype NaprawUtf8(QByteArray& tekst)
+{
+    const qsizetype bledy = BledyUtf8(tekst.constData(), tekst.size(), nullptr);
+    if (bledy > 0)
+        tekst = NaprawioneUtf8(tekst.constData(), tekst.size());
+    return bledy;
+}
+
+// The decoded text begins at `poczatek` (after a byte-order mark kept in place).
+struct TTekst {
+    QByteArray tekst;
+    qsizetype poczatek = 0;
+};
+
+static TTekst Dekoduj(const QByteArray& bajty, const QString& nazwaPliku, QString& kodowanie, QStringList& ostrz)
+{
+    if (bajty.isEmpty())
+        throw EKroGedRead(Formatuj(rsPlikPusty, {nazwaPliku}));
+    const auto* u = reinterpret_cast<const unsigned char*>(bajty.constData());
+    const qsizetype n = bajty.size();
+    TTekst w;
+
+    auto jakoUtf8 = [&](qsizetype od, const QString& kod) {
+        kodowanie = kod;
+        const qsizetype bledy = BledyUtf8(bajty.constData() + od, n - od, nullptr);
+        if (bledy == 0) {
+            w.tekst = bajty; // shared, not copied
+            w.poczatek = od;
+        } else {
+            w.tekst = NaprawioneUtf8(bajty.constData() + od, n - od);
+            ostrz << Formatuj(rsBledneBajty, {QStringLiteral("UTF-8"), qint64(bledy)});
+        }
+    };
+    auto jakoAnsel = [&](qsizetype od) { w.tekst = DekodujAnsel(QByteArrayView(bajty).sliced(od)); };
+
+    if (n >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF) {
+        jakoUtf8(3, QStringLiteral("UTF-8 (BOM)"));
+        return w;
+    }
+    if (n >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF))) {
+        const bool le = u[0] == 0xFF;
+        kodowanie = le ? QStringLiteral("UTF-16 LE") : QStringLiteral("UTF-16 BE");
+        if (n < 4)
+            throw EKroGedRead(Formatuj(rsPlikPusty, {nazwaPliku}));
+        if ((n - 2) % 2 != 0)
+            ostrz << QString(rsNieparzystyUtf16);
+        QStringDecoder d(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        w.tekst = QString(d.decode(QByteArrayView(bajty).sliced(2, ((n - 2) / 2) * 2))).toUtf8();
+        return w;
+    }
+    // UTF-16 without a mark: a GEDCOM file begins with the digit 0.
+    if (n >= 2 && ((u[0] == '0' && u[1] == 0) || (u[0] == 0 && u[1] == '0'))) {
+        const bool le = u[0] == '0';
+        kodowanie = le ? QStringLiteral("UTF-16 LE") : QStringLiteral("UTF-16 BE");
+        if (n % 2 != 0)
+            ostrz << QString(rsNieparzystyUtf16);
+        QStringDecoder d(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        w.tekst = QString(d.decode(QByteArrayView(bajty).first((n / 2) * 2))).toUtf8();
+        return w;
+    }
+    // A GEDCOM 7 file is UTF-8 whatever else it says; its mark is optional.
+    if (WersjaSiedem(bajty.constData(), 0, n)) {
+        jakoUtf8(0, QStringLiteral("UTF-8"));
+        return w;
+    }
+    const QString deklaracja = Deklaracja(bajty);
+    if (deklaracja.isEmpty()) {
+        bool nieAscii = false;
+        if (BledyUtf8(bajty.constData(), n, &nieAscii) == 0 && nieAscii) {
+            kodowanie = rsUtf8Wykryte;
+            w.tekst = bajty;
+            ostrz << QString(rsUtf8BezDeklaracji);
+        } else {
+            kodowanie = rsAnselDomyslne;
+            ostrz << QString(rsBrakKodowania);
+            jakoAnsel(0);
+        }
+        return w;
+    }
+    if (deklaracja == QLatin1String("UTF-8") || deklaracja == QLatin1String("UTF8")) {
+        jakoUtf8(0, QStringLiteral("UTF-8"));
+        return w;
+    }
+    // "IBM WINDOWS" is the Windows ANSI code page, read like "ANSI".
+    if (deklaracja == QLatin1String("ANSI") || deklaracja == QLatin1String("WINDOWS-1250") ||
+        deklaracja == QLatin1String("CP1250") || deklaracja == QLatin1String("IBM WINDOWS")) {
+        kodowanie = QStringLiteral("CP1250");
+        w.tekst = DekodujCp1250(bajty);
+        return w;
+    }
+    if (deklaracja == QLatin1String("ASCII") || deklaracja == QLatin1String("IBMPC")) {
+        kodowanie = QStringLiteral("ASCII");
+        qsizetype bledy = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            if (u[i] >= 0x80)
+                ++bledy;
+        if (bledy == 0) {
+            w.tekst = bajty;
+        } else {
+            w.tekst = bajty;
+            for (char& c : w.tekst)
+                if (B(c) >= 0x80)
+                    c = '?';
+            ostrz << Formatuj(rsBledneBajty, {kodowanie, qint64(bledy)});
+        }
+        return w;
+    }
+    kodowanie = deklaracja;
+    if (deklaracja != QLatin1String("ANSEL")) {
+        QStringDecoder d = DekoderDlaNazwy(deklaracja);
+        if (d.isValid()) {
+            qsizetype bledy;
+            w.tekst = DekodujIcu(d, bajty, bledy);
+            if (bledy > 0)
+                ostrz << Formatuj(rsBledneBajty, {kodowanie, qint64(bledy)});
+            return w;
+        }
+        bool nieAscii = false;
+        if (BledyUtf8(bajty.constData(), n, &nieAscii) == 0 && nieAscii) {
+            kodowanie = rsUtf8Wykryte;
+            w.tekst = bajty;
+            ostrz << Formatuj(rsNieznaneKodowanieUtf8, {deklaracja});
+            return w;
+        }
+        ostrz << Formatuj(rsNieznaneKodowanie, {deklaracja});
+    }
+    jakoAnsel(0);
+    return w;
+}
+
+static void UsunNul(TTekst& t)
+{
+    const qsizetype n = t.tekst.size();
+    if (!std::memchr(t.tekst.constData() + t.poczatek, 0, size_t(n - t.poczatek)))
+        return;
+    QByteArray w;
+    w.reserve(n - t.poczatek);
+    for (qsizetype i = t.poczatek; i < n; ++i)
+        if (t.tekst[i] != '\0')
+            w.append(t.tekst[i]);
+    t.tekst = w;
+    t.poczatek = 0;
+}
+
+TZdekodowany DekodujPlikGed(const QByteArray& bajty, const QString& nazwaPliku)
+{
+    TZdekodowany z;
+    TTekst t = Dekoduj(bajty, nazwaPliku, z.kodowanie, z.ostrzezenia);
+    z.tekst = t.poczatek ? t.tekst.mid(t.poczatek) : t.tekst;
+    return z;
+}
+
+} // namespace KroGedRead
+
+// ---------------------------------------------------------------------------
+// Parsing lines into the tree
+
+struct TParserGed {
+    TMagazynGed& m;
+    QStringList& ostrz;
+    const char* t = nullptr;
+
+    // Texts of the warnings, read once per file.
+    const QString tBezPoziomu = rsWierszBezPoziomu;
+    const QString tZlyPoziom = rsWierszZlyPoziom;
+    const QString tBezRodzica = rsWierszBezRodzica;
+    const QString tInnyWezel = rsKontynuacjaInnyWezel;
+    const QString tTenSam = rsKontynuacjaTenSamPoziom;
+    const QString tZlyId = rsZlyIdentyfikator;
+
+    // Interned tags: open addressing over (hash, index).
+    std::vector<std::uint32_t> kosze = std::vector<std::uint32_t>(1024, kBrak);
+    std::vector<QByteArray> tagiBajty;
+    QByteArray bufor;
+
+    // Continuation text waiting to be joined: target node and a slice of the text.
+    struct TKawalek {
+        std::uint32_t wezel;
+        std::uint32_t od;
+        std::uint32_t dl;
+        bool cont;
+    };
+    std::vector<TKawalek> kawalki;
+
+    TParserGed(TMagazynGed& mag, QStringList& o) : m(mag), ostrz(o) {}
+
+    static std::uint32_t Skrot(const char* s, qsizetype n)
+    {
+        std::uint32_t h = 2166136261u;
+        for (qsizetype i = 0; i < n; ++i)
+            h = (h ^ B(s[i])) * 16777619u;
+        return h;
+    }
+
+    std::uint32_t Tag(const char* s, qsizetype n)
+    {
+        // Upper-case a to z only.
+        const char* z = s;
+        for (qsizetype i = 0; i < n; ++i)
+            if (s[i] >= 'a' && s[i] <= 'z') {
+                bufor = QByteArray(s, n);
+                for (char& c : bufor)
+                    if (c >= 'a' && c <= 'z')
+                        c = char(c - 32);
+                z = bufor.constData();
+                break;
+            }
+        const std::uint32_t h = Skrot(z, n);
+        std::size_t maska = kosze.size() - 1;
+        for (std::size_t k = h & maska;; k = (k + 1) & maska) {
+            const std::uint32_t i = kosze[k];
+            if (i == kBrak) {
+                const std::uint32_t nowy = std::uint32_t(m.tagi.size());
+                tagiBajty.emplace_back(z, n);
+                m.tagi.push_back(QString::fromUtf8(z, n));
+                kosze[k] = nowy;
+                if (m.tagi.size() * 2 > kosze.size())
+                    Powieksz();
+                return nowy;
+            }
+            const QByteArray& b = tagiBajty[i];
+            if (b.size() == n && std::memcmp(b.constData(), z, size_t(n)) == 0)
+                return i;
+        }
+    }
+
+    void Powieksz()
+    {
+        std::vector<std::uint32_t> nowe(kosze.size() * 2, kBrak);
+        const std::size_t maska = nowe.size() - 1;
+        for (std::uint32_t i = 0; i < tagiBajty.size(); ++i) {
+            std::size_t k = Skrot(tagiBajty[i].constData(), tagiBajty[i].size()) & maska;
+            while (nowe[k] != kBrak)
+                k = (k + 1) & maska;
+            nowe[k] = i;
+        }
+        kosze.swap(nowe);
+    }
+
+    // The first 60 bytes of a line, not cutting a character in two.
+    QString Poczatek(qsizetype b, qsizetype e) const
+    {
+        qsizetype k = std::min(e, b + 60);
+        if (k < e)
+            while (k > b && (B(t[k]) & 0xC0) == 0x80)
+                --k;
+        return QString::fromUtf8(t + b, k - b);
+    }
+
+    // Sets a node's value: a pointer loses its @ signs, otherwise @@ becomes @.
+    void UstawWartosc(TGedNode& w, qsizetype vb, qsizetype ve)
+    {
+        const qsizetype dl = ve - vb;
+        if (dl >= 3 && t[vb] == '@' && t[vb + 1] != '@' && t[ve - 1] == '@') {
+            w.wartOd_ = std::uint32_t(vb + 1);
+            w.wartDl_ = std::uint32_t(dl - 2);
+            return;
+        }
+        const char* at = dl >= 2 ? static_cast<const char*>(std::memchr(t + vb, '@', size_t(dl))) : nullptr;
+        while (at && at + 1 < t + ve && at[1] != '@')
+            at = static_cast<const char*>(std::memchr(at + 1, '@', size_t(t + ve - at - 1)));
+        if (!at || at + 1 >= t + ve) {
+            w.wartOd_ = std::uint32_t(vb);
+            w.wartDl_ = std::uint32_t(dl);
+            return;
+        }
+        const qsizetype od = m.dodatki.size();
+        DopiszBezMalp(m.dodatki, vb, ve);
+        w.wartOd_ = std::uint32_t(od);
+        w.wartDl_ = std::uint32_t(m.dodatki.size() - od) | kFlagaDodatki;
+    }
+
+    void DopiszBezMalp(QByteArray& cel, qsizetype b, qsizetype e) const
+    {
+        qsizetype i = b;
+        while (i < e) {
+            const void* z = std::memchr(t + i, '@', size_t(e - i));
+            if (!z) {
+                cel.append(t + i, e - i);
+                return;
+            }
+            const qsizetype a = static_cast<const char*>(z) - t;
+            cel.append(t + i, a - i + 1);
+            i = (a + 1 < e && t[a + 1] == '@') ? a + 2 : a + 1;
+        }
+    }
+
+    static qsizetype DlugoscBezMalp(const char* s, qsizetype n)
+    {
+        qsizetype w = n;
+        for (qsizetype i = 0; i + 1 < n; ++i)
+            if (s[i] == '@' && s[i + 1] == '@') {
+                --w;
+                ++i;
+            }
+        return w;
+    }
+
+    void Parsuj(const QByteArray& tekst, qsizetype poczatek)
+    {
+        t = tekst.constData();
+        const qsizetype n = tekst.size();
+        m.Rezerwuj(std::size_t(PoliczWiersze(t, poczatek, n)) + 1);
+        Tag("ROOT", 4);
+        const std::uint32_t tagConc = Tag("CONC", 4);
+        const std::uint32_t tagCont = Tag("CONT", 4);
+
+        const std::uint32_t korzen = m.Nowy();
+        m.wezly[korzen].poziom_ = -1;
+        m.wezly[korzen].tag_ = 0;
+
+        std::uint32_t sloty[100];
+        std::fill(std::begin(sloty), std::end(sloty), kBrak);
+        int szczyt = -1;
+        std::uint32_t ostatni = korzen;
+
+        TWiersze wiersze(t, poczatek, n);
+        qsizetype b, e;
+        qint64 nr = 0;
+        while (wiersze.Nastepny(b, e)) {
+            ++nr;
+            while (e > b && B(t[e - 1]) < 33)
+                --e;
+            qsizetype p = b, tb, te;
+            if (!Token(t, p, e, tb, te))
+                continue;
+            qint64 poziom;
+            if (!Liczba(t, tb, te, poziom)) {
+                ostrz << Formatuj(tBezPoziomu, {nr, Poczatek(b, e)});
+                continue;
+            }
+            if (poziom < 0 || poziom > 99) {
+                ostrz << Formatuj(tZlyPoziom, {nr, poziom});
+                continue;
+            }
+            if (!Token(t, p, e, tb, te))
+                continue;
+            qsizetype xb = 0, xe = 0;
+            if (te - tb >= 2 && t[tb] == '@' && t[te - 1] == '@') {
+                xb = tb + 1;
+                xe = te - 1;
+                if (!Token(t, p, e, tb, te))
+                    continue;
+            }
+            const std::uint32_t tag = Tag(t + tb, te - tb);
+            const qsizetype vb = p, ve = std::max(p, e);
+            const int lv = int(poziom);
+
+            if (tag == tagConc || tag == tagCont) {
+                std::uint32_t cel = lv > 0 ? sloty[lv - 1] : kBrak;
+                const char* nazwa = tag == tagConc ? "CONC" : "CONT";
+                if (cel != kBrak && cel != ostatni) {
+                    if (m.wezly[ostatni].poziom_ != lv) {
+                        ostrz << Formatuj(tInnyWezel, {nr, QString::fromLatin1(nazwa), lv, m.wezly[cel].Tag(),
+                                                       m.wezly[ostatni].Tag()});
+                    } else {
+                        ostrz << Formatuj(tTenSam, {nr, QString::fromLatin1(nazwa), m.wezly[ostatni].Tag()});
+                        cel = ostatni;
+                    }
+                }
+                if (cel == kBrak || cel == korzen) {
+                    ostrz << Formatuj(tBezRodzica, {nr});
+                    continue;
+                }
+                kawalki.push_back({cel, std::uint32_t(vb), std::uint32_t(ve - vb), tag == tagCont});
+                continue;
+            }
+
+            const std::uint32_t rodzic = lv == 0 ? korzen : sloty[lv - 1];
+            if (rodzic == kBrak) {
+                ostrz << Formatuj(tBezRodzica, {nr});
+                continue;
+            }
+            if (t[tb] == '@')
+                ostrz << Formatuj(tZlyId, {nr, m.tagi[tag]});
+            const std::uint32_t i = m.Nowy();
+            TGedNode& w = m.wezly[i];
+            w.poziom_ = lv;
+            w.tag_ = tag;
+            w.xrefOd_ = std::uint32_t(xb);
+            w.xrefDl_ = std::uint32_t(xe - xb);
+            UstawWartosc(w, vb, ve);
+            w.dzieciOd_ = rodzic; // the parent, until the sub-line lists are built
+            sloty[lv] = i;
+            for (int k = lv + 1; k <= szczyt; ++k)
+                sloty[k] = kBrak;
+            szczyt = lv;
+            ostatni = i;
+        }
+        Dolacz();
+        ZbudujPodwezly();
+    }
+
+    // Joins continuation text into its nodes: each value is written once.
+    void Dolacz()
+    {
+        if (kawalki.empty())
+            return;
+        std::stable_sort(kawalki.begin(), kawalki.end(),
+                         [](const TKawalek& a, const TKawalek& b) { return a.wezel < b.wezel; });
+        qsizetype razem = 0;
+        for (std::size_t i = 0; i < kawalki.size();) {
+            const TGedNode& w = m.wezly[kawalki[i].wezel];
+            razem += qsizetype(w.wartDl_ & ~kFlagaDodatki);
+            const std::uint32_t cel = kawalki[i].wezel;
+            for (; i < kawalki.size() && kawalki[i].wezel == cel; ++i)
+                razem += kawalki[i].dl + (kawalki[i].cont ? 2 : 0);
+        }
+        if (m.dodatki.size() + razem > kNajwiekszyTekst)
+            throw std::bad_alloc();
+        m.dodatki.reserve(m.dodatki.size() + razem);
+        for (std::size_t i = 0; i < kawalki.size();) {
+            TGedNode& w = m.wezly[kawalki[i].wezel];
+            const qsizetype od = m.dodatki.size();
+            const QByteArrayView stara = w.WartoscUtf8();
+            m.dodatki.append(stara.data(), stara.size()); // no reallocation: reserved above
+            const std::uint32_t cel = kawalki[i].wezel;
+            for (; i < kawalki.size() && kawalki[i].wezel == cel; ++i) {
+                if (kawalki[i].cont)
+                    m.dodatki.append("\r\n", 2);
+                DopiszBezMalp(m.dodatki, kawalki[i].od, qsizetype(kawalki[i].od) + kawalki[i].dl);
+            }
+            w.wartOd_ = std::uint32_t(od);
+            w.wartDl_ = std::uint32_t(m.dodatki.size() - od) | kFlagaDodatki;
+        }
+        std::vector<TKawalek>().swap(kawalki);
+    }
+
+    // Lays out every node's sub-lines as one run of a shared index array.
+    void ZbudujPodwezly()
+    {
+        const std::size_t n = m.liczba;
+        for (std::size_t i = 1; i < n; ++i)
+            ++m.wezly[m.wezly[i].dzieciOd_].dzieciIle_;
+        std::vector<std::uint32_t> kursor(n);
+        std::uint32_t suma = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            kursor[i] = suma;
+            suma += m.wezly[i].dzieciIle_;
+        }
+        m.dzieci.resize(n > 0 ? n - 1 : 0);
+        for (std::size_t i = 1; i < n; ++i)
+            m.dzieci[kursor[m.wezly[i].dzieciOd_]++] = std::uint32_t(i);
+        m.wezly[0].dzieciOd_ = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            m.wezly[i].dzieciOd_ = kursor[i] - m.wezly[i].dzieciIle_;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// TGedFile
+
+std::unique_ptr<TMagazynGed> TMagazynGed::Pusty()
+{
+    auto m = std::make_unique<TMagazynGed>();
+    m->Rezerwuj(1);
+    m->tagi.push_back(QStringLiteral("ROOT"));
+    const std::uint32_t k = m->Nowy();
+    m->wezly[k].poziom_ = -1;
+    m->wezly[k].tag_ = 0;
+    return m;
+}
+
+TGedFile::TGedFile() : mag_(TMagazynGed::Pusty()) {}
+
+TGedFile::~TGedFile() = default;
+
+const TGedNode* TGedFile::Korzen() const
+{
+    return mag_->wezly;
+}
+
+void TGedFile::Wczytaj(const QString& nazwaPliku)
+{
+    QFileInfo info(nazwaPliku);
+    if (nazwaPliku.isEmpty() || !info.exists() || info.isDir())
+        throw EKroGedRead(Formatuj(rsBrakPlikuGed, {nazwaPliku}));
+    QFile f(nazwaPliku);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EKroGedRead(f.errorString());
+    if (f.size() > kNajwiekszyTekst)
+        throw EKroGedRead(Formatuj(rsPlikZaDuzy, {nazwaPliku}));
+    const QByteArray bajty = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw EKroGedRead(f.errorString());
+    f.close();
+    WczytajBajty(bajty, nazwaPliku);
+}
+
+void TGedFile::WczytajBajty(const QByteArray& bajty, const QString& nazwaPliku)
+{
+    ostrzezenia_.clear();
+    mag_ = TMagazynGed::Pusty();
+    kodowanie_.clear();
+    wersja_.clear();
+    systemZrodlowy_.clear();
+    if (bajty.size() > kNajwiekszyTekst)
+        throw EKroGedRead(Formatuj(rsPlikZaDuzy, {nazwaPliku}));
+
+    KroGedRead::TTekst t = KroGedRead::Dekoduj(bajty, nazwaPliku, kodowanie_, ostrzezenia_);
+    KroGedRead::UsunNul(t);
+    if (t.tekst.size() > kNajwiekszyTekst)
+        throw EKroGedRead(Formatuj(rsPlikZaDuzy, {nazwaPliku}));
+
+    auto m = std::make_unique<TMagazynGed>();
+    m->tekst = t.tekst;
+    t.tekst = QByteArray();
+    try {
+        TParserGed parser(*m, ostrzezenia_);
+        parser.Parsuj(m->tekst, t.poczatek);
+    } catch (const std::bad_alloc&) {
+        throw EKroGedRead(Formatuj(rsPlikZaDuzy, {nazwaPliku}));
+    }
+    mag_ = std::move(m);
+
+    const TGedNode* head = Korzen()->ZnajdzPodwezel(QStringLiteral("HEAD"));
+    if (head) {
+        if (const TGedNode* gedc = head->ZnajdzPodwezel(QStringLiteral("GEDC")))
+            wersja_ = gedc->WartoscPodwezla(QStringLiteral("VERS"));
+        if (const TGedNode* sour = head->ZnajdzPodwezel(QStringLiteral("SOUR")))
+            systemZrodlowy_ =
+                Przytnij(sour->Wartosc() + QLatin1Char(' ') + sour->WartoscPodwezla(QStringLiteral("NAME")));
+    }
+    if (!head)
+        throw EKroGedRead(rsBrakHead);
+}
+
+TListaWezlowGed TGedFile::Rekordy(const QString& tag) const
+{
+    TListaWezlowGed lista(false);
+    for (const TGedNode* w : Korzen()->Podwezly())
+        if (w->Tag() == tag)
+            lista.Dodaj(w);
+    return lista;
+}
