@@ -42,18 +42,14 @@ QString Osoby(const QString& plik)
     return w.join("\n");
 }
 
-// Number of POSIX locks this process holds, or -1 when that cannot be seen.
-int NaszeBlokady()
+// Whether another connection can read the family now.
+bool InnyCzyta(const QString& plik)
 {
-    QFile f("/proc/locks");
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QString pid = QStringLiteral(" %1 ").arg(getpid());
-    int n = 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (QString::fromLatin1(l).contains(pid))
-            ++n;
-    return n;
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(plik.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    const int rc = sqlite3_exec(h, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+    return rc == SQLITE_OK;
 }
 
 class KroPlikiRodziny : public ::testing::Test {
@@ -183,14 +179,12 @@ TEST_F(KroPlikiRodziny, ByteCopyAndVacuumCopyHoldTheSameRows)
     db.Wylaczny = true;
     db.Otworz(plik);
     db.Liczba("SELECT COUNT(*) FROM person"); // a read leaves the transaction open
-    const int blokady = NaszeBlokady();
+    ASSERT_FALSE(InnyCzyta(plik));
     EXPECT_TRUE(db.KopiujDo(bajty));
     EXPECT_FALSE(db.WTransakcji());
     // The family's exclusive lock survives the copy (reading the file here
     // through a descriptor of its own would drop it).
-    if (blokady >= 0) {
-        EXPECT_EQ(NaszeBlokady(), blokady);
-    }
+    EXPECT_FALSE(InnyCzyta(plik));
     db.WykonajPozaBlokiem("VACUUM INTO ?", {ParamTekst(vacuum)});
     EXPECT_FALSE(db.WTransakcji());
     db.Zamknij();
