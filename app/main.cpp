@@ -1,11 +1,15 @@
+#include "app/KroJezyk.h"
 #include "app/KroMainForm.h"
 #include "app/KroNapisy.h"
 #include "app/KroProgram.h"
+#include "app/KroSplashForm.h"
+#include "app/KroUstawienia.h"
 #include "core/KroDb.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace {
 const TNapis rsProgram("kronikarium.rsprogram", "Kronikarium");
@@ -15,6 +19,10 @@ const TNapis rsNieOtwarto("kronikarium.rsnieotwarto", "Nie udało się otworzyć
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // The country and the language are settled before the first window:
+    // windows take their texts from the resource strings when built.
+    UstawKrajUzytkownika(CzytajUstawienie(QString::fromLatin1(UstKraj), QString()));
+    UstawJezyk(CzytajUstawienie(QString::fromLatin1(UstJezyk), QStringLiteral("pl")));
     QApplication::setApplicationName(rsProgram);
 
     QDir().mkpath(SciezkaProgramu(QStringLiteral("db")));
@@ -29,6 +37,8 @@ int main(int argc, char* argv[])
 
     TFormGlowne okno(db);
     okno.show();
+    if (PokazywacPowitanie())
+        QTimer::singleShot(0, &okno, [] { PokazPowitanie(); });
     const int wynik = app.exec();
     db.Zamknij();
     return wynik;
