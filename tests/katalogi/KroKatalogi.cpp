@@ -2,8 +2,9 @@
 // library of the program (all linked whole, so every string is registered).
 //
 //   kro_katalogi PLIK.po...   lists the resource strings each catalogue lacks
-//                             or holds for an older Polish text; exit code 1
-//                             when there is any
+//                             (no entry under the string's name) or holds for
+//                             an older Polish text; exit code 1 when there is
+//                             any
 //   kro_katalogi --szablon    writes a PO template of every resource string
 #include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
@@ -48,7 +49,9 @@ int Sprawdz(const QString& plik, QTextStream& wyjscie)
     int braki = 0;
     for (const QString& nazwa : NazwyNapisow()) {
         const QString polski = DomyslnyNapis(nazwa);
-        const TWpisKatalogu* wpis = katalog.Znajdz(nazwa, polski);
+        // Only the entry of the string itself counts: one found by its Polish
+        // text alone may belong to a string that needs other words.
+        const TWpisKatalogu* wpis = katalog.Znajdz(nazwa, QString());
         if (!wpis) {
             wyjscie << nazwaPliku << ": missing " << nazwa << " " << Cytuj(polski) << "\n";
             ++braki;
