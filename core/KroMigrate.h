@@ -1,0 +1,72 @@
+// Schema versions of a family file: the version number, the step-by-step
+// upgrade to the current version, the trial on a throw-away copy, verified
+// backup copies and the integrity check.
+#pragma once
+
+#include "core/KroBlad.h"
+
+#include <QString>
+#include <QStringList>
+
+class TKroDb;
+
+KRO_WYJATEK(EKroMigrate, EKro);
+
+// The schema version this program writes.
+constexpr int kWersjaSchematu = 38;
+
+// The result of the trial upgrade on a copy.
+struct TProbaMigracji {
+    bool Udana = false;
+    qint32 WersjaPrzed = 0;
+    qint32 WersjaPo = 0;
+    qint32 Krokow = 0;
+    double CzasSek = 0.0;
+    QString Blad;
+    QString ZmianyWierszy;
+    QString Dziennik;
+};
+
+// The family's schema version (a missing or unreadable value counts as 1).
+int WersjaSchematu(TKroDb& db);
+// 0 current, 1 older, 2 newer than this program.
+int StanSchematu(TKroDb& db);
+// Brings the file to the current version; the number of steps run. With a
+// log list, the preparation block and every step add their lines.
+int Migruj(TKroDb& db, QStringList* dziennik = nullptr);
+// The problems found, one per line; empty when none.
+QString KontrolaSpojnosci(TKroDb& db, bool zKluczami);
+// Makes a verified copy of the open family in folder (the family's own
+// folder when empty) and returns its path.
+QString ZrobKopie(TKroDb& db, const QString& folder, const QString& przyrostek);
+// Runs the whole upgrade on a throw-away copy in folder and reports.
+TProbaMigracji ProbaNaKopii(TKroDb& db, const QString& folder);
+// Adds a column only when the table has none of that name.
+void DodajKolumne(TKroDb& db, const QString& tabela, const QString& kolumna, const QString& deklaracja,
+                  QStringList* dziennik);
+// The name of a backup copy: folder, the family's name, the suffix, the time
+// stamp and the extension, with "_2", "_3", ... when the name is taken.
+QString NazwaKopii(const QString& plikRodziny, const QString& folder, const QString& przyrostek,
+                   const QString& rozszerzenie);
+
+// Refuses a family file that is not a database or fails SQLite's quick check
+// (EKroMigrate with the reason); reads only.
+void SprawdzPlikRodziny(TKroDb& db);
+
+// The whole upgrade of an open family as the program runs it on opening.
+struct TAktualizacja {
+    qint32 Krokow = 0;
+    QString Kopia;
+    TProbaMigracji Proba;
+    QString Dziennik;
+};
+// Checks the file, refuses a newer one, and upgrades an older one: a trial
+// on a copy in folder, a verified copy kept there, all steps, then the
+// integrity and foreign-key check. The steps and the check run in one
+// transaction, so any failure (also a killed process) leaves the file as it
+// was. Nothing is done for a current file.
+TAktualizacja AktualizujRodzine(TKroDb& db, const QString& folder);
+
+// Makes a new family file at path from the schema script and brings it to
+// the current version. The file appears only when complete.
+void UtworzRodzine(const QString& sciezka, const QString& skrypt);

@@ -1,0 +1,35 @@
+// Rules the family database keeps by itself: polymorphic links and their
+// clean-up, one primary row per owner, and the guard triggers that refuse
+// invalid values with a message.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class TKroDb;
+
+// One kind of polymorphic link: the link table, the target type code, the
+// target table and the label used in reports.
+struct TPowiazanie {
+    QString Tabela;
+    QString Kod;
+    QString Cel;
+    QString Etykieta;
+};
+
+// The 17 link kinds in their fixed order (labels in the current language).
+QVector<TPowiazanie> TabelaPowiazan();
+// The label of a link kind by link table and code; "table -> code" outside the table.
+QString EtykietaPowiazania(const QString& tabela, const QString& kod);
+// One line per applicable link kind with links whose target is gone.
+QStringList PoliczSieroty(TKroDb& db);
+// Deletes the links whose target is gone; how many were deleted.
+qint64 UsunSieroty(TKroDb& db);
+// Clears surplus primary marks and makes the three partial unique indexes;
+// the number of marks cleared.
+qint64 NaprawGlowne(TKroDb& db);
+// Drops and re-makes every clean-up and guard trigger.
+void ZalozStraznikow(TKroDb& db);
+// One line "label: count" per broken rule found in rows already stored.
+QStringList PoliczNiezgodne(TKroDb& db);

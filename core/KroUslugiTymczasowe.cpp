@@ -1,0 +1,22 @@
+// Stand-ins for operations of the places and sources subsystems that are not
+// built yet: each refuses with a message, so an upgrade stops at its step.
+#include "core/KroMigrate.h"
+#include "core/KroUslugiMigracji.h"
+
+namespace {
+[[noreturn]] void Brak(const char* nazwa)
+{
+    throw EKroMigrate(QStringLiteral("operacja %1 nie jest jeszcze dostępna").arg(QLatin1String(nazwa)));
+}
+} // namespace
+
+__attribute__((weak)) void ZalozTabeleAdresow(TKroDb&) { Brak("ZalozTabeleAdresow"); }
+__attribute__((weak)) qint32 RozlozAdresyZdarzen(TKroDb&, qint32&) { Brak("RozlozAdresyZdarzen"); }
+__attribute__((weak)) void ZalozTabeleArchiwum(TKroDb&) { Brak("ZalozTabeleArchiwum"); }
+__attribute__((weak)) qint32 PrzeniesZawodyDoSlownika(TKroDb&, qint32&) { Brak("PrzeniesZawodyDoSlownika"); }
+__attribute__((weak)) void ZalozTabeleHistorii(TKroDb&) { Brak("ZalozTabeleHistorii"); }
+__attribute__((weak)) void DodajKolumnyPodzialuAdresu(TKroDb&) {}
+__attribute__((weak)) qint32 UzupelnijKrajeAdresow(TKroDb&) { Brak("UzupelnijKrajeAdresow"); }
+__attribute__((weak)) qint32 PrzeniesGminyAdresow(TKroDb&) { Brak("PrzeniesGminyAdresow"); }
+__attribute__((weak)) void DodajKolumnyPorzadkuZrodel(TKroDb&) {}
+__attribute__((weak)) TLicznikiDokumentow UporzadkujDokumenty(TKroDb&, bool) { Brak("UporzadkujDokumenty"); }

@@ -1,0 +1,157 @@
+// The life-status rule: the view v_stan_zycia, its texts and the predicates.
+#include "core/KroZycie.h"
+#include "tests/core/RodzinaMigracji.h"
+
+#include <QDate>
+
+namespace {
+
+TEST(KroZycieKody, LabelsIndexesAndCodes)
+{
+    EXPECT_EQ(EtykietaStanuZycia(0), "żyje");
+    EXPECT_EQ(EtykietaStanuZycia(1), "zmarła");
+    EXPECT_EQ(EtykietaStanuZycia(2), "nie wiadomo");
+    EXPECT_EQ(EtykietaStanuZycia(-1), "nie wiadomo");
+    EXPECT_EQ(IndeksStanuZycia("living"), 0);
+    EXPECT_EQ(IndeksStanuZycia("deceased"), 1);
+    EXPECT_EQ(IndeksStanuZycia("unknown"), 2);
+    EXPECT_EQ(IndeksStanuZycia("dead"), 2);
+    EXPECT_EQ(KodStanuZycia(0), "living");
+    EXPECT_EQ(KodStanuZycia(1), "deceased");
+    EXPECT_EQ(KodStanuZycia(7), "unknown");
+    EXPECT_EQ(KodStanuZZgonu(true), "deceased");
+    EXPECT_EQ(KodStanuZZgonu(false), "unknown");
+    EXPECT_EQ(WarunekZyjacych("p.id"), "p.id IN (SELECT person_id FROM v_stan_zycia WHERE stan <> 'deceased')");
+    EXPECT_EQ(WarunekZmarlych("p"), "p.life_status = 'deceased'");
+    EXPECT_EQ(WarunekZmarlych(), "life_status = 'deceased'");
+}
+
+TEST(KroZycieKody, CardTexts)
+{
+    const QList<QPair<TStanZycia, QString>> przypadki = {
+        {{"deceased", "deceased", "fakt", 0}, "osoba zmarła"},
+        {{"living", "living", "fakt", 0}, "osoba żyje"},
+        {{"unknown", "deceased", "zgon", 0}, "osoba zmarła (zapisany zgon lub pochówek)"},
+        {{"unknown", "unknown", "brak", 0}, "nie wiadomo, czy żyje"},
+        {{"unknown", "deceased", "urodzenie", 1850}, "prawdopodobnie zmarła - urodzenie 1850, ponad 110 lat temu"},
+        {{"unknown", "living", "chrzest", 1990}, "prawdopodobnie żyje - urodzona najpóźniej w 1990 (chrzest)"},
+        {{"unknown", "living", "slub", 1985}, "prawdopodobnie żyje - urodzona najpóźniej w 1985 (ślub)"},
+        {{"unknown", "deceased", "dziecko", 1800},
+            "prawdopodobnie zmarła - urodzona najpóźniej w 1800 (urodzenie dziecka), ponad 110 lat temu"},
+    };
+    for (const auto& p : przypadki)
+        EXPECT_EQ(OpisStanuZycia(p.first), p.second) << p.second.toStdString();
+}
+
+class KroZycie : public RodzinaMigracji {
+protected:
+    void SetUp() override { NowaAktualna(); }
+    qint64 Osoba(const QString& fakt = "unknown")
+    {
+        db_.WykonajZ("INSERT INTO person (uuid, life_status) VALUES (?, ?)", {ParamTekst(NowyId()), ParamTekst(fakt)});
+        return db_.OstatniId();
+    }
+    void Zdarzenie(qint64 osoba, const QString& typ, int rok, const QString& kwal = "exact", int rok2 = 0,
+                   const QString& status = QString())
+    {
+        db_.WykonajZ("INSERT INTO event (uuid, event_type, scope, person_id, date_y, date_y2, date_qual, fact_status) "
+                     "VALUES (?, ?, 'person', ?, ?, ?, ?, ?)",
+                     {ParamTekst(NowyId()), ParamTekst(typ), ParamLiczba(osoba), rok ? ParamLiczba(rok) : ParamNull(),
+                      rok2 ? ParamLiczba(rok2) : ParamNull(), ParamTekst(kwal), ParamTekst(status)});
+    }
+    qint64 Zwiazek(qint64 osoba)
+    {
+        db_.WykonajZ("INSERT INTO union_rec (uuid, union_kind) VALUES (?, 'marriage')", {ParamTekst(NowyId())});
+        const qint64 u = db_.OstatniId();
+        db_.WykonajZ("INSERT INTO union_partner (union_id, person_id) VALUES (?, ?)", {ParamLiczba(u), ParamLiczba(osoba)});
+        return u;
+    }
+    int teraz = QDate::currentDate().year();
+};
+
+TEST_F(KroZycie, InfersTheStateInEveryCase)
+{
+    struct TPrzypadek {
+        const char* nazwa;
+        qint64 osoba;
+        const char* stan;
+        const char* podstawa;
+        int rok;
+    };
+    QList<TPrzypadek> przypadki;
+
+    const qint64 zPochowkiem = Osoba("living");
+    Zdarzenie(zPochowkiem, "burial", 0, "unknown");
+    przypadki.append({"living with a burial", zPochowkiem, "deceased", "zgon", 0});
+
+    const qint64 odrzucony = Osoba();
+    Zdarzenie(odrzucony, "death", 1950, "exact", 0, "rejected");
+    przypadki.append({"rejected death", odrzucony, "unknown", "brak", 0});
+
+    const qint64 zmarla = Osoba("deceased");
+    przypadki.append({"marked dead", zmarla, "deceased", "fakt", 0});
+
+    const qint64 zyje = Osoba("living");
+    Zdarzenie(zyje, "birth", 1800);
+    przypadki.append({"marked living", zyje, "living", "fakt", 0});
+
+    const qint64 po = Osoba();
+    Zdarzenie(po, "birth", 1800, "after");
+    przypadki.append({"birth after", po, "unknown", "brak", 0});
+
+    const qint64 miedzy = Osoba();
+    Zdarzenie(miedzy, "birth", 1880, "between", 1890);
+    przypadki.append({"birth between", miedzy, "deceased", "urodzenie", 1890});
+
+    const qint64 granica110 = Osoba();
+    Zdarzenie(granica110, "birth", teraz - 110);
+    przypadki.append({"born 110 years ago", granica110, "living", "urodzenie", teraz - 110});
+
+    const qint64 granica111 = Osoba();
+    Zdarzenie(granica111, "birth", teraz - 111);
+    przypadki.append({"born 111 years ago", granica111, "deceased", "urodzenie", teraz - 111});
+
+    const qint64 chrzest = Osoba();
+    Zdarzenie(chrzest, "baptism", 1905);
+    db_.WykonajZ("INSERT INTO event (uuid, event_type, scope, union_id, date_y, date_qual) VALUES (?, 'marriage', 'union', ?, 1930, 'exact')",
+                 {ParamTekst(NowyId()), ParamLiczba(Zwiazek(chrzest))});
+    przypadki.append({"baptism and marriage", chrzest, "deceased", "chrzest", 1905});
+
+    const qint64 slub = Osoba();
+    db_.WykonajZ("INSERT INTO event (uuid, event_type, scope, union_id, date_y, date_qual) VALUES (?, 'marriage_civ', 'union', ?, 1990, 'exact')",
+                 {ParamTekst(NowyId()), ParamLiczba(Zwiazek(slub))});
+    przypadki.append({"detailed marriage", slub, "living", "slub", 1975});
+
+    const qint64 rodzic = Osoba();
+    const qint64 dziecko = Osoba();
+    db_.WykonajZ("INSERT INTO child_link (union_id, person_id) VALUES (?, ?)", {ParamLiczba(Zwiazek(rodzic)), ParamLiczba(dziecko)});
+    Zdarzenie(dziecko, "birth", 1915);
+    przypadki.append({"first child", rodzic, "deceased", "dziecko", 1900});
+
+    const qint64 nic = Osoba();
+    przypadki.append({"nothing known", nic, "unknown", "brak", 0});
+
+    for (const TPrzypadek& p : przypadki) {
+        const TStanZycia s = CzytajStanZycia(db_, p.osoba);
+        EXPECT_EQ(s.Stan, p.stan) << p.nazwa;
+        EXPECT_EQ(s.Podstawa, p.podstawa) << p.nazwa;
+        EXPECT_EQ(s.Rok, p.rok) << p.nazwa;
+    }
+    EXPECT_EQ(Licz(QString("SELECT COUNT(*) FROM v_stan_zycia WHERE person_id = %1 AND rok IS NULL").arg(nic)), 1);
+
+    // Unknown persons count among those whose details are hidden.
+    const qint64 zywi = Licz("SELECT COUNT(*) FROM person p WHERE " + WarunekZyjacych("p.id"));
+    EXPECT_EQ(zywi, Licz("SELECT COUNT(*) FROM v_stan_zycia WHERE stan IN ('living', 'unknown')"));
+    EXPECT_EQ(Licz(QString("SELECT COUNT(*) FROM person WHERE id = %1 AND ").arg(nic) + WarunekZyjacych("id")), 1);
+}
+
+TEST_F(KroZycie, MissingPersonReadsAsTheEmptyValue)
+{
+    const TStanZycia s = CzytajStanZycia(db_, 999);
+    EXPECT_EQ(s.Fakt, "unknown");
+    EXPECT_EQ(s.Stan, "unknown");
+    EXPECT_EQ(s.Podstawa, "brak");
+    EXPECT_EQ(s.Rok, 0);
+}
+
+} // namespace
