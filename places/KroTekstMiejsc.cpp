@@ -22,23 +22,7 @@ TKroParam ParamRokLubNull(qint64 n)
     return n > 0 ? ParamLiczba(n) : ParamNull();
 }
 
-QString MaleAscii(const QString& s)
-{
-    QString w = s;
-    for (QChar& c : w)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + 32);
-    return w;
-}
 
-QString WielkieAscii(const QString& s)
-{
-    QString w = s;
-    for (QChar& c : w)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return w;
-}
 
 bool RowneAscii(const QString& a, const QString& b)
 {

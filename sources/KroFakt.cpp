@@ -67,23 +67,7 @@ QString PrzytnijKontrolne(const QString& s)
     return s.mid(a, b - a);
 }
 
-QString WielkieAscii(const QString& s)
-{
-    QString w = s;
-    for (QChar& c : w)
-        if (c.unicode() >= 'a' && c.unicode() <= 'z')
-            c = QChar(c.unicode() - 32);
-    return w;
-}
 
-QString MaleAscii(const QString& s)
-{
-    QString w = s;
-    for (QChar& c : w)
-        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
-            c = QChar(c.unicode() + 32);
-    return w;
-}
 
 QString EtykietaStatusuFaktu(const QString& status)
 {
