@@ -518,13 +518,13 @@ void Krok25(TKroDb& db, TDziennik d)
 void Krok26(TKroDb& db, TDziennik d)
 {
     Dopisz(d, QStringLiteral("Wersja 26 - pliki należą do źródeł, dowodem faktu jest cytowanie:"));
-    const TLicznikiDokumentow w = UporzadkujDokumenty(db, true);
-    Dopisz(d, QStringLiteral("  podwójne powiązania usunięte: %1").arg(w.PowiazaniaUsuniete));
+    const TWynikPorzadkowania w = UporzadkujDokumenty(db, true);
+    Dopisz(d, QStringLiteral("  podwójne powiązania usunięte: %1").arg(w.PodwojnePowiazania));
     Dopisz(d, QStringLiteral("  pliki ze źródłem wziętym z aktu: %1").arg(w.PlikiZeZrodlem));
-    Dopisz(d, QStringLiteral("  powiązania przeniesione na cytowania: %1").arg(w.PowiazaniaPrzeniesione));
+    Dopisz(d, QStringLiteral("  powiązania przeniesione na cytowania: %1").arg(w.PrzeniesionePowiazania));
     Dopisz(d, QStringLiteral("  nowe źródła: %1, nowe cytowania: %2").arg(w.NoweZrodla).arg(w.NoweCytowania));
     Dopisz(d, QStringLiteral("  pliki przydzielone do zbiorów: %1").arg(w.PlikiWZbiorach));
-    Dopisz(d, QStringLiteral("  pojedyncze akty do przeniesienia pod księgę: %1").arg(w.AktyDoPrzeniesienia));
+    Dopisz(d, QStringLiteral("  pojedyncze akty do przeniesienia pod księgę: %1").arg(w.PojedynczeAkty));
 }
 
 void Krok27(TKroDb& db, TDziennik d)

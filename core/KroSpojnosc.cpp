@@ -2,6 +2,7 @@
 
 #include "app/KroNapisy.h"
 #include "core/KroDb.h"
+#include "sources/KroFakt.h"
 
 #include <QMap>
 #include <set>
@@ -68,7 +69,6 @@ const QString kWiersz = QStringLiteral("@.");
 // The accepted date qualifiers.
 const QString kKwalifikatory = QStringLiteral(
     "'exact', 'about', 'before', 'after', 'between', 'period', 'estimated', 'calculated', 'unknown'");
-const QString kStatusyFaktu = QStringLiteral("'', 'confirmed', 'probable', 'to_check', 'rejected'");
 
 // The date-part condition over the columns y, m and d.
 QString WarunekDaty(const QString& y, const QString& m, const QString& d)
@@ -94,6 +94,7 @@ QVector<TStraznik> Straznicy()
     const QString data = QStringLiteral(
         "Kronikarium: niepoprawny zapis daty - miesiąc musi być od 1 do 12, dzień zgodny z miesiącem, a kwalifikator ze "
         "słownika.");
+    const QString kStatusyFaktu = ListaKodowSql(StatusyFaktu);
     return {
         {QStringLiteral("event_data"), QStringLiteral("event"),
             QStringLiteral("date_y, date_m, date_d, date_y2, date_m2, date_d2, date_qual"),
@@ -131,8 +132,8 @@ QVector<TStraznik> Straznicy()
             QStringLiteral("Kronikarium: status faktu spoza słownika."), {QStringLiteral("fact_status")}},
         {QStringLiteral("citation_mills"), QStringLiteral("citation"),
             QStringLiteral("src_class, info_class, evidence_class"),
-            QStringLiteral("@.src_class IN ('original', 'derivative', 'authored', '') AND @.info_class IN ('primary', "
-                           "'secondary', 'indeterminate', '') AND @.evidence_class IN ('direct', 'indirect', 'negative', '')"),
+            QStringLiteral("@.src_class IN (%1) AND @.info_class IN (%2) AND @.evidence_class IN (%3)")
+                .arg(ListaKodowSql(KlasyZrodla), ListaKodowSql(KlasyInformacji), ListaKodowSql(KlasyDowodu)),
             QStringLiteral("Kronikarium: klasyfikacja cytowania spoza słownika Millsa."), {QStringLiteral("evidence_class")}},
     };
 }

@@ -10,13 +10,6 @@ namespace {
 }
 } // namespace
 
-__attribute__((weak)) void ZalozTabeleAdresow(TKroDb&) { Brak("ZalozTabeleAdresow"); }
-__attribute__((weak)) qint32 RozlozAdresyZdarzen(TKroDb&, qint32&) { Brak("RozlozAdresyZdarzen"); }
 __attribute__((weak)) void ZalozTabeleArchiwum(TKroDb&) { Brak("ZalozTabeleArchiwum"); }
 __attribute__((weak)) qint32 PrzeniesZawodyDoSlownika(TKroDb&, qint32&) { Brak("PrzeniesZawodyDoSlownika"); }
 __attribute__((weak)) void ZalozTabeleHistorii(TKroDb&) { Brak("ZalozTabeleHistorii"); }
-__attribute__((weak)) void DodajKolumnyPodzialuAdresu(TKroDb&) {}
-__attribute__((weak)) qint32 UzupelnijKrajeAdresow(TKroDb&) { Brak("UzupelnijKrajeAdresow"); }
-__attribute__((weak)) qint32 PrzeniesGminyAdresow(TKroDb&) { Brak("PrzeniesGminyAdresow"); }
-__attribute__((weak)) void DodajKolumnyPorzadkuZrodel(TKroDb&) {}
-__attribute__((weak)) TLicznikiDokumentow UporzadkujDokumenty(TKroDb&, bool) { Brak("UporzadkujDokumenty"); }
