@@ -3,6 +3,7 @@
 #pragma once
 
 #include "places/KroAdresy.h"
+#include "places/KroArchiwum.h"
 #include "places/KroPanstwa.h"
 #include "places/KroParafie.h"
 #include "places/KroPrzynaleznosc.h"
@@ -12,8 +13,5 @@
 
 class TKroDb;
 
-// Still to come from the places subsystem: the archive dictionaries and the
-// historical events.
-void ZalozTabeleArchiwum(TKroDb& db);
-qint32 PrzeniesZawodyDoSlownika(TKroDb& db, qint32& powiazane);
+// Still to come from the places subsystem: the table of historical events.
 void ZalozTabeleHistorii(TKroDb& db);

@@ -10,6 +10,5 @@ namespace {
 }
 } // namespace
 
-__attribute__((weak)) void ZalozTabeleArchiwum(TKroDb&) { Brak("ZalozTabeleArchiwum"); }
-__attribute__((weak)) qint32 PrzeniesZawodyDoSlownika(TKroDb&, qint32&) { Brak("PrzeniesZawodyDoSlownika"); }
 __attribute__((weak)) void ZalozTabeleHistorii(TKroDb&) { Brak("ZalozTabeleHistorii"); }
+
