@@ -2,6 +2,7 @@
 
 #include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
+#include "core/KroDb.h"
 
 namespace {
 
@@ -25,6 +26,17 @@ QString JakoJezykZapisu(const QString& kod)
     if (ciecie >= 0)
         k.truncate(ciecie);
     return k == QLatin1String("uk") ? QStringLiteral("ua") : k;
+}
+
+// Two or three letters a..z; anything else is no code.
+QString PoprawnyKod(const QString& kod)
+{
+    if (kod.size() < 2 || kod.size() > 3)
+        return QString();
+    for (QChar c : kod)
+        if (c < QLatin1Char('a') || c > QLatin1Char('z'))
+            return QString();
+    return kod;
 }
 
 QString Katalog(const QString& katalog)
@@ -80,4 +92,30 @@ QString JezykNazwOsob()
 {
     const QString& wyjscie = JezykNazwWyjscia();
     return wyjscie.isEmpty() ? JakoJezykZapisu(JezykNapisow()) : wyjscie;
+}
+
+QString SqlNazwyDoPokazania(const QString& wyrazenieOsoby, const QString& jezyk)
+{
+    const QString j = PoprawnyKod(jezyk.trimmed().isEmpty() ? JezykNazwOsob() : JakoJezykZapisu(jezyk));
+    return QStringLiteral("(SELECT nd_pok.id FROM person_name nd_pok WHERE nd_pok.person_id = ") + wyrazenieOsoby
+        + QStringLiteral(" AND (nd_pok.is_primary = 1 OR nd_pok.is_forced = 1 OR nd_pok.lang = '") + j
+        + QStringLiteral("') ORDER BY nd_pok.is_forced DESC, COALESCE(nd_pok.lang = '") + j
+        + QStringLiteral("', 0) DESC, nd_pok.is_primary DESC, nd_pok.id LIMIT 1)");
+}
+
+bool SaFormyWJezykach(TKroDb* db)
+{
+    if (!db || !db->Otwarta())
+        return false;
+    return db->Liczba(QStringLiteral(
+               "SELECT EXISTS (SELECT 1 FROM person_name WHERE lang IS NOT NULL AND lang <> '')"))
+        == 1;
+}
+
+QString WarunekNazwyDoPokazania(TKroDb* db, const QString& alias, const QString& wyrazenieOsoby)
+{
+    if (SaFormyWJezykach(db))
+        return alias + QStringLiteral(".id = ") + SqlNazwyDoPokazania(wyrazenieOsoby);
+    return alias + QStringLiteral(".person_id = ") + wyrazenieOsoby + QStringLiteral(" AND ") + alias
+        + QStringLiteral(".is_primary = 1");
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class TKroDb;
+
 // The interface language first, then the other five sorted by their native
 // names (letter case ignored). Always six codes.
 QStringList JezykiNapisow();
@@ -25,3 +27,17 @@ void ZakonczJezykNapisow();
 // the output's language inside the bracket, else the language of the
 // resource strings in force ("uk" is stored as "ua").
 QString JezykNazwOsob();
+
+// The SQL scalar subquery that yields the id of the person_name row to show
+// for the person given by the SQL expression (a column such as "p.id", or
+// "?"): among the person's primary row, forced rows and rows of the language
+// (empty: JezykNazwOsob), forced first, then the language, then the primary
+// row, then the lowest id. An unusable language code counts as empty.
+QString SqlNazwyDoPokazania(const QString& wyrazenieOsoby, const QString& jezyk = QString());
+// Whether any person_name row of the family carries a language; false
+// without an open family.
+bool SaFormyWJezykach(TKroDb* db);
+// The join condition of a person_name alias for the person expression: the
+// display-name rule when the family has rows with languages, else the
+// primary row.
+QString WarunekNazwyDoPokazania(TKroDb* db, const QString& alias, const QString& wyrazenieOsoby);

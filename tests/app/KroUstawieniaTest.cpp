@@ -1,5 +1,7 @@
 #include "app/KroUstawienia.h"
 
+#include "app/KroProgram.h"
+
 #include "tests/TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +127,29 @@ TEST_F(KroUstawieniaTest, ShippedDefaultFileHoldsTheKeys)
             QString::fromLatin1(k.Domyslna))
             << k.Klucz;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(KroUstawieniaZapisTest, AnUnwritableProgramFolderChangesNothing)
+{
+    TKatalogTestowy program;
+    // The program folder is a plain file: nothing can be written beneath it.
+    const QString plik = program.Sciezka(QStringLiteral("plik"));
+    {
+        QFile f(plik);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    UstawKatalogProgramu(plik);
+    ZapiszUstawienie(QStringLiteral("jezyk"), QStringLiteral("en"));
+    ZapiszPominPowitanie(true);
+    EXPECT_EQ(CzytajUstawienie(QStringLiteral("jezyk"), QStringLiteral("pl")), QStringLiteral("pl"));
+    EXPECT_TRUE(PokazywacPowitanie());
+    UstawKatalogProgramu(program.Sciezka());
+    EXPECT_EQ(QDir(program.Sciezka()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"plik"});
 }
 
 } // namespace

@@ -77,3 +77,71 @@ TEST_F(KroFormyOsobyTest, TheInterfaceLanguageNeedsNoSwitch)
 }
 
 } // namespace
+
+#include "core/KroDb.h"
+
+namespace {
+
+class KroNazwyDoPokazaniaTest : public ::testing::Test {
+protected:
+    TKatalogTestowy program;
+    TKroDb db;
+    void SetUp() override
+    {
+        db.Otworz(program.Sciezka(QStringLiteral("nazwy.db")));
+        db.Wykonaj(QStringLiteral("CREATE TABLE person_name (id INTEGER PRIMARY KEY, person_id INTEGER, "
+                                  "given1 TEXT, is_primary INTEGER DEFAULT 0, lang TEXT, is_forced INTEGER DEFAULT 0)"));
+    }
+    void TearDown() override
+    {
+        ZakonczJezykNapisow();
+        db.Zamknij();
+    }
+    void Wiersz(qint64 id, qint64 osoba, const char* imie, int glowny, const char* jezyk, int wymuszony)
+    {
+        db.WykonajZ(QStringLiteral("INSERT INTO person_name VALUES (?, ?, ?, ?, ?, ?)"),
+            {ParamLiczba(id), ParamLiczba(osoba), ParamTekst(QString::fromUtf8(imie)), ParamLiczba(glowny),
+                jezyk ? ParamTekst(QString::fromLatin1(jezyk)) : ParamNull(), ParamLiczba(wymuszony)});
+    }
+    QString Pokazane(qint64 osoba, const char* jezyk)
+    {
+        return db.TekstZ(QStringLiteral("SELECT given1 FROM person_name WHERE id = ")
+                + SqlNazwyDoPokazania(QStringLiteral("?"), QString::fromLatin1(jezyk)),
+            {ParamLiczba(osoba)});
+    }
+};
+
+TEST_F(KroNazwyDoPokazaniaTest, ChoosesTheRowToShow)
+{
+    EXPECT_FALSE(SaFormyWJezykach(&db));
+    EXPECT_FALSE(SaFormyWJezykach(nullptr));
+    EXPECT_EQ(WarunekNazwyDoPokazania(&db, QStringLiteral("n"), QStringLiteral("p.id")),
+        QStringLiteral("n.person_id = p.id AND n.is_primary = 1"));
+    Wiersz(1, 1, "Jan", 1, nullptr, 0);
+    Wiersz(2, 1, "Иван", 0, "ru", 0);
+    Wiersz(3, 2, "Anna", 1, nullptr, 0);
+    Wiersz(4, 2, "Anna de", 0, "de", 1);
+    Wiersz(5, 2, "Анна", 0, "ru", 0);
+    Wiersz(6, 3, "Olena", 1, nullptr, 0);
+    Wiersz(7, 3, "Олена", 0, "ua", 0);
+    Wiersz(8, 4, "pierwszy", 0, "en", 0);
+    Wiersz(9, 4, "drugi", 0, "en", 0);
+    EXPECT_TRUE(SaFormyWJezykach(&db));
+    EXPECT_EQ(Pokazane(1, "ru"), QStringLiteral("Иван"));
+    EXPECT_EQ(Pokazane(1, "de"), QStringLiteral("Jan"));
+    EXPECT_EQ(Pokazane(2, "ru"), QStringLiteral("Anna de")); // a forced form wins
+    EXPECT_EQ(Pokazane(3, "uk"), QStringLiteral("Олена"));   // the interface code uk is stored as ua
+    EXPECT_EQ(Pokazane(1, "RU-ru"), QStringLiteral("Иван"));
+    EXPECT_EQ(Pokazane(1, "r'u"), QStringLiteral("Jan"));    // not a code: only primary and forced rows
+    EXPECT_EQ(Pokazane(4, "en"), QStringLiteral("pierwszy")); // ties go to the lower id
+    EXPECT_EQ(Pokazane(1, ""), QStringLiteral("Jan"));       // the language of the texts: Polish
+    ZacznijJezykNapisow(QStringLiteral("ru"));
+    EXPECT_EQ(Pokazane(1, ""), QStringLiteral("Иван"));      // inside an output in Russian
+    ZakonczJezykNapisow();
+    EXPECT_EQ(Pokazane(1, ""), QStringLiteral("Jan"));
+    EXPECT_EQ(WarunekNazwyDoPokazania(&db, QStringLiteral("n"), QStringLiteral("p.id")),
+        QStringLiteral("n.id = ") + SqlNazwyDoPokazania(QStringLiteral("p.id")));
+    EXPECT_TRUE(SqlNazwyDoPokazania(QStringLiteral("o.id"), QStringLiteral("x'y")).contains(QLatin1String("lang = ''")));
+}
+
+} // namespace
