@@ -2,6 +2,7 @@
 
 #include "app/KroNapisy.h"
 #include "places/KroPrzynaleznosc.h"
+#include "persons/KroFormyOsoby.h"
 #include "places/KroTekstMiejsc.h"
 
 #include <QCollator>
@@ -404,7 +405,7 @@ QString NazwaOsoby(TKroDb& db, qint64 osoba, bool nazwiskoNajpierw)
         ? QStringLiteral("COALESCE(n.surname, '') || ' ' || COALESCE(n.given1, '')")
         : QStringLiteral("COALESCE(n.given1, '') || ' ' || COALESCE(n.surname, '')");
     return Przytnij(db.TekstZ(QStringLiteral("SELECT ") + wyr + QStringLiteral(" FROM person_name n WHERE n.id = ")
-                                  + SqlNazwyOsobyDoPokazania(QStringLiteral("?")),
+                                  + SqlNazwyDoPokazania(QStringLiteral("?")),
                               {ParamLiczba(osoba)}));
 }
 

@@ -6,6 +6,7 @@
 #include "places/KroKatalogiHistorii.h"
 #include "places/KroPanstwa.h"
 #include "places/KroPrzynaleznosc.h"
+#include "persons/KroFormyOsoby.h"
 #include "places/KroTekstMiejsc.h"
 
 #include <QDate>
@@ -291,7 +292,7 @@ TOsobyWHistorii OsobyZyjaceWtedy(TKroDb& db, qint64 idWydarzenia)
         o.Wiek = w.Rok - r.Urodzenie;
         o.Osoba = Przytnij(db.TekstZ(QStringLiteral("SELECT COALESCE(n.given1, '') || ' ' || COALESCE(n.surname, '') "
                                                     "FROM person_name n WHERE n.id = ")
-                                         + SqlNazwyOsobyDoPokazania(QStringLiteral("?")),
+                                         + SqlNazwyDoPokazania(QStringLiteral("?")),
                                      {ParamLiczba(o.OsobaId)}));
         wynik.append(o);
     }

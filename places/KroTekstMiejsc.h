@@ -23,7 +23,3 @@ QString WielkieAscii(const QString& s);
 // Texts equal ignoring the case of ASCII letters.
 bool RowneAscii(const QString& a, const QString& b);
 
-// The display-name rule of the persons code as an SQL scalar subquery: the
-// person_name id to show for the person-id expression (forced form first,
-// then the form in the current name language, then the primary row).
-QString SqlNazwyOsobyDoPokazania(const QString& wyrazenieOsoby);
