@@ -200,10 +200,17 @@ TKatalog WczytajKatalog(const QString& plik, const QString& jezyk)
 {
     if (!QFileInfo(plik).isFile())
         throw EKroJezyk(Formatuj(rsBrakKatalogu, {plik}));
-    liczbaBledow = 0;
-    pierwszyBlad.clear();
+    // The library's reader keeps its state in globals: one file at a time,
+    // also when the translation index is built on another thread.
+    static QMutex blokadaCzytania;
     bool przerwano = false;
-    std::unique_ptr<std::remove_pointer_t<po_file_t>, TZwolnijPo> po(CzytajPo(QFile::encodeName(plik), przerwano));
+    std::unique_ptr<std::remove_pointer_t<po_file_t>, TZwolnijPo> po;
+    {
+        QMutexLocker lock(&blokadaCzytania);
+        liczbaBledow = 0;
+        pierwszyBlad.clear();
+        po.reset(CzytajPo(QFile::encodeName(plik), przerwano));
+    }
     if (!po && !przerwano && liczbaBledow == 0)
         throw EKroJezyk(Formatuj(rsBrakKatalogu, {plik}));
     if (!po || liczbaBledow > 0)
@@ -411,8 +418,7 @@ void TlumaczNapisyLcl(const QString& jezyk, const QString& katalog)
         auto qt = std::make_unique<TTlumaczQt>();
         qt->BezEszettu = PisowniaSzwajcarska(jezyk);
         const QString nazwa = QStringLiteral("qtbase_") + kod;
-        if (qt->load(nazwa, katalog)
-            || qt->load(nazwa, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        if (qt->load(nazwa, katalog) || qt->load(nazwa, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
             QCoreApplication::installTranslator(qt.get());
             s.tlumaczQt = std::move(qt);
         }

@@ -57,7 +57,8 @@ QString SciezkaLogo()
     return QDir::current().filePath(wzgledna);
 }
 
-TFormPowitanie::TFormPowitanie(QWidget* rodzic) : QDialog(rodzic, Qt::Dialog | Qt::FramelessWindowHint)
+TFormPowitanie::TFormPowitanie(QWidget* rodzic)
+    : QDialog(rodzic, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("FormPowitanie"));
     setFixedSize(615, 448);
@@ -90,8 +91,8 @@ TFormPowitanie::TFormPowitanie(QWidget* rodzic) : QDialog(rodzic, Qt::Dialog | Q
     MaLogo = !obraz.isNull();
     if (MaLogo) {
         const qreal dpr = devicePixelRatioF();
-        QPixmap p = QPixmap::fromImage(
-            obraz.scaled(ObszarLogo.size() * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        QPixmap p
+            = QPixmap::fromImage(obraz.scaled(ObszarLogo.size() * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         p.setDevicePixelRatio(dpr);
         ImgLogo->setPixmap(p);
     } else {

@@ -48,7 +48,7 @@ QString Katalog(const QString& katalog)
 
 QStringList JezykiNapisow()
 {
-    QStringList kody{JezykProgramu()};
+    QStringList kody {JezykProgramu()};
     for (const TJezykProgramu& j : JezykiProgramu())
         if (!kody.contains(j.Kod))
             kody.append(j.Kod);
@@ -107,8 +107,7 @@ bool SaFormyWJezykach(TKroDb* db)
 {
     if (!db || !db->Otwarta())
         return false;
-    return db->Liczba(QStringLiteral(
-               "SELECT EXISTS (SELECT 1 FROM person_name WHERE lang IS NOT NULL AND lang <> '')"))
+    return db->Liczba(QStringLiteral("SELECT EXISTS (SELECT 1 FROM person_name WHERE lang IS NOT NULL AND lang <> '')"))
         == 1;
 }
 

@@ -40,7 +40,7 @@ TEST_F(KroJezykComboTest, FillsSelectsAndReadsBack)
     ASSERT_EQ(combo.count(), 6);
     EXPECT_EQ(combo.currentIndex(), 0);
     // Polish first, then by native name: Deutsch, English, Беларуская, Русский, Українська.
-    const QStringList etykiety{"Polski", "Deutsch", "English", "Беларуская - tylko imiona i nazwiska",
+    const QStringList etykiety {"Polski", "Deutsch", "English", "Беларуская - tylko imiona i nazwiska",
         "Русский - tylko imiona i nazwiska", "Українська - tylko imiona i nazwiska"};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(combo.itemText(i), etykiety.at(i));
@@ -67,8 +67,8 @@ TEST_F(KroJezykComboTest, FillsSelectsAndReadsBack)
 
 TEST_F(KroJezykComboTest, TheInterfaceLanguageComesFirst)
 {
-    ASSERT_EQ(UstawJezykProgramu(QStringLiteral("en"), program.Sciezka(QStringLiteral("jezyki"))),
-        QStringLiteral("en"));
+    ASSERT_EQ(
+        UstawJezykProgramu(QStringLiteral("en"), program.Sciezka(QStringLiteral("jezyki"))), QStringLiteral("en"));
     QComboBox combo;
     WypelnijJezykiNapisow(&combo);
     EXPECT_EQ(combo.itemText(0), QStringLiteral("English"));

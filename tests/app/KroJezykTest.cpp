@@ -84,10 +84,33 @@ TEST(KroJezykRegulaTest, PluralRules)
         qint64 n;
         int forma;
     } przypadki[] = {
-        {"pl", 1, 0}, {"pl", 2, 1}, {"pl", 22, 1}, {"pl", 0, 2}, {"pl", 5, 2}, {"pl", 12, 2}, {"pl", 21, 2},
-        {"pl", 112, 2}, {"pl", 104, 1}, {"pl", -1, 0}, {"pl", -3, 1}, {"ru", 1, 0}, {"ru", 21, 0}, {"ru", 11, 2},
-        {"ru", 3, 1}, {"ru", 13, 2}, {"ru", 0, 2}, {"be", 101, 0}, {"uk", 24, 1}, {"uk", 111, 2}, {"en", 1, 0},
-        {"en", 0, 1}, {"en", 2, 1}, {"de", 1, 0}, {"de", 7, 1}, {"EN", 5, 1}, {"PL", 5, 1},
+        {"pl", 1, 0},
+        {"pl", 2, 1},
+        {"pl", 22, 1},
+        {"pl", 0, 2},
+        {"pl", 5, 2},
+        {"pl", 12, 2},
+        {"pl", 21, 2},
+        {"pl", 112, 2},
+        {"pl", 104, 1},
+        {"pl", -1, 0},
+        {"pl", -3, 1},
+        {"ru", 1, 0},
+        {"ru", 21, 0},
+        {"ru", 11, 2},
+        {"ru", 3, 1},
+        {"ru", 13, 2},
+        {"ru", 0, 2},
+        {"be", 101, 0},
+        {"uk", 24, 1},
+        {"uk", 111, 2},
+        {"en", 1, 0},
+        {"en", 0, 1},
+        {"en", 2, 1},
+        {"de", 1, 0},
+        {"de", 7, 1},
+        {"EN", 5, 1},
+        {"PL", 5, 1},
     };
     for (const auto& p : przypadki)
         EXPECT_EQ(RegulaLiczby(QString::fromLatin1(p.jezyk), p.n), p.forma) << p.jezyk << " " << p.n;
@@ -114,7 +137,7 @@ TEST_F(KroJezykTest, FormatsCountsInPolish)
     EXPECT_EQ(FormatLiczby(12, wzor), QStringLiteral("12 osób"));
     EXPECT_EQ(FormatLiczby(7, QStringLiteral("%d razy")), QStringLiteral("7 razy"));
     EXPECT_EQ(FormatLiczby(7, QStringLiteral("jeden|%d dwa")), QStringLiteral("7 dwa")); // fewer forms: the last
-    EXPECT_EQ(FormatLiczby(1, QStringLiteral("|%d")), QString());                         // empty forms are kept
+    EXPECT_EQ(FormatLiczby(1, QStringLiteral("|%d")), QString()); // empty forms are kept
     EXPECT_EQ(FormatLiczby(3, QString()), QString());
     EXPECT_EQ(FormatLiczbyZ(5, QStringLiteral("%s: jedna|%s: kilka|%s: wiele"), {QStringLiteral("Ala")}),
         QStringLiteral("Ala: wiele"));
@@ -149,7 +172,8 @@ TEST(KroJezykWierszTest, LanguageSwitchOnTheCommandLine)
         {{}, ""},
     };
     for (const auto& p : przypadki)
-        EXPECT_EQ(JezykZWierszaPolecen(p.argumenty), QString::fromLatin1(p.jezyk)) << p.argumenty.join(' ').toStdString();
+        EXPECT_EQ(JezykZWierszaPolecen(p.argumenty), QString::fromLatin1(p.jezyk))
+            << p.argumenty.join(' ').toStdString();
 }
 
 TEST_F(KroJezykTest, TranslatesByIdentifierElseByPolishText)
@@ -202,7 +226,7 @@ TEST_F(KroJezykTest, CatalogueSkipsFuzzyAndUntranslatedEntries)
     f.close();
     const TKatalog k = WczytajKatalog(Plik(QStringLiteral("Kronikarium.en.po")), QStringLiteral("en"));
     ASSERT_EQ(k.Wpisy().size(), 1);
-    EXPECT_EQ(k.Wpisy().at(0).Identyfikatory, QStringList{QStringLiteral("krojezyktest.rsbrak")});
+    EXPECT_EQ(k.Wpisy().at(0).Identyfikatory, QStringList {QStringLiteral("krojezyktest.rsbrak")});
     EXPECT_EQ(k.Wpisy().at(0).Tlumaczenie, QStringLiteral("Line\none"));
     EXPECT_EQ(k.Znajdz(QStringLiteral("krojezyktest.rsosoba"), QStringLiteral("Osoba")), nullptr);
 }
@@ -231,8 +255,8 @@ TEST_F(KroJezykTest, Country)
         UstawKrajUzytkownika(QString::fromUtf8(p.wpisany));
         EXPECT_EQ(KrajUzytkownika(), QString::fromLatin1(p.kraj)) << p.wpisany;
     }
-    const char* domyslne[][2] = {{"en", "GB"}, {"DE", "DE"}, {"ru", "RU"}, {"be", "BY"}, {"uk", "UA"}, {"pl", "PL"},
-        {"fr", "PL"}};
+    const char* domyslne[][2]
+        = {{"en", "GB"}, {"DE", "DE"}, {"ru", "RU"}, {"be", "BY"}, {"uk", "UA"}, {"pl", "PL"}, {"fr", "PL"}};
     for (const auto& d : domyslne)
         EXPECT_EQ(DomyslnyKraj(QString::fromLatin1(d[0])), QString::fromLatin1(d[1]));
     ZapiszAngielski();
@@ -246,8 +270,8 @@ TEST_F(KroJezykTest, LanguageTable)
     ZapiszAngielski();
     ZapiszNiemiecki();
     EXPECT_EQ(JezykiProgramu().size(), 6);
-    EXPECT_EQ(ZainstalowaneJezyki(Jezyki()), (QStringList{"pl", "en", "de"}));
-    EXPECT_EQ(ZainstalowaneJezyki(program.Sciezka(QStringLiteral("brak"))), QStringList{"pl"});
+    EXPECT_EQ(ZainstalowaneJezyki(Jezyki()), (QStringList {"pl", "en", "de"}));
+    EXPECT_EQ(ZainstalowaneJezyki(program.Sciezka(QStringLiteral("brak"))), QStringList {"pl"});
     EXPECT_TRUE(JezykDostepny(Jezyki(), QStringLiteral("pl")));
     EXPECT_TRUE(JezykDostepny(Jezyki(), QStringLiteral("de")));
     EXPECT_FALSE(JezykDostepny(Jezyki(), QStringLiteral("ru")));
@@ -312,9 +336,9 @@ TEST_F(KroJezykTest, ReverseLookupOverEveryCatalogue)
     ZapiszPo(Plik(QStringLiteral("Kronikarium.ru.po")), {{"a.b", "Człowiek", "person"}, {"a.c", "Pusty", "   "}});
     QStringList r = OryginalyTlumaczenia(QStringLiteral("  PERSON "));
     r.sort();
-    EXPECT_EQ(r, (QStringList{"Człowiek", "Osoba"}));
-    EXPECT_EQ(OryginalyTlumaczenia(QStringLiteral("close")), QStringList{"Zamknij"});
-    EXPECT_EQ(OryginalyTlumaczenia(QStringLiteral("straße ẞ")), QStringList{"Ulica"});
+    EXPECT_EQ(r, (QStringList {"Człowiek", "Osoba"}));
+    EXPECT_EQ(OryginalyTlumaczenia(QStringLiteral("close")), QStringList {"Zamknij"});
+    EXPECT_EQ(OryginalyTlumaczenia(QStringLiteral("straße ẞ")), QStringList {"Ulica"});
     EXPECT_TRUE(OryginalyTlumaczenia(QStringLiteral("   ")).isEmpty());
     EXPECT_TRUE(OryginalyTlumaczenia(QStringLiteral("pers")).isEmpty());
     EXPECT_TRUE(OryginalyTlumaczenia(QString()).isEmpty());
@@ -326,12 +350,12 @@ TEST_F(KroJezykTest, ReverseLookupOverEveryCatalogue)
 TEST_F(KroJezykTest, ReverseLookupFromManyThreads)
 {
     ZapiszAngielski();
-    std::atomic<int> dobre{0};
+    std::atomic<int> dobre {0};
     std::vector<QThread*> watki;
     for (int i = 0; i < 8; ++i)
         watki.push_back(QThread::create([&] {
             for (int k = 0; k < 50; ++k)
-                if (OryginalyTlumaczenia(QStringLiteral("Person")) == QStringList{"Osoba"})
+                if (OryginalyTlumaczenia(QStringLiteral("Person")) == QStringList {"Osoba"})
                     ++dobre;
         }));
     for (QThread* w : watki)

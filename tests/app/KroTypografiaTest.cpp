@@ -38,8 +38,8 @@ TEST(KroTypografiaTest, OneLetter)
     struct {
         const char* tekst;
         bool jedna;
-    } przypadki[] = {{"a", true}, {"Z", true}, {"w", true}, {"ó", false}, {"1", false}, {"", false}, {"ab", false},
-        {" a", false}};
+    } przypadki[] = {
+        {"a", true}, {"Z", true}, {"w", true}, {"ó", false}, {"1", false}, {"", false}, {"ab", false}, {" a", false}};
     for (const auto& p : przypadki)
         EXPECT_EQ(JednaLitera(QString::fromUtf8(p.tekst)), p.jedna) << p.tekst;
 }
@@ -81,9 +81,9 @@ TEST(KroTypografiaTest, SplashBackgroundAndOutline)
         RysujTloPowitania(p, okno);
     }
     EXPECT_EQ(obraz.pixelColor(300, 200), QColor(254, 254, 254));
-    EXPECT_EQ(obraz.pixelColor(4, 224), QColor(175, 151, 120));            // left border
-    EXPECT_EQ(obraz.pixelColor(307, 448 - 5), QColor(175, 151, 120));      // bottom border
-    EXPECT_EQ(obraz.pixelColor(1, 1), QColor(254, 254, 254));              // outside the border: ground
+    EXPECT_EQ(obraz.pixelColor(4, 224), QColor(175, 151, 120)); // left border
+    EXPECT_EQ(obraz.pixelColor(307, 448 - 5), QColor(175, 151, 120)); // bottom border
+    EXPECT_EQ(obraz.pixelColor(1, 1), QColor(254, 254, 254)); // outside the border: ground
 
     ZaokraglijOkno(okno);
     const QRegion maska = okno.mask();

@@ -38,15 +38,16 @@ TEST_F(KroUstawieniaTest, ReadsThroughTheDefaultFile)
         const char* domyslna;
         const char* wynik;
     } przypadki[] = {
-        {"rodzina", "Moja", ""},         // an empty value hides the default file and the default
-        {"jezyk", "pl", "en"},           // "jezyk " is another key; capitals match; the first line wins
-        {"kraj", "", "PL"},              // "kraj " is another key: the default file answers
-        {"tryb_dziennika", "X", "WAL"},  // only in the default file
-        {"klawiatury", "*", "*"},        // in neither file
-        {"# komentarz", "-", "-"},       // a line without "=" has no key
+        {"rodzina", "Moja", ""}, // an empty value hides the default file and the default
+        {"jezyk", "pl", "en"}, // "jezyk " is another key; capitals match; the first line wins
+        {"kraj", "", "PL"}, // "kraj " is another key: the default file answers
+        {"tryb_dziennika", "X", "WAL"}, // only in the default file
+        {"klawiatury", "*", "*"}, // in neither file
+        {"# komentarz", "-", "-"}, // a line without "=" has no key
     };
     for (const auto& p : przypadki)
-        EXPECT_EQ(CzytajUstawienie(QString::fromUtf8(p.klucz), QString::fromUtf8(p.domyslna)), QString::fromUtf8(p.wynik))
+        EXPECT_EQ(
+            CzytajUstawienie(QString::fromUtf8(p.klucz), QString::fromUtf8(p.domyslna)), QString::fromUtf8(p.wynik))
             << p.klucz;
 }
 
@@ -149,7 +150,7 @@ TEST(KroUstawieniaZapisTest, AnUnwritableProgramFolderChangesNothing)
     EXPECT_EQ(CzytajUstawienie(QStringLiteral("jezyk"), QStringLiteral("pl")), QStringLiteral("pl"));
     EXPECT_TRUE(PokazywacPowitanie());
     UstawKatalogProgramu(program.Sciezka());
-    EXPECT_EQ(QDir(program.Sciezka()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"plik"});
+    EXPECT_EQ(QDir(program.Sciezka()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList {"plik"});
 }
 
 } // namespace

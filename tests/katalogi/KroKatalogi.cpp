@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream wyjscie(stdout);
     const QStringList argumenty = QCoreApplication::arguments().mid(1);
-    if (argumenty == QStringList{QStringLiteral("--szablon")})
+    if (argumenty == QStringList {QStringLiteral("--szablon")})
         return Szablon(wyjscie);
     if (argumenty.isEmpty()) {
         wyjscie << "usage: kro_katalogi --szablon | kro_katalogi FILE.po...\n";

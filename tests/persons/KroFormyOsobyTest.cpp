@@ -33,10 +33,10 @@ protected:
 
 TEST_F(KroFormyOsobyTest, OutputLanguageList)
 {
-    EXPECT_EQ(JezykiNapisow(), (QStringList{"pl", "de", "en", "be", "ru", "uk"}));
+    EXPECT_EQ(JezykiNapisow(), (QStringList {"pl", "de", "en", "be", "ru", "uk"}));
     Katalog("uk", "Дерево");
     ASSERT_EQ(UstawJezykProgramu(QStringLiteral("uk"), KatalogJezykow()), QStringLiteral("uk"));
-    EXPECT_EQ(JezykiNapisow(), (QStringList{"uk", "de", "en", "pl", "be", "ru"}));
+    EXPECT_EQ(JezykiNapisow(), (QStringList {"uk", "de", "en", "pl", "be", "ru"}));
     EXPECT_EQ(EtykietaJezykaNapisow(QStringLiteral("uk")), QStringLiteral("Українська"));
     EXPECT_EQ(EtykietaJezykaNapisow(QStringLiteral("pl")), QStringLiteral("Polski"));
     EXPECT_EQ(EtykietaJezykaNapisow(QStringLiteral("ru")), QStringLiteral("Русский - tylko imiona i nazwiska"));
@@ -89,8 +89,9 @@ protected:
     void SetUp() override
     {
         db.Otworz(program.Sciezka(QStringLiteral("nazwy.db")));
-        db.Wykonaj(QStringLiteral("CREATE TABLE person_name (id INTEGER PRIMARY KEY, person_id INTEGER, "
-                                  "given1 TEXT, is_primary INTEGER DEFAULT 0, lang TEXT, is_forced INTEGER DEFAULT 0)"));
+        db.Wykonaj(
+            QStringLiteral("CREATE TABLE person_name (id INTEGER PRIMARY KEY, person_id INTEGER, "
+                           "given1 TEXT, is_primary INTEGER DEFAULT 0, lang TEXT, is_forced INTEGER DEFAULT 0)"));
     }
     void TearDown() override
     {
@@ -130,18 +131,19 @@ TEST_F(KroNazwyDoPokazaniaTest, ChoosesTheRowToShow)
     EXPECT_EQ(Pokazane(1, "ru"), QStringLiteral("Иван"));
     EXPECT_EQ(Pokazane(1, "de"), QStringLiteral("Jan"));
     EXPECT_EQ(Pokazane(2, "ru"), QStringLiteral("Anna de")); // a forced form wins
-    EXPECT_EQ(Pokazane(3, "uk"), QStringLiteral("Олена"));   // the interface code uk is stored as ua
+    EXPECT_EQ(Pokazane(3, "uk"), QStringLiteral("Олена")); // the interface code uk is stored as ua
     EXPECT_EQ(Pokazane(1, "RU-ru"), QStringLiteral("Иван"));
-    EXPECT_EQ(Pokazane(1, "r'u"), QStringLiteral("Jan"));    // not a code: only primary and forced rows
+    EXPECT_EQ(Pokazane(1, "r'u"), QStringLiteral("Jan")); // not a code: only primary and forced rows
     EXPECT_EQ(Pokazane(4, "en"), QStringLiteral("pierwszy")); // ties go to the lower id
-    EXPECT_EQ(Pokazane(1, ""), QStringLiteral("Jan"));       // the language of the texts: Polish
+    EXPECT_EQ(Pokazane(1, ""), QStringLiteral("Jan")); // the language of the texts: Polish
     ZacznijJezykNapisow(QStringLiteral("ru"));
-    EXPECT_EQ(Pokazane(1, ""), QStringLiteral("Иван"));      // inside an output in Russian
+    EXPECT_EQ(Pokazane(1, ""), QStringLiteral("Иван")); // inside an output in Russian
     ZakonczJezykNapisow();
     EXPECT_EQ(Pokazane(1, ""), QStringLiteral("Jan"));
     EXPECT_EQ(WarunekNazwyDoPokazania(&db, QStringLiteral("n"), QStringLiteral("p.id")),
         QStringLiteral("n.id = ") + SqlNazwyDoPokazania(QStringLiteral("p.id")));
-    EXPECT_TRUE(SqlNazwyDoPokazania(QStringLiteral("o.id"), QStringLiteral("x'y")).contains(QLatin1String("lang = ''")));
+    EXPECT_TRUE(
+        SqlNazwyDoPokazania(QStringLiteral("o.id"), QStringLiteral("x'y")).contains(QLatin1String("lang = ''")));
 }
 
 } // namespace
