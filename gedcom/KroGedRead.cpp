@@ -11,6 +11,10 @@
 #include <cstring>
 #include <new>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 const TNapis rsPlikPusty("krogedread.rsplikpusty", "Plik jest pusty: %s");
@@ -74,6 +78,24 @@ void DopiszUtf8(QByteArray& w, char32_t c)
         w.append(char(0x80 | ((c >> 6) & 0x3F)));
         w.append(char(0x80 | (c & 0x3F)));
     }
+}
+
+// Asks for huge pages over a large buffer that is about to be filled: far
+// fewer page faults while a big file is read. Only a hint.
+void DuzeStrony(const void* p, std::size_t n)
+{
+#ifdef __linux__
+    constexpr std::uintptr_t kStrona = std::uintptr_t(2) << 20;
+    if (n < 4 * kStrona)
+        return;
+    const std::uintptr_t b = (reinterpret_cast<std::uintptr_t>(p) + kStrona - 1) & ~(kStrona - 1);
+    const std::uintptr_t e = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(kStrona - 1);
+    if (e > b)
+        madvise(reinterpret_cast<void*>(b), e - b, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)n;
+#endif
 }
 
 // ---------------------------------------------------------------------------
@@ -248,14 +270,12 @@ inline bool Token(const char* t, qsizetype& p, qsizetype e, qsizetype& tb, qsize
     if (p >= e)
         return false;
     tb = p;
-    const void* spacja = std::memchr(t + p, ' ', size_t(e - p));
-    if (spacja) {
-        te = static_cast<const char*>(spacja) - t;
-        p = te + 1;
-    } else {
-        te = e;
-        p = e;
-    }
+    // Tokens are short: a plain loop beats a library search here.
+    while (p < e && t[p] != ' ')
+        ++p;
+    te = p;
+    if (p < e)
+        ++p;
     return true;
 }
 
@@ -340,8 +360,13 @@ private:
 
 qsizetype PoliczWiersze(const char* t, qsizetype od, qsizetype n)
 {
-    qsizetype lf = std::count(t + od, t + n, '\n');
-    qsizetype cr = 0;
+    qsizetype lf = 0, cr = 0;
+    for (const char* p = t + od; p < t + n; ++lf) {
+        const void* z = std::memchr(p, '\n', size_t(t + n - p));
+        if (!z)
+            break;
+        p = static_cast<const char*>(z) + 1;
+    }
     for (const char* p = t + od; p < t + n;) {
         const void* z = std::memchr(p, '\r', size_t(t + n - p));
         if (!z)
@@ -452,6 +477,7 @@ struct TMagazynGed {
         wezly = static_cast<TGedNode*>(std::malloc(n * sizeof(TGedNode)));
         if (!wezly)
             throw std::bad_alloc();
+        DuzeStrony(wezly, n * sizeof(TGedNode));
         pojemnosc = n;
         liczba = 0;
     }
@@ -962,7 +988,10 @@ struct TParserGed {
     {
         t = tekst.constData();
         const qsizetype n = tekst.size();
-        m.Rezerwuj(std::size_t(PoliczWiersze(t, poczatek, n)) + 1);
+        const std::size_t wierszy = std::size_t(PoliczWiersze(t, poczatek, n));
+        m.Rezerwuj(wierszy + 1);
+        m.dzieci.reserve(wierszy); // untouched capacity costs no memory
+        DuzeStrony(m.dzieci.data(), wierszy * sizeof(std::uint32_t));
         Tag("ROOT", 4);
         const std::uint32_t tagConc = Tag("CONC", 4);
         const std::uint32_t tagCont = Tag("CONT", 4);
@@ -1035,6 +1064,7 @@ struct TParserGed {
             }
             if (t[tb] == '@')
                 ostrz << Formatuj(tZlyId, {nr, m.tagi[tag]});
+            Zamknij(sloty, lv, szczyt);
             const std::uint32_t i = m.Nowy();
             TGedNode& w = m.wezly[i];
             w.poziom_ = lv;
@@ -1042,15 +1072,41 @@ struct TParserGed {
             w.xrefOd_ = std::uint32_t(xb);
             w.xrefDl_ = std::uint32_t(xe - xb);
             UstawWartosc(w, vb, ve);
-            w.dzieciOd_ = rodzic; // the parent, until the sub-line lists are built
+            ++m.wezly[rodzic].dzieciIle_;
+            oczekujace.push_back(i);
             sloty[lv] = i;
-            for (int k = lv + 1; k <= szczyt; ++k)
-                sloty[k] = kBrak;
             szczyt = lv;
             ostatni = i;
         }
+        Zamknij(sloty, 0, szczyt);
+        ZamknijWezel(korzen);
+        std::vector<std::uint32_t>().swap(oczekujace);
         Dolacz();
-        ZbudujPodwezly();
+    }
+
+    // Sub-line lists: a node's sub-lines wait on a stack until the node is
+    // closed (a line at its level or above follows); by then every deeper
+    // node has been closed and taken its own sub-lines off the stack, so the
+    // top of the stack holds exactly this node's sub-lines, in file order.
+    std::vector<std::uint32_t> oczekujace;
+
+    void ZamknijWezel(std::uint32_t i)
+    {
+        TGedNode& w = m.wezly[i];
+        w.dzieciOd_ = std::uint32_t(m.dzieci.size());
+        const std::size_t od = oczekujace.size() - w.dzieciIle_;
+        m.dzieci.insert(m.dzieci.end(), oczekujace.begin() + std::ptrdiff_t(od), oczekujace.end());
+        oczekujace.resize(od);
+    }
+
+    // Closes the nodes of the current path at levels od..szczyt, deepest first.
+    void Zamknij(std::uint32_t* sloty, int od, int szczyt)
+    {
+        for (int k = szczyt; k >= od; --k)
+            if (sloty[k] != kBrak) {
+                ZamknijWezel(sloty[k]);
+                sloty[k] = kBrak;
+            }
     }
 
     // Joins continuation text into its nodes: each value is written once.
@@ -1071,6 +1127,7 @@ struct TParserGed {
         if (m.dodatki.size() + razem > kNajwiekszyTekst)
             throw std::bad_alloc();
         m.dodatki.reserve(m.dodatki.size() + razem);
+        DuzeStrony(m.dodatki.constData(), std::size_t(m.dodatki.capacity()));
         for (std::size_t i = 0; i < kawalki.size();) {
             TGedNode& w = m.wezly[kawalki[i].wezel];
             const qsizetype od = m.dodatki.size();
@@ -1086,26 +1143,6 @@ struct TParserGed {
             w.wartDl_ = std::uint32_t(m.dodatki.size() - od) | kFlagaDodatki;
         }
         std::vector<TKawalek>().swap(kawalki);
-    }
-
-    // Lays out every node's sub-lines as one run of a shared index array.
-    void ZbudujPodwezly()
-    {
-        const std::size_t n = m.liczba;
-        for (std::size_t i = 1; i < n; ++i)
-            ++m.wezly[m.wezly[i].dzieciOd_].dzieciIle_;
-        std::vector<std::uint32_t> kursor(n);
-        std::uint32_t suma = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            kursor[i] = suma;
-            suma += m.wezly[i].dzieciIle_;
-        }
-        m.dzieci.resize(n > 0 ? n - 1 : 0);
-        for (std::size_t i = 1; i < n; ++i)
-            m.dzieci[kursor[m.wezly[i].dzieciOd_]++] = std::uint32_t(i);
-        m.wezly[0].dzieciOd_ = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            m.wezly[i].dzieciOd_ = kursor[i] - m.wezly[i].dzieciIle_;
     }
 };
 
@@ -1142,9 +1179,25 @@ void TGedFile::Wczytaj(const QString& nazwaPliku)
         throw EKroGedRead(f.errorString());
     if (f.size() > kNajwiekszyTekst)
         throw EKroGedRead(Formatuj(rsPlikZaDuzy, {nazwaPliku}));
-    const QByteArray bajty = f.readAll();
+    QByteArray bajty(qsizetype(f.size()), Qt::Uninitialized);
+    DuzeStrony(bajty.constData(), std::size_t(bajty.size()));
+    qsizetype przeczytane = 0;
+    while (przeczytane < bajty.size()) {
+        const qint64 r = f.read(bajty.data() + przeczytane, bajty.size() - przeczytane);
+        if (r < 0)
+            throw EKroGedRead(f.errorString());
+        if (r == 0)
+            break;
+        przeczytane += qsizetype(r);
+    }
+    bajty.truncate(przeczytane);
+    // A file that grew while being read (or reports no size) is read to its end.
+    if (!f.atEnd())
+        bajty += f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw EKroGedRead(f.errorString());
+    if (bajty.size() > kNajwiekszyTekst)
+        throw EKroGedRead(Formatuj(rsPlikZaDuzy, {nazwaPliku}));
     f.close();
     WczytajBajty(bajty, nazwaPliku);
 }
