@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -360,13 +361,20 @@ private:
 
 qsizetype PoliczWiersze(const char* t, qsizetype od, qsizetype n)
 {
+    // Line feeds counted eight bytes at a time: a byte equal to LF becomes a
+    // zero byte, and each zero byte sets exactly one high bit.
     qsizetype lf = 0, cr = 0;
-    for (const char* p = t + od; p < t + n; ++lf) {
-        const void* z = std::memchr(p, '\n', size_t(t + n - p));
-        if (!z)
-            break;
-        p = static_cast<const char*>(z) + 1;
+    qsizetype i = od;
+    constexpr std::uint64_t k7F = 0x7F7F7F7F7F7F7F7Full, kLf = 0x0A0A0A0A0A0A0A0Aull;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, t + i, 8);
+        v ^= kLf;
+        const std::uint64_t zera = ~(((v & k7F) + k7F) | v | k7F);
+        lf += std::popcount(zera);
     }
+    for (; i < n; ++i)
+        lf += t[i] == '\n';
     for (const char* p = t + od; p < t + n;) {
         const void* z = std::memchr(p, '\r', size_t(t + n - p));
         if (!z)
@@ -847,6 +855,7 @@ struct TParserGed {
     TMagazynGed& m;
     QStringList& ostrz;
     const char* t = nullptr;
+    const char* koniec = nullptr;
 
     // Texts of the warnings, read once per file.
     const QString tBezPoziomu = rsWierszBezPoziomu;
@@ -880,7 +889,39 @@ struct TParserGed {
         return h;
     }
 
+    // Short tags (most of them) are found first in a small direct-mapped
+    // cache keyed by their bytes as one number.
+    struct TSzybki {
+        std::uint64_t klucz = 0;
+        std::uint32_t indeks = kBrak;
+    };
+    TSzybki szybkie[256];
+
+    // A tag token of the text (s points into it).
     std::uint32_t Tag(const char* s, qsizetype n)
+    {
+        if (n <= 8) {
+            // Tags hold no NUL bytes, so the zero-padded bytes alone tell tags apart.
+            std::uint64_t klucz = 0;
+            if (std::endian::native == std::endian::little && koniec - s >= 8) {
+                std::memcpy(&klucz, s, 8); // one load, then keep the tag's own bytes
+                if (n < 8)
+                    klucz &= (std::uint64_t(1) << (8 * n)) - 1;
+            } else {
+                std::memcpy(&klucz, s, size_t(n));
+            }
+            TSzybki& w = szybkie[(klucz * 0x9E3779B97F4A7C15ull) >> 56];
+            if (w.indeks != kBrak && w.klucz == klucz)
+                return w.indeks;
+            const std::uint32_t i = TagPelny(s, n);
+            w.klucz = klucz;
+            w.indeks = i;
+            return i;
+        }
+        return TagPelny(s, n);
+    }
+
+    std::uint32_t TagPelny(const char* s, qsizetype n)
     {
         // Upper-case a to z only.
         const char* z = s;
@@ -944,10 +985,11 @@ struct TParserGed {
             w.wartDl_ = std::uint32_t(dl - 2);
             return;
         }
-        const char* at = dl >= 2 ? static_cast<const char*>(std::memchr(t + vb, '@', size_t(dl))) : nullptr;
-        while (at && at + 1 < t + ve && at[1] != '@')
-            at = static_cast<const char*>(std::memchr(at + 1, '@', size_t(t + ve - at - 1)));
-        if (!at || at + 1 >= t + ve) {
+        // Values are short: a plain loop looks for "@@".
+        qsizetype a = vb;
+        while (a + 1 < ve && !(t[a] == '@' && t[a + 1] == '@'))
+            ++a;
+        if (a + 1 >= ve) {
             w.wartOd_ = std::uint32_t(vb);
             w.wartDl_ = std::uint32_t(dl);
             return;
@@ -988,13 +1030,14 @@ struct TParserGed {
     {
         t = tekst.constData();
         const qsizetype n = tekst.size();
+        koniec = t + n;
         const std::size_t wierszy = std::size_t(PoliczWiersze(t, poczatek, n));
         m.Rezerwuj(wierszy + 1);
         m.dzieci.reserve(wierszy); // untouched capacity costs no memory
         DuzeStrony(m.dzieci.data(), wierszy * sizeof(std::uint32_t));
-        Tag("ROOT", 4);
-        const std::uint32_t tagConc = Tag("CONC", 4);
-        const std::uint32_t tagCont = Tag("CONT", 4);
+        TagPelny("ROOT", 4);
+        const std::uint32_t tagConc = TagPelny("CONC", 4);
+        const std::uint32_t tagCont = TagPelny("CONT", 4);
 
         const std::uint32_t korzen = m.Nowy();
         m.wezly[korzen].poziom_ = -1;
