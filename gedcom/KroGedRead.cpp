@@ -491,6 +491,14 @@ struct TMagazynGed {
     }
     std::uint32_t Nowy()
     {
+        if (liczba == pojemnosc) { // never expected: the capacity is an upper bound
+            const std::size_t nowa = pojemnosc * 2 + 16;
+            auto* w = static_cast<TGedNode*>(std::realloc(static_cast<void*>(wezly), nowa * sizeof(TGedNode)));
+            if (!w)
+                throw std::bad_alloc();
+            wezly = w;
+            pojemnosc = nowa;
+        }
         new (wezly + liczba) TGedNode();
         wezly[liczba].mag_ = this;
         return std::uint32_t(liczba++);
@@ -1031,7 +1039,9 @@ struct TParserGed {
         t = tekst.constData();
         const qsizetype n = tekst.size();
         koniec = t + n;
-        const std::size_t wierszy = std::size_t(PoliczWiersze(t, poczatek, n));
+        // A line that makes a node holds at least "0 X" and a line end.
+        const std::size_t wierszy =
+            std::size_t(std::min(PoliczWiersze(t, poczatek, n), (n - poczatek + 1) / 4 + 1));
         m.Rezerwuj(wierszy + 1);
         m.dzieci.reserve(wierszy); // untouched capacity costs no memory
         DuzeStrony(m.dzieci.data(), wierszy * sizeof(std::uint32_t));
