@@ -1,8 +1,8 @@
 #include "places/KroAdresy.h"
 
 #include "app/KroNapisy.h"
-#include "places/KroPrzynaleznosc.h"
 #include "persons/KroFormyOsoby.h"
+#include "places/KroPrzynaleznosc.h"
 #include "places/KroTekstMiejsc.h"
 
 #include <QCollator>
@@ -64,8 +64,8 @@ bool RozlozNumerNaPoczatku(QStringList& w, const TProfilAdresu& profil, TAdres& 
     return true;
 }
 
-void RozlozUliceINumer(const QString& tekst, const QString& nazwaMiejsca, const TProfilAdresu& profil,
-                       TAdres& adres, bool& pewny)
+void RozlozUliceINumer(
+    const QString& tekst, const QString& nazwaMiejsca, const TProfilAdresu& profil, TAdres& adres, bool& pewny)
 {
     QStringList w = SlowaTekstu(tekst);
     ZnajdzLokal(w, profil.NumerPrzedUlica ? 0 : 1, profil, adres);
@@ -123,8 +123,9 @@ bool WygladaNaNumer(const QString& s)
     if (Pusty(s))
         return false;
     for (const QChar c : s) {
-        const bool ok = c == QLatin1Char('-') || c == QLatin1Char('/') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+        const bool ok = c == QLatin1Char('-') || c == QLatin1Char('/')
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
         if (!ok)
             return false;
     }
@@ -204,8 +205,7 @@ QString KodKrajuAdresu(const TAdres& adres)
     return k.isEmpty() ? KodKrajuZNazwy(adres.Kraj) : k;
 }
 
-bool RozlozAdres(const QString& tekst, const QString& kodKraju, const QString& nazwaMiejsca, TAdres& adres,
-                 bool& pewny)
+bool RozlozAdres(const QString& tekst, const QString& kodKraju, const QString& nazwaMiejsca, TAdres& adres, bool& pewny)
 {
     adres = TAdres();
     pewny = true;
@@ -338,11 +338,10 @@ QString FormatujAdres(const TAdres& adres, bool pelny)
         if (pelny) {
             if (profil.Kod == QLatin1String("US"))
                 ogon = DolaczCzesc(Przytnij(adres.Miejscowosc),
-                                   DolaczCzesc(Przytnij(adres.Region), adres.KodPocztowy, QStringLiteral(" ")),
-                                   QStringLiteral(", "));
+                    DolaczCzesc(Przytnij(adres.Region), adres.KodPocztowy, QStringLiteral(" ")), QStringLiteral(", "));
             else
                 ogon = DolaczCzesc(DolaczCzesc(Przytnij(adres.Miejscowosc), adres.Region, QStringLiteral(", ")),
-                                   adres.KodPocztowy, QStringLiteral(" "));
+                    adres.KodPocztowy, QStringLiteral(" "));
         }
     } else if (!Pusty(profil.PrzedrostekDomu)) {
         wynik = Przytnij(adres.Ulica);
@@ -401,12 +400,11 @@ TKroParam ParamMiejsca(qint64 id)
 // The display name of a person as given name, space, surname (or reversed).
 QString NazwaOsoby(TKroDb& db, qint64 osoba, bool nazwiskoNajpierw)
 {
-    const QString wyr = nazwiskoNajpierw
-        ? QStringLiteral("COALESCE(n.surname, '') || ' ' || COALESCE(n.given1, '')")
-        : QStringLiteral("COALESCE(n.given1, '') || ' ' || COALESCE(n.surname, '')");
+    const QString wyr = nazwiskoNajpierw ? QStringLiteral("COALESCE(n.surname, '') || ' ' || COALESCE(n.given1, '')")
+                                         : QStringLiteral("COALESCE(n.given1, '') || ' ' || COALESCE(n.surname, '')");
     return Przytnij(db.TekstZ(QStringLiteral("SELECT ") + wyr + QStringLiteral(" FROM person_name n WHERE n.id = ")
-                                  + SqlNazwyDoPokazania(QStringLiteral("?")),
-                              {ParamLiczba(osoba)}));
+            + SqlNazwyDoPokazania(QStringLiteral("?")),
+        {ParamLiczba(osoba)}));
 }
 
 qint64 MiejsceONazwie(TKroDb& db, const QString& nazwa)
@@ -416,7 +414,7 @@ qint64 MiejsceONazwie(TKroDb& db, const QString& nazwa)
     if (id == 0 && db.TabelaIstnieje(QStringLiteral("place_name")))
         id = db.LiczbaZ(QStringLiteral("SELECT place_id FROM place_name WHERE name = ? AND place_id IS NOT NULL "
                                        "ORDER BY id LIMIT 1"),
-                        p);
+            p);
     return id;
 }
 
@@ -440,11 +438,11 @@ TAdres CzytajAdres(TKroDb& db, qint64 id)
                                        "COALESCE(a.flat_no, ''), COALESCE(a.building, ''), "
                                        "COALESCE(a.postal_code, ''), COALESCE(p.name, a.locality, ''), "
                                        "COALESCE(a.place_id, 0), COALESCE(a.country, ''), ")
-                            + podzial + QStringLiteral(", ") + gmina
-                            + QStringLiteral(", COALESCE(a.original_text, ''), COALESCE(a.auto_parsed, 0), "
-                                             "COALESCE(a.note, '') FROM address a LEFT JOIN place p "
-                                             "ON p.id = a.place_id WHERE a.id = ?"),
-                        {ParamLiczba(id)});
+            + podzial + QStringLiteral(", ") + gmina
+            + QStringLiteral(", COALESCE(a.original_text, ''), COALESCE(a.auto_parsed, 0), "
+                             "COALESCE(a.note, '') FROM address a LEFT JOIN place p "
+                             "ON p.id = a.place_id WHERE a.id = ?"),
+        {ParamLiczba(id)});
     if (w->KoniecWierszy)
         return a;
     a.Id = w->PoleNr(0).JakoLiczba64();
@@ -475,10 +473,10 @@ QString KodKrajuDoZapisu(TKroDb& db, const TAdres& adres)
 void ZapiszPodzialAdresu(TKroDb& db, const TAdres& a, qint64 id)
 {
     db.WykonajZ(QStringLiteral("UPDATE address SET country_iso = ?, region = ?, subregion = ? WHERE id = ?"),
-                {ParamTekstPola(a.KodKraju), ParamTekstPola(a.Region), ParamTekstPola(a.Podregion), ParamLiczba(id)});
+        {ParamTekstPola(a.KodKraju), ParamTekstPola(a.Region), ParamTekstPola(a.Podregion), ParamLiczba(id)});
     if (MaGmine(db))
-        db.WykonajZ(QStringLiteral("UPDATE address SET commune = ? WHERE id = ?"),
-                    {ParamTekstPola(a.Gmina), ParamLiczba(id)});
+        db.WykonajZ(
+            QStringLiteral("UPDATE address SET commune = ? WHERE id = ?"), {ParamTekstPola(a.Gmina), ParamLiczba(id)});
 }
 
 void UzupelnijMiejsceAdresu(TKroDb& db, const TAdres& a)
@@ -491,7 +489,7 @@ void UzupelnijMiejsceAdresu(TKroDb& db, const TAdres& a)
     if (!Pusty(kod))
         db.WykonajZ(QStringLiteral("UPDATE place SET country_iso = ? WHERE id = ? "
                                    "AND TRIM(COALESCE(country_iso, '')) = ''"),
-                    {ParamTekst(kod), ParamLiczba(a.MiejsceId)});
+            {ParamTekst(kod), ParamLiczba(a.MiejsceId)});
     if (Pusty(a.Region) && Pusty(a.Podregion) && Pusty(a.Gmina))
         return;
     TOkresPrzynaleznosci o;
@@ -511,23 +509,21 @@ qint64 ZapiszAdres(TKroDb& db, const TAdres& adres)
     if (podzial)
         a.KodKraju = KodKrajuDoZapisu(db, a);
     qint64 wynik = a.Id;
-    const TKroParamy pola = {ParamTekstPola(a.Ulica),       ParamTekstPola(a.NrDomu), ParamTekstPola(a.NrLokalu),
-                             ParamTekstPola(a.Budynek),     ParamTekstPola(a.KodPocztowy),
-                             ParamMiejsca(a.MiejsceId),     ParamTekstPola(a.Miejscowosc),
-                             ParamTekstPola(a.Kraj)};
+    const TKroParamy pola = {ParamTekstPola(a.Ulica), ParamTekstPola(a.NrDomu), ParamTekstPola(a.NrLokalu),
+        ParamTekstPola(a.Budynek), ParamTekstPola(a.KodPocztowy), ParamMiejsca(a.MiejsceId),
+        ParamTekstPola(a.Miejscowosc), ParamTekstPola(a.Kraj)};
     if (a.Id < 1) {
         db.WykonajZ(QStringLiteral("INSERT INTO address(uuid, street, house_no, flat_no, building, postal_code, "
                                    "place_id, locality, country, original_text, auto_parsed, note) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    PolaczParamy(PolaczParamy({ParamTekst(NowyId())}, pola),
-                                 {ParamTekstPola(a.TekstOryginalny), ParamLiczba(a.AutoRozbior),
-                                  ParamTekstPola(a.Notatka)}));
+            PolaczParamy(PolaczParamy({ParamTekst(NowyId())}, pola),
+                {ParamTekstPola(a.TekstOryginalny), ParamLiczba(a.AutoRozbior), ParamTekstPola(a.Notatka)}));
         wynik = db.OstatniId();
     } else {
         db.WykonajZ(QStringLiteral("UPDATE address SET street = ?, house_no = ?, flat_no = ?, building = ?, "
                                    "postal_code = ?, place_id = ?, locality = ?, country = ?, auto_parsed = ?, "
                                    "note = ?, updated_at = datetime('now') WHERE id = ?"),
-                    PolaczParamy(pola, {ParamLiczba(a.AutoRozbior), ParamTekstPola(a.Notatka), ParamLiczba(a.Id)}));
+            PolaczParamy(pola, {ParamLiczba(a.AutoRozbior), ParamTekstPola(a.Notatka), ParamLiczba(a.Id)}));
     }
     if (podzial) {
         ZapiszPodzialAdresu(db, a, wynik);
@@ -539,8 +535,8 @@ qint64 ZapiszAdres(TKroDb& db, const TAdres& adres)
 qint64 DodajAdresMiejscowosci(TKroDb& db, const TAdres& adres)
 {
     db.WykonajZ(QStringLiteral("INSERT INTO address(uuid, place_id, locality, country) VALUES (?, ?, ?, ?)"),
-                {ParamTekst(NowyId()), ParamMiejsca(adres.MiejsceId), ParamTekstPola(adres.Miejscowosc),
-                 ParamTekstPola(adres.Kraj)});
+        {ParamTekst(NowyId()), ParamMiejsca(adres.MiejsceId), ParamTekstPola(adres.Miejscowosc),
+            ParamTekstPola(adres.Kraj)});
     const qint64 id = db.OstatniId();
     if (MaKodKraju(db)) {
         TAdres a = adres;
@@ -565,7 +561,7 @@ QString KodKrajuMiejsca(TKroDb& db, qint64 idMiejsca)
                                                 "SELECT COALESCE(p.country_iso, ''), COALESCE(p.name, ''), "
                                                 "COALESCE(p.place_type, '') FROM lancuch l JOIN place p "
                                                 "ON p.id = l.id ORDER BY l.poziom"),
-                                 {ParamLiczba(idMiejsca)});
+                 {ParamLiczba(idMiejsca)});
              !w->KoniecWierszy; w->Dalej()) {
             const QString iso = Przytnij(w->PoleNr(0).JakoTekst());
             if (!iso.isEmpty())
@@ -590,11 +586,11 @@ TAdresyNaLiscie AdresyDoPrzegladu(TKroDb& db, bool tylkoRozlozone)
     for (auto w = db.Wiersze(QStringLiteral("SELECT 'event' AS tabela, e.id AS wpis, e.person_id AS osoba, "
                                             "a.id AS adres, a.auto_parsed AS stan FROM event e JOIN address a "
                                             "ON a.id = e.address_id WHERE e.person_id IS NOT NULL")
-                             + warunek
-                             + QStringLiteral(" UNION ALL SELECT 'person_attr', pa.id, pa.person_id, a.id, "
-                                              "a.auto_parsed FROM person_attr pa JOIN address a "
-                                              "ON a.id = pa.address_id WHERE 1 = 1")
-                             + warunek + QStringLiteral(" ORDER BY 5 DESC, 3, 2"));
+             + warunek
+             + QStringLiteral(" UNION ALL SELECT 'person_attr', pa.id, pa.person_id, a.id, "
+                              "a.auto_parsed FROM person_attr pa JOIN address a "
+                              "ON a.id = pa.address_id WHERE 1 = 1")
+             + warunek + QStringLiteral(" ORDER BY 5 DESC, 3, 2"));
          !w->KoniecWierszy; w->Dalej()) {
         TAdresNaLiscie p;
         p.Tabela = w->PoleNr(0).JakoTekst();
@@ -649,11 +645,11 @@ void ZapiszAdresZListy(TKroDb& db, const TAdresNaLiscie& pozycja)
         if (pozycja.Tabela == QLatin1String("event"))
             db.WykonajZ(QStringLiteral("UPDATE event SET description = ?, place_id = COALESCE(?, place_id), "
                                        "updated_at = datetime('now') WHERE id = ?"),
-                        {ParamTekstPola(tekst), ParamMiejsca(a.MiejsceId), ParamLiczba(pozycja.IdWpisu)});
+                {ParamTekstPola(tekst), ParamMiejsca(a.MiejsceId), ParamLiczba(pozycja.IdWpisu)});
         else if (pozycja.Tabela == QLatin1String("person_attr"))
             db.WykonajZ(QStringLiteral("UPDATE person_attr SET attr_value = ?, place_id = COALESCE(?, place_id) "
                                        "WHERE id = ?"),
-                        {ParamTekstPola(tekst), ParamMiejsca(a.MiejsceId), ParamLiczba(pozycja.IdWpisu)});
+                {ParamTekstPola(tekst), ParamMiejsca(a.MiejsceId), ParamLiczba(pozycja.IdWpisu)});
     });
 }
 
@@ -716,15 +712,15 @@ qint32 RozlozAdresyZdarzen(TKroDb& db, qint32& doPrzejrzenia)
                                             "ORDER BY e.id"));
          !w->KoniecWierszy; w->Dalej())
         kandydaci.append({true, w->PoleNr(0).JakoLiczba64(), w->PoleNr(1).JakoTekst(), w->PoleNr(2).JakoLiczba64(),
-                          w->PoleNr(3).JakoTekst()});
+            w->PoleNr(3).JakoTekst()});
     for (auto w = db.Wiersze(QStringLiteral("SELECT a.id, a.attr_value, COALESCE(a.place_id, 0), "
                                             "COALESCE(p.name, '') FROM person_attr a LEFT JOIN place p "
                                             "ON p.id = a.place_id WHERE a.attr_key = 'address_mail' "
                                             "AND a.address_id IS NULL AND TRIM(COALESCE(a.attr_value, '')) <> '' "
                                             "ORDER BY a.id"));
          !w->KoniecWierszy; w->Dalej())
-        kandydaci.append({false, w->PoleNr(0).JakoLiczba64(), w->PoleNr(1).JakoTekst(),
-                          w->PoleNr(2).JakoLiczba64(), w->PoleNr(3).JakoTekst()});
+        kandydaci.append({false, w->PoleNr(0).JakoLiczba64(), w->PoleNr(1).JakoTekst(), w->PoleNr(2).JakoLiczba64(),
+            w->PoleNr(3).JakoTekst()});
     for (const TKandydat& k : kandydaci) {
         TAdres a;
         bool pewny = false;
@@ -746,7 +742,7 @@ qint32 RozlozAdresyZdarzen(TKroDb& db, qint32& doPrzejrzenia)
         const qint64 id = ZapiszAdres(db, a);
         db.WykonajZ(k.Zdarzenie ? QStringLiteral("UPDATE event SET address_id = ? WHERE id = ?")
                                 : QStringLiteral("UPDATE person_attr SET address_id = ? WHERE id = ?"),
-                    {ParamIdLubNull(id), ParamLiczba(k.Id)});
+            {ParamIdLubNull(id), ParamLiczba(k.Id)});
     }
     return qint32(kandydaci.size());
 }
@@ -779,7 +775,7 @@ qint32 UzupelnijKrajeAdresow(TKroDb& db)
         if (Pusty(kod))
             kod = KodKrajuMiejsca(db, w.Miejsce);
         db.WykonajZ(QStringLiteral("UPDATE address SET country_iso = ? WHERE id = ?"),
-                    {ParamTekstPola(kod), ParamLiczba(w.Id)});
+            {ParamTekstPola(kod), ParamLiczba(w.Id)});
     }
     return qint32(wiersze.size());
 }

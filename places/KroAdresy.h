@@ -41,8 +41,8 @@ struct TAdresNaLiscie {
 using TAdresyNaLiscie = QVector<TAdresNaLiscie>;
 
 // Parser and formatter (pure).
-bool RozlozAdres(const QString& tekst, const QString& kodKraju, const QString& nazwaMiejsca, TAdres& adres,
-                 bool& pewny);
+bool RozlozAdres(
+    const QString& tekst, const QString& kodKraju, const QString& nazwaMiejsca, TAdres& adres, bool& pewny);
 QString FormatujAdres(const TAdres& adres, bool pelny);
 QString KodKrajuAdresu(const TAdres& adres);
 QString DolaczCzesc(const QString& a, const QString& b, const QString& sep);

@@ -1,7 +1,7 @@
 #include "places/KroAdresyKraje.h"
 
-#include "app/KroNapisy.h"
 #include "app/KroJezyk.h"
+#include "app/KroNapisy.h"
 #include "places/KroKatalogiHistorii.h"
 #include "places/KroTekstMiejsc.h"
 
@@ -63,15 +63,15 @@ int KodNa(const QString& s, int p, int wzor)
         if (z == 0)
             return 0;
         const int q = p + z;
-        if (Znak(s, q) == QLatin1Char(' ') && JestCyfraNa(s, q + 1) && JestLiteraNa(s, q + 2)
-            && JestLiteraNa(s, q + 3) && JestGranicaNa(s, q + 4))
+        if (Znak(s, q) == QLatin1Char(' ') && JestCyfraNa(s, q + 1) && JestLiteraNa(s, q + 2) && JestLiteraNa(s, q + 3)
+            && JestGranicaNa(s, q + 4))
             return z + 4;
         return 0;
     }
     case 5:
-        if (JestLiteraNa(s, p) && JestCyfraNa(s, p + 1) && LiteraLubCyfra(s, p + 2) && Znak(s, p + 3) == QLatin1Char(' ')
-            && LiteraLubCyfra(s, p + 4) && LiteraLubCyfra(s, p + 5) && LiteraLubCyfra(s, p + 6)
-            && LiteraLubCyfra(s, p + 7) && JestGranicaNa(s, p + 8))
+        if (JestLiteraNa(s, p) && JestCyfraNa(s, p + 1) && LiteraLubCyfra(s, p + 2)
+            && Znak(s, p + 3) == QLatin1Char(' ') && LiteraLubCyfra(s, p + 4) && LiteraLubCyfra(s, p + 5)
+            && LiteraLubCyfra(s, p + 6) && LiteraLubCyfra(s, p + 7) && JestGranicaNa(s, p + 8))
             return 8;
         return 0;
     default:
@@ -84,8 +84,7 @@ int KodNa(const QString& s, int p, int wzor)
 const QStringList& KrajeObslugiwane()
 {
     static const QStringList k = {QStringLiteral("PL"), QStringLiteral("GB"), QStringLiteral("IE"),
-                                  QStringLiteral("US"), QStringLiteral("DE"), QStringLiteral("RU"),
-                                  QStringLiteral("BY"), QStringLiteral("UA")};
+        QStringLiteral("US"), QStringLiteral("DE"), QStringLiteral("RU"), QStringLiteral("BY"), QStringLiteral("UA")};
     return k;
 }
 
@@ -94,8 +93,8 @@ void ProfilPolski(TProfilAdresu& p)
     p.NumerPrzedUlica = false;
     p.WzorKodu = 0;
     p.WolnaCzescToRegion = false;
-    p.PrzedrostkiUlic = {"ul.",   "ul ", "ulica ",   "al.",    "al ",    "aleja ",  "aleje ", "pl.",
-                         "plac ", "os.", "osiedle ", "rondo ", "skwer ", "bulwar ", "park ",  "droga "};
+    p.PrzedrostkiUlic = {"ul.", "ul ", "ulica ", "al.", "al ", "aleja ", "aleje ", "pl.", "plac ", "os.", "osiedle ",
+        "rondo ", "skwer ", "bulwar ", "park ", "droga "};
     p.KoncowkiUlic.clear();
     p.ZnacznikiLokalu = {"m.", "m ", "lok.", "lok ", "lokal ", "mieszk."};
     p.ZnacznikiBudynku = {"bl.", "bl ", "blok ", "bud.", "budynek ", "kl.", "klatka "};
@@ -113,12 +112,10 @@ void ProfilAngielski(TProfilAdresu& p)
     p.NumerPrzedUlica = true;
     p.WolnaCzescToRegion = true;
     p.PrzedrostkiUlic.clear();
-    p.KoncowkiUlic = {"road",   "rd",     "rd.",      "street", "st",      "st.",     "lane",    "ln",
-                      "ln.",    "avenue", "ave",      "ave.",   "av.",     "drive",   "dr",      "dr.",
-                      "place",  "pl",     "square",   "sq",     "terrace", "terr",    "crescent", "cres",
-                      "close",  "court",  "ct",       "gardens", "grove",  "hill",    "row",     "way",
-                      "walk",   "mews",   "parade",   "green",  "boulevard", "blvd",  "blvd.",   "highway",
-                      "hwy",    "parkway", "pkwy",    "circle", "cir",     "trail",   "broadway"};
+    p.KoncowkiUlic = {"road", "rd", "rd.", "street", "st", "st.", "lane", "ln", "ln.", "avenue", "ave", "ave.", "av.",
+        "drive", "dr", "dr.", "place", "pl", "square", "sq", "terrace", "terr", "crescent", "cres", "close", "court",
+        "ct", "gardens", "grove", "hill", "row", "way", "walk", "mews", "parade", "green", "boulevard", "blvd", "blvd.",
+        "highway", "hwy", "parkway", "pkwy", "circle", "cir", "trail", "broadway"};
     p.ZnacznikiLokalu = {"flat ", "apartment ", "apt.", "apt ", "unit ", "suite ", "ste ", "ste.", "#"};
     p.ZnacznikiBudynku = {"building ", "bldg ", "bldg.", "block ", "house "};
     p.ZnacznikiDomu.clear();
@@ -136,8 +133,8 @@ void ProfilNiemiecki(TProfilAdresu& p)
     p.WzorKodu = 1;
     p.WolnaCzescToRegion = false;
     p.PrzedrostkiUlic = {"am ", "an der ", "auf der ", "im ", "in der ", "zum ", "zur "};
-    p.KoncowkiUlic = {"straße", "strasse", "str.", "weg",  "gasse", "platz",
-                      "allee",  "ring",    "damm", "ufer", "chaussee", "markt"};
+    p.KoncowkiUlic
+        = {"straße", "strasse", "str.", "weg", "gasse", "platz", "allee", "ring", "damm", "ufer", "chaussee", "markt"};
     p.ZnacznikiLokalu = {"whg.", "whg ", "wohnung ", "app.", "apt. "};
     p.ZnacznikiBudynku = {"haus ", "geb.", "gebäude ", "aufg.", "hinterhaus "};
     p.ZnacznikiDomu.clear();
@@ -153,10 +150,9 @@ void ProfilCyrylicki(TProfilAdresu& p, const QString& przedrostekDomu)
 {
     p.NumerPrzedUlica = false;
     p.WolnaCzescToRegion = false;
-    p.PrzedrostkiUlic = {"ул.",     "ул ",      "улица ",    "вул.",    "вул ",      "вулиця ",  "вуліца ",
-                         "пр-т",    "пр.",      "просп.",    "проспект ", "пр-кт",   "пер.",     "переулок ",
-                         "пров.",   "провулок ", "пл.",      "площадь ", "площа ",   "плошча ",  "б-р",
-                         "бульв.",  "бульвар ", "наб.",      "шоссе ",  "ш.",        "мкр.",     "мкрн."};
+    p.PrzedrostkiUlic = {"ул.", "ул ", "улица ", "вул.", "вул ", "вулиця ", "вуліца ", "пр-т", "пр.", "просп.",
+        "проспект ", "пр-кт", "пер.", "переулок ", "пров.", "провулок ", "пл.", "площадь ", "площа ", "плошча ", "б-р",
+        "бульв.", "бульвар ", "наб.", "шоссе ", "ш.", "мкр.", "мкрн."};
     p.KoncowkiUlic.clear();
     p.ZnacznikiLokalu = {"кв.", "кв ", "квартира "};
     p.ZnacznikiBudynku = {"корп.", "корп ", "корпус ", "стр.", "строение ", "к."};
@@ -250,16 +246,11 @@ QString KodKrajuZNazwy(const QString& tekst)
     for (const QString& kod : KrajeObslugiwane())
         if (t == kod.toLower() || t == NazwaKraju(kod).toLower() || JestNazwaKraju(t, kod))
             return kod;
-    static const QList<QPair<QString, QString>> dodatkowe = {
-        {QStringLiteral("uk"), QStringLiteral("GB")},
-        {QStringLiteral("u.k."), QStringLiteral("GB")},
-        {QStringLiteral("northern ireland"), QStringLiteral("GB")},
-        {QStringLiteral("irlandia północna"), QStringLiteral("GB")},
-        {QStringLiteral("u.s.a."), QStringLiteral("US")},
-        {QStringLiteral("us"), QStringLiteral("US")},
-        {QStringLiteral("america"), QStringLiteral("US")},
-        {QStringLiteral("ameryka"), QStringLiteral("US")},
-        {QStringLiteral("rf"), QStringLiteral("RU")},
+    static const QList<QPair<QString, QString>> dodatkowe = {{QStringLiteral("uk"), QStringLiteral("GB")},
+        {QStringLiteral("u.k."), QStringLiteral("GB")}, {QStringLiteral("northern ireland"), QStringLiteral("GB")},
+        {QStringLiteral("irlandia północna"), QStringLiteral("GB")}, {QStringLiteral("u.s.a."), QStringLiteral("US")},
+        {QStringLiteral("us"), QStringLiteral("US")}, {QStringLiteral("america"), QStringLiteral("US")},
+        {QStringLiteral("ameryka"), QStringLiteral("US")}, {QStringLiteral("rf"), QStringLiteral("RU")},
         {QStringLiteral("российская федерация"), QStringLiteral("RU")}};
     for (const auto& a : dodatkowe)
         if (t == a.first)

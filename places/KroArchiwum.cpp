@@ -12,27 +12,27 @@ const TNapis rsSlZaklady("kroarchiwum.rsslzaklady", "Zakłady pracy");
 const TNapis rsSlSzkoly("kroarchiwum.rsslszkoly", "Szkoły i uczelnie");
 const TNapis rsSlJednostki("kroarchiwum.rssljednostki", "Jednostki wojskowe");
 const TNapis rsKatZawody("kroarchiwum.rskatzawody",
-                         "\"rolnictwo\",\"rzemiosło\",\"przemysł\",\"budownictwo\",\"handel i usługi\","
-                         "\"transport\",\"administracja i urzędy\",\"oświata i nauka\",\"zdrowie\","
-                         "\"kultura i sztuka\",\"duchowieństwo\",\"wojsko i służby mundurowe\",\"wolny zawód\","
-                         "\"prace domowe\"");
+    "\"rolnictwo\",\"rzemiosło\",\"przemysł\",\"budownictwo\",\"handel i usługi\","
+    "\"transport\",\"administracja i urzędy\",\"oświata i nauka\",\"zdrowie\","
+    "\"kultura i sztuka\",\"duchowieństwo\",\"wojsko i służby mundurowe\",\"wolny zawód\","
+    "\"prace domowe\"");
 const TNapis rsKatZaklady("kroarchiwum.rskatzaklady",
-                          "\"przemysł włókienniczy\",\"przemysł ciężki\",\"przemysł spożywczy\",\"kolej\","
-                          "\"poczta\",\"handel\",\"rolnictwo\",\"budownictwo\",\"urząd\",\"szkoła\",\"szpital\","
-                          "\"wojsko\",\"kościół\",\"spółdzielnia\",\"rzemiosło\"");
+    "\"przemysł włókienniczy\",\"przemysł ciężki\",\"przemysł spożywczy\",\"kolej\","
+    "\"poczta\",\"handel\",\"rolnictwo\",\"budownictwo\",\"urząd\",\"szkoła\",\"szpital\","
+    "\"wojsko\",\"kościół\",\"spółdzielnia\",\"rzemiosło\"");
 const TNapis rsKatSzkoly("kroarchiwum.rskatszkoly",
-                         "\"szkoła powszechna / podstawowa\",\"gimnazjum\",\"liceum\",\"technikum\","
-                         "\"szkoła zawodowa\",\"szkoła rzemieślnicza\",\"seminarium\",\"uczelnia wyższa\","
-                         "\"kurs\",\"szkoła wojskowa\"");
+    "\"szkoła powszechna / podstawowa\",\"gimnazjum\",\"liceum\",\"technikum\","
+    "\"szkoła zawodowa\",\"szkoła rzemieślnicza\",\"seminarium\",\"uczelnia wyższa\","
+    "\"kurs\",\"szkoła wojskowa\"");
 const TNapis rsKatJednostki("kroarchiwum.rskatjednostki",
-                            "\"piechota\",\"kawaleria\",\"artyleria\",\"marynarka\",\"lotnictwo\",\"saperzy\","
-                            "\"łączność\",\"żandarmeria\",\"partyzantka\",\"armia carska\",\"armia pruska\","
-                            "\"armia austriacka\",\"Legiony\",\"Wojsko Polskie\",\"Armia Krajowa\","
-                            "\"Polskie Siły Zbrojne na Zachodzie\"");
+    "\"piechota\",\"kawaleria\",\"artyleria\",\"marynarka\",\"lotnictwo\",\"saperzy\","
+    "\"łączność\",\"żandarmeria\",\"partyzantka\",\"armia carska\",\"armia pruska\","
+    "\"armia austriacka\",\"Legiony\",\"Wojsko Polskie\",\"Armia Krajowa\","
+    "\"Polskie Siły Zbrojne na Zachodzie\"");
 const TNapis rsPozycjaBezNazwy("kroarchiwum.rspozycjabeznazwy", "Pozycja słownika musi mieć nazwę.");
 const TNapis rsPozycjaJest("kroarchiwum.rspozycjajest",
-                           "„%s\" już jest w słowniku. Jeśli to ta sama pozycja, scal oba wpisy przyciskiem "
-                           "„Scal z...\"");
+    "„%s\" już jest w słowniku. Jeśli to ta sama pozycja, scal oba wpisy przyciskiem "
+    "„Scal z...\"");
 const TNapis rsScalDwie("kroarchiwum.rsscaldwie", "Wskaż dwie różne pozycje do scalenia.");
 const TNapis rsScalTenSam("kroarchiwum.rsscaltensam", "Scalać można tylko pozycje tego samego słownika.");
 
@@ -175,14 +175,14 @@ qint64 ZnajdzPozycjeArchiwum(TKroDb& db, const QString& rodzaj, const QString& n
     return db.LiczbaZ(QStringLiteral("SELECT COALESCE((SELECT id FROM archive_item WHERE kind = ? AND name_key = ? "
                                      "LIMIT 1), (SELECT id FROM archive_item WHERE kind = ? AND "
                                      "instr(variants_key, ?) > 0 LIMIT 1), 0)"),
-                      {ParamTekst(rodzaj), ParamTekst(klucz), ParamTekst(rodzaj),
-                       ParamTekst(QLatin1Char('\n') + klucz + QLatin1Char('\n'))});
+        {ParamTekst(rodzaj), ParamTekst(klucz), ParamTekst(rodzaj),
+            ParamTekst(QLatin1Char('\n') + klucz + QLatin1Char('\n'))});
 }
 
 qint64 DodajPozycjeArchiwum(TKroDb& db, const QString& rodzaj, const QString& nazwa)
 {
     db.WykonajZ(QStringLiteral("INSERT INTO archive_item(uuid, kind, name, name_key) VALUES (?, ?, ?, ?)"),
-                {ParamTekst(NowyId()), ParamTekst(rodzaj), ParamTekst(Przytnij(nazwa)), ParamTekst(KluczNazwy(nazwa))});
+        {ParamTekst(NowyId()), ParamTekst(rodzaj), ParamTekst(Przytnij(nazwa)), ParamTekst(KluczNazwy(nazwa))});
     return db.OstatniId();
 }
 
@@ -198,11 +198,11 @@ TPozycjeArchiwum ListaPozycjiArchiwum(TKroDb& db, const QString& rodzaj, const Q
 {
     TPozycjeArchiwum wynik;
     const QString klucz = KluczNazwy(filtr);
-    for (auto w = db.Wiersze(SqlPozycji() + QStringLiteral("WHERE a.kind = ? ORDER BY a.name_key"),
-                             {ParamTekst(rodzaj)});
+    for (auto w
+         = db.Wiersze(SqlPozycji() + QStringLiteral("WHERE a.kind = ? ORDER BY a.name_key"), {ParamTekst(rodzaj)});
          !w->KoniecWierszy; w->Dalej()) {
-        if (!klucz.isEmpty() && !w->PoleNr(10).JakoTekst().contains(klucz)
-            && !w->PoleNr(11).JakoTekst().contains(klucz) && !KluczNazwy(w->PoleNr(12).JakoTekst()).contains(klucz))
+        if (!klucz.isEmpty() && !w->PoleNr(10).JakoTekst().contains(klucz) && !w->PoleNr(11).JakoTekst().contains(klucz)
+            && !KluczNazwy(w->PoleNr(12).JakoTekst()).contains(klucz))
             continue;
         wynik.append(PozycjaZWiersza(*w));
     }
@@ -231,8 +231,8 @@ void NazwyPozycjiArchiwum(TKroDb& db, const QString& rodzaj, QStringList& lista)
     lista.clear();
     if (!TabelaArchiwum(db))
         return;
-    for (auto w = db.Wiersze(QStringLiteral("SELECT name FROM archive_item WHERE kind = ? ORDER BY name_key"),
-                             {ParamTekst(rodzaj)});
+    for (auto w = db.Wiersze(
+             QStringLiteral("SELECT name FROM archive_item WHERE kind = ? ORDER BY name_key"), {ParamTekst(rodzaj)});
          !w->KoniecWierszy; w->Dalej())
         lista.append(w->PoleNr(0).JakoTekst());
 }
@@ -244,41 +244,35 @@ qint64 ZapiszPozycjeArchiwum(TKroDb& db, const TPozycjaArchiwum& p)
         throw EKroArchiwum(rsPozycjaBezNazwy);
     const QString klucz = KluczNazwy(nazwa);
     if (db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM archive_item WHERE kind = ? AND name_key = ? AND id <> ?"),
-                   {ParamTekst(p.Rodzaj), ParamTekst(klucz), ParamLiczba(p.Id)})
+            {ParamTekst(p.Rodzaj), ParamTekst(klucz), ParamLiczba(p.Id)})
         > 0)
         throw EKroArchiwum(Formatuj(rsPozycjaJest, {nazwa}));
     qint64 wynik = p.Id;
     WBloku(db, [&] {
         const qint64 adres = AdresPusty(p.Adres) ? 0 : ZapiszAdres(db, p.Adres);
-        const TKroParamy pola = {ParamTekst(nazwa),
-                                 ParamTekst(klucz),
-                                 ParamTekstPola(p.Warianty),
-                                 ParamTekst(KluczWariantow(p.Warianty)),
-                                 ParamTekstPola(p.Kategoria),
-                                 ParamPozycji(adres),
-                                 ParamRokLubNull(p.RokOd),
-                                 ParamRokLubNull(p.RokDo),
-                                 ParamTekstPola(p.Notatka)};
+        const TKroParamy pola = {ParamTekst(nazwa), ParamTekst(klucz), ParamTekstPola(p.Warianty),
+            ParamTekst(KluczWariantow(p.Warianty)), ParamTekstPola(p.Kategoria), ParamPozycji(adres),
+            ParamRokLubNull(p.RokOd), ParamRokLubNull(p.RokDo), ParamTekstPola(p.Notatka)};
         if (p.Id < 1) {
             db.WykonajZ(QStringLiteral("INSERT INTO archive_item(uuid, kind, name, name_key, variants, variants_key, "
                                        "category, address_id, year_from, year_to, note) "
                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        PolaczParamy({ParamTekst(NowyId()), ParamTekst(p.Rodzaj)}, pola));
+                PolaczParamy({ParamTekst(NowyId()), ParamTekst(p.Rodzaj)}, pola));
             wynik = db.OstatniId();
         } else {
-            const QString stara = db.TekstZ(QStringLiteral("SELECT name FROM archive_item WHERE id = ?"),
-                                            {ParamLiczba(p.Id)});
+            const QString stara
+                = db.TekstZ(QStringLiteral("SELECT name FROM archive_item WHERE id = ?"), {ParamLiczba(p.Id)});
             db.WykonajZ(QStringLiteral("UPDATE archive_item SET name = ?, name_key = ?, variants = ?, "
                                        "variants_key = ?, category = ?, address_id = ?, year_from = ?, "
                                        "year_to = ?, note = ?, updated_at = datetime('now') WHERE id = ?"),
-                        PolaczParamy(pola, {ParamLiczba(p.Id)}));
+                PolaczParamy(pola, {ParamLiczba(p.Id)}));
             if (!stara.isEmpty() && stara != nazwa) {
                 db.WykonajZ(QStringLiteral("UPDATE person_attr SET attr_value = ? WHERE item_id = ? AND "
                                            "attr_value = ?"),
-                            {ParamTekst(nazwa), ParamLiczba(p.Id), ParamTekst(stara)});
+                    {ParamTekst(nazwa), ParamLiczba(p.Id), ParamTekst(stara)});
                 db.WykonajZ(QStringLiteral("UPDATE event SET description = ? WHERE occupation_id = ? AND "
                                            "event_type = 'occupation' AND description = ?"),
-                            {ParamTekst(nazwa), ParamLiczba(p.Id), ParamTekst(stara)});
+                    {ParamTekst(nazwa), ParamLiczba(p.Id), ParamTekst(stara)});
             }
         }
         UsunOsieroconeAdresy(db);
@@ -325,8 +319,8 @@ qint32 ScalPozycjeArchiwum(TKroDb& db, qint64 duplikat, qint64 cel)
     WBloku(db, [&] {
         const TKroParamy pd = {ParamLiczba(duplikat)};
         ile = qint32(db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM event WHERE item_id = ?"), pd)
-                     + db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM event WHERE occupation_id = ?"), pd)
-                     + db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM person_attr WHERE item_id = ?"), pd));
+            + db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM event WHERE occupation_id = ?"), pd)
+            + db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM person_attr WHERE item_id = ?"), pd));
         const TKroParamy pp = {ParamLiczba(cel), ParamLiczba(duplikat)};
         db.WykonajZ(QStringLiteral("UPDATE event SET item_id = ? WHERE item_id = ?"), pp);
         db.WykonajZ(QStringLiteral("UPDATE event SET occupation_id = ? WHERE occupation_id = ?"), pp);
@@ -334,8 +328,8 @@ qint32 ScalPozycjeArchiwum(TKroDb& db, qint64 duplikat, qint64 cel)
         db.WykonajZ(QStringLiteral("UPDATE archive_item SET variants = ?, variants_key = ?, "
                                    "address_id = COALESCE(address_id, ?), category = COALESCE(category, ?), "
                                    "updated_at = datetime('now') WHERE id = ?"),
-                    {ParamTekstPola(warianty), ParamTekst(KluczWariantow(warianty)), ParamPozycji(d.Adres.Id),
-                     ParamTekstPola(d.Kategoria), ParamLiczba(cel)});
+            {ParamTekstPola(warianty), ParamTekst(KluczWariantow(warianty)), ParamPozycji(d.Adres.Id),
+                ParamTekstPola(d.Kategoria), ParamLiczba(cel)});
         db.WykonajZ(QStringLiteral("UPDATE archive_item SET address_id = NULL WHERE id = ?"), pd);
         db.WykonajZ(QStringLiteral("DELETE FROM archive_item WHERE id = ?"), pd);
         UsunOsieroconeAdresy(db);
@@ -346,11 +340,11 @@ qint32 ScalPozycjeArchiwum(TKroDb& db, qint64 duplikat, qint64 cel)
 qint32 LiczbaOsobPozycji(TKroDb& db, qint64 id)
 {
     return qint32(db.LiczbaZ(QStringLiteral("SELECT ") + WyrazenieOsob(QStringLiteral("?")),
-                             {ParamLiczba(id), ParamLiczba(id), ParamLiczba(id)}));
+        {ParamLiczba(id), ParamLiczba(id), ParamLiczba(id)}));
 }
 
-void PowiazWpisZeSlownikami(TKroDb& db, bool atrybut, const QString& rodzaj, qint64 idWpisu, const QString& zawod,
-                            const QString& instytucja)
+void PowiazWpisZeSlownikami(
+    TKroDb& db, bool atrybut, const QString& rodzaj, qint64 idWpisu, const QString& zawod, const QString& instytucja)
 {
     if (idWpisu <= 0 || !TabelaArchiwum(db))
         return;
@@ -359,18 +353,18 @@ void PowiazWpisZeSlownikami(TKroDb& db, bool atrybut, const QString& rodzaj, qin
     if (atrybut) {
         if (zawodowy)
             db.WykonajZ(QStringLiteral("UPDATE person_attr SET item_id = ? WHERE id = ? AND item_id IS NOT ?"),
-                        {ParamPozycji(pozycjaZawodu), ParamLiczba(idWpisu), ParamPozycji(pozycjaZawodu)});
+                {ParamPozycji(pozycjaZawodu), ParamLiczba(idWpisu), ParamPozycji(pozycjaZawodu)});
         else
             db.WykonajZ(QStringLiteral("UPDATE person_attr SET item_id = NULL WHERE id = ? AND item_id IS NOT NULL"),
-                        {ParamLiczba(idWpisu)});
+                {ParamLiczba(idWpisu)});
         return;
     }
     const QString slownik = SlownikDlaZdarzenia(rodzaj);
     const qint64 pozycja = slownik.isEmpty() ? 0 : ZnajdzLubDodajPozycje(db, slownik, instytucja);
     db.WykonajZ(QStringLiteral("UPDATE event SET occupation_id = ?, item_id = ? WHERE id = ? AND "
                                "(occupation_id IS NOT ? OR item_id IS NOT ?)"),
-                {ParamPozycji(pozycjaZawodu), ParamPozycji(pozycja), ParamLiczba(idWpisu), ParamPozycji(pozycjaZawodu),
-                 ParamPozycji(pozycja)});
+        {ParamPozycji(pozycjaZawodu), ParamPozycji(pozycja), ParamLiczba(idWpisu), ParamPozycji(pozycjaZawodu),
+            ParamPozycji(pozycja)});
 }
 
 void PozycjeSlownikoweWpisu(TKroDb& db, bool atrybut, qint64 idWpisu, QString& zawod, QString& instytucja)
@@ -383,15 +377,15 @@ void PozycjeSlownikoweWpisu(TKroDb& db, bool atrybut, qint64 idWpisu, QString& z
     if (atrybut) {
         zawod = db.TekstZ(QStringLiteral("SELECT i.name FROM person_attr pa JOIN archive_item i ON i.id = pa.item_id "
                                          "WHERE pa.id = ?"),
-                          p);
+            p);
         return;
     }
     zawod = db.TekstZ(QStringLiteral("SELECT i.name FROM event e JOIN archive_item i ON i.id = e.occupation_id "
                                      "WHERE e.id = ?"),
-                      p);
+        p);
     instytucja = db.TekstZ(QStringLiteral("SELECT i.name FROM event e JOIN archive_item i ON i.id = e.item_id "
                                           "WHERE e.id = ?"),
-                           p);
+        p);
 }
 
 void ZalozTabeleArchiwum(TKroDb& db)
@@ -442,7 +436,7 @@ qint32 PrzeniesZawodyDoSlownika(TKroDb& db, qint32& powiazane)
         const qint64 pozycja = ZnajdzLubDodajPozycje(db, QStringLiteral("occupation"), t);
         db.WykonajZ(k.Atrybut ? QStringLiteral("UPDATE person_attr SET item_id = ? WHERE id = ?")
                               : QStringLiteral("UPDATE event SET occupation_id = ? WHERE id = ?"),
-                    {ParamLiczba(pozycja), ParamLiczba(k.Id)});
+            {ParamLiczba(pozycja), ParamLiczba(k.Id)});
         ++powiazane;
     }
     return qint32(db.Liczba(QStringLiteral("SELECT COUNT(*) FROM archive_item")) - przed);

@@ -40,8 +40,8 @@ qint64 ZapiszPozycjeArchiwum(TKroDb& db, const TPozycjaArchiwum& pozycja);
 void UsunPozycjeArchiwum(TKroDb& db, qint64 id);
 qint32 ScalPozycjeArchiwum(TKroDb& db, qint64 duplikat, qint64 cel);
 qint32 LiczbaOsobPozycji(TKroDb& db, qint64 id);
-void PowiazWpisZeSlownikami(TKroDb& db, bool atrybut, const QString& rodzaj, qint64 idWpisu,
-                            const QString& zawod, const QString& instytucja);
+void PowiazWpisZeSlownikami(
+    TKroDb& db, bool atrybut, const QString& rodzaj, qint64 idWpisu, const QString& zawod, const QString& instytucja);
 void PozycjeSlownikoweWpisu(TKroDb& db, bool atrybut, qint64 idWpisu, QString& zawod, QString& instytucja);
 void ZalozTabeleArchiwum(TKroDb& db);
 qint32 PrzeniesZawodyDoSlownika(TKroDb& db, qint32& powiazane);

@@ -3,10 +3,10 @@
 #include "app/KroNapisy.h"
 #include "core/KroDate.h"
 #include "core/KroLitery.h"
+#include "persons/KroFormyOsoby.h"
 #include "places/KroKatalogiHistorii.h"
 #include "places/KroPanstwa.h"
 #include "places/KroPrzynaleznosc.h"
-#include "persons/KroFormyOsoby.h"
 #include "places/KroTekstMiejsc.h"
 
 #include <QDate>
@@ -31,19 +31,18 @@ const TNapis rsOkresMiesiac("krohistoria.rsokresmiesiac", "MM.RRRR");
 const TNapis rsOkresDzien("krohistoria.rsokresdzien", "D.MM.RRRR");
 const TNapis rsBrakNazwy("krohistoria.rsbraknazwywydarzenia", "Wydarzenie musi mieć nazwę.");
 const TNapis rsBrakRoku("krohistoria.rsbrakrokuwydarzenia", "Podaj co najmniej rok początku wydarzenia.");
-const TNapis rsKoniecPrzedPoczatkiem("krohistoria.rskoniecprzedpoczatkiem",
-                                     "Koniec wydarzenia jest wcześniejszy niż początek.");
+const TNapis rsKoniecPrzedPoczatkiem(
+    "krohistoria.rskoniecprzedpoczatkiem", "Koniec wydarzenia jest wcześniejszy niż początek.");
 const TNapis rsZlyMiesiac("krohistoria.rszlymiesiac", "Miesiąc %d nie istnieje: podaj miesiąc od 1 do 12.");
 const TNapis rsZlyDzien("krohistoria.rszlydzien", "Dzień %d nie istnieje w miesiącu %d roku %d.");
 
 const TNapis* EtykietaStala(const QString& kod)
 {
-    static const QList<QPair<QString, const TNapis*>> stale = {
-        {QStringLiteral("świat"), &rsZasSwiat},           {QStringLiteral("Europa"), &rsZasEuropa},
-        {QStringLiteral("Polska"), &rsZasPolska},         {QStringLiteral("zabór rosyjski"), &rsZasZaborRos},
-        {QStringLiteral("zabór pruski"), &rsZasZaborPrus}, {QStringLiteral("zabór austriacki"), &rsZasZaborAus},
-        {QStringLiteral("region"), &rsZasRegion},         {QStringLiteral("miasto"), &rsZasMiasto},
-        {QStringLiteral("parafia"), &rsZasParafia}};
+    static const QList<QPair<QString, const TNapis*>> stale = {{QStringLiteral("świat"), &rsZasSwiat},
+        {QStringLiteral("Europa"), &rsZasEuropa}, {QStringLiteral("Polska"), &rsZasPolska},
+        {QStringLiteral("zabór rosyjski"), &rsZasZaborRos}, {QStringLiteral("zabór pruski"), &rsZasZaborPrus},
+        {QStringLiteral("zabór austriacki"), &rsZasZaborAus}, {QStringLiteral("region"), &rsZasRegion},
+        {QStringLiteral("miasto"), &rsZasMiasto}, {QStringLiteral("parafia"), &rsZasParafia}};
     for (const auto& s : stale)
         if (s.first == kod)
             return s.second;
@@ -100,8 +99,8 @@ QVector<qint64> Przodkowie(TKroDb& db, qint64 id)
     return wynik;
 }
 
-bool DawnaPrzynaleznosc(TKroDb& db, qint64 idMiejsca, qint32 rok, const QString& rodzaj,
-                        const std::function<bool(const QString&)>& pasuje)
+bool DawnaPrzynaleznosc(
+    TKroDb& db, qint64 idMiejsca, qint32 rok, const QString& rodzaj, const std::function<bool(const QString&)>& pasuje)
 {
     if (!db.TabelaIstnieje(QStringLiteral("place_admin")))
         return false;
@@ -109,7 +108,7 @@ bool DawnaPrzynaleznosc(TKroDb& db, qint64 idMiejsca, qint32 rok, const QString&
         for (auto w = db.Wiersze(QStringLiteral("SELECT COALESCE(name, '') FROM place_admin WHERE place_id = ? "
                                                 "AND kind = ? AND COALESCE(year_from, 0) <= ? "
                                                 "AND (year_to IS NULL OR year_to = 0 OR year_to >= ?)"),
-                                 {ParamLiczba(id), ParamTekst(rodzaj), ParamLiczba(rok), ParamLiczba(rok)});
+                 {ParamLiczba(id), ParamTekst(rodzaj), ParamLiczba(rok), ParamLiczba(rok)});
              !w->KoniecWierszy; w->Dalej())
             if (pasuje(w->PoleNr(0).JakoTekst()))
                 return true;
@@ -125,12 +124,12 @@ QHash<qint64, TRokiZycia> RokiZycia(TKroDb& db, qint64 tylkoOsoba)
 {
     QHash<qint64, TRokiZycia> wynik;
     const QString warunek = tylkoOsoba > 0 ? QStringLiteral(" AND person_id = ?") : QString();
-    const TKroParamy p = tylkoOsoba > 0 ? TKroParamy{ParamLiczba(tylkoOsoba)} : TKroParamy{};
+    const TKroParamy p = tylkoOsoba > 0 ? TKroParamy {ParamLiczba(tylkoOsoba)} : TKroParamy {};
     for (auto w = db.Wiersze(QStringLiteral("SELECT person_id, event_type, MIN(date_y) FROM v_zdarzenie "
                                             "WHERE event_type IN ('birth', 'death') AND date_y > 0 "
                                             "AND person_id IS NOT NULL AND COALESCE(fact_status, '') <> 'rejected'")
-                                 + warunek + QStringLiteral(" GROUP BY person_id, event_type"),
-                             p);
+                 + warunek + QStringLiteral(" GROUP BY person_id, event_type"),
+             p);
          !w->KoniecWierszy; w->Dalej()) {
         TRokiZycia& r = wynik[w->PoleNr(0).JakoLiczba64()];
         if (w->PoleNr(1).JakoTekst() == QLatin1String("birth"))
@@ -145,14 +144,11 @@ QHash<qint64, TRokiZycia> RokiZycia(TKroDb& db, qint64 tylkoOsoba)
 
 const QStringList& KodyZasiegow()
 {
-    static const QStringList k = {QStringLiteral("świat"),   QStringLiteral("Europa"),
-                                  QStringLiteral("Polska"),  QStringLiteral("zabór rosyjski"),
-                                  QStringLiteral("zabór pruski"), QStringLiteral("zabór austriacki"),
-                                  QStringLiteral("kraj:GB"), QStringLiteral("kraj:IE"),
-                                  QStringLiteral("kraj:US"), QStringLiteral("kraj:DE"),
-                                  QStringLiteral("kraj:RU"), QStringLiteral("kraj:BY"),
-                                  QStringLiteral("kraj:UA"), QStringLiteral("region"),
-                                  QStringLiteral("miasto"),  QStringLiteral("parafia")};
+    static const QStringList k = {QStringLiteral("świat"), QStringLiteral("Europa"), QStringLiteral("Polska"),
+        QStringLiteral("zabór rosyjski"), QStringLiteral("zabór pruski"), QStringLiteral("zabór austriacki"),
+        QStringLiteral("kraj:GB"), QStringLiteral("kraj:IE"), QStringLiteral("kraj:US"), QStringLiteral("kraj:DE"),
+        QStringLiteral("kraj:RU"), QStringLiteral("kraj:BY"), QStringLiteral("kraj:UA"), QStringLiteral("region"),
+        QStringLiteral("miasto"), QStringLiteral("parafia")};
     return k;
 }
 
@@ -173,8 +169,8 @@ TWydarzeniaHist WczytajWydarzeniaHist(TKroDb& db)
     if (!db.TabelaIstnieje(QStringLiteral("hist_event")))
         return wynik;
     for (auto w = db.Wiersze(SqlWydarzen()
-                             + QStringLiteral("ORDER BY COALESCE(h.date_y, 0), COALESCE(h.date_m, 0), "
-                                              "COALESCE(h.date_d, 0), h.name"));
+             + QStringLiteral("ORDER BY COALESCE(h.date_y, 0), COALESCE(h.date_m, 0), "
+                              "COALESCE(h.date_d, 0), h.name"));
          !w->KoniecWierszy; w->Dalej())
         wynik.append(WydarzenieZWiersza(*w));
     return wynik;
@@ -198,20 +194,19 @@ qint64 ZapiszWydarzenieHist(TKroDb& db, const TWydarzenieHist& w)
         throw EKroHistoria(rsKoniecPrzedPoczatkiem);
     SprawdzDate(w.Rok, w.Miesiac, w.Dzien);
     SprawdzDate(w.RokDo, w.MiesiacDo, w.DzienDo);
-    const TKroParamy pola = {ParamTekst(Przytnij(w.Nazwa)), ParamRokLubNull(w.Rok),     ParamRokLubNull(w.Miesiac),
-                             ParamRokLubNull(w.Dzien),      ParamRokLubNull(w.RokDo),   ParamRokLubNull(w.MiesiacDo),
-                             ParamRokLubNull(w.DzienDo),    ParamTekstPola(w.Zasieg),   ParamIdLubNull(w.MiejsceId),
-                             ParamTekstPola(w.Opis)};
+    const TKroParamy pola = {ParamTekst(Przytnij(w.Nazwa)), ParamRokLubNull(w.Rok), ParamRokLubNull(w.Miesiac),
+        ParamRokLubNull(w.Dzien), ParamRokLubNull(w.RokDo), ParamRokLubNull(w.MiesiacDo), ParamRokLubNull(w.DzienDo),
+        ParamTekstPola(w.Zasieg), ParamIdLubNull(w.MiejsceId), ParamTekstPola(w.Opis)};
     if (w.Id < 1) {
         db.WykonajZ(QStringLiteral("INSERT INTO hist_event(uuid, name, date_y, date_m, date_d, date_y2, date_m2, "
                                    "date_d2, scope, place_id, description) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    PolaczParamy({ParamTekst(NowyId())}, pola));
+            PolaczParamy({ParamTekst(NowyId())}, pola));
         return db.OstatniId();
     }
     db.WykonajZ(QStringLiteral("UPDATE hist_event SET name = ?, date_y = ?, date_m = ?, date_d = ?, date_y2 = ?, "
                                "date_m2 = ?, date_d2 = ?, scope = ?, place_id = ?, description = ?, "
                                "updated_at = datetime('now') WHERE id = ?"),
-                PolaczParamy(pola, {ParamLiczba(w.Id)}));
+        PolaczParamy(pola, {ParamLiczba(w.Id)}));
     return w.Id;
 }
 
@@ -272,7 +267,7 @@ TOsobyWHistorii OsobyZyjaceWtedy(TKroDb& db, qint64 idWydarzenia)
                                                 "JOIN obszar o ON p.parent_id = o.id) SELECT DISTINCT e.person_id "
                                                 "FROM event e WHERE e.person_id IS NOT NULL AND e.place_id IN "
                                                 "(SELECT id FROM obszar)"),
-                                 {ParamLiczba(w.MiejsceId)});
+                 {ParamLiczba(w.MiejsceId)});
              !r->KoniecWierszy; r->Dalej())
             zMiejsca.insert(r->PoleNr(0).JakoLiczba64());
     }
@@ -292,8 +287,8 @@ TOsobyWHistorii OsobyZyjaceWtedy(TKroDb& db, qint64 idWydarzenia)
         o.Wiek = w.Rok - r.Urodzenie;
         o.Osoba = Przytnij(db.TekstZ(QStringLiteral("SELECT COALESCE(n.given1, '') || ' ' || COALESCE(n.surname, '') "
                                                     "FROM person_name n WHERE n.id = ")
-                                         + SqlNazwyDoPokazania(QStringLiteral("?")),
-                                     {ParamLiczba(o.OsobaId)}));
+                + SqlNazwyDoPokazania(QStringLiteral("?")),
+            {ParamLiczba(o.OsobaId)}));
         wynik.append(o);
     }
     std::sort(wynik.begin(), wynik.end(), [](const TOsobaWHistorii& a, const TOsobaWHistorii& b) {
@@ -321,8 +316,8 @@ bool PrzynaleznoscPasuje(TKroDb& db, qint64 idMiejsca, qint32 rok, const QString
                 && (szukany.isEmpty() || o.Zabor.contains(szukany)))
                 return true;
             if (rodzaj == QStringLiteral("państwo") && !o.KodPanstwa.isEmpty()) {
-                static const QStringList polskie = {QStringLiteral("PL"), QStringLiteral("X-RON"),
-                                                    QStringLiteral("X-KSW"), QStringLiteral("X-WMK")};
+                static const QStringList polskie
+                    = {QStringLiteral("PL"), QStringLiteral("X-RON"), QStringLiteral("X-KSW"), QStringLiteral("X-WMK")};
                 if (szukany.isEmpty() || (szukany == QLatin1String("polsk") && polskie.contains(o.KodPanstwa))
                     || MaleAscii(NazwaPanstwa(&db, o.KodPanstwa)).contains(szukany))
                     return true;
@@ -330,9 +325,8 @@ bool PrzynaleznoscPasuje(TKroDb& db, qint64 idMiejsca, qint32 rok, const QString
         }
     }
     // The old jurisdiction rows, when a family still has them.
-    return DawnaPrzynaleznosc(db, idMiejsca, rok, rodzaj, [&](const QString& nazwa) {
-        return wzorzec.isEmpty() || PasujeLike(nazwa.toLower(), wzorzec);
-    });
+    return DawnaPrzynaleznosc(db, idMiejsca, rok, rodzaj,
+        [&](const QString& nazwa) { return wzorzec.isEmpty() || PasujeLike(nazwa.toLower(), wzorzec); });
 }
 
 bool MiejsceWKraju(TKroDb& db, qint64 idMiejsca, qint32 rok, const QString& kodKraju)
@@ -346,12 +340,12 @@ bool MiejsceWKraju(TKroDb& db, qint64 idMiejsca, qint32 rok, const QString& kodK
         }
     }
     for (const qint64 id : Przodkowie(db, idMiejsca))
-        if (db.TekstZ(QStringLiteral("SELECT UPPER(COALESCE(country_iso, '')) FROM place WHERE id = ?"),
-                      {ParamLiczba(id)})
+        if (db.TekstZ(
+                QStringLiteral("SELECT UPPER(COALESCE(country_iso, '')) FROM place WHERE id = ?"), {ParamLiczba(id)})
             == kodKraju)
             return true;
     return DawnaPrzynaleznosc(db, idMiejsca, rok, QStringLiteral("państwo"),
-                              [&](const QString& nazwa) { return JestNazwaKraju(nazwa, kodKraju); });
+        [&](const QString& nazwa) { return JestNazwaKraju(nazwa, kodKraju); });
 }
 
 bool WydarzenieDotyczy(TKroDb& db, const TWydarzenieHist& w, const TPobyt& pobyt)
@@ -368,7 +362,7 @@ bool WydarzenieDotyczy(TKroDb& db, const TWydarzenieHist& w, const TPobyt& pobyt
         return PrzynaleznoscPasuje(db, pobyt.MiejsceId, w.Rok, zabor, QString())
             || PrzynaleznoscPasuje(db, pobyt.MiejsceId, w.Rok, QStringLiteral("państwo"), QStringLiteral("%polsk%"))
             || db.TekstZ(QStringLiteral("SELECT UPPER(COALESCE(country_iso, '')) FROM place WHERE id = ?"),
-                         {ParamLiczba(pobyt.MiejsceId)})
+                   {ParamLiczba(pobyt.MiejsceId)})
             == QLatin1String("PL");
     if (zasieg.startsWith(QLatin1String("kraj:")))
         return MiejsceWKraju(db, pobyt.MiejsceId, w.Rok, WielkieAscii(zasieg.mid(5)));
@@ -391,7 +385,7 @@ TWydarzeniaWZyciu OsCzasuOsoby(TKroDb& db, qint64 idOsoby)
                                             "JOIN place p ON p.id = e.place_id WHERE e.person_id = ? "
                                             "AND e.date_y > 0 AND COALESCE(e.fact_status, '') <> 'rejected' "
                                             "ORDER BY e.date_y, e.id"),
-                             {ParamLiczba(idOsoby)});
+             {ParamLiczba(idOsoby)});
          !w->KoniecWierszy; w->Dalej()) {
         TPobyt p;
         p.RokOd = w->PoleNr(0).JakoLiczba();

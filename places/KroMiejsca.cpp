@@ -2,8 +2,8 @@
 
 QStringList TabeleZMiejscem(TKroDb& db)
 {
-    static const QStringList pominiete = {QStringLiteral("place_name"), QStringLiteral("place_admin"),
-                                          QStringLiteral("place_jurisdiction")};
+    static const QStringList pominiete
+        = {QStringLiteral("place_name"), QStringLiteral("place_admin"), QStringLiteral("place_jurisdiction")};
     QStringList wynik;
     for (const QString& t : db.Tabele()) {
         if (pominiete.contains(t))

@@ -1,9 +1,9 @@
 #include "places/KroPanstwa.h"
 
+#include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
 #include "app/KroProgram.h"
 #include "core/KroLitery.h"
-#include "app/KroJezyk.h"
 #include "places/KroTekstMiejsc.h"
 
 #include <QCollator>
@@ -145,7 +145,7 @@ QString FormatujOkresy(const TOkresy& okresy)
     QStringList czesci;
     for (const TOkres& o : okresy)
         czesci.append((o.RokOd != 0 ? QString::number(o.RokOd) : QString()) + QLatin1Char('-')
-                      + (o.RokDo != 0 ? QString::number(o.RokDo) : QString()));
+            + (o.RokDo != 0 ? QString::number(o.RokDo) : QString()));
     return czesci.join(QLatin1Char(','));
 }
 
@@ -203,7 +203,7 @@ void SortujPanstwa(TPanstwa& lista)
     QCollator c;
     c.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(lista.begin(), lista.end(),
-                     [&c](const TPanstwo& a, const TPanstwo& b) { return c.compare(a.Nazwa, b.Nazwa) < 0; });
+        [&c](const TPanstwo& a, const TPanstwo& b) { return c.compare(a.Nazwa, b.Nazwa) < 0; });
 }
 
 QString NazwaPanstwa(TKroDb* db, const QString& kod)
@@ -216,7 +216,7 @@ QString NazwaPanstwa(TKroDb* db, const QString& kod)
             return NazwaBazowa(b);
     if (CzescTabeli(db))
         return db->TekstZ(QStringLiteral("SELECT COALESCE((SELECT name FROM state WHERE code = ?), ?)"),
-                          {ParamTekst(kod), ParamTekst(kod)});
+            {ParamTekst(kod), ParamTekst(kod)});
     return k;
 }
 
@@ -246,14 +246,14 @@ QString KodPanstwaZNazwy(TKroDb* db, const QString& tekst)
     return QString();
 }
 
-QString ZapiszPanstwo(TKroDb& db, const QString& kod, const QString& nazwa, const QString& okresy,
-                      const QString& notatka)
+QString ZapiszPanstwo(
+    TKroDb& db, const QString& kod, const QString& nazwa, const QString& okresy, const QString& notatka)
 {
     const TKroParam pNotatka = ParamTekstPola(notatka);
     if (!Pusty(kod)) {
         db.WykonajZ(QStringLiteral("UPDATE state SET name = ?, periods = ?, note = ?, updated_at = datetime('now') "
                                    "WHERE code = ?"),
-                    {ParamTekst(Przytnij(nazwa)), ParamTekst(Przytnij(okresy)), pNotatka, ParamTekst(kod)});
+            {ParamTekst(Przytnij(nazwa)), ParamTekst(Przytnij(okresy)), pNotatka, ParamTekst(kod)});
         return kod;
     }
     qint64 n = db.Liczba(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM state"));
@@ -261,8 +261,7 @@ QString ZapiszPanstwo(TKroDb& db, const QString& kod, const QString& nazwa, cons
     while (db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM state WHERE code = ?"), {ParamTekst(nowy)}) > 0)
         nowy = QStringLiteral("U-%1").arg(++n);
     db.WykonajZ(QStringLiteral("INSERT INTO state(uuid, code, name, periods, note) VALUES (?, ?, ?, ?, ?)"),
-                {ParamTekst(NowyId()), ParamTekst(nowy), ParamTekst(Przytnij(nazwa)), ParamTekst(Przytnij(okresy)),
-                 pNotatka});
+        {ParamTekst(NowyId()), ParamTekst(nowy), ParamTekst(Przytnij(nazwa)), ParamTekst(Przytnij(okresy)), pNotatka});
     return nowy;
 }
 
@@ -270,8 +269,8 @@ qint32 UzyciaPanstwa(TKroDb& db, const QString& kod)
 {
     qint64 n = 0;
     if (db.TabelaIstnieje(QStringLiteral("place_jurisdiction")))
-        n += db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM place_jurisdiction WHERE state_code = ?"),
-                        {ParamTekst(kod)});
+        n += db.LiczbaZ(
+            QStringLiteral("SELECT COUNT(*) FROM place_jurisdiction WHERE state_code = ?"), {ParamTekst(kod)});
     if (db.KolumnaIstnieje(QStringLiteral("address"), QStringLiteral("country_iso")))
         n += db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM address WHERE country_iso = ?"), {ParamTekst(kod)});
     return qint32(n);

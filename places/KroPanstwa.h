@@ -58,8 +58,8 @@ QString NazwaPanstwa(TKroDb* db, const QString& kod);
 // The code of a state given its name in any language or its code.
 QString KodPanstwaZNazwy(TKroDb* db, const QString& tekst);
 // Writes an own state; a blank code makes a new "U-" code. Returns the code.
-QString ZapiszPanstwo(TKroDb& db, const QString& kod, const QString& nazwa, const QString& okresy,
-                      const QString& notatka);
+QString ZapiszPanstwo(
+    TKroDb& db, const QString& kod, const QString& nazwa, const QString& okresy, const QString& notatka);
 // How many stored rows name the code.
 qint32 UzyciaPanstwa(TKroDb& db, const QString& kod);
 void UsunPanstwo(TKroDb& db, const QString& kod);

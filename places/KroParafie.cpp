@@ -23,12 +23,12 @@ const TNapis rsWyborParafii("kroparafie.rswyborparafii", "%s (%s)");
 const TNapis rsOdRoku("kroparafie.rsodroku", "od %d");
 const TNapis rsDoRoku("kroparafie.rsdoroku", "do %d");
 const TNapis rsPrzynaleznosc("kroparafie.rsprzynaleznosc", "Przynależność (%s): %s");
-const TNapis rsPominietoRepozytorium("kroparafie.rspominietorepozytorium",
-                                     "Pominięto archiwum parafii bez nazwy (repozytorium nr %d).");
-const TNapis rsPominietoMiejsce("kroparafie.rspominietomiejsce",
-                                "Pominięto miejsce typu parafia bez nazwy (miejsce nr %d).");
-const TNapis rsPominietoWiersz("kroparafie.rspominietowiersz",
-                               "Pominięto dawną przynależność do parafii bez nazwy (miejsce nr %d).");
+const TNapis rsPominietoRepozytorium(
+    "kroparafie.rspominietorepozytorium", "Pominięto archiwum parafii bez nazwy (repozytorium nr %d).");
+const TNapis rsPominietoMiejsce(
+    "kroparafie.rspominietomiejsce", "Pominięto miejsce typu parafia bez nazwy (miejsce nr %d).");
+const TNapis rsPominietoWiersz(
+    "kroparafie.rspominietowiersz", "Pominięto dawną przynależność do parafii bez nazwy (miejsce nr %d).");
 
 const char* const kSqlKarty
     = "SELECT p.id, p.name, COALESCE(p.kind, 'parafia') AS kind, COALESCE(p.denomination, '') AS denomination, "
@@ -110,10 +110,10 @@ const QStringList& KodyRodzajowParafii()
 
 const QStringList& KodyWyznan()
 {
-    static const QStringList k = {QStringLiteral("rzymskokatolickie"),       QStringLiteral("greckokatolickie"),
-                                  QStringLiteral("prawoslawne"),             QStringLiteral("ewangelicko-augsburskie"),
-                                  QStringLiteral("ewangelicko-reformowane"), QStringLiteral("mariawickie"),
-                                  QStringLiteral("mojzeszowe"),              QStringLiteral("inne")};
+    static const QStringList k
+        = {QStringLiteral("rzymskokatolickie"), QStringLiteral("greckokatolickie"), QStringLiteral("prawoslawne"),
+            QStringLiteral("ewangelicko-augsburskie"), QStringLiteral("ewangelicko-reformowane"),
+            QStringLiteral("mariawickie"), QStringLiteral("mojzeszowe"), QStringLiteral("inne")};
     return k;
 }
 
@@ -141,11 +141,11 @@ TParafie ListaParafii(TKroDb& db, const QString& filtr)
         return wynik;
     const QString wzor = QLatin1Char('%') + MaleAscii(Przytnij(filtr)) + QLatin1Char('%');
     for (auto w = db.Wiersze(QString::fromUtf8(kSqlKarty)
-                                 + QStringLiteral("WHERE ? = '%%' OR LOWER(p.name) LIKE ? OR "
-                                                  "LOWER(COALESCE((SELECT s.name FROM place s WHERE "
-                                                  "s.id = p.seat_place_id), '')) LIKE ? "
-                                                  "ORDER BY p.name COLLATE NOCASE"),
-                             {ParamTekst(wzor), ParamTekst(wzor), ParamTekst(wzor)});
+                 + QStringLiteral("WHERE ? = '%%' OR LOWER(p.name) LIKE ? OR "
+                                  "LOWER(COALESCE((SELECT s.name FROM place s WHERE "
+                                  "s.id = p.seat_place_id), '')) LIKE ? "
+                                  "ORDER BY p.name COLLATE NOCASE"),
+             {ParamTekst(wzor), ParamTekst(wzor), ParamTekst(wzor)});
          !w->KoniecWierszy; w->Dalej())
         wynik.append(KartaZWiersza(*w));
     return wynik;
@@ -175,17 +175,17 @@ qint64 ZapiszParafie(TKroDb& db, const TParafia& p)
         throw EKroParafie(Formatuj(rsNazwaJest, {nazwa}));
     const QString rodzaj = Pusty(p.Rodzaj) ? QStringLiteral("parafia") : Przytnij(p.Rodzaj);
     const TKroParamy pola = {ParamTekstPola(p.Wyznanie), ParamIdLubNull(p.IdSiedziby), ParamTekstPola(p.Dekanat),
-                             ParamTekstPola(p.Diecezja), ParamIdLubNull(p.IdRepozytorium), ParamTekstPola(p.Notatka)};
+        ParamTekstPola(p.Diecezja), ParamIdLubNull(p.IdRepozytorium), ParamTekstPola(p.Notatka)};
     if (p.Id < 1) {
         db.WykonajZ(QStringLiteral("INSERT INTO parish(uuid, name, kind, denomination, seat_place_id, deanery, "
                                    "diocese, repository_id, note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    PolaczParamy({ParamTekst(NowyId()), ParamTekst(nazwa), ParamTekst(rodzaj)}, pola));
+            PolaczParamy({ParamTekst(NowyId()), ParamTekst(nazwa), ParamTekst(rodzaj)}, pola));
         return db.OstatniId();
     }
     db.WykonajZ(QStringLiteral("UPDATE parish SET name = ?, kind = ?, denomination = ?, seat_place_id = ?, "
                                "deanery = ?, diocese = ?, repository_id = ?, note = ?, "
                                "updated_at = datetime('now') WHERE id = ?"),
-                PolaczParamy(PolaczParamy({ParamTekst(nazwa), ParamTekst(rodzaj)}, pola), {ParamLiczba(p.Id)}));
+        PolaczParamy(PolaczParamy({ParamTekst(nazwa), ParamTekst(rodzaj)}, pola), {ParamLiczba(p.Id)}));
     return p.Id;
 }
 
@@ -197,16 +197,18 @@ void UsunParafie(TKroDb& db, qint64 id)
 
 TZasiegi ZasiegiParafii(TKroDb& db, qint64 idParafii)
 {
-    return CzytajZasiegi(db, QStringLiteral("WHERE e.parish_id = ? ORDER BY m.name COLLATE NOCASE, "
-                                            "COALESCE(e.year_from, 0)"),
-                         idParafii);
+    return CzytajZasiegi(db,
+        QStringLiteral("WHERE e.parish_id = ? ORDER BY m.name COLLATE NOCASE, "
+                       "COALESCE(e.year_from, 0)"),
+        idParafii);
 }
 
 TZasiegi ZasiegiMiejsca(TKroDb& db, qint64 idMiejsca)
 {
-    return CzytajZasiegi(db, QStringLiteral("WHERE e.place_id = ? ORDER BY COALESCE(e.year_from, 0), "
-                                            "p.name COLLATE NOCASE"),
-                         idMiejsca);
+    return CzytajZasiegi(db,
+        QStringLiteral("WHERE e.place_id = ? ORDER BY COALESCE(e.year_from, 0), "
+                       "p.name COLLATE NOCASE"),
+        idMiejsca);
 }
 
 void ZapiszZasiegiParafii(TKroDb& db, qint64 idParafii, const TZasiegi& zasiegi)
@@ -229,8 +231,8 @@ void DodajZasieg(TKroDb& db, qint64 idParafii, qint64 idMiejsca, const TZasieg& 
 {
     db.WykonajZ(QStringLiteral("INSERT INTO parish_extent(parish_id, place_id, year_from, year_to, note) "
                                "VALUES (?, ?, ?, ?, ?)"),
-                {ParamLiczba(idParafii), ParamLiczba(idMiejsca), ParamRokLubNull(z.RokOd), ParamRokLubNull(z.RokDo),
-                 ParamTekstPola(z.Notatka)});
+        {ParamLiczba(idParafii), ParamLiczba(idMiejsca), ParamRokLubNull(z.RokOd), ParamRokLubNull(z.RokDo),
+            ParamTekstPola(z.Notatka)});
 }
 
 QString OpisLatZasiegu(const TZasieg& z)
@@ -257,9 +259,8 @@ QString EtykietaRodzajuParafii(const QString& kod)
 
 QString EtykietaWyznania(const QString& kod)
 {
-    const TNapis* etykiety[] = {&rsWyzRzymskokatolickie, &rsWyzGreckokatolickie, &rsWyzPrawoslawne,
-                                &rsWyzEwAugsburskie,     &rsWyzEwReformowane,   &rsWyzMariawickie,
-                                &rsWyzMojzeszowe,        &rsWyzInne};
+    const TNapis* etykiety[] = {&rsWyzRzymskokatolickie, &rsWyzGreckokatolickie, &rsWyzPrawoslawne, &rsWyzEwAugsburskie,
+        &rsWyzEwReformowane, &rsWyzMariawickie, &rsWyzMojzeszowe, &rsWyzInne};
     const int i = int(KodyWyznan().indexOf(kod));
     return i >= 0 ? etykiety[i]->Tekst() : kod;
 }
@@ -321,10 +322,10 @@ TPrzeniesienieParafii PrzeniesParafie(TKroDb& db)
             l.Pominiete.append(Formatuj(rsPominietoMiejsce, {m.Id}));
             continue;
         }
-        const QString typ = db.TekstZ(QStringLiteral("SELECT COALESCE(place_type, '') FROM place WHERE id = ?"),
-                                      {ParamLiczba(m.Rodzic)});
-        const qint64 siedziba = (typ == QLatin1String("city") || typ == QLatin1String("town")
-                                 || typ == QLatin1String("village"))
+        const QString typ = db.TekstZ(
+            QStringLiteral("SELECT COALESCE(place_type, '') FROM place WHERE id = ?"), {ParamLiczba(m.Rodzic)});
+        const qint64 siedziba
+            = (typ == QLatin1String("city") || typ == QLatin1String("town") || typ == QLatin1String("village"))
             ? m.Rodzic
             : 0;
         if (IdParafiiPoNazwie(db, m.Nazwa) == 0)
@@ -344,7 +345,7 @@ TPrzeniesienieParafii PrzeniesParafie(TKroDb& db)
                                                 "COALESCE(year_to, 0), kind FROM place_admin ORDER BY place_id, id"));
              !w->KoniecWierszy; w->Dalej())
             stare.append({w->PoleNr(0).JakoLiczba64(), w->PoleNr(1).JakoTekst(), w->PoleNr(2).JakoLiczba64(),
-                          w->PoleNr(3).JakoLiczba(), w->PoleNr(4).JakoLiczba(), w->PoleNr(5).JakoTekst()});
+                w->PoleNr(3).JakoLiczba(), w->PoleNr(4).JakoLiczba(), w->PoleNr(5).JakoTekst()});
         for (const TStary& s : stare) {
             if (s.Rodzaj == QLatin1String("parafia")) {
                 if (Pusty(s.Nazwa)) {
@@ -367,7 +368,7 @@ TPrzeniesienieParafii PrzeniesParafie(TKroDb& db)
                 }
                 db.WykonajZ(QStringLiteral("UPDATE place SET note = CASE WHEN TRIM(COALESCE(note, '')) = '' THEN ? "
                                            "ELSE note || char(13) || char(10) || ? END WHERE id = ?"),
-                            {ParamTekst(tekst), ParamTekst(tekst), ParamLiczba(s.Miejsce)});
+                    {ParamTekst(tekst), ParamTekst(tekst), ParamLiczba(s.Miejsce)});
                 ++l.DoNotatek;
             }
         }

@@ -77,7 +77,7 @@ void PrzejscieStarychWierszy(TKroDb& db, TPrzeniesieniePrzynaleznosci& l)
         const QString nazwa = Przytnij(w->PoleNr(4).JakoTekst());
         int i = 0;
         while (i < lista.size()
-               && !(lista[i].Miejsce == miejsce && lista[i].Okres.RokOd == od && lista[i].Okres.RokDo == do_))
+            && !(lista[i].Miejsce == miejsce && lista[i].Okres.RokOd == od && lista[i].Okres.RokDo == do_))
             ++i;
         if (i == lista.size()) {
             TOkresRoboczy r;
@@ -94,7 +94,7 @@ void PrzejscieStarychWierszy(TKroDb& db, TPrzeniesieniePrzynaleznosci& l)
             if (o.Zabor.isEmpty())
                 Dopisz(o.Notatka, nazwa);
         } else if (rodzaj == QLatin1String("gubernia") || rodzaj == QLatin1String("governorate")
-                   || rodzaj == QStringLiteral("województwo") || rodzaj == QLatin1String("voivodeship")) {
+            || rodzaj == QStringLiteral("województwo") || rodzaj == QLatin1String("voivodeship")) {
             Dopisz(o.Jednostka1, nazwa);
         } else if (rodzaj == QLatin1String("powiat") || rodzaj == QLatin1String("county")) {
             Dopisz(o.Jednostka2, nazwa);
@@ -155,7 +155,8 @@ void PrzejscieStarychWierszy(TKroDb& db, TPrzeniesieniePrzynaleznosci& l)
             l.Okresy += 1;
         }
     }
-    db.Wykonaj(QStringLiteral("DELETE FROM place_admin WHERE kind IN %1").arg(QString::fromUtf8(kRodzajeAdministracyjne)));
+    db.Wykonaj(
+        QStringLiteral("DELETE FROM place_admin WHERE kind IN %1").arg(QString::fromUtf8(kRodzajeAdministracyjne)));
 }
 
 void PrzejscieMiejscNadrzednych(TKroDb& db, TPrzeniesieniePrzynaleznosci& l)
@@ -168,15 +169,15 @@ void PrzejscieMiejscNadrzednych(TKroDb& db, TPrzeniesieniePrzynaleznosci& l)
     for (const qint64 id : miejsca) {
         TOkresPrzynaleznosci okres;
         qint64 nowyRodzic = 0;
-        qint64 przodek = db.LiczbaZ(QStringLiteral("SELECT COALESCE(parent_id, 0) FROM place WHERE id = ?"),
-                                    {ParamLiczba(id)});
+        qint64 przodek
+            = db.LiczbaZ(QStringLiteral("SELECT COALESCE(parent_id, 0) FROM place WHERE id = ?"), {ParamLiczba(id)});
         for (int krok = 0; krok < 50 && przodek > 0; ++krok) {
             QString typ, nazwa, iso;
             qint64 rodzic = 0;
             auto w = db.Wiersze(QStringLiteral("SELECT COALESCE(place_type, ''), COALESCE(name, ''), "
                                                "COALESCE(country_iso, ''), COALESCE(parent_id, 0) FROM place "
                                                "WHERE id = ?"),
-                                {ParamLiczba(przodek)});
+                {ParamLiczba(przodek)});
             if (w->KoniecWierszy)
                 break;
             typ = w->PoleNr(0).JakoTekst();
@@ -207,7 +208,7 @@ void PrzejscieMiejscNadrzednych(TKroDb& db, TPrzeniesieniePrzynaleznosci& l)
         }
         if (okres.KodPanstwa.isEmpty()) {
             const QString iso = db.TekstZ(QStringLiteral("SELECT COALESCE(country_iso, '') FROM place WHERE id = ?"),
-                                          {ParamLiczba(id)})
+                                      {ParamLiczba(id)})
                                     .toUpper();
             if (!iso.isEmpty() && NazwaPanstwa(&db, iso) != iso)
                 okres.KodPanstwa = iso;
@@ -221,16 +222,15 @@ void PrzejscieMiejscNadrzednych(TKroDb& db, TPrzeniesieniePrzynaleznosci& l)
                 db.WykonajZ(QStringLiteral("UPDATE place_jurisdiction SET state_code = COALESCE(state_code, ?), "
                                            "unit1 = COALESCE(unit1, ?), unit2 = COALESCE(unit2, ?), "
                                            "unit3 = COALESCE(unit3, ?) WHERE id = ?"),
-                            {ParamTekstPola(okres.KodPanstwa), ParamTekstPola(okres.Jednostka1),
-                             ParamTekstPola(okres.Jednostka2), ParamTekstPola(okres.Jednostka3),
-                             ParamLiczba(otwarty)});
+                    {ParamTekstPola(okres.KodPanstwa), ParamTekstPola(okres.Jednostka1),
+                        ParamTekstPola(okres.Jednostka2), ParamTekstPola(okres.Jednostka3), ParamLiczba(otwarty)});
             else
                 DodajOkres(db, id, okres);
             ++l.Dziedziczone;
         }
         if (nowyRodzic > 0)
             db.WykonajZ(QStringLiteral("UPDATE place SET parent_id = ? WHERE id = ? AND COALESCE(parent_id, 0) <> ?"),
-                        {ParamLiczba(nowyRodzic), ParamLiczba(id), ParamLiczba(nowyRodzic)});
+                {ParamLiczba(nowyRodzic), ParamLiczba(id), ParamLiczba(nowyRodzic)});
         else
             db.WykonajZ(QStringLiteral("UPDATE place SET parent_id = NULL WHERE id = ?"), {ParamLiczba(id)});
     }
@@ -253,12 +253,12 @@ void PrzejscieUsuwania(TKroDb& db, TPrzeniesieniePrzynaleznosci& l)
             && (!cytaty
                 || db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM citation WHERE target_type = 'place' AND "
                                              "target_id = ?"),
-                              p)
+                       p)
                     == 0)
             && (!media
                 || db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM media_link WHERE target_type = 'place' AND "
                                              "target_id = ?"),
-                              p)
+                       p)
                     == 0);
         if (wolne) {
             db.WykonajZ(QStringLiteral("DELETE FROM place WHERE id = ?"), p);
@@ -281,7 +281,7 @@ TOkresyPrzynaleznosci WczytajPrzynaleznosc(TKroDb& db, qint64 idMiejsca)
                                             "COALESCE(unit1, ''), COALESCE(unit2, ''), COALESCE(unit3, ''), "
                                             "COALESCE(note, '') FROM place_jurisdiction WHERE place_id = ? "
                                             "ORDER BY COALESCE(year_from, 0), COALESCE(year_to, 99999), id"),
-                             {ParamLiczba(idMiejsca)});
+             {ParamLiczba(idMiejsca)});
          !w->KoniecWierszy; w->Dalej()) {
         TOkresPrzynaleznosci o;
         o.Id = w->PoleNr(0).JakoLiczba64();
@@ -310,15 +310,14 @@ void DodajOkres(TKroDb& db, qint64 idMiejsca, const TOkresPrzynaleznosci& o)
 {
     db.WykonajZ(QStringLiteral("INSERT INTO place_jurisdiction(place_id, year_from, year_to, state_code, "
                                "partition_code, unit1, unit2, unit3, note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {ParamLiczba(idMiejsca), ParamRokLubNull(o.RokOd), ParamRokLubNull(o.RokDo),
-                 ParamTekstPola(o.KodPanstwa), ParamTekstPola(o.Zabor), ParamTekstPola(o.Jednostka1),
-                 ParamTekstPola(o.Jednostka2), ParamTekstPola(o.Jednostka3), ParamTekstPola(o.Notatka)});
+        {ParamLiczba(idMiejsca), ParamRokLubNull(o.RokOd), ParamRokLubNull(o.RokDo), ParamTekstPola(o.KodPanstwa),
+            ParamTekstPola(o.Zabor), ParamTekstPola(o.Jednostka1), ParamTekstPola(o.Jednostka2),
+            ParamTekstPola(o.Jednostka3), ParamTekstPola(o.Notatka)});
 }
 
 bool OkresPusty(const TOkresPrzynaleznosci& o)
 {
-    return Pusty(o.KodPanstwa) && Pusty(o.Zabor) && Pusty(o.Jednostka1) && Pusty(o.Jednostka2)
-        && Pusty(o.Jednostka3);
+    return Pusty(o.KodPanstwa) && Pusty(o.Zabor) && Pusty(o.Jednostka1) && Pusty(o.Jednostka2) && Pusty(o.Jednostka3);
 }
 
 bool OkresObejmuje(const TOkresPrzynaleznosci& o, qint32 rok)

@@ -22,10 +22,7 @@ TKroParam ParamRokLubNull(qint64 n)
     return n > 0 ? ParamLiczba(n) : ParamNull();
 }
 
-
-
 bool RowneAscii(const QString& a, const QString& b)
 {
     return MaleAscii(a) == MaleAscii(b);
 }
-

@@ -22,4 +22,3 @@ QString MaleAscii(const QString& s);
 QString WielkieAscii(const QString& s);
 // Texts equal ignoring the case of ASCII letters.
 bool RowneAscii(const QString& a, const QString& b);
-

@@ -58,7 +58,7 @@ TEST(ProfilKrajuTest, ListySlow)
         EXPECT_EQ(p.PrzedrostekDomu, QString::fromUtf8(c.dom)) << c.kod;
         EXPECT_EQ(p.PrzedrostekBudynku, QString::fromUtf8(c.budynek)) << c.kod;
     }
-    EXPECT_EQ(ProfilKraju("US").SlowaPodregionu, QStringList{"county "});
+    EXPECT_EQ(ProfilKraju("US").SlowaPodregionu, QStringList {"county "});
 }
 
 TEST(KodPocztowyTest, Wzory)
@@ -133,11 +133,16 @@ TEST(EtykietyTest, Poziomy)
         const char* g;
     };
     const Przypadek przypadki[] = {
-        {"PL", "Województwo:", "Powiat:", "Gmina:"},    {"", "Województwo:", "Powiat:", "Gmina:"},
-        {"US", "Stan:", "Hrabstwo:", ""},               {"GB", "Hrabstwo:", "", ""},
-        {"IE", "Hrabstwo:", "", ""},                    {"DE", "Kraj związkowy:", "Powiat:", "Gmina:"},
-        {"RU", "Obwód:", "Rejon:", "Gmina:"},           {"BY", "Obwód:", "Rejon:", "Gmina:"},
-        {"UA", "Obwód:", "Rejon:", "Hromada:"},         {"FR", "Region:", "Okręg:", "Gmina:"},
+        {"PL", "Województwo:", "Powiat:", "Gmina:"},
+        {"", "Województwo:", "Powiat:", "Gmina:"},
+        {"US", "Stan:", "Hrabstwo:", ""},
+        {"GB", "Hrabstwo:", "", ""},
+        {"IE", "Hrabstwo:", "", ""},
+        {"DE", "Kraj związkowy:", "Powiat:", "Gmina:"},
+        {"RU", "Obwód:", "Rejon:", "Gmina:"},
+        {"BY", "Obwód:", "Rejon:", "Gmina:"},
+        {"UA", "Obwód:", "Rejon:", "Hromada:"},
+        {"FR", "Region:", "Okręg:", "Gmina:"},
     };
     for (const Przypadek& c : przypadki) {
         EXPECT_EQ(EtykietaRegionu(c.kod), QString::fromUtf8(c.r)) << c.kod;

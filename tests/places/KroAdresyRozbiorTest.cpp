@@ -18,44 +18,44 @@ struct TPrzypadek {
 
 QStringList Pola(const TAdres& a)
 {
-    return {a.Ulica,     a.NrDomu, a.NrLokalu,  a.Budynek,   a.KodPocztowy, a.Miejscowosc,
-            a.Kraj,      a.KodKraju, a.Region, a.Podregion, a.Gmina,       a.Notatka};
+    return {a.Ulica, a.NrDomu, a.NrLokalu, a.Budynek, a.KodPocztowy, a.Miejscowosc, a.Kraj, a.KodKraju, a.Region,
+        a.Podregion, a.Gmina, a.Notatka};
 }
 
 const TPrzypadek przypadki[] = {
     {"PolskaPelny", "ul. Długa 5 m. 3, 00-950 Warszawa", "PL",
-     {"ul. Długa", "5", "3", "", "00-950", "Warszawa", "", "PL", "", "", "", ""}, 1, nullptr},
+        {"ul. Długa", "5", "3", "", "00-950", "Warszawa", "", "PL", "", "", "", ""}, 1, nullptr},
     {"PolskaUkosnik", "Długa 5/3", "PL", {"Długa", "5", "3", "", "", "", "", "PL", "", "", "", ""}, 1, "Długa 5 m. 3"},
     {"PolskaReszta", "Długa 5 przy kościele", "PL",
-     {"Długa", "5", "", "", "", "", "", "PL", "", "", "", "przy kościele"}, 2, "Długa 5"},
+        {"Długa", "5", "", "", "", "", "", "PL", "", "", "", "przy kościele"}, 2, "Długa 5"},
     {"PolskaSamaMiejscowosc", "Warszawa", "PL", {"", "", "", "", "", "Warszawa", "", "PL", "", "", "", ""}, 2, nullptr},
     {"PolskaPoziomy", "os. Piastów 12, bl. 7, 31-624 Kraków, woj. małopolskie, pow. Kraków, gm. Kraków", "",
-     {"os. Piastów", "12", "", "bl. 7", "31-624", "Kraków", "", "", "małopolskie", "Kraków", "Kraków", ""}, 1,
-     "os. Piastów 12, bl. 7, 31-624 Kraków"},
+        {"os. Piastów", "12", "", "bl. 7", "31-624", "Kraków", "", "", "małopolskie", "Kraków", "Kraków", ""}, 1,
+        "os. Piastów 12, bl. 7, 31-624 Kraków"},
     {"PolskaSrednik", "ul. Długa 5; 00-950 Warszawa", "PL",
-     {"ul. Długa", "5", "", "", "00-950", "Warszawa", "", "PL", "", "", "", ""}, 1, "ul. Długa 5, 00-950 Warszawa"},
+        {"ul. Długa", "5", "", "", "00-950", "Warszawa", "", "PL", "", "", "", ""}, 1, "ul. Długa 5, 00-950 Warszawa"},
     {"Usa", "123 Main St Apt 4, Springfield, IL 62704, USA", "",
-     {"Main St", "123", "4", "", "62704", "Springfield", "USA", "US", "IL", "", "", ""}, 1, nullptr},
+        {"Main St", "123", "4", "", "62704", "Springfield", "USA", "US", "IL", "", "", ""}, 1, nullptr},
     {"WielkaBrytania", "Flat 3, 10 Downing Street, London SW1A 2AA", "GB",
-     {"Downing Street", "10", "3", "", "SW1A 2AA", "London", "", "GB", "", "", "", ""}, 1, nullptr},
+        {"Downing Street", "10", "3", "", "SW1A 2AA", "London", "", "GB", "", "", "", ""}, 1, nullptr},
     {"Irlandia", "5 Main Street, Dublin D6W 1234, Ireland", "",
-     {"Main Street", "5", "", "", "D6W 1234", "Dublin", "Ireland", "IE", "", "", "", ""}, 1, nullptr},
+        {"Main Street", "5", "", "", "D6W 1234", "Dublin", "Ireland", "IE", "", "", "", ""}, 1, nullptr},
     {"Niemcy", "Hauptstraße 12, Whg. 4, 10115 Berlin, Deutschland", "",
-     {"Hauptstraße", "12", "4", "", "10115", "Berlin", "Deutschland", "DE", "", "", "", ""}, 1,
-     "Hauptstraße 12 Whg. 4, 10115 Berlin, Deutschland"},
+        {"Hauptstraße", "12", "4", "", "10115", "Berlin", "Deutschland", "DE", "", "", "", ""}, 1,
+        "Hauptstraße 12 Whg. 4, 10115 Berlin, Deutschland"},
     {"Rosja", "ул. Ленина, д. 5, кв. 7, Москва, 101000", "RU",
-     {"ул. Ленина", "5", "7", "", "101000", "Москва", "", "RU", "", "", "", ""}, 1, nullptr},
+        {"ул. Ленина", "5", "7", "", "101000", "Москва", "", "RU", "", "", "", ""}, 1, nullptr},
     {"Bialorus", "вул. Кірава, д. 3, Мінск, 220030", "BY",
-     {"вул. Кірава", "3", "", "", "220030", "Мінск", "", "BY", "", "", "", ""}, 1, nullptr},
+        {"вул. Кірава", "3", "", "", "220030", "Мінск", "", "BY", "", "", "", ""}, 1, nullptr},
     {"Ukraina", "вул. Хрещатик, буд. 22, кв. 5, Київ, 01001", "UA",
-     {"вул. Хрещатик", "22", "5", "", "01001", "Київ", "", "UA", "", "", "", ""}, 1, nullptr},
+        {"вул. Хрещатик", "22", "5", "", "01001", "Київ", "", "UA", "", "", "", ""}, 1, nullptr},
     {"BezProfilu", "Rue de Rivoli 10/2, 75001 Paris", "FR",
-     {"Rue de Rivoli", "10", "2", "", "75001", "Paris", "", "FR", "", "", "", ""}, 1, nullptr},
+        {"Rue de Rivoli", "10", "2", "", "75001", "Paris", "", "FR", "", "", "", ""}, 1, nullptr},
 };
 
 } // namespace
 
-class RozbiorAdresuTest : public ::testing::TestWithParam<TPrzypadek> {};
+class RozbiorAdresuTest : public ::testing::TestWithParam<TPrzypadek> { };
 
 TEST_P(RozbiorAdresuTest, PolaIZapisZPowrotem)
 {
@@ -74,7 +74,7 @@ TEST_P(RozbiorAdresuTest, PolaIZapisZPowrotem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kraje, RozbiorAdresuTest, ::testing::ValuesIn(przypadki),
-                         [](const ::testing::TestParamInfo<TPrzypadek>& i) { return std::string(i.param.nazwa); });
+    [](const ::testing::TestParamInfo<TPrzypadek>& i) { return std::string(i.param.nazwa); });
 
 TEST(RozbiorAdresuInneTest, PustyTekst)
 {

@@ -95,9 +95,9 @@ TEST_F(AdresyTest, KodKrajuMiejscaIPodzialDoMiejsca)
     EXPECT_EQ(db_.TekstZ("SELECT COALESCE(country_iso, '') FROM place WHERE id = ?", {ParamLiczba(paryz)}), "");
 
     const qint64 m = Miejsce("Lwów", "city");
-    ZapiszPrzynaleznosc(db_, m, {TOkresPrzynaleznosci{0, 1991, 0, "ua", "", "", "", "", ""}});
+    ZapiszPrzynaleznosc(db_, m, {TOkresPrzynaleznosci {0, 1991, 0, "ua", "", "", "", "", ""}});
     EXPECT_EQ(KodKrajuMiejsca(db_, m), "UA");
-    ZapiszPrzynaleznosc(db_, m, {TOkresPrzynaleznosci{0, 1991, 0, "SUHH", "", "", "", "", ""}});
+    ZapiszPrzynaleznosc(db_, m, {TOkresPrzynaleznosci {0, 1991, 0, "SUHH", "", "", "", "", ""}});
     EXPECT_EQ(KodKrajuMiejsca(db_, m), "PL");
     const qint64 kraj = Miejsce("Niemcy", "country");
     const qint64 wies = Miejsce("Dorf", "village", kraj);
@@ -164,8 +164,8 @@ TEST_F(AdresyTest, ZapisZListyPrzepisujeTekst)
     p.Adres.KodPocztowy = "31-019";
     ZapiszAdresZListy(db_, p);
     EXPECT_EQ(CzytajAdres(db_, id).AutoRozbior, 0);
-    EXPECT_EQ(db_.TekstZ("SELECT description FROM event WHERE id = ?", {ParamLiczba(e)}),
-              "ul. Floriańska 3, 31-019 Kraków");
+    EXPECT_EQ(
+        db_.TekstZ("SELECT description FROM event WHERE id = ?", {ParamLiczba(e)}), "ul. Floriańska 3, 31-019 Kraków");
     EXPECT_EQ(db_.LiczbaZ("SELECT place_id FROM event WHERE id = ?", {ParamLiczba(e)}), m);
 }
 
@@ -206,7 +206,8 @@ TEST_F(RodzinaTestowa, KrokiAdresowNaStarejRodzinie)
     EXPECT_EQ(n, 3);
     EXPECT_EQ(doPrzejrzenia, 1);
     auto adresZdarzenia = [this](qint64 e) {
-        return CzytajAdres(db_, db_.LiczbaZ("SELECT COALESCE(address_id, 0) FROM event WHERE id = ?", {ParamLiczba(e)}));
+        return CzytajAdres(
+            db_, db_.LiczbaZ("SELECT COALESCE(address_id, 0) FROM event WHERE id = ?", {ParamLiczba(e)}));
     };
     const TAdres a1 = adresZdarzenia(e1);
     EXPECT_EQ(a1.Ulica, "ul. Długa");
@@ -217,8 +218,8 @@ TEST_F(RodzinaTestowa, KrokiAdresowNaStarejRodzinie)
     EXPECT_EQ(a2.AutoRozbior, 2);
     EXPECT_EQ(a2.MiejsceId, lukow);
     EXPECT_EQ(adresZdarzenia(e3).Id, 0);
-    const TAdres a3 = CzytajAdres(
-        db_, db_.LiczbaZ("SELECT address_id FROM person_attr WHERE id = ?", {ParamLiczba(at)}));
+    const TAdres a3
+        = CzytajAdres(db_, db_.LiczbaZ("SELECT address_id FROM person_attr WHERE id = ?", {ParamLiczba(at)}));
     EXPECT_EQ(a3.Ulica, "Downing Street");
     EXPECT_EQ(a3.Kraj, "UK");
     // The texts themselves stay; a second run makes nothing.
@@ -242,7 +243,8 @@ TEST_F(RodzinaTestowa, KrokiAdresowNaStarejRodzinie)
     EXPECT_EQ(db_.Tekst("SELECT country_iso FROM address WHERE uuid = 'x2'"), "PL");
     EXPECT_EQ(a3.Id > 0, true);
     EXPECT_EQ(CzytajAdres(db_, a3.Id).KodKraju, "GB");
-    db_.Wykonaj("INSERT INTO address(uuid, street, subregion, commune) VALUES ('x3', 'Leśna 2', 'łukowski', 'Stoczek')");
+    db_.Wykonaj(
+        "INSERT INTO address(uuid, street, subregion, commune) VALUES ('x3', 'Leśna 2', 'łukowski', 'Stoczek')");
     db_.Wykonaj("INSERT INTO address(uuid, street, subregion) VALUES ('x4', 'Wiejska 2', 'garwoliński')");
     WBloku(db_, [&] {
         EXPECT_EQ(UzupelnijKrajeAdresow(db_), 2);
@@ -251,7 +253,7 @@ TEST_F(RodzinaTestowa, KrokiAdresowNaStarejRodzinie)
     });
     EXPECT_EQ(gminy, 2);
     EXPECT_EQ(db_.Tekst("SELECT commune || '|' || COALESCE(subregion, 'NULL') FROM address WHERE uuid = 'x2'"),
-              "Stoczek|NULL");
+        "Stoczek|NULL");
     EXPECT_EQ(db_.Tekst("SELECT COALESCE(commune, 'NULL') FROM address WHERE uuid = 'x1'"), "NULL");
     EXPECT_EQ(db_.Tekst("SELECT subregion FROM address WHERE uuid = 'x3'"), "łukowski");
     EXPECT_EQ(PrzeniesGminyAdresow(db_), 0);

@@ -13,7 +13,7 @@ protected:
         ZalozTabeleArchiwum(db_);
     }
     qint64 Pozycja(const QString& rodzaj, const QString& nazwa, const QString& warianty = QString(),
-                   const QString& kategoria = QString())
+        const QString& kategoria = QString())
     {
         TPozycjaArchiwum p;
         p.Rodzaj = rodzaj;
@@ -70,7 +70,7 @@ TEST_F(ArchiwumTest, SzukanieZapisIDuplikaty)
         Pozycja("occupation", "KOWAL");
     } catch (const EKroArchiwum& e) {
         EXPECT_EQ(e.Komunikat(),
-                  "„KOWAL\" już jest w słowniku. Jeśli to ta sama pozycja, scal oba wpisy przyciskiem „Scal z...\"");
+            "„KOWAL\" już jest w słowniku. Jeśli to ta sama pozycja, scal oba wpisy przyciskiem „Scal z...\"");
     }
     EXPECT_GT(Pozycja("employer", "Kowal"), 0);
     EXPECT_GT(Pozycja("occupation", "kowal wiejski"), 0);
@@ -130,9 +130,9 @@ TEST_F(ArchiwumTest, ScalanieIUsuwanie)
     const qint64 adresInny = ZapiszAdres(db_, inny);
     db_.WykonajZ("INSERT INTO archive_item(uuid, kind, name, name_key, variants, variants_key, category, address_id) "
                  "VALUES ('d', 'school', ?, ?, ?, ?, 'gimnazjum', ?)",
-                 {ParamTekst("gimnazjum im.  kopernika "), ParamTekst(KluczNazwy("gimnazjum im.  kopernika ")),
-                  ParamTekst("GIMN. KOPERNIKA\r\nGimnazjum Kopernika"),
-                  ParamTekst(KluczWariantow("GIMN. KOPERNIKA\r\nGimnazjum Kopernika")), ParamLiczba(adresInny)});
+        {ParamTekst("gimnazjum im.  kopernika "), ParamTekst(KluczNazwy("gimnazjum im.  kopernika ")),
+            ParamTekst("GIMN. KOPERNIKA\r\nGimnazjum Kopernika"),
+            ParamTekst(KluczWariantow("GIMN. KOPERNIKA\r\nGimnazjum Kopernika")), ParamLiczba(adresInny)});
     const qint64 dup = db_.OstatniId();
     const qint64 adresDup = CzytajPozycjeArchiwum(db_, dup).Adres.Id;
     const qint64 osoba = Osoba("Jan", "Nowak");

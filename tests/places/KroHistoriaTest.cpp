@@ -4,8 +4,8 @@
 
 namespace {
 
-TWydarzenieHist Wydarzenie(const QString& nazwa, int rok, int rokDo = 0, const QString& zasieg = QString(),
-                           qint64 miejsce = 0)
+TWydarzenieHist Wydarzenie(
+    const QString& nazwa, int rok, int rokDo = 0, const QString& zasieg = QString(), qint64 miejsce = 0)
 {
     TWydarzenieHist w;
     w.Nazwa = nazwa;
@@ -66,9 +66,15 @@ TEST_F(HistoriaTest, Odmowy)
         bool dobra;
     };
     const Przypadek przypadki[] = {
-        {1939, 13, 0, 0, 0, 0, false}, {1939, 12, 31, 0, 0, 0, true}, {1939, 2, 29, 0, 0, 0, false},
-        {1940, 2, 29, 0, 0, 0, true},  {1939, 4, 31, 0, 0, 0, false}, {1939, 1, 1, 1945, 14, 0, false},
-        {1939, 1, 1, 1945, 6, 31, false}, {1939, 0, 32, 0, 0, 0, false}, {1939, -1, 0, 0, 0, 0, true},
+        {1939, 13, 0, 0, 0, 0, false},
+        {1939, 12, 31, 0, 0, 0, true},
+        {1939, 2, 29, 0, 0, 0, false},
+        {1940, 2, 29, 0, 0, 0, true},
+        {1939, 4, 31, 0, 0, 0, false},
+        {1939, 1, 1, 1945, 14, 0, false},
+        {1939, 1, 1, 1945, 6, 31, false},
+        {1939, 0, 32, 0, 0, 0, false},
+        {1939, -1, 0, 0, 0, 0, true},
     };
     for (const Przypadek& p : przypadki) {
         TWydarzenieHist d = Wydarzenie("data", p.rok, p.rokDo);
@@ -147,10 +153,10 @@ TEST_F(HistoriaTest, OsobyZyjaceWtedy)
 TEST_F(HistoriaTest, OsCzasu)
 {
     const qint64 warszawa = Miejsce("Warszawa", "city");
-    DodajOkres(db_, warszawa, TOkresPrzynaleznosci{0, 1815, 1914, "X-RUI", "rosyjski", "", "", "", ""});
-    DodajOkres(db_, warszawa, TOkresPrzynaleznosci{0, 1918, 0, "PL", "", "", "", "", ""});
+    DodajOkres(db_, warszawa, TOkresPrzynaleznosci {0, 1815, 1914, "X-RUI", "rosyjski", "", "", "", ""});
+    DodajOkres(db_, warszawa, TOkresPrzynaleznosci {0, 1918, 0, "PL", "", "", "", "", ""});
     const qint64 poznan = Miejsce("Poznań", "city");
-    DodajOkres(db_, poznan, TOkresPrzynaleznosci{0, 1815, 1918, "X-DER", "pruski", "", "", "", ""});
+    DodajOkres(db_, poznan, TOkresPrzynaleznosci {0, 1815, 1918, "X-DER", "pruski", "", "", "", ""});
     const qint64 berlin = Miejsce("Berlin", "city", 0, "de");
     const qint64 osoba = Osoba("Jan", "Nowak");
     Zdarzenie(osoba, "birth", 1880, warszawa);
@@ -189,20 +195,20 @@ TEST_F(HistoriaTest, DawnePrzynaleznosciIKraj)
     const qint64 wies = Miejsce("Wieś", "village");
     db_.WykonajZ("INSERT INTO place_admin(place_id, kind, name, year_from, year_to) VALUES "
                  "(?, 'zabór', 'Zabór Austriacki', 1772, 1918), (?, 'państwo', 'Deutschland', 1939, 1945)",
-                 {ParamLiczba(wies), ParamLiczba(wies)});
+        {ParamLiczba(wies), ParamLiczba(wies)});
     const qint64 dom = Miejsce("Dom", "building", wies);
     EXPECT_TRUE(PrzynaleznoscPasuje(db_, dom, 1900, "zabór", "%austri%"));
     EXPECT_FALSE(PrzynaleznoscPasuje(db_, dom, 1920, "zabór", ""));
     EXPECT_TRUE(MiejsceWKraju(db_, dom, 1940, "DE"));
     EXPECT_FALSE(MiejsceWKraju(db_, dom, 1950, "DE"));
     const qint64 lwow = Miejsce("Lwów", "city");
-    DodajOkres(db_, lwow, TOkresPrzynaleznosci{0, 1991, 0, "UA", "", "", "", "", ""});
-    DodajOkres(db_, lwow, TOkresPrzynaleznosci{0, 1922, 1990, "SUHH", "", "", "", "", ""});
+    DodajOkres(db_, lwow, TOkresPrzynaleznosci {0, 1991, 0, "UA", "", "", "", "", ""});
+    DodajOkres(db_, lwow, TOkresPrzynaleznosci {0, 1922, 1990, "SUHH", "", "", "", "", ""});
     EXPECT_TRUE(MiejsceWKraju(db_, lwow, 2000, "UA"));
     // The state's name must be one of the country's names.
     EXPECT_FALSE(MiejsceWKraju(db_, lwow, 1950, "RU"));
     const qint64 wilno = Miejsce("Wilno", "city");
-    DodajOkres(db_, wilno, TOkresPrzynaleznosci{0, 1795, 1915, "X-RUI", "", "", "", "", ""});
+    DodajOkres(db_, wilno, TOkresPrzynaleznosci {0, 1795, 1915, "X-RUI", "", "", "", "", ""});
     EXPECT_TRUE(MiejsceWKraju(db_, wilno, 1900, "RU"));
     EXPECT_FALSE(MiejsceWKraju(db_, lwow, 1950, "UA"));
     EXPECT_TRUE(PrzynaleznoscPasuje(db_, lwow, 2000, "państwo", "%ukrain%"));

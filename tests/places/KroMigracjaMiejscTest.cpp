@@ -64,8 +64,8 @@ TEST_F(MigracjaMiejscTest, StaraRodzinaDwaRazy)
     const qint64 wies = Miejsce("Gołaszyn", "village", lukow);
     auto stary = [this](qint64 m, const char* rodzaj, const char* nazwa, int od, int do_) {
         db_.WykonajZ("INSERT INTO place_admin(place_id, kind, name, year_from, year_to) VALUES (?, ?, ?, ?, ?)",
-                     {ParamLiczba(m), ParamTekst(QString::fromUtf8(rodzaj)), ParamTekst(QString::fromUtf8(nazwa)),
-                      ParamRok(od), ParamRok(do_)});
+            {ParamLiczba(m), ParamTekst(QString::fromUtf8(rodzaj)), ParamTekst(QString::fromUtf8(nazwa)), ParamRok(od),
+                ParamRok(do_)});
     };
     stary(wies, "zabór", "rosyjski", 1815, 1914);
     stary(wies, "gubernia", "siedlecka", 1815, 1914);
@@ -104,8 +104,8 @@ TEST_F(MigracjaMiejscTest, StaraRodzinaDwaRazy)
     EXPECT_EQ(db_.LiczbaZ("SELECT COALESCE(parent_id, 0) FROM place WHERE id = ?", {ParamLiczba(wies)}), lukow);
     EXPECT_EQ(db_.LiczbaZ("SELECT COALESCE(parent_id, 0) FROM place WHERE id = ?", {ParamLiczba(lukow)}), 0);
     EXPECT_EQ(db_.LiczbaZ("SELECT COUNT(*) FROM place WHERE id IN (?, ?, ?)",
-                          {ParamLiczba(kraj), ParamLiczba(woj), ParamLiczba(pow)}),
-              0);
+                  {ParamLiczba(kraj), ParamLiczba(woj), ParamLiczba(pow)}),
+        0);
     // The parish card from the place of type parish, with the village in its extent.
     const TParafia karta = CzytajParafie(db_, IdParafiiPoNazwie(db_, "łuków św. anny"));
     EXPECT_EQ(karta.IdSiedziby, lukow);
@@ -115,8 +115,8 @@ TEST_F(MigracjaMiejscTest, StaraRodzinaDwaRazy)
     EXPECT_EQ(Wierszy("place_admin"), 0);
     EXPECT_EQ(db_.LiczbaZ("SELECT COUNT(*) FROM place WHERE id = ?", {ParamLiczba(parafia)}), 1);
     // The residence text parsed (its levels had no columns yet at that step).
-    const TAdres a = CzytajAdres(
-        db_, db_.LiczbaZ("SELECT address_id FROM event WHERE id = ?", {ParamLiczba(mieszkal)}));
+    const TAdres a
+        = CzytajAdres(db_, db_.LiczbaZ("SELECT address_id FROM event WHERE id = ?", {ParamLiczba(mieszkal)}));
     EXPECT_EQ(a.Ulica, "ul. Warszawska");
     EXPECT_EQ(a.KodPocztowy, "21-400");
     EXPECT_EQ(a.Miejscowosc, "Łuków");
@@ -127,8 +127,8 @@ TEST_F(MigracjaMiejscTest, StaraRodzinaDwaRazy)
     EXPECT_TRUE(db_.TabelaIstnieje("hist_event"));
 
     // The whole run again changes nothing.
-    const QStringList tabele = {"address", "archive_item", "hist_event", "state", "place_jurisdiction", "parish",
-                                "parish_extent", "place"};
+    const QStringList tabele
+        = {"address", "archive_item", "hist_event", "state", "place_jurisdiction", "parish", "parish_extent", "place"};
     QList<qint64> przed;
     for (const QString& t : tabele)
         przed.append(Wierszy(t.toUtf8().constData()));

@@ -1,6 +1,6 @@
-#include "tests/places/JezykTestowy.h"
 #include "places/KroPanstwa.h"
 #include "tests/TestUtil.h"
+#include "tests/places/JezykTestowy.h"
 
 #include "app/KroProgram.h"
 
@@ -14,7 +14,11 @@ namespace {
 // A program folder with the shipped states file (read afresh for each test).
 class PanstwaTest : public ::testing::Test {
 protected:
-    PanstwaTest() : katalog_({"slowniki"}) { ZwolnijPanstwaBazowe(); }
+    PanstwaTest()
+        : katalog_({"slowniki"})
+    {
+        ZwolnijPanstwaBazowe();
+    }
     ~PanstwaTest() override
     {
         ZwolnijPanstwaBazowe();
@@ -85,7 +89,7 @@ TEST_F(PanstwaTest, PlikMaKazdyPotrzebnyKod)
     for (const TBazowe& b : PanstwaBazowe())
         kody.append(b.Kod);
     for (const char* k : {"PL", "X-RON", "X-KSW", "X-RUI", "X-RUR", "X-ATC", "X-ATH", "X-DER", "X-DEO", "X-PRU", "DE",
-                          "AT", "DDDE", "BY", "SUHH", "RU", "UA", "US", "GB", "IE", "CSHH", "CZ", "SK", "X-WMK"})
+             "AT", "DDDE", "BY", "SUHH", "RU", "UA", "US", "GB", "IE", "CSHH", "CZ", "SK", "X-WMK"})
         EXPECT_TRUE(kody.contains(QString::fromLatin1(k))) << k;
     for (const TBazowe& b : PanstwaBazowe())
         for (const char* j : {"pl", "en", "de", "ru", "be", "uk"})

@@ -133,7 +133,7 @@ TEST_F(ParafieTest, MigracjaDwaRazy)
     db_.WykonajZ("INSERT INTO place_admin(place_id, kind, name, year_from, year_to) VALUES "
                  "(?, 'parafia', 'Dolsk', 1800, 1900), (?, 'inne', 'dobra Dolsk', 1800, 1850), "
                  "(?, 'parafia', ' ', NULL, NULL)",
-                 {ParamLiczba(wies), ParamLiczba(wies), ParamLiczba(wies)});
+        {ParamLiczba(wies), ParamLiczba(wies), ParamLiczba(wies)});
     db_.WykonajZ("UPDATE place SET note = 'stara' WHERE id = ?", {ParamLiczba(wies)});
     TPrzeniesienieParafii l;
     WBloku(db_, [&] { l = PrzeniesParafie(db_); });
@@ -150,7 +150,7 @@ TEST_F(ParafieTest, MigracjaDwaRazy)
     EXPECT_EQ(dolsk.NazwaRepozytorium, "Dolsk");
     EXPECT_EQ(ZasiegiMiejsca(db_, wies).size(), 1);
     EXPECT_EQ(db_.TekstZ("SELECT note FROM place WHERE id = ?", {ParamLiczba(wies)}),
-              "stara\r\nPrzynależność (inne): dobra Dolsk (1800-1850)");
+        "stara\r\nPrzynależność (inne): dobra Dolsk (1800-1850)");
     EXPECT_EQ(db_.Liczba("SELECT COUNT(*) FROM place_admin"), 0);
     WBloku(db_, [&] { l = PrzeniesParafie(db_); });
     EXPECT_EQ(l.ZRepozytoriow + l.ZMiejsc + l.Zasiegi + l.DoNotatek, 0);

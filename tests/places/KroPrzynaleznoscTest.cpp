@@ -4,8 +4,7 @@
 namespace {
 
 TOkresPrzynaleznosci Okres(int od, int do_, const QString& panstwo, const QString& zabor = QString(),
-                           const QString& j1 = QString(), const QString& j2 = QString(),
-                           const QString& j3 = QString())
+    const QString& j1 = QString(), const QString& j2 = QString(), const QString& j3 = QString())
 {
     TOkresPrzynaleznosci o;
     o.RokOd = od;
@@ -45,13 +44,25 @@ TEST_F(PrzynaleznoscTest, RokPrzedWTrakcieIPoKazdymOkresie)
     const Przypadek przypadki[] = {
         // Before, at the ends of, inside and after each period of the village; its
         // parent's period covering 1700 is not inherited.
-        {wies, 1700, ""},      {wies, 1794, ""},      {wies, 1795, "X-PRU"}, {wies, 1900, "X-PRU"},
-        {wies, 1918, "X-PRU"}, {wies, 1919, "PL"},    {wies, 1950, "PL"},    {wies, 0, "PL"},
+        {wies, 1700, ""},
+        {wies, 1794, ""},
+        {wies, 1795, "X-PRU"},
+        {wies, 1900, "X-PRU"},
+        {wies, 1918, "X-PRU"},
+        {wies, 1919, "PL"},
+        {wies, 1950, "PL"},
+        {wies, 0, "PL"},
         // Overlapping periods: the later start wins.
-        {miasto, 1899, ""},    {miasto, 1910, "X-RUI"}, {miasto, 1920, "PL"}, {miasto, 0, "PL"},
+        {miasto, 1899, ""},
+        {miasto, 1910, "X-RUI"},
+        {miasto, 1920, "PL"},
+        {miasto, 0, "PL"},
         // A place without periods inherits from its parent.
-        {osada, 1900, "X-PRU"}, {osada, 1700, ""},    {osada, 0, "PL"},
-        {rodzic, 1500, "X-RON"}, {0, 1900, ""},
+        {osada, 1900, "X-PRU"},
+        {osada, 1700, ""},
+        {osada, 0, "PL"},
+        {rodzic, 1500, "X-RON"},
+        {0, 1900, ""},
     };
     for (const Przypadek& p : przypadki)
         EXPECT_EQ(PrzynaleznoscWRoku(db_, p.miejsce, p.rok).KodPanstwa, p.panstwo) << p.miejsce << " " << p.rok;
@@ -111,7 +122,7 @@ TEST_F(PrzynaleznoscTest, Opisy)
 {
     EXPECT_EQ(OpisPrzynaleznosci(db_, Okres(0, 0, "", "", "", "Łuków")), "pow. Łuków");
     EXPECT_EQ(OpisPrzynaleznosci(db_, Okres(0, 0, "PL", "pruski", "poznańskie", "Śrem", "Dolsk")),
-              "Polska, zabór pruski, poznańskie, pow. Śrem, gm. Dolsk");
+        "Polska, zabór pruski, poznańskie, pow. Śrem, gm. Dolsk");
     EXPECT_EQ(OpisLatOkresu(Okres(1900, 1918, "")), "1900-1918");
     EXPECT_EQ(OpisLatOkresu(Okres(1900, 0, "")), "od 1900");
     EXPECT_EQ(OpisLatOkresu(Okres(0, 1918, "")), "do 1918");
@@ -136,9 +147,8 @@ TEST(ZaboryTest, KodyIEtykiety)
         const char* panstwo;
     };
     const Przypadek przypadki[] = {{"rosyjski", 1800, "X-RUI"}, {"austriacki", 1866, "X-ATC"},
-                                   {"austriacki", 1867, "X-ATH"}, {"austriacki", 0, "X-ATH"},
-                                   {"pruski", 1870, "X-PRU"},    {"pruski", 1871, "X-DER"},
-                                   {"pruski", 0, "X-DER"},       {"inny", 1900, ""}};
+        {"austriacki", 1867, "X-ATH"}, {"austriacki", 0, "X-ATH"}, {"pruski", 1870, "X-PRU"}, {"pruski", 1871, "X-DER"},
+        {"pruski", 0, "X-DER"}, {"inny", 1900, ""}};
     for (const Przypadek& p : przypadki)
         EXPECT_EQ(PanstwoZaboru(p.zabor, p.rok), p.panstwo) << p.zabor << p.rok;
 }
@@ -152,12 +162,18 @@ TEST(JednostkiTest, Etykiety)
         const char* c;
     };
     const Przypadek przypadki[] = {
-        {"ua", "obwód", "rejon", "hromada"},      {"", "region", "powiat", "gmina"},
-        {"PL", "województwo", "powiat", "gmina"}, {"X-RUI", "gubernia", "powiat", "gmina"},
-        {"X-ATH", "kraj koronny", "powiat", "gmina"}, {"X-DER", "prowincja", "powiat", "gmina"},
-        {"AT", "kraj związkowy", "powiat", "gmina"},  {"DDDE", "okręg", "powiat", "gmina"},
-        {"SUHH", "obwód", "rejon", "gmina"},      {"US", "stan", "hrabstwo", "gmina"},
-        {"IE", "hrabstwo", "dystrykt", "gmina"},  {"CZ", "kraj", "powiat", "gmina"},
+        {"ua", "obwód", "rejon", "hromada"},
+        {"", "region", "powiat", "gmina"},
+        {"PL", "województwo", "powiat", "gmina"},
+        {"X-RUI", "gubernia", "powiat", "gmina"},
+        {"X-ATH", "kraj koronny", "powiat", "gmina"},
+        {"X-DER", "prowincja", "powiat", "gmina"},
+        {"AT", "kraj związkowy", "powiat", "gmina"},
+        {"DDDE", "okręg", "powiat", "gmina"},
+        {"SUHH", "obwód", "rejon", "gmina"},
+        {"US", "stan", "hrabstwo", "gmina"},
+        {"IE", "hrabstwo", "dystrykt", "gmina"},
+        {"CZ", "kraj", "powiat", "gmina"},
     };
     for (const Przypadek& p : przypadki) {
         QString a, b, c;
@@ -177,8 +193,7 @@ TEST_F(PrzynaleznoscTest, MigracjaStarychWierszy)
     const qint64 c = Miejsce("Zamość", "city");
     auto stary = [this](qint64 m, const char* rodzaj, const QString& nazwa, int od, int do_) {
         db_.WykonajZ("INSERT INTO place_admin(place_id, kind, name, year_from, year_to) VALUES (?, ?, ?, ?, ?)",
-                     {ParamLiczba(m), ParamTekst(QString::fromUtf8(rodzaj)), ParamTekst(nazwa), ParamRok(od),
-                      ParamRok(do_)});
+            {ParamLiczba(m), ParamTekst(QString::fromUtf8(rodzaj)), ParamTekst(nazwa), ParamRok(od), ParamRok(do_)});
     };
     stary(a, "zabór", "pruski", 1815, 1914);
     stary(b, "państwo", "Polska", 1919, 1939);
@@ -232,8 +247,8 @@ TEST_F(PrzynaleznoscTest, MigracjaMiejscAdministracyjnych)
     const qint64 osoba = Osoba("Jan", "Kowal");
     Zdarzenie(osoba, "birth", 1900, uzywany);
     const qint64 cytowany = Miejsce("siedlecki", "county");
-    db_.WykonajZ("INSERT INTO citation(uuid, target_type, target_id) VALUES ('c1', 'place', ?)",
-                 {ParamLiczba(cytowany)});
+    db_.WykonajZ(
+        "INSERT INTO citation(uuid, target_type, target_id) VALUES ('c1', 'place', ?)", {ParamLiczba(cytowany)});
 
     TPrzeniesieniePrzynaleznosci l;
     WBloku(db_, [&] { l = PrzeniesPrzynaleznosci(db_); });
@@ -255,8 +270,8 @@ TEST_F(PrzynaleznoscTest, MigracjaMiejscAdministracyjnych)
     EXPECT_EQ(PrzynaleznoscWRoku(db_, parafia, 0).KodPanstwa, "PL");
     EXPECT_EQ(l.Usuniete, 5);
     EXPECT_EQ(l.Zachowane, 2);
-    EXPECT_EQ(db_.LiczbaZ("SELECT COUNT(*) FROM place WHERE id IN (?, ?)", {ParamLiczba(uzywany), ParamLiczba(cytowany)}),
-              2);
+    EXPECT_EQ(
+        db_.LiczbaZ("SELECT COUNT(*) FROM place WHERE id IN (?, ?)", {ParamLiczba(uzywany), ParamLiczba(cytowany)}), 2);
     EXPECT_EQ(db_.LiczbaZ("SELECT COUNT(*) FROM place WHERE id = ?", {ParamLiczba(kraj)}), 0);
     // Safe to run again.
     TPrzeniesieniePrzynaleznosci l2;

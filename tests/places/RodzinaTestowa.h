@@ -27,7 +27,8 @@ inline TKroParam ParamRok(int rok)
 
 class RodzinaTestowa : public ::testing::Test {
 protected:
-    RodzinaTestowa() : katalog_({"db", "slowniki"})
+    RodzinaTestowa()
+        : katalog_({"db", "slowniki"})
     {
         ZwolnijPanstwaBazowe();
         db_.Otworz(katalog_.Sciezka("db/Test.db"));
@@ -56,12 +57,12 @@ protected:
             sqlite3_free(blad);
         }
     }
-    qint64 Miejsce(const QString& nazwa, const QString& typ = QString(), qint64 rodzic = 0,
-                   const QString& iso = QString())
+    qint64 Miejsce(
+        const QString& nazwa, const QString& typ = QString(), qint64 rodzic = 0, const QString& iso = QString())
     {
         db_.WykonajZ("INSERT INTO place(uuid, name, place_type, parent_id, country_iso) VALUES (?, ?, ?, ?, ?)",
-                     {ParamTekst(NowyId()), ParamTekst(nazwa), ParamTekstLubNull(typ), ParamIdLubNull(rodzic),
-                      ParamTekstLubNull(iso)});
+            {ParamTekst(NowyId()), ParamTekst(nazwa), ParamTekstLubNull(typ), ParamIdLubNull(rodzic),
+                ParamTekstLubNull(iso)});
         return db_.OstatniId();
     }
     qint64 Osoba(const QString& imie, const QString& nazwisko)
@@ -69,21 +70,21 @@ protected:
         db_.WykonajZ("INSERT INTO person(uuid, sex) VALUES (?, 'U')", {ParamTekst(NowyId())});
         const qint64 id = db_.OstatniId();
         db_.WykonajZ("INSERT INTO person_name(person_id, given1, surname, is_primary) VALUES (?, ?, ?, 1)",
-                     {ParamLiczba(id), ParamTekst(imie), ParamTekst(nazwisko)});
+            {ParamLiczba(id), ParamTekst(imie), ParamTekst(nazwisko)});
         return id;
     }
     qint64 Zdarzenie(qint64 osoba, const QString& typ, int rok, qint64 miejsce = 0, const QString& opis = QString())
     {
         db_.WykonajZ("INSERT INTO event(uuid, event_type, scope, person_id, date_y, place_id, description) "
                      "VALUES (?, ?, 'person', ?, ?, ?, ?)",
-                     {ParamTekst(NowyId()), ParamTekst(typ), ParamIdLubNull(osoba), rok > 0 ? ParamLiczba(rok) : ParamNull(),
-                      ParamIdLubNull(miejsce), ParamTekstLubNull(opis)});
+            {ParamTekst(NowyId()), ParamTekst(typ), ParamIdLubNull(osoba), rok > 0 ? ParamLiczba(rok) : ParamNull(),
+                ParamIdLubNull(miejsce), ParamTekstLubNull(opis)});
         return db_.OstatniId();
     }
     qint64 Atrybut(qint64 osoba, const QString& klucz, const QString& wartosc, qint64 miejsce = 0)
     {
         db_.WykonajZ("INSERT INTO person_attr(person_id, attr_key, attr_value, place_id) VALUES (?, ?, ?, ?)",
-                     {ParamLiczba(osoba), ParamTekst(klucz), ParamTekstLubNull(wartosc), ParamIdLubNull(miejsce)});
+            {ParamLiczba(osoba), ParamTekst(klucz), ParamTekstLubNull(wartosc), ParamIdLubNull(miejsce)});
         return db_.OstatniId();
     }
 
