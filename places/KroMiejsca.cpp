@@ -16,11 +16,16 @@ QStringList TabeleZMiejscem(TKroDb& db)
 
 qint32 LiczbaUzycMiejsca(TKroDb& db, qint64 id)
 {
+    return LiczbaUzycMiejsca(db, id, TabeleZMiejscem(db));
+}
+
+qint32 LiczbaUzycMiejsca(TKroDb& db, qint64 id, const QStringList& tabele)
+{
     const TKroParamy p = {ParamLiczba(id)};
     qint64 n = db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM place WHERE parent_id = ?"), p);
     if (db.TabelaIstnieje(QStringLiteral("parish")))
         n += db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM parish WHERE seat_place_id = ?"), p);
-    for (const QString& t : TabeleZMiejscem(db))
+    for (const QString& t : tabele)
         n += db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE place_id = ?").arg(CytujIdentyfikator(t)), p);
     return qint32(n);
 }

@@ -12,6 +12,8 @@ QStringList TabeleZMiejscem(TKroDb& db);
 // The number of uses of a place: child places, parish seats and rows of the
 // tables with a place_id column.
 qint32 LiczbaUzycMiejsca(TKroDb& db, qint64 id);
+// The same with the tables of TabeleZMiejscem read once by the caller.
+qint32 LiczbaUzycMiejsca(TKroDb& db, qint64 id, const QStringList& tabele);
 // The same count under the name the jurisdiction code uses.
 inline qint32 UzyciaMiejsca(TKroDb& db, qint64 id)
 {

@@ -247,9 +247,10 @@ void PrzejscieUsuwania(TKroDb& db, TPrzeniesieniePrzynaleznosci& l)
                               "('country', 'region', 'county', 'commune')"));
     const bool cytaty = db.TabelaIstnieje(QStringLiteral("citation"));
     const bool media = db.TabelaIstnieje(QStringLiteral("media_link"));
+    const QStringList tabele = TabeleZMiejscem(db);
     for (const qint64 id : miejsca) {
         const TKroParamy p = {ParamLiczba(id)};
-        const bool wolne = UzyciaMiejsca(db, id) == 0
+        const bool wolne = LiczbaUzycMiejsca(db, id, tabele) == 0
             && (!cytaty
                 || db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM citation WHERE target_type = 'place' AND "
                                              "target_id = ?"),
