@@ -33,10 +33,7 @@ protected:
         ZwolnijPanstwaBazowe();
         db_.Otworz(katalog_.Sciezka("db/Test.db"));
         Skrypt("PRAGMA synchronous = OFF;");
-        QFile f(SciezkaProgramu("db/schema.sql"));
-        if (!f.open(QIODevice::ReadOnly))
-            ADD_FAILURE() << "brak db/schema.sql";
-        Skrypt(f.readAll());
+        db_.WykonajSkrypt(SciezkaProgramu("db/schema.sql"));
         Skrypt("ALTER TABLE person_name ADD COLUMN lang TEXT;"
                "ALTER TABLE person_name ADD COLUMN is_forced INTEGER DEFAULT 0;"
                "ALTER TABLE repository ADD COLUMN kind TEXT;"
