@@ -5,9 +5,11 @@
 #include "app/KroSplashForm.h"
 #include "app/KroUstawienia.h"
 #include "core/KroDb.h"
+#include "core/KroMigrate.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -28,8 +30,12 @@ int main(int argc, char* argv[])
     QDir().mkpath(SciezkaProgramu(QStringLiteral("db")));
     TKroDb db;
     db.Wylaczny = true;
+    const QString rodzina = SciezkaProgramu(QStringLiteral("db/Moja.db"));
     try {
-        db.Otworz(SciezkaProgramu(QStringLiteral("db/Moja.db")));
+        // A missing family is made from the schema script and brought to the current version.
+        if (!QFileInfo::exists(rodzina))
+            UtworzRodzine(rodzina, SciezkaProgramu(QStringLiteral("db/schema.sql")));
+        db.Otworz(rodzina);
     } catch (const EKro& e) {
         QMessageBox::critical(nullptr, rsProgram, Formatuj(rsNieOtwarto, {QStringLiteral("\n\n"), e.Komunikat()}));
         return 1;

@@ -75,6 +75,8 @@ const TNapis rsKontrolaPoPodniesieniu("kromigrate.rskontrolapopodniesieniu",
                                       "Po podniesieniu kontrola spójności wykazała problemy, rodzina pozostaje bez "
                                       "zmian (kopia: %s):%s%s");
 
+const TNapis rsNieUtworzonoRodziny("kromigrate.rsnieutworzonorodziny", "Nie udało się utworzyć pliku rodziny %s");
+
 const QString kNowaLinia = QStringLiteral("\n");
 
 using TDziennik = QStringList*;
@@ -953,8 +955,10 @@ void UtworzRodzine(const QString& sciezka, const QString& skrypt)
         UsunPlikRodziny(robocza);
         throw;
     }
+    // The journal of the closed file holds no transaction any more.
+    QFile::remove(robocza + QStringLiteral("-journal"));
     if (!QFile::rename(robocza, sciezka)) {
         UsunPlikRodziny(robocza);
-        throw EKroMigrate(Formatuj(rsKatalogKopiiBlad, {sciezka}));
+        throw EKroMigrate(Formatuj(rsNieUtworzonoRodziny, {sciezka}));
     }
 }

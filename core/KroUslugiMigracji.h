@@ -4,14 +4,8 @@
 
 #include "places/KroAdresy.h"
 #include "places/KroArchiwum.h"
+#include "places/KroHistoria.h"
 #include "places/KroPanstwa.h"
 #include "places/KroParafie.h"
 #include "places/KroPrzynaleznosc.h"
 #include "sources/KroPorzadekZrodel.h"
-
-#include <QtGlobal>
-
-class TKroDb;
-
-// Still to come from the places subsystem: the table of historical events.
-void ZalozTabeleHistorii(TKroDb& db);

@@ -29,7 +29,7 @@ protected:
     void NowaAktualna()
     {
         NowaStara();
-        try { Migruj(db_); } catch (const EKroMigrate&) {}
+        Migruj(db_);
     }
     void Skrypt(const QByteArray& sql)
     {
