@@ -147,3 +147,21 @@ TEST(DolaczCzescTest, Tabela)
     EXPECT_EQ(OdetnijStan(t), "IL");
     EXPECT_EQ(t, "Springfield");
 }
+
+TEST(RozbiorAdresuInneTest, DziwneTekstyNieSzkodza)
+{
+    // Odd texts in every profile: the parser and the formatter always give
+    // an answer, and what they cannot place stays in the note or the text.
+    const char* teksty[] = {",,,;;", "ul.", "m. 5", "#", "Apt", "12 apt 4", "3/", "/3", "д.", "кв. кв.", "00-", "SW1A",
+        "  ,  ul. 5/ , 00-950", "Flat", "123", "a,b,c,d,e,f,g,h", "ul. Długa 5 m.", "Straße 1 Whg.", "\t\n"};
+    const char* kody[] = {"PL", "GB", "IE", "US", "DE", "RU", "BY", "UA", "FR", ""};
+    for (const char* k : kody)
+        for (const char* t : teksty) {
+            TAdres a;
+            bool pewny = false;
+            RozlozAdres(QString::fromUtf8(t), QString::fromUtf8(k), "Miasto", a, pewny);
+            EXPECT_EQ(a.TekstOryginalny, QString::fromUtf8(t).trimmed()) << k << " " << t;
+            FormatujAdres(a, true);
+            FormatujAdres(a, false);
+        }
+}
