@@ -614,6 +614,8 @@ void Krok36(TKroDb& db, TDziennik d)
     const TPrzeniesienieParafii w = PrzeniesParafie(db);
     Dopisz(d, Formatuj(rsKrok36Parafie, {w.ZRepozytoriow, w.ZMiejsc}));
     Dopisz(d, Formatuj(rsKrok36Zasieg, {w.Zasiegi, w.DoNotatek}));
+    for (const QString& pominiety : w.Pominiete)
+        Dopisz(d, QStringLiteral("  ") + pominiety);
 }
 
 void Krok37(TKroDb& db, TDziennik d)
