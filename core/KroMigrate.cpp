@@ -4,8 +4,8 @@
 #include "core/KroDb.h"
 #include "core/KroSluby.h"
 #include "core/KroSpojnosc.h"
-#include "core/KroZycie.h"
 #include "core/KroUslugiMigracji.h"
+#include "core/KroZycie.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,21 +19,22 @@
 namespace {
 
 const TNapis rsBazaNieOtwarta("kromigrate.rsbazanieotwarta", "Baza nie jest otwarta");
-const TNapis rsBazaNowsza("kromigrate.rsbazanowsza",
-                          "Baza jest w wersji %d, a ten program rozumie wersję %d. Zaktualizuj program.");
-const TNapis rsPrzygotowanieBlad("kromigrate.rsprzygotowanieblad", "Nie udało się przygotować bazy do podniesienia: %s");
+const TNapis rsBazaNowsza(
+    "kromigrate.rsbazanowsza", "Baza jest w wersji %d, a ten program rozumie wersję %d. Zaktualizuj program.");
+const TNapis rsPrzygotowanieBlad(
+    "kromigrate.rsprzygotowanieblad", "Nie udało się przygotować bazy do podniesienia: %s");
 const TNapis rsPodniesienieBlad("kromigrate.rspodniesienieblad", "Nie udało się podnieść bazy do wersji %d: %s");
 const TNapis rsBrakDrogi("kromigrate.rsbrakdrogi", "Brak drogi z wersji %d do następnej");
 const TNapis rsKopiaWymagaRodziny("kromigrate.rskopiawymagarodziny", "Kopia rodziny wymaga otwartej rodziny.");
 const TNapis rsKatalogKopiiBlad("kromigrate.rskatalogkopiiblad", "Nie udało się utworzyć katalogu kopii: %s");
 const TNapis rsKopiaInnaLiczbaOsob("kromigrate.rskopiainnaliczbaosob", "w kopii jest inna liczba osób niż w rodzinie");
-const TNapis rsKopiaNiePrzeszla("kromigrate.rskopianieprzeszla",
-                                "Kopia rodziny nie przeszła kontroli i nie została zachowana:%s%s");
+const TNapis rsKopiaNiePrzeszla(
+    "kromigrate.rskopianieprzeszla", "Kopia rodziny nie przeszła kontroli i nie została zachowana:%s%s");
 const TNapis rsProbaZlySchemat("kromigrate.rsprobazlyschemat", "po próbie schemat ma numer %d zamiast %d");
 const TNapis rsNowaTabela("kromigrate.rsnowatabela", "%s: nowa tabela, %s");
 const TNapis rsTabelaZnika("kromigrate.rstabelaznika", "%s: tabela znika (było %s)");
-const TNapis rsOdwolaniaDoNieistniejacych("kromigrate.rsodwolaniadonieistniejacych",
-                                          "tabela %s: %d odwołań do nieistniejących rekordów");
+const TNapis rsOdwolaniaDoNieistniejacych(
+    "kromigrate.rsodwolaniadonieistniejacych", "tabela %s: %d odwołań do nieistniejących rekordów");
 const TNapis rsNowaKolumna("kromigrate.rsnowakolumna", "  %s: nowa kolumna %s");
 const TNapis rsKrok30("kromigrate.rskrok30", "Wersja 30 - język formy nazwiska:");
 const TNapis rsKrok31("kromigrate.rskrok31", "Wersja 31 - słownik imion: dopiski rodziny:");
@@ -41,39 +42,39 @@ const TNapis rsKrok31Tabela("kromigrate.rskrok31tabela", "  tabela given_name_va
 const TNapis rsKrok32("kromigrate.rskrok32", "Wersja 32 - imię i nazwisko osoby w językach:");
 const TNapis rsKrok33("kromigrate.rskrok33", "Wersja 33 - kraj i podział administracyjny adresu:");
 const TNapis rsKrok33Kraje("kromigrate.rskrok33kraje", "  adresów z krajem: %d");
-const TNapis rsKrok34("kromigrate.rskrok34",
-                      "Wersja 34 - słownik państw: państwa własne rodziny i państwo w przynależności miejsca:");
-const TNapis rsKrok35("kromigrate.rskrok35",
-                      "Wersja 35 - archiwum miejsc tylko z miejscowościami, przynależność w okresach:");
+const TNapis rsKrok34(
+    "kromigrate.rskrok34", "Wersja 34 - słownik państw: państwa własne rodziny i państwo w przynależności miejsca:");
+const TNapis rsKrok35(
+    "kromigrate.rskrok35", "Wersja 35 - archiwum miejsc tylko z miejscowościami, przynależność w okresach:");
 const TNapis rsKrok35Okresy("kromigrate.rskrok35okresy", "  okresów z dotychczasowej przynależności: %d");
-const TNapis rsKrok35Hierarchia("kromigrate.rskrok35hierarchia",
-                                "  miejscowości z przynależnością z miejsc nadrzędnych: %d");
+const TNapis rsKrok35Hierarchia(
+    "kromigrate.rskrok35hierarchia", "  miejscowości z przynależnością z miejsc nadrzędnych: %d");
 const TNapis rsKrok35Jednostki("kromigrate.rskrok35jednostki",
-                               "  jednostek usuniętych z archiwum: %d, wskazywanych przez zdarzenia (zostają): %d");
+    "  jednostek usuniętych z archiwum: %d, wskazywanych przez zdarzenia (zostają): %d");
 const TNapis rsKrok35Panstwa("kromigrate.rskrok35panstwa", "  państw własnych z nazw spoza słownika: %d");
-const TNapis rsKrok36("kromigrate.rskrok36",
-                      "Wersja 36 - parafie i urzędy stanu cywilnego z zasięgiem w latach, cmentarze z wyznaniem:");
-const TNapis rsKrok36Parafie("kromigrate.rskrok36parafie",
-                             "  kart parafii: ze spisu archiwów %d, z miejsc rodzaju parafia %d");
+const TNapis rsKrok36(
+    "kromigrate.rskrok36", "Wersja 36 - parafie i urzędy stanu cywilnego z zasięgiem w latach, cmentarze z wyznaniem:");
+const TNapis rsKrok36Parafie(
+    "kromigrate.rskrok36parafie", "  kart parafii: ze spisu archiwów %d, z miejsc rodzaju parafia %d");
 const TNapis rsKrok36Zasieg("kromigrate.rskrok36zasieg",
-                            "  wierszy zasięgu z przynależności miejsc: %d, innych wpisów przeniesionych do notatki "
-                            "miejsca: %d");
-const TNapis rsKrok37("kromigrate.rskrok37",
-                      "Wersja 37 - adres z trzema poziomami podziału (województwo, powiat, gmina):");
+    "  wierszy zasięgu z przynależności miejsc: %d, innych wpisów przeniesionych do notatki "
+    "miejsca: %d");
+const TNapis rsKrok37(
+    "kromigrate.rskrok37", "Wersja 37 - adres z trzema poziomami podziału (województwo, powiat, gmina):");
 const TNapis rsKrok37Gminy("kromigrate.rskrok37gminy", "  gmin polskich adresów przeniesionych na własne pole: %d");
 const TNapis rsKrok38("kromigrate.rskrok38", "Wersja 38 - rodzaj miejsca „obóz” (spis obozów):");
 const TNapis rsKrok38Gotowe("kromigrate.rskrok38gotowe", "  rodzaj „obóz” dopisany do dozwolonych rodzajów miejsca");
 const TNapis rsKrok38Bez("kromigrate.rskrok38bez", "  tabela miejsc bez ograniczenia rodzajów - nic do zmiany");
 const TNapis rsKrok38Nieznany("kromigrate.rskrok38nieznany", "nie rozpoznaję ograniczenia rodzajów w tabeli place");
-const TNapis rsPlikNieBaza("kromigrate.rsplikniebaza",
-                           "Plik %s nie jest poprawnym plikiem rodziny i nie zostanie otwarty ani zmieniony: %s");
-const TNapis rsPlikUszkodzony("kromigrate.rsplikuszkodzony",
-                              "Plik rodziny %s jest uszkodzony i nie zostanie zmieniony:%s%s");
-const TNapis rsProbaNieudana("kromigrate.rsprobanieudana",
-                             "Próba podniesienia na kopii nie powiodła się, rodzina pozostaje bez zmian:%s%s");
+const TNapis rsPlikNieBaza(
+    "kromigrate.rsplikniebaza", "Plik %s nie jest poprawnym plikiem rodziny i nie zostanie otwarty ani zmieniony: %s");
+const TNapis rsPlikUszkodzony(
+    "kromigrate.rsplikuszkodzony", "Plik rodziny %s jest uszkodzony i nie zostanie zmieniony:%s%s");
+const TNapis rsProbaNieudana(
+    "kromigrate.rsprobanieudana", "Próba podniesienia na kopii nie powiodła się, rodzina pozostaje bez zmian:%s%s");
 const TNapis rsKontrolaPoPodniesieniu("kromigrate.rskontrolapopodniesieniu",
-                                      "Po podniesieniu kontrola spójności wykazała problemy, rodzina pozostaje bez "
-                                      "zmian (kopia: %s):%s%s");
+    "Po podniesieniu kontrola spójności wykazała problemy, rodzina pozostaje bez "
+    "zmian (kopia: %s):%s%s");
 
 const TNapis rsNieUtworzonoRodziny("kromigrate.rsnieutworzonorodziny", "Nie udało się utworzyć pliku rodziny %s");
 
@@ -89,8 +90,8 @@ void Dopisz(TDziennik d, const QString& linia)
 
 // ---------------------------------------------------------------- schema texts
 
-const QString kWidokZdarzen =
-    QStringLiteral("CREATE VIEW IF NOT EXISTS v_zdarzenie AS SELECT e.* FROM event e WHERE COALESCE(e.fact_status, '') <> 'rejected'");
+const QString kWidokZdarzen = QStringLiteral(
+    "CREATE VIEW IF NOT EXISTS v_zdarzenie AS SELECT e.* FROM event e WHERE COALESCE(e.fact_status, '') <> 'rejected'");
 
 const QString kWidokFaktow = QStringLiteral(
     "CREATE VIEW IF NOT EXISTS v_fakt AS SELECT e.* FROM event e WHERE COALESCE(e.fact_status, '') <> 'rejected' "
@@ -115,27 +116,31 @@ const QString kTabelaDziennika = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS undo_batch (id INTEGER PRIMARY KEY, kind TEXT NOT NULL, label TEXT NOT NULL, "
     "src_file TEXT, started_at TEXT NOT NULL DEFAULT (datetime('now')), finished_at TEXT, "
     "status TEXT NOT NULL DEFAULT 'w toku', summary TEXT, undone_at TEXT)");
-const QString kTabelaWierszyDziennika = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS undo_row (id INTEGER PRIMARY KEY, "
-    "batch_id INTEGER NOT NULL REFERENCES undo_batch(id) ON DELETE CASCADE, tab TEXT NOT NULL, "
-    "row_id INTEGER NOT NULL, kind TEXT NOT NULL, snapshot TEXT)");
-const QString kIndeksWierszyDziennika =
-    QStringLiteral("CREATE INDEX IF NOT EXISTS ix_undo_row_batch ON undo_row(batch_id, tab, id)");
+const QString kTabelaWierszyDziennika
+    = QStringLiteral("CREATE TABLE IF NOT EXISTS undo_row (id INTEGER PRIMARY KEY, "
+                     "batch_id INTEGER NOT NULL REFERENCES undo_batch(id) ON DELETE CASCADE, tab TEXT NOT NULL, "
+                     "row_id INTEGER NOT NULL, kind TEXT NOT NULL, snapshot TEXT)");
+const QString kIndeksWierszyDziennika
+    = QStringLiteral("CREATE INDEX IF NOT EXISTS ix_undo_row_batch ON undo_row(batch_id, tab, id)");
 
 // ---------------------------------------------------------------- preparation block
 
 void KolumnyJezykaNazw(TKroDb& db, TDziennik d)
 {
     DodajKolumne(db, QStringLiteral("person_name"), QStringLiteral("lang"), QStringLiteral("TEXT"), d);
-    DodajKolumne(db, QStringLiteral("person_name"), QStringLiteral("is_forced"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"), d);
+    DodajKolumne(db, QStringLiteral("person_name"), QStringLiteral("is_forced"),
+        QStringLiteral("INTEGER NOT NULL DEFAULT 0"), d);
     db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_pname_lang ON person_name(lang) WHERE lang IS NOT NULL"));
 }
 
 void Przygotowanie(TKroDb& db, TDziennik d, int wersja)
 {
-    DodajKolumne(db, QStringLiteral("event"), QStringLiteral("date_dual"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"), d);
-    DodajKolumne(db, QStringLiteral("event"), QStringLiteral("fact_status"), QStringLiteral("TEXT NOT NULL DEFAULT ''"), d);
-    DodajKolumne(db, QStringLiteral("event"), QStringLiteral("is_preferred"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"), d);
+    DodajKolumne(
+        db, QStringLiteral("event"), QStringLiteral("date_dual"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"), d);
+    DodajKolumne(
+        db, QStringLiteral("event"), QStringLiteral("fact_status"), QStringLiteral("TEXT NOT NULL DEFAULT ''"), d);
+    DodajKolumne(
+        db, QStringLiteral("event"), QStringLiteral("is_preferred"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"), d);
     DodajKolumne(db, QStringLiteral("event"), QStringLiteral("proof_note"), QStringLiteral("TEXT"), d);
     KolumnyJezykaNazw(db, d);
     // Step 29 drops these two again; a file already past it keeps only the
@@ -155,10 +160,16 @@ void Przygotowanie(TKroDb& db, TDziennik d, int wersja)
 void Krok2(TKroDb& db, TDziennik d)
 {
     Dopisz(d, QStringLiteral("Wersja 2 - plany poszukiwań:"));
-    DodajKolumne(db, QStringLiteral("repository"), QStringLiteral("kind"), QStringLiteral("TEXT NOT NULL DEFAULT 'archiwum'"), d);
+    DodajKolumne(db, QStringLiteral("repository"), QStringLiteral("kind"),
+        QStringLiteral("TEXT NOT NULL DEFAULT 'archiwum'"), d);
     DodajKolumne(db, QStringLiteral("repository"), QStringLiteral("contact"), QStringLiteral("TEXT"), d);
-    DodajKolumne(db, QStringLiteral("repository"), QStringLiteral("created_at"),
-                 QStringLiteral("TEXT NOT NULL DEFAULT (datetime('now'))"), d);
+    // The schema script makes created_at with its default; SQLite cannot add
+    // a column with that default, so a file without it gets a plain column
+    // filled with the time of the upgrade.
+    if (!db.KolumnaIstnieje(QStringLiteral("repository"), QStringLiteral("created_at"))) {
+        DodajKolumne(db, QStringLiteral("repository"), QStringLiteral("created_at"), QStringLiteral("TEXT"), d);
+        db.Wykonaj(QStringLiteral("UPDATE repository SET created_at = datetime('now') WHERE created_at IS NULL"));
+    }
     DodajKolumne(db, QStringLiteral("todo"), QStringLiteral("repository_id"), QStringLiteral("INTEGER"), d);
     DodajKolumne(db, QStringLiteral("todo"), QStringLiteral("result_note"), QStringLiteral("TEXT"), d);
     DodajKolumne(db, QStringLiteral("todo"), QStringLiteral("done_at"), QStringLiteral("TEXT"), d);
@@ -177,9 +188,11 @@ void Krok3(TKroDb& db, TDziennik d)
         "variant TEXT NOT NULL, variant_kind TEXT NOT NULL DEFAULT 'zapis', year_from INTEGER, year_to INTEGER, "
         "note TEXT, is_display INTEGER NOT NULL DEFAULT 0 CHECK (is_display IN (0,1)), "
         "created_at TEXT NOT NULL DEFAULT (datetime('now')))"));
-    db.Wykonaj(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_svariant_para ON surname_variant(canonical, variant)"));
+    db.Wykonaj(
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_svariant_para ON surname_variant(canonical, variant)"));
     db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_svariant_variant ON surname_variant(variant)"));
-    db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_svariant_display ON surname_variant(canonical, is_display)"));
+    db.Wykonaj(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_svariant_display ON surname_variant(canonical, is_display)"));
     Dopisz(d, QStringLiteral("  tabela surname_variant gotowa"));
 }
 
@@ -195,16 +208,16 @@ void Krok4(TKroDb& db, TDziennik d)
 void Krok5(TKroDb& db, TDziennik d)
 {
     Dopisz(d, QStringLiteral("Wersja 5 - mapowanie znaczników GEDCOM:"));
-    db.Wykonaj(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS ged_tag_map (id INTEGER PRIMARY KEY, tag TEXT NOT NULL, "
-        "context TEXT NOT NULL DEFAULT '*', action TEXT NOT NULL DEFAULT 'ignore' "
-        "CHECK (action IN ('ignore','event','attr','note','name')), target TEXT, label TEXT, note TEXT, "
-        "created_at TEXT NOT NULL DEFAULT (datetime('now')), UNIQUE(tag, context))"));
+    db.Wykonaj(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS ged_tag_map (id INTEGER PRIMARY KEY, tag TEXT NOT NULL, "
+                       "context TEXT NOT NULL DEFAULT '*', action TEXT NOT NULL DEFAULT 'ignore' "
+                       "CHECK (action IN ('ignore','event','attr','note','name')), target TEXT, label TEXT, note TEXT, "
+                       "created_at TEXT NOT NULL DEFAULT (datetime('now')), UNIQUE(tag, context))"));
     db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_gedtag_tag ON ged_tag_map(tag)"));
-    db.Wykonaj(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS ged_tag_seen (id INTEGER PRIMARY KEY, tag TEXT NOT NULL, "
-        "context TEXT NOT NULL DEFAULT '*', ile INTEGER NOT NULL DEFAULT 0, probka TEXT, plik TEXT, "
-        "seen_at TEXT NOT NULL DEFAULT (datetime('now')), UNIQUE(tag, context))"));
+    db.Wykonaj(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS ged_tag_seen (id INTEGER PRIMARY KEY, tag TEXT NOT NULL, "
+                       "context TEXT NOT NULL DEFAULT '*', ile INTEGER NOT NULL DEFAULT 0, probka TEXT, plik TEXT, "
+                       "seen_at TEXT NOT NULL DEFAULT (datetime('now')), UNIQUE(tag, context))"));
     Dopisz(d, QStringLiteral("  tablice mapowania znaczników gotowe"));
 }
 
@@ -217,21 +230,24 @@ void Krok6(TKroDb& db, TDziennik d)
         "(SELECT n.id FROM person_name n WHERE n.person_id = union_partner.person_id AND n.is_primary = 1 "
         "ORDER BY n.id LIMIT 1)");
     // The person's last marriage: undated marriages count as the latest.
-    const QString ostatni = QStringLiteral(
-        "(SELECT p2.id FROM union_partner p2 JOIN union_rec u2 ON u2.id = p2.union_id "
-        "WHERE p2.person_id = union_partner.person_id AND u2.union_kind = 'marriage' "
-        "ORDER BY COALESCE((SELECT MIN(e.date_sort) FROM event e WHERE e.union_id = u2.id "
-        "AND e.event_type = 'marriage' AND e.date_sort IS NOT NULL), 999999999) DESC, "
-        "COALESCE(p2.seq, 0) DESC, p2.union_id DESC LIMIT 1)");
+    const QString ostatni
+        = QStringLiteral("(SELECT p2.id FROM union_partner p2 JOIN union_rec u2 ON u2.id = p2.union_id "
+                         "WHERE p2.person_id = union_partner.person_id AND u2.union_kind = 'marriage' "
+                         "ORDER BY COALESCE((SELECT MIN(e.date_sort) FROM event e WHERE e.union_id = u2.id "
+                         "AND e.event_type = 'marriage' AND e.date_sort IS NOT NULL), 999999999) DESC, "
+                         "COALESCE(p2.seq, 0) DESC, p2.union_id DESC LIMIT 1)");
     db.Wykonaj(QStringLiteral(
-                   "UPDATE union_partner SET surname_after = (SELECT TRIM(n.surname) FROM person_name n WHERE n.id = %1) "
-                   "WHERE EXISTS (SELECT 1 FROM union_rec u WHERE u.id = union_partner.union_id AND u.union_kind = 'marriage') "
-                   "AND EXISTS (SELECT 1 FROM person_name n WHERE n.id = %1 AND TRIM(COALESCE(n.surname, '')) <> '' "
-                   "AND TRIM(COALESCE(n.maiden, '')) <> '' AND TRIM(n.surname) <> TRIM(n.maiden)) "
-                   "AND union_partner.id = %2")
+        "UPDATE union_partner SET surname_after = (SELECT TRIM(n.surname) FROM person_name n WHERE n.id = %1) "
+        "WHERE EXISTS (SELECT 1 FROM union_rec u WHERE u.id = union_partner.union_id AND u.union_kind = 'marriage') "
+        "AND EXISTS (SELECT 1 FROM person_name n WHERE n.id = %1 AND TRIM(COALESCE(n.surname, '')) <> '' "
+        "AND TRIM(COALESCE(n.maiden, '')) <> '' AND TRIM(n.surname) <> TRIM(n.maiden)) "
+        "AND union_partner.id = %2")
                    .arg(glowne, ostatni));
-    const qint64 ile = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM union_partner WHERE TRIM(COALESCE(surname_after, '')) <> ''"));
-    Dopisz(d, QStringLiteral("  nazwisko po ślubie dopisane w %1 związkach (domysł migracji, do sprawdzenia z aktami)").arg(ile));
+    const qint64 ile
+        = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM union_partner WHERE TRIM(COALESCE(surname_after, '')) <> ''"));
+    Dopisz(d,
+        QStringLiteral("  nazwisko po ślubie dopisane w %1 związkach (domysł migracji, do sprawdzenia z aktami)")
+            .arg(ile));
 }
 
 void Krok7(TKroDb& db, TDziennik d)
@@ -252,14 +268,16 @@ void Krok7(TKroDb& db, TDziennik d)
 void Krok8(TKroDb& db, TDziennik d)
 {
     Dopisz(d, QStringLiteral("Wersja 8 - biografie osób i opisy związków:"));
-    db.Wykonaj(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS bio (id INTEGER PRIMARY KEY, "
-        "person_id INTEGER REFERENCES person(id) ON DELETE CASCADE, "
-        "union_id INTEGER REFERENCES union_rec(id) ON DELETE CASCADE, text_full TEXT, text_short TEXT, "
-        "created_at TEXT NOT NULL DEFAULT (datetime('now')), updated_at TEXT, "
-        "CHECK ((person_id IS NULL) <> (union_id IS NULL)))"));
-    db.Wykonaj(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_bio_osoba ON bio(person_id) WHERE person_id IS NOT NULL"));
-    db.Wykonaj(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_bio_zwiazek ON bio(union_id) WHERE union_id IS NOT NULL"));
+    db.Wykonaj(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS bio (id INTEGER PRIMARY KEY, "
+                       "person_id INTEGER REFERENCES person(id) ON DELETE CASCADE, "
+                       "union_id INTEGER REFERENCES union_rec(id) ON DELETE CASCADE, text_full TEXT, text_short TEXT, "
+                       "created_at TEXT NOT NULL DEFAULT (datetime('now')), updated_at TEXT, "
+                       "CHECK ((person_id IS NULL) <> (union_id IS NULL)))"));
+    db.Wykonaj(
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_bio_osoba ON bio(person_id) WHERE person_id IS NOT NULL"));
+    db.Wykonaj(
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_bio_zwiazek ON bio(union_id) WHERE union_id IS NOT NULL"));
     Dopisz(d, QStringLiteral("  tabela bio gotowa - wersja pełna i skrócona"));
 }
 
@@ -284,8 +302,9 @@ void Krok10(TKroDb& db, TDziennik d)
             "WHERE up.union_id = union_rec.id AND p.is_dead = 1)");
         ile = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM union_rec WHERE ") + warunek);
         if (ile > 0)
-            db.Wykonaj(QStringLiteral("UPDATE union_rec SET union_status = 'ended_death', updated_at = datetime('now') WHERE ")
-                       + warunek);
+            db.Wykonaj(
+                QStringLiteral("UPDATE union_rec SET union_status = 'ended_death', updated_at = datetime('now') WHERE ")
+                + warunek);
     }
     Dopisz(d, QStringLiteral("  poprawionych związków: %1").arg(ile));
 }
@@ -305,8 +324,10 @@ void Krok12(TKroDb& db, TDziennik d)
     db.Wykonaj(QStringLiteral("CREATE TABLE IF NOT EXISTS config (key TEXT PRIMARY KEY, value TEXT, "
                               "updated_at TEXT NOT NULL DEFAULT (datetime('now')))"));
     Dopisz(d, QStringLiteral("  tabela config gotowa - jest gdzie trzymać ustawienia"));
-    DodajKolumne(db, QStringLiteral("event"), QStringLiteral("date_from_birth"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"), d);
-    DodajKolumne(db, QStringLiteral("event"), QStringLiteral("date_to_death"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"), d);
+    DodajKolumne(db, QStringLiteral("event"), QStringLiteral("date_from_birth"),
+        QStringLiteral("INTEGER NOT NULL DEFAULT 0"), d);
+    DodajKolumne(
+        db, QStringLiteral("event"), QStringLiteral("date_to_death"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"), d);
 }
 
 void Krok13(TKroDb& db, TDziennik d)
@@ -315,7 +336,7 @@ void Krok13(TKroDb& db, TDziennik d)
     DodajKolumne(db, QStringLiteral("person"), QStringLiteral("uuid_old"), QStringLiteral("TEXT"), d);
     const QString obce = QStringLiteral("(uuid LIKE 'lt-%' OR uuid LIKE 'ged-%')");
     db.Wykonaj(QStringLiteral("UPDATE person SET uuid_old = uuid WHERE ") + obce
-               + QStringLiteral(" AND COALESCE(uuid_old, '') = ''"));
+        + QStringLiteral(" AND COALESCE(uuid_old, '') = ''"));
     // A version-4 GUID computed per row.
     const QString nowy = QStringLiteral(
         "lower(hex(randomblob(4))) || '-' || lower(hex(randomblob(2))) || '-4' || substr(lower(hex(randomblob(2))), 2) "
@@ -331,16 +352,18 @@ void Krok13(TKroDb& db, TDziennik d)
             Dopisz(d, QStringLiteral("  %1: nowe identyfikatory dla %2 rekordów").arg(tabela).arg(ile));
         }
     }
-    Dopisz(d, QStringLiteral("  stare numery osób odłożone w person.uuid_old - powiązania z programem DNA i wysłane "
-                             "pliki GEDCOM nadal trafiają"));
+    Dopisz(d,
+        QStringLiteral("  stare numery osób odłożone w person.uuid_old - powiązania z programem DNA i wysłane "
+                       "pliki GEDCOM nadal trafiają"));
 }
 
 void Krok14(TKroDb& db, TDziennik d)
 {
     Dopisz(d, QStringLiteral("Wersja 14 - rodzaje ślubu i „ślub\" wyliczany przez program:"));
-    DodajKolumne(db, QStringLiteral("event"), QStringLiteral("is_derived"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"), d);
+    DodajKolumne(
+        db, QStringLiteral("event"), QStringLiteral("is_derived"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"), d);
     for (const char* kod : {"marriage_concordat", "marriage_ecumenical", "marriage_unilateral", "marriage_humanist",
-                            "marriage_symbolic"}) {
+             "marriage_symbolic"}) {
         static const QMap<QString, QString> etykiety = {
             {QStringLiteral("marriage_concordat"), QStringLiteral("Slub konkordatowy")},
             {QStringLiteral("marriage_ecumenical"), QStringLiteral("Slub ekumeniczny")},
@@ -348,9 +371,10 @@ void Krok14(TKroDb& db, TDziennik d)
             {QStringLiteral("marriage_humanist"), QStringLiteral("Slub humanistyczny")},
             {QStringLiteral("marriage_symbolic"), QStringLiteral("Slub symboliczny")},
         };
-        db.WykonajZ(QStringLiteral("INSERT OR IGNORE INTO lookup (domain, code, label_pl, gedcom_tag, sort_order, is_system) "
-                                   "VALUES ('event_type', ?, ?, 'MARR', 33, 1)"),
-                    {ParamTekst(QLatin1String(kod)), ParamTekst(etykiety.value(QLatin1String(kod)))});
+        db.WykonajZ(
+            QStringLiteral("INSERT OR IGNORE INTO lookup (domain, code, label_pl, gedcom_tag, sort_order, is_system) "
+                           "VALUES ('event_type', ?, ?, 'MARR', 33, 1)"),
+            {ParamTekst(QLatin1String(kod)), ParamTekst(etykiety.value(QLatin1String(kod)))});
     }
     const qint32 zmiany = UporzadkujSluby(db, 0);
     Dopisz(d, QStringLiteral("  śluby uzgodnione - zmian: %1").arg(zmiany));
@@ -359,8 +383,8 @@ void Krok14(TKroDb& db, TDziennik d)
 void Krok15(TKroDb& db, TDziennik d)
 {
     Dopisz(d, QStringLiteral("Wersja 15 - pełna data z kwalifikatorem „nieznana\":"));
-    const QString warunek =
-        QStringLiteral("date_qual = 'unknown' AND date_y IS NOT NULL AND date_m IS NOT NULL AND date_d IS NOT NULL");
+    const QString warunek
+        = QStringLiteral("date_qual = 'unknown' AND date_y IS NOT NULL AND date_m IS NOT NULL AND date_d IS NOT NULL");
     const qint64 ile = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM event WHERE ") + warunek)
         + db.Liczba(QStringLiteral("SELECT COUNT(*) FROM person_attr WHERE ") + warunek);
     db.Wykonaj(QStringLiteral("UPDATE event SET date_qual = 'exact', updated_at = datetime('now') WHERE ") + warunek);
@@ -373,8 +397,9 @@ void Krok16(TKroDb& db, TDziennik d)
     Dopisz(d, QStringLiteral("Wersja 16 - spójność danych pilnowana przez bazę:"));
     const qint64 sieroty = UsunSieroty(db);
     const qint64 glowne = NaprawGlowne(db);
-    db.Wykonaj(QStringLiteral("INSERT OR IGNORE INTO lookup (domain, code, label_pl, gedcom_tag, sort_order, is_system) "
-                              "VALUES ('date_qual', 'period', 'od ... do', 'FROM', 55, 1)"));
+    db.Wykonaj(
+        QStringLiteral("INSERT OR IGNORE INTO lookup (domain, code, label_pl, gedcom_tag, sort_order, is_system) "
+                       "VALUES ('date_qual', 'period', 'od ... do', 'FROM', 55, 1)"));
     ZalozStraznikow(db);
     Dopisz(d, QStringLiteral("  usunięte powiązania bez właściciela: %1").arg(sieroty));
     Dopisz(d, QStringLiteral("  zdjęte nadmiarowe znaczniki „główne\": %1").arg(glowne));
@@ -387,13 +412,15 @@ void Krok17(TKroDb& db, TDziennik d)
 {
     Dopisz(d, QStringLiteral("Wersja 17 - stan życia: fakt i wniosek:"));
     DodajKolumne(db, QStringLiteral("person"), QStringLiteral("life_status"),
-                 QStringLiteral("TEXT NOT NULL DEFAULT 'unknown'"), d);
+        QStringLiteral("TEXT NOT NULL DEFAULT 'unknown'"), d);
     if (db.KolumnaIstnieje(QStringLiteral("person"), QStringLiteral("is_dead"))) {
-        db.Wykonaj(QStringLiteral("UPDATE person SET life_status = CASE WHEN is_dead = 1 THEN 'deceased' ELSE 'unknown' END"));
+        db.Wykonaj(
+            QStringLiteral("UPDATE person SET life_status = CASE WHEN is_dead = 1 THEN 'deceased' ELSE 'unknown' END"));
         if (db.TabelaIstnieje(QStringLiteral("undo_row")))
             db.Wykonaj(QStringLiteral(
                 "UPDATE undo_row SET snapshot = json_set(json_remove(snapshot, '$.is_dead', '$.is_living'), "
-                "'$.life_status', CASE WHEN json_extract(snapshot, '$.is_dead') = 1 THEN 'deceased' ELSE 'unknown' END) "
+                "'$.life_status', CASE WHEN json_extract(snapshot, '$.is_dead') = 1 THEN 'deceased' ELSE 'unknown' "
+                "END) "
                 "WHERE tab = 'person' AND kind IN ('U', 'D') AND json_valid(snapshot) "
                 "AND json_type(snapshot, '$.is_dead') IS NOT NULL"));
         db.Wykonaj(QStringLiteral("DROP VIEW IF EXISTS v_person_display"));
@@ -409,15 +436,16 @@ void Krok17(TKroDb& db, TDziennik d)
     const qint64 zmarle = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM person WHERE life_status = 'deceased'"));
     const qint64 nieWiadomo = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM person WHERE life_status = 'unknown'"));
     Dopisz(d, QStringLiteral("  fakt „zmarła\": %1 osób, „nie wiadomo\": %2 osób").arg(zmarle).arg(nieWiadomo));
-    const qint64 wZmarla =
-        db.Liczba(QStringLiteral("SELECT COUNT(*) FROM v_stan_zycia WHERE fakt = 'unknown' AND stan = 'deceased'"));
-    const qint64 wZyje =
-        db.Liczba(QStringLiteral("SELECT COUNT(*) FROM v_stan_zycia WHERE fakt = 'unknown' AND stan = 'living'"));
+    const qint64 wZmarla
+        = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM v_stan_zycia WHERE fakt = 'unknown' AND stan = 'deceased'"));
+    const qint64 wZyje
+        = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM v_stan_zycia WHERE fakt = 'unknown' AND stan = 'living'"));
     const qint64 bezDanych = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM v_stan_zycia WHERE stan = 'unknown'"));
-    Dopisz(d, QStringLiteral("  z „nie wiadomo\" wniosek „zmarła\": %1, „żyje\": %2, bez danych: %3")
-                  .arg(wZmarla)
-                  .arg(wZyje)
-                  .arg(bezDanych));
+    Dopisz(d,
+        QStringLiteral("  z „nie wiadomo\" wniosek „zmarła\": %1, „żyje\": %2, bez danych: %3")
+            .arg(wZmarla)
+            .arg(wZyje)
+            .arg(bezDanych));
 }
 
 void Krok18(TKroDb& db, TDziennik d)
@@ -437,10 +465,12 @@ void Krok18(TKroDb& db, TDziennik d)
 void Krok19(TKroDb& db, TDziennik d)
 {
     Dopisz(d, QStringLiteral("Wersja 19 - daty podwójne, juliańsko-gregoriańskie:"));
-    DodajKolumne(db, QStringLiteral("event"), QStringLiteral("date_dual"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"), d);
+    DodajKolumne(
+        db, QStringLiteral("event"), QStringLiteral("date_dual"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"), d);
     DodajKolumne(db, QStringLiteral("person_attr"), QStringLiteral("date_cal"),
-                 QStringLiteral("TEXT NOT NULL DEFAULT 'gregorian'"), d);
-    DodajKolumne(db, QStringLiteral("person_attr"), QStringLiteral("date_dual"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"), d);
+        QStringLiteral("TEXT NOT NULL DEFAULT 'gregorian'"), d);
+    DodajKolumne(db, QStringLiteral("person_attr"), QStringLiteral("date_dual"),
+        QStringLiteral("INTEGER NOT NULL DEFAULT 0"), d);
     Dopisz(d, QStringLiteral("  istniejące daty zostają gregoriańskie i pojedyncze"));
 }
 
@@ -450,13 +480,16 @@ void Krok20(TKroDb& db, TDziennik d)
     for (const char* k : {"src_class", "info_class", "evidence_class"})
         DodajKolumne(db, QStringLiteral("citation"), QLatin1String(k), QStringLiteral("TEXT NOT NULL DEFAULT ''"), d);
     Przygotowanie(db, d, 20);
-    DodajKolumne(db, QStringLiteral("person_attr"), QStringLiteral("fact_status"), QStringLiteral("TEXT NOT NULL DEFAULT ''"), d);
+    DodajKolumne(db, QStringLiteral("person_attr"), QStringLiteral("fact_status"),
+        QStringLiteral("TEXT NOT NULL DEFAULT ''"), d);
     DodajKolumne(db, QStringLiteral("person_attr"), QStringLiteral("proof_note"), QStringLiteral("TEXT"), d);
     db.Wykonaj(QStringLiteral("DROP VIEW IF EXISTS v_person_life"));
-    db.Wykonaj(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_event_preferowany_osoba ON event(person_id, event_type) "
-                              "WHERE is_preferred = 1 AND person_id IS NOT NULL"));
-    db.Wykonaj(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_event_preferowany_zwiazek ON event(union_id, event_type) "
-                              "WHERE is_preferred = 1 AND union_id IS NOT NULL"));
+    db.Wykonaj(
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_event_preferowany_osoba ON event(person_id, event_type) "
+                       "WHERE is_preferred = 1 AND person_id IS NOT NULL"));
+    db.Wykonaj(
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_event_preferowany_zwiazek ON event(union_id, event_type) "
+                       "WHERE is_preferred = 1 AND union_id IS NOT NULL"));
     ZalozStraznikow(db);
     Dopisz(d, QStringLiteral("  fakty zostają nieocenione, cytowania bez klasyfikacji"));
 }
@@ -539,14 +572,16 @@ void Krok27(TKroDb& db, TDziennik d)
                               "(date_m, date_d, event_type, person_id, union_id, date_y, fact_status)"));
     db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_event_fakt ON event"
                               "(person_id, event_type, union_id, fact_status, is_preferred)"));
-    db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_event_do_smierci ON event(person_id) WHERE date_to_death <> 0"));
+    db.Wykonaj(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_event_do_smierci ON event(person_id) WHERE date_to_death <> 0"));
 }
 
 void Krok28(TKroDb& db, TDziennik d)
 {
     Dopisz(d, QStringLiteral("Wersja 28 - indeks szybszego cofania wpisów dziennika."));
     if (db.TabelaIstnieje(QStringLiteral("undo_row")))
-        db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_undo_row_wpis ON undo_row(batch_id, tab, kind, row_id)"));
+        db.Wykonaj(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS ix_undo_row_wpis ON undo_row(batch_id, tab, kind, row_id)"));
 }
 
 void Krok29(TKroDb& db, TDziennik d)
@@ -572,7 +607,8 @@ void Krok31(TKroDb& db, TDziennik d)
         "CREATE TABLE IF NOT EXISTS given_name_variant (id INTEGER PRIMARY KEY, canonical TEXT NOT NULL, "
         "sex TEXT NOT NULL DEFAULT '', variant TEXT NOT NULL, lang TEXT, note TEXT, "
         "created_at TEXT NOT NULL DEFAULT (datetime('now')))"));
-    db.Wykonaj(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_gnvariant_para ON given_name_variant(canonical, variant)"));
+    db.Wykonaj(QStringLiteral(
+        "CREATE UNIQUE INDEX IF NOT EXISTS ux_gnvariant_para ON given_name_variant(canonical, variant)"));
     db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_gnvariant_variant ON given_name_variant(variant)"));
     Dopisz(d, rsKrok31Tabela);
 }
@@ -629,7 +665,8 @@ void Krok37(TKroDb& db, TDziennik d)
 void Krok38(TKroDb& db, TDziennik d)
 {
     Dopisz(d, rsKrok38);
-    const QString sql = db.Tekst(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'place'"));
+    const QString sql
+        = db.Tekst(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'place'"));
     if (sql.contains(QLatin1String("'camp'")))
         return;
     const QString przedrostek = QStringLiteral("CHECK (place_type IN (");
@@ -646,14 +683,15 @@ void Krok38(TKroDb& db, TDziennik d)
     db.Wykonaj(QStringLiteral("PRAGMA writable_schema = ON"));
     try {
         db.WykonajZ(QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE type = 'table' AND name = 'place'"),
-                    {ParamTekst(nowy)});
+            {ParamTekst(nowy)});
         db.Wykonaj(QStringLiteral("PRAGMA schema_version = %1").arg(wersja + 1));
     } catch (...) {
         db.Wykonaj(QStringLiteral("PRAGMA writable_schema = OFF"));
         throw;
     }
     db.Wykonaj(QStringLiteral("PRAGMA writable_schema = OFF"));
-    db.WykonajZ(QStringLiteral("UPDATE schema_meta SET value = value WHERE key = ?"), {ParamTekst(QStringLiteral("schema_version"))});
+    db.WykonajZ(QStringLiteral("UPDATE schema_meta SET value = value WHERE key = ?"),
+        {ParamTekst(QStringLiteral("schema_version"))});
     Dopisz(d, rsKrok38Gotowe);
 }
 
@@ -663,12 +701,43 @@ using TKrok = std::function<void(TKroDb&, TDziennik)>;
 const QMap<int, TKrok>& Kroki()
 {
     static const QMap<int, TKrok> kroki = {
-        {2, Krok2},   {3, Krok3},   {4, Krok4},   {5, Krok5},   {6, Krok6},   {7, Krok7},   {8, Krok8},
-        {9, Krok9},   {10, Krok10}, {11, Krok11}, {12, Krok12}, {13, Krok13}, {14, Krok14}, {15, Krok15},
-        {16, Krok16}, {17, Krok17}, {18, Krok18}, {19, Krok19}, {20, Krok20}, {21, Krok21}, {22, Krok22},
-        {23, Krok23}, {24, Krok24}, {25, Krok25}, {26, Krok26}, {27, Krok27}, {28, Krok28}, {29, Krok29},
-        {30, Krok30}, {31, Krok31}, {32, Krok32}, {33, Krok33}, {34, Krok34}, {35, Krok35}, {36, Krok36},
-        {37, Krok37}, {38, Krok38},
+        {2, Krok2},
+        {3, Krok3},
+        {4, Krok4},
+        {5, Krok5},
+        {6, Krok6},
+        {7, Krok7},
+        {8, Krok8},
+        {9, Krok9},
+        {10, Krok10},
+        {11, Krok11},
+        {12, Krok12},
+        {13, Krok13},
+        {14, Krok14},
+        {15, Krok15},
+        {16, Krok16},
+        {17, Krok17},
+        {18, Krok18},
+        {19, Krok19},
+        {20, Krok20},
+        {21, Krok21},
+        {22, Krok22},
+        {23, Krok23},
+        {24, Krok24},
+        {25, Krok25},
+        {26, Krok26},
+        {27, Krok27},
+        {28, Krok28},
+        {29, Krok29},
+        {30, Krok30},
+        {31, Krok31},
+        {32, Krok32},
+        {33, Krok33},
+        {34, Krok34},
+        {35, Krok35},
+        {36, Krok36},
+        {37, Krok37},
+        {38, Krok38},
     };
     return kroki;
 }
@@ -708,8 +777,8 @@ QString Komunikat(const std::exception& e)
 
 // ---------------------------------------------------------------- interface
 
-void DodajKolumne(TKroDb& db, const QString& tabela, const QString& kolumna, const QString& deklaracja,
-                  QStringList* dziennik)
+void DodajKolumne(
+    TKroDb& db, const QString& tabela, const QString& kolumna, const QString& deklaracja, QStringList* dziennik)
 {
     if (db.KolumnaIstnieje(tabela, kolumna))
         return;
@@ -722,8 +791,8 @@ int WersjaSchematu(TKroDb& db)
 {
     if (!db.TabelaIstnieje(QStringLiteral("schema_meta")))
         return 1;
-    const QString tekst =
-        db.Tekst(QStringLiteral("SELECT value FROM schema_meta WHERE key = 'schema_version'")).trimmed();
+    const QString tekst
+        = db.Tekst(QStringLiteral("SELECT value FROM schema_meta WHERE key = 'schema_version'")).trimmed();
     bool ok = false;
     const int v = tekst.toInt(&ok);
     return ok ? v : 1;
@@ -788,14 +857,15 @@ QString KontrolaSpojnosci(TKroDb& db, bool zKluczami)
         for (auto z = db.Zapytanie(QStringLiteral("SELECT \"table\", COUNT(*) FROM pragma_foreign_key_check "
                                                   "GROUP BY \"table\" ORDER BY \"table\""));
              !z->KoniecWierszy; z->Dalej())
-            linie.append(Formatuj(rsOdwolaniaDoNieistniejacych, {z->PoleNr(0).JakoTekst(), z->PoleNr(1).JakoLiczba64()}));
+            linie.append(
+                Formatuj(rsOdwolaniaDoNieistniejacych, {z->PoleNr(0).JakoTekst(), z->PoleNr(1).JakoLiczba64()}));
         linie.append(PoliczSieroty(db));
     }
     return linie.join(kNowaLinia).trimmed();
 }
 
-QString NazwaKopii(const QString& plikRodziny, const QString& folder, const QString& przyrostek,
-                   const QString& rozszerzenie)
+QString NazwaKopii(
+    const QString& plikRodziny, const QString& folder, const QString& przyrostek, const QString& rozszerzenie)
 {
     QString nazwa = FolderKopii(folder, plikRodziny) + QFileInfo(plikRodziny).completeBaseName();
     if (!przyrostek.isEmpty())
@@ -869,7 +939,8 @@ TProbaMigracji ProbaNaKopii(TKroDb& db, const QString& folder)
             for (auto it = po.cbegin(); it != po.cend(); ++it) {
                 if (przed.contains(it.key())) {
                     if (przed.value(it.key()) != it.value())
-                        zmiany.append(QStringLiteral("%1: %2 -> %3").arg(it.key()).arg(przed.value(it.key())).arg(it.value()));
+                        zmiany.append(
+                            QStringLiteral("%1: %2 -> %3").arg(it.key()).arg(przed.value(it.key())).arg(it.value()));
                 } else {
                     zmiany.append(Formatuj(rsNowaTabela, {it.key(), QString::number(it.value())}));
                 }

@@ -42,12 +42,12 @@ QString ZrobKopie(TKroDb& db, const QString& folder, const QString& przyrostek);
 // Runs the whole upgrade on a throw-away copy in folder and reports.
 TProbaMigracji ProbaNaKopii(TKroDb& db, const QString& folder);
 // Adds a column only when the table has none of that name.
-void DodajKolumne(TKroDb& db, const QString& tabela, const QString& kolumna, const QString& deklaracja,
-                  QStringList* dziennik);
+void DodajKolumne(
+    TKroDb& db, const QString& tabela, const QString& kolumna, const QString& deklaracja, QStringList* dziennik);
 // The name of a backup copy: folder, the family's name, the suffix, the time
 // stamp and the extension, with "_2", "_3", ... when the name is taken.
-QString NazwaKopii(const QString& plikRodziny, const QString& folder, const QString& przyrostek,
-                   const QString& rozszerzenie);
+QString NazwaKopii(
+    const QString& plikRodziny, const QString& folder, const QString& przyrostek, const QString& rozszerzenie);
 
 // Refuses a family file that is not a database or fails SQLite's quick check
 // (EKroMigrate with the reason); reads only.

@@ -9,10 +9,18 @@ namespace {
 
 // The date and place columns a derived marriage copies from its detailed one.
 const QStringList kKolumnyKopii = {
-    QStringLiteral("date_y"),    QStringLiteral("date_m"),    QStringLiteral("date_d"),
-    QStringLiteral("date_qual"), QStringLiteral("date_y2"),   QStringLiteral("date_m2"),
-    QStringLiteral("date_d2"),   QStringLiteral("date_cal"),  QStringLiteral("date_dual"),
-    QStringLiteral("date_sort"), QStringLiteral("date_text"), QStringLiteral("place_id"),
+    QStringLiteral("date_y"),
+    QStringLiteral("date_m"),
+    QStringLiteral("date_d"),
+    QStringLiteral("date_qual"),
+    QStringLiteral("date_y2"),
+    QStringLiteral("date_m2"),
+    QStringLiteral("date_d2"),
+    QStringLiteral("date_cal"),
+    QStringLiteral("date_dual"),
+    QStringLiteral("date_sort"),
+    QStringLiteral("date_text"),
+    QStringLiteral("place_id"),
     QStringLiteral("place_text"),
 };
 
@@ -36,13 +44,16 @@ void ScalSlub(TKroDb& db, qint64 g, qint64 k)
         if (db.TabelaIstnieje(QLatin1String(tabela)))
             db.WykonajZ(QStringLiteral("UPDATE %1 SET target_id = ? WHERE target_type = 'event' AND target_id = ?")
                             .arg(QLatin1String(tabela)),
-                        {ParamLiczba(k), ParamLiczba(g)});
-    db.WykonajZ(QStringLiteral("UPDATE event_role SET event_id = ? WHERE event_id = ?"), {ParamLiczba(k), ParamLiczba(g)});
+                {ParamLiczba(k), ParamLiczba(g)});
+    db.WykonajZ(
+        QStringLiteral("UPDATE event_role SET event_id = ? WHERE event_id = ?"), {ParamLiczba(k), ParamLiczba(g)});
 
-    auto kz = db.Zapytanie(QStringLiteral("SELECT place_id, place_text, description, note, age_text FROM event WHERE id = ?"),
-                           {ParamLiczba(k)});
-    auto gz = db.Zapytanie(QStringLiteral("SELECT place_id, place_text, description, note, age_text FROM event WHERE id = ?"),
-                           {ParamLiczba(g)});
+    auto kz = db.Zapytanie(
+        QStringLiteral("SELECT place_id, place_text, description, note, age_text FROM event WHERE id = ?"),
+        {ParamLiczba(k)});
+    auto gz = db.Zapytanie(
+        QStringLiteral("SELECT place_id, place_text, description, note, age_text FROM event WHERE id = ?"),
+        {ParamLiczba(g)});
     if (!kz->KoniecWierszy && !gz->KoniecWierszy) {
         const bool bezMiejsca = kz->PoleNr(0).CzyNull() && Pusty(kz->PoleNr(1).JakoTekst());
         const bool opis = Pusty(kz->PoleNr(2).JakoTekst());
@@ -53,15 +64,15 @@ void ScalSlub(TKroDb& db, qint64 g, qint64 k)
         if (bezMiejsca)
             db.WykonajZ(QStringLiteral("UPDATE event SET place_id = (SELECT g.place_id FROM event g WHERE g.id = ?), "
                                        "place_text = (SELECT g.place_text FROM event g WHERE g.id = ?) WHERE id = ?"),
-                        {ParamLiczba(g), ParamLiczba(g), ParamLiczba(k)});
+                {ParamLiczba(g), ParamLiczba(g), ParamLiczba(k)});
         const QList<QPair<bool, QString>> pola = {{opis, QStringLiteral("description")},
-                                                 {notatka, QStringLiteral("note")},
-                                                 {wiek, QStringLiteral("age_text")}};
+            {notatka, QStringLiteral("note")}, {wiek, QStringLiteral("age_text")}};
         for (const auto& p : pola)
             if (p.first)
-                db.WykonajZ(QStringLiteral("UPDATE event SET %1 = (SELECT g.%1 FROM event g WHERE g.id = ?) WHERE id = ?")
-                                .arg(p.second),
-                            {ParamLiczba(g), ParamLiczba(k)});
+                db.WykonajZ(
+                    QStringLiteral("UPDATE event SET %1 = (SELECT g.%1 FROM event g WHERE g.id = ?) WHERE id = ?")
+                        .arg(p.second),
+                    {ParamLiczba(g), ParamLiczba(k)});
     }
     db.WykonajZ(QStringLiteral("DELETE FROM event WHERE id = ?"), {ParamLiczba(g)});
 }
@@ -73,13 +84,15 @@ qint32 UporzadkujZwiazek(TKroDb& db, qint64 u)
     const QString szczegolowe = ListaKodowSlubowSzczegolowych();
 
     // 1. A general marriage on the date of a detailed one is the same wedding.
-    const QList<qint64> ogolne = Identyfikatory(
-        db, QStringLiteral("SELECT id FROM event WHERE union_id = ? AND event_type = 'marriage' AND is_derived = 0 ORDER BY id"),
+    const QList<qint64> ogolne = Identyfikatory(db,
+        QStringLiteral(
+            "SELECT id FROM event WHERE union_id = ? AND event_type = 'marriage' AND is_derived = 0 ORDER BY id"),
         {ParamLiczba(u)});
     for (qint64 g : ogolne) {
         const qint64 k = db.LiczbaZ(
-            QStringLiteral("SELECT k.id FROM event k, event g WHERE g.id = ? AND k.union_id = ? AND k.event_type IN (%1) "
-                           "AND k.date_sort IS g.date_sort ORDER BY k.id LIMIT 1")
+            QStringLiteral(
+                "SELECT k.id FROM event k, event g WHERE g.id = ? AND k.union_id = ? AND k.event_type IN (%1) "
+                "AND k.date_sort IS g.date_sort ORDER BY k.id LIMIT 1")
                 .arg(szczegolowe),
             {ParamLiczba(g), ParamLiczba(u)});
         if (k > 0) {
@@ -89,9 +102,13 @@ qint32 UporzadkujZwiazek(TKroDb& db, qint64 u)
     }
 
     // 2. A general marriage of the user's own: no derived one beside it.
-    if (db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM event WHERE union_id = ? AND event_type = 'marriage' AND is_derived = 0"),
-                   {ParamLiczba(u)}) > 0) {
-        if (db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM event WHERE union_id = ? AND is_derived = 1"), {ParamLiczba(u)}) > 0) {
+    if (db.LiczbaZ(QStringLiteral(
+                       "SELECT COUNT(*) FROM event WHERE union_id = ? AND event_type = 'marriage' AND is_derived = 0"),
+            {ParamLiczba(u)})
+        > 0) {
+        if (db.LiczbaZ(
+                QStringLiteral("SELECT COUNT(*) FROM event WHERE union_id = ? AND is_derived = 1"), {ParamLiczba(u)})
+            > 0) {
             db.WykonajZ(QStringLiteral("DELETE FROM event WHERE union_id = ? AND is_derived = 1"), {ParamLiczba(u)});
             ++zmiany;
         }
@@ -102,7 +119,7 @@ qint32 UporzadkujZwiazek(TKroDb& db, qint64 u)
     const qint64 k = db.LiczbaZ(QStringLiteral("SELECT id FROM event WHERE union_id = ? AND event_type IN (%1) "
                                                "ORDER BY date_sort IS NULL, date_sort, id LIMIT 1")
                                     .arg(szczegolowe),
-                                {ParamLiczba(u)});
+        {ParamLiczba(u)});
     if (k <= 0)
         return zmiany;
     const QString kolumny = kKolumnyKopii.join(QStringLiteral(", "));
@@ -112,13 +129,13 @@ qint32 UporzadkujZwiazek(TKroDb& db, qint64 u)
         db.WykonajZ(QStringLiteral("INSERT INTO event (uuid, event_type, scope, union_id, is_derived, %1) "
                                    "SELECT ?, 'marriage', 'union', union_id, 1, %1 FROM event WHERE id = ?")
                         .arg(kolumny),
-                    {ParamTekst(NowyId()), ParamLiczba(k)});
+            {ParamTekst(NowyId()), ParamLiczba(k)});
         return zmiany + 1;
     }
     const qint64 d = pochodne.first();
     if (pochodne.size() > 1) {
         db.WykonajZ(QStringLiteral("DELETE FROM event WHERE union_id = ? AND is_derived = 1 AND id <> ?"),
-                    {ParamLiczba(u), ParamLiczba(d)});
+            {ParamLiczba(u), ParamLiczba(d)});
         ++zmiany;
     }
     QStringList rozne, przypisania;
@@ -129,15 +146,17 @@ qint32 UporzadkujZwiazek(TKroDb& db, qint64 u)
     const bool inny = db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM event d, event k WHERE d.id = ? AND k.id = ? "
                                                 "AND (d.event_type IS NOT 'marriage' OR %1)")
                                      .arg(rozne.join(QStringLiteral(" OR "))),
-                                 {ParamLiczba(d), ParamLiczba(k)}) > 0;
+                          {ParamLiczba(d), ParamLiczba(k)})
+        > 0;
     if (inny) {
         TKroParamy p;
         for (int i = 0; i < kKolumnyKopii.size(); ++i)
             p.append(ParamLiczba(k));
         p.append(ParamLiczba(d));
-        db.WykonajZ(QStringLiteral("UPDATE event SET event_type = 'marriage', %1, updated_at = datetime('now') WHERE id = ?")
-                        .arg(przypisania.join(QStringLiteral(", "))),
-                    p);
+        db.WykonajZ(
+            QStringLiteral("UPDATE event SET event_type = 'marriage', %1, updated_at = datetime('now') WHERE id = ?")
+                .arg(przypisania.join(QStringLiteral(", "))),
+            p);
         ++zmiany;
     }
     return zmiany;
@@ -210,44 +229,44 @@ qint32 UporzadkujSluby(TKroDb& db, qint64 zwiazekId)
     const QString warunek = zwiazekId > 0 ? QStringLiteral(" AND union_id = %1").arg(zwiazekId) : QString();
     qint32 zmiany = 0;
     WBloku(db, [&] {
+        // 1. Kinds named in descriptions.
+        QList<QPair<qint64, QString>> doZmiany;
+        for (auto z = db.Zapytanie(QStringLiteral("SELECT id, event_type, description FROM event WHERE is_derived = 0 "
+                                                  "AND union_id > 0 AND event_type IN (%1) "
+                                                  "AND TRIM(COALESCE(description, '')) <> ''%2")
+                                       .arg(ListaKodowSlubow(), warunek));
+             !z->KoniecWierszy; z->Dalej()) {
+            const QString typ = z->PoleNr(1).JakoTekst();
+            const QString rodzaj = RodzajSlubuZOpisu(z->PoleNr(2).JakoTekst());
+            if (!rodzaj.isEmpty() && (typ == QLatin1String("marriage") || typ == rodzaj))
+                doZmiany.append({z->PoleNr(0).JakoLiczba64(), rodzaj});
+        }
+        for (const auto& r : doZmiany) {
+            db.WykonajZ(
+                QStringLiteral("UPDATE event SET event_type = ?, description = NULL, updated_at = datetime('now') "
+                               "WHERE id = ?"),
+                {ParamTekst(r.second), ParamLiczba(r.first)});
+            ++zmiany;
+        }
 
-    // 1. Kinds named in descriptions.
-    QList<QPair<qint64, QString>> doZmiany;
-    for (auto z = db.Zapytanie(QStringLiteral("SELECT id, event_type, description FROM event WHERE is_derived = 0 "
-                                              "AND union_id > 0 AND event_type IN (%1) "
-                                              "AND TRIM(COALESCE(description, '')) <> ''%2")
-                                   .arg(ListaKodowSlubow(), warunek));
-         !z->KoniecWierszy; z->Dalej()) {
-        const QString typ = z->PoleNr(1).JakoTekst();
-        const QString rodzaj = RodzajSlubuZOpisu(z->PoleNr(2).JakoTekst());
-        if (!rodzaj.isEmpty() && (typ == QLatin1String("marriage") || typ == rodzaj))
-            doZmiany.append({z->PoleNr(0).JakoLiczba64(), rodzaj});
-    }
-    for (const auto& r : doZmiany) {
-        db.WykonajZ(QStringLiteral("UPDATE event SET event_type = ?, description = NULL, updated_at = datetime('now') "
-                                   "WHERE id = ?"),
-                    {ParamTekst(r.second), ParamLiczba(r.first)});
-        ++zmiany;
-    }
-
-    // 2. Every union with detailed events.
-    const QList<qint64> zwiazki = Identyfikatory(
-        db, QStringLiteral("SELECT DISTINCT union_id FROM event WHERE union_id IS NOT NULL AND event_type IN (%1)%2 "
+        // 2. Every union with detailed events.
+        const QList<qint64> zwiazki = Identyfikatory(db,
+            QStringLiteral("SELECT DISTINCT union_id FROM event WHERE union_id IS NOT NULL AND event_type IN (%1)%2 "
                            "ORDER BY union_id")
                 .arg(ListaKodowSlubowSzczegolowych(), warunek));
-    for (qint64 u : zwiazki)
-        zmiany += UporzadkujZwiazek(db, u);
+        for (qint64 u : zwiazki)
+            zmiany += UporzadkujZwiazek(db, u);
 
-    // 3. Derived events whose detailed events are gone.
-    const QString sieroty =
-        QStringLiteral("union_id > 0 AND is_derived = 1%1 AND NOT EXISTS (SELECT 1 FROM event s "
-                       "WHERE s.union_id = event.union_id AND s.event_type IN (%2))")
-            .arg(warunek, ListaKodowSlubowSzczegolowych());
-    const qint64 ile = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM event WHERE ") + sieroty);
-    if (ile > 0) {
-        db.Wykonaj(QStringLiteral("DELETE FROM event WHERE ") + sieroty);
-        zmiany += qint32(ile);
-    }
+        // 3. Derived events whose detailed events are gone.
+        const QString sieroty
+            = QStringLiteral("union_id > 0 AND is_derived = 1%1 AND NOT EXISTS (SELECT 1 FROM event s "
+                             "WHERE s.union_id = event.union_id AND s.event_type IN (%2))")
+                  .arg(warunek, ListaKodowSlubowSzczegolowych());
+        const qint64 ile = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM event WHERE ") + sieroty);
+        if (ile > 0) {
+            db.Wykonaj(QStringLiteral("DELETE FROM event WHERE ") + sieroty);
+            zmiany += qint32(ile);
+        }
     });
     return zmiany;
 }

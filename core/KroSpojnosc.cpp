@@ -67,8 +67,8 @@ const TPowiazanieZNapisem kPowiazania[] = {
 const QString kWiersz = QStringLiteral("@.");
 
 // The accepted date qualifiers.
-const QString kKwalifikatory = QStringLiteral(
-    "'exact', 'about', 'before', 'after', 'between', 'period', 'estimated', 'calculated', 'unknown'");
+const QString kKwalifikatory
+    = QStringLiteral("'exact', 'about', 'before', 'after', 'between', 'period', 'estimated', 'calculated', 'unknown'");
 
 // The date-part condition over the columns y, m and d.
 QString WarunekDaty(const QString& y, const QString& m, const QString& d)
@@ -91,30 +91,36 @@ struct TStraznik {
 
 QVector<TStraznik> Straznicy()
 {
-    const QString data = QStringLiteral(
-        "Kronikarium: niepoprawny zapis daty - miesiąc musi być od 1 do 12, dzień zgodny z miesiącem, a kwalifikator ze "
-        "słownika.");
+    const QString data = QStringLiteral("Kronikarium: niepoprawny zapis daty - miesiąc musi być od 1 do 12, dzień "
+                                        "zgodny z miesiącem, a kwalifikator ze "
+                                        "słownika.");
     const QString kStatusyFaktu = ListaKodowSql(StatusyFaktu);
     return {
         {QStringLiteral("event_data"), QStringLiteral("event"),
             QStringLiteral("date_y, date_m, date_d, date_y2, date_m2, date_d2, date_qual"),
-            WarunekDaty(QStringLiteral("date_y"), QStringLiteral("date_m"), QStringLiteral("date_d")) + QStringLiteral(" AND ")
+            WarunekDaty(QStringLiteral("date_y"), QStringLiteral("date_m"), QStringLiteral("date_d"))
+                + QStringLiteral(" AND ")
                 + WarunekDaty(QStringLiteral("date_y2"), QStringLiteral("date_m2"), QStringLiteral("date_d2"))
                 + QStringLiteral(" AND @.date_qual IN (") + kKwalifikatory + QStringLiteral(")"),
             data, {}},
-        {QStringLiteral("person_attr_data"), QStringLiteral("person_attr"), QStringLiteral("date_y, date_m, date_d, date_qual"),
+        {QStringLiteral("person_attr_data"), QStringLiteral("person_attr"),
+            QStringLiteral("date_y, date_m, date_d, date_qual"),
             WarunekDaty(QStringLiteral("date_y"), QStringLiteral("date_m"), QStringLiteral("date_d"))
-                + QStringLiteral(" AND (@.date_qual IS NULL OR @.date_qual IN (") + kKwalifikatory + QStringLiteral("))"),
+                + QStringLiteral(" AND (@.date_qual IS NULL OR @.date_qual IN (") + kKwalifikatory
+                + QStringLiteral("))"),
             data, {}},
         {QStringLiteral("place_wspolrzedne"), QStringLiteral("place"), QStringLiteral("lat, lon"),
-            QStringLiteral("(@.lat IS NULL OR @.lat BETWEEN -90 AND 90) AND (@.lon IS NULL OR @.lon BETWEEN -180 AND 180)"),
-            QStringLiteral("Kronikarium: współrzędne poza kulą ziemską - szerokość od -90 do 90, długość od -180 do 180."),
+            QStringLiteral(
+                "(@.lat IS NULL OR @.lat BETWEEN -90 AND 90) AND (@.lon IS NULL OR @.lon BETWEEN -180 AND 180)"),
+            QStringLiteral(
+                "Kronikarium: współrzędne poza kulą ziemską - szerokość od -90 do 90, długość od -180 do 180."),
             {}},
         {QStringLiteral("person_prywatnosc"), QStringLiteral("person"), QStringLiteral("privacy"),
-            QStringLiteral("@.privacy BETWEEN 0 AND 10"), QStringLiteral("Kronikarium: prywatność osoby poza skalą 0-10."), {}},
+            QStringLiteral("@.privacy BETWEEN 0 AND 10"),
+            QStringLiteral("Kronikarium: prywatność osoby poza skalą 0-10."), {}},
         {QStringLiteral("media_prywatnosc"), QStringLiteral("media"), QStringLiteral("privacy"),
-            QStringLiteral("@.privacy BETWEEN 0 AND 10"), QStringLiteral("Kronikarium: prywatność dokumentu poza skalą 0-10."),
-            {}},
+            QStringLiteral("@.privacy BETWEEN 0 AND 10"),
+            QStringLiteral("Kronikarium: prywatność dokumentu poza skalą 0-10."), {}},
         {QStringLiteral("citation_wiarygodnosc"), QStringLiteral("citation"), QStringLiteral("confidence"),
             QStringLiteral("@.confidence BETWEEN 0 AND 4"),
             QStringLiteral("Kronikarium: wiarygodność cytowania poza skalą 0-4."), {}},
@@ -124,7 +130,8 @@ QVector<TStraznik> Straznicy()
             {QStringLiteral("life_status")}},
         {QStringLiteral("event_ocena"), QStringLiteral("event"), QStringLiteral("fact_status, is_preferred"),
             QStringLiteral("@.fact_status IN (") + kStatusyFaktu
-                + QStringLiteral(") AND NOT (@.is_preferred = 1 AND @.fact_status = 'rejected') AND @.is_preferred IN (0, 1)"),
+                + QStringLiteral(
+                    ") AND NOT (@.is_preferred = 1 AND @.fact_status = 'rejected') AND @.is_preferred IN (0, 1)"),
             QStringLiteral("Kronikarium: status faktu spoza słownika albo fakt odrzucony oznaczony jako preferowany."),
             {QStringLiteral("fact_status"), QStringLiteral("is_preferred")}},
         {QStringLiteral("person_attr_ocena"), QStringLiteral("person_attr"), QStringLiteral("fact_status"),
@@ -134,7 +141,8 @@ QVector<TStraznik> Straznicy()
             QStringLiteral("src_class, info_class, evidence_class"),
             QStringLiteral("@.src_class IN (%1) AND @.info_class IN (%2) AND @.evidence_class IN (%3)")
                 .arg(ListaKodowSql(KlasyZrodla), ListaKodowSql(KlasyInformacji), ListaKodowSql(KlasyDowodu)),
-            QStringLiteral("Kronikarium: klasyfikacja cytowania spoza słownika Millsa."), {QStringLiteral("evidence_class")}},
+            QStringLiteral("Kronikarium: klasyfikacja cytowania spoza słownika Millsa."),
+            {QStringLiteral("evidence_class")}},
     };
 }
 
@@ -189,7 +197,8 @@ QStringList PoliczSieroty(TKroDb& db)
 {
     QStringList linie;
     for (const TPowiazanie& p : StosowanePowiazania(db)) {
-        const qint64 ile = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(p.Tabela, WarunekSieroty(p)));
+        const qint64 ile
+            = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(p.Tabela, WarunekSieroty(p)));
         if (ile > 0)
             linie.append(Formatuj(rsSierotyPowiazan, {EtykietaPowiazania(p.Tabela, p.Kod), ile}));
     }
@@ -233,9 +242,9 @@ qint64 NaprawGlowne(TKroDb& db)
             QString wlasny;
             for (const QString& k : g.wlasciciel)
                 wlasny += QStringLiteral(" AND x.%1 IS %2.%1").arg(k, g.tabela);
-            const QString nadmiar =
-                QStringLiteral("is_primary = 1 AND id <> (SELECT MIN(x.id) FROM %1 x WHERE x.is_primary = 1%2)")
-                    .arg(g.tabela, wlasny);
+            const QString nadmiar
+                = QStringLiteral("is_primary = 1 AND id <> (SELECT MIN(x.id) FROM %1 x WHERE x.is_primary = 1%2)")
+                      .arg(g.tabela, wlasny);
             const qint64 ile = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(g.tabela, nadmiar));
             if (ile > 0) {
                 db.Wykonaj(QStringLiteral("UPDATE %1 SET is_primary = 0 WHERE %2").arg(g.tabela, nadmiar));
@@ -288,11 +297,12 @@ void ZalozStraznikow(TKroDb& db)
                 continue;
             const QString warunek = ZWierszem(s.warunek, QStringLiteral("NEW."));
             const QString komunikat = CytujSql(s.komunikat);
-            db.Wykonaj(QStringLiteral("CREATE TRIGGER spr_%1_i BEFORE INSERT ON %2 WHEN NOT (%3) BEGIN SELECT RAISE(ABORT, %4); END")
+            db.Wykonaj(QStringLiteral(
+                "CREATE TRIGGER spr_%1_i BEFORE INSERT ON %2 WHEN NOT (%3) BEGIN SELECT RAISE(ABORT, %4); END")
                            .arg(s.nazwa, s.tabela, warunek, komunikat));
-            db.Wykonaj(
-                QStringLiteral("CREATE TRIGGER spr_%1_u BEFORE UPDATE OF %2 ON %3 WHEN NOT (%4) BEGIN SELECT RAISE(ABORT, %5); END")
-                    .arg(s.nazwa, s.kolumny, s.tabela, warunek, komunikat));
+            db.Wykonaj(QStringLiteral(
+                "CREATE TRIGGER spr_%1_u BEFORE UPDATE OF %2 ON %3 WHEN NOT (%4) BEGIN SELECT RAISE(ABORT, %5); END")
+                           .arg(s.nazwa, s.kolumny, s.tabela, warunek, komunikat));
         }
     });
 }
@@ -301,8 +311,12 @@ QStringList PoliczNiezgodne(TKroDb& db)
 {
     const QVector<TStraznik> s = Straznicy();
     const QList<QPair<const TNapis*, int>> kontrole = {
-        {&rsNzDatyZdarzen, 0}, {&rsNzDatyAtrybutow, 1}, {&rsNzWspolrzedne, 2},
-        {&rsNzPrywOsoby, 3},   {&rsNzPrywDokumenty, 4}, {&rsNzWiarygodnosc, 5},
+        {&rsNzDatyZdarzen, 0},
+        {&rsNzDatyAtrybutow, 1},
+        {&rsNzWspolrzedne, 2},
+        {&rsNzPrywOsoby, 3},
+        {&rsNzPrywDokumenty, 4},
+        {&rsNzWiarygodnosc, 5},
     };
     QStringList linie;
     for (const auto& k : kontrole) {

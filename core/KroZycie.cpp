@@ -38,8 +38,8 @@ QString TekstWidokuStanuZycia()
                           "EXISTS (SELECT 1 FROM v_zdarzenie e WHERE e.person_id = p.id "
                           "AND e.event_type IN ('death', 'burial', 'cremation')) AS zgon, "
                           "(SELECT MAX(")
-        + rok + QStringLiteral(") FROM v_zdarzenie e WHERE e.person_id = p.id AND e.event_type = 'birth' AND ") + datowane
-        + QStringLiteral(") AS ur, (SELECT MIN(") + rok
+        + rok + QStringLiteral(") FROM v_zdarzenie e WHERE e.person_id = p.id AND e.event_type = 'birth' AND ")
+        + datowane + QStringLiteral(") AS ur, (SELECT MIN(") + rok
         + QStringLiteral(") FROM v_zdarzenie e WHERE e.person_id = p.id AND e.event_type = 'baptism' AND ") + datowane
         + QStringLiteral(") AS chrzest, (SELECT MIN(") + rok
         + QStringLiteral(") - 15 FROM v_zdarzenie e JOIN union_partner up ON up.union_id = e.union_id "
@@ -61,15 +61,16 @@ QString TekstWidokuStanuZycia()
         + QStringLiteral(" THEN 'deceased' ELSE 'living' END "
                          "WHEN granica IS NOT NULL THEN CASE WHEN teraz - granica > ")
         + granica
-        + QStringLiteral(" THEN 'deceased' ELSE 'living' END "
-                         "ELSE 'unknown' END AS stan, "
-                         "CASE WHEN fakt = 'deceased' THEN 'fakt' WHEN zgon THEN 'zgon' WHEN fakt = 'living' THEN 'fakt' "
-                         "WHEN ur IS NOT NULL THEN 'urodzenie' WHEN granica IS NULL THEN 'brak' "
-                         "WHEN granica = chrzest THEN 'chrzest' WHEN granica = slub THEN 'slub' ELSE 'dziecko' END "
-                         "AS podstawa, "
-                         "CASE WHEN fakt IN ('deceased', 'living') OR zgon THEN NULL "
-                         "WHEN ur IS NOT NULL THEN ur ELSE granica END AS rok "
-                         "FROM granice");
+        + QStringLiteral(
+            " THEN 'deceased' ELSE 'living' END "
+            "ELSE 'unknown' END AS stan, "
+            "CASE WHEN fakt = 'deceased' THEN 'fakt' WHEN zgon THEN 'zgon' WHEN fakt = 'living' THEN 'fakt' "
+            "WHEN ur IS NOT NULL THEN 'urodzenie' WHEN granica IS NULL THEN 'brak' "
+            "WHEN granica = chrzest THEN 'chrzest' WHEN granica = slub THEN 'slub' ELSE 'dziecko' END "
+            "AS podstawa, "
+            "CASE WHEN fakt IN ('deceased', 'living') OR zgon THEN NULL "
+            "WHEN ur IS NOT NULL THEN ur ELSE granica END AS rok "
+            "FROM granice");
 }
 
 void UtworzWidokStanuZycia(TKroDb& db)
@@ -119,7 +120,8 @@ QString OpisStanuZycia(const TStanZycia& s)
 
 QString WarunekZyjacych(const QString& kolumna)
 {
-    return kolumna + QStringLiteral(" IN (SELECT person_id FROM ") + kWidok + QStringLiteral(" WHERE stan <> 'deceased')");
+    return kolumna + QStringLiteral(" IN (SELECT person_id FROM ") + kWidok
+        + QStringLiteral(" WHERE stan <> 'deceased')");
 }
 
 QString WarunekZmarlych(const QString& alias)

@@ -88,25 +88,103 @@ INSERT INTO todo (target_type, target_id, title) VALUES ('person', 2, 'Szukać a
 
 // Every table of a current family, by name.
 const QStringList kTabele38 = {
-    "address", "archive_item", "bio", "child_link", "citation", "config", "diagram", "dna_link", "event", "event_role",
-    "ged_tag_map", "ged_tag_seen", "given_name_variant", "hist_event", "import_decision", "import_queue", "lookup",
-    "media", "media_link", "parish", "parish_extent", "person", "person_attr", "person_name", "person_tag", "place",
-    "place_admin", "place_jurisdiction", "place_name", "repository", "schema_meta", "selection", "source", "state",
-    "surname_variant", "tag", "todo", "undo_batch", "undo_row", "union_partner", "union_rec", "validator_decision",
+    "address",
+    "archive_item",
+    "bio",
+    "child_link",
+    "citation",
+    "config",
+    "diagram",
+    "dna_link",
+    "event",
+    "event_role",
+    "ged_tag_map",
+    "ged_tag_seen",
+    "given_name_variant",
+    "hist_event",
+    "import_decision",
+    "import_queue",
+    "lookup",
+    "media",
+    "media_link",
+    "parish",
+    "parish_extent",
+    "person",
+    "person_attr",
+    "person_name",
+    "person_tag",
+    "place",
+    "place_admin",
+    "place_jurisdiction",
+    "place_name",
+    "repository",
+    "schema_meta",
+    "selection",
+    "source",
+    "state",
+    "surname_variant",
+    "tag",
+    "todo",
+    "undo_batch",
+    "undo_row",
+    "union_partner",
+    "union_rec",
+    "validator_decision",
 };
 
 // Every named index the steps make (besides those of the places and sources subsystems).
 const QStringList kIndeksy = {
-    "ix_todo_target", "ix_todo_repo", "ix_repo_kind", "ux_svariant_para", "ix_svariant_variant", "ix_svariant_display",
-    "ix_media_relpath", "ix_media_sha", "ix_gedtag_tag", "ux_dna_link_osoba", "ix_dna_link_dna", "ux_bio_osoba",
-    "ux_bio_zwiazek", "ix_undo_row_batch", "ux_person_name_glowne", "ux_media_link_glowne", "ux_place_name_glowne",
-    "ux_valdec_znalezisko", "ix_valdec_regula", "ux_event_preferowany_osoba", "ux_event_preferowany_zwiazek",
-    "ix_undo_row_obiekt", "ix_undo_batch_czas", "ix_import_queue_stan", "ix_import_decision_uid", "ix_pname_lang",
-    "ix_pname_lista", "ix_person_lista", "ix_event_rocznica", "ix_event_fakt", "ix_event_do_smierci",
-    "ix_undo_row_wpis", "ix_event_person", "ix_event_union", "ux_gnvariant_para", "ix_gnvariant_variant",
-    "ix_event_address", "ix_address_place", "ix_address_street", "ix_archive_kind", "ix_event_item",
-    "ix_event_occupation", "ix_attr_item", "ix_hist_date", "ix_media_source", "ix_placeadmin_state",
-    "ix_jurisdiction_place", "ix_jurisdiction_state", "ix_parish_name", "ix_parext_parish", "ix_parext_place",
+    "ix_todo_target",
+    "ix_todo_repo",
+    "ix_repo_kind",
+    "ux_svariant_para",
+    "ix_svariant_variant",
+    "ix_svariant_display",
+    "ix_media_relpath",
+    "ix_media_sha",
+    "ix_gedtag_tag",
+    "ux_dna_link_osoba",
+    "ix_dna_link_dna",
+    "ux_bio_osoba",
+    "ux_bio_zwiazek",
+    "ix_undo_row_batch",
+    "ux_person_name_glowne",
+    "ux_media_link_glowne",
+    "ux_place_name_glowne",
+    "ux_valdec_znalezisko",
+    "ix_valdec_regula",
+    "ux_event_preferowany_osoba",
+    "ux_event_preferowany_zwiazek",
+    "ix_undo_row_obiekt",
+    "ix_undo_batch_czas",
+    "ix_import_queue_stan",
+    "ix_import_decision_uid",
+    "ix_pname_lang",
+    "ix_pname_lista",
+    "ix_person_lista",
+    "ix_event_rocznica",
+    "ix_event_fakt",
+    "ix_event_do_smierci",
+    "ix_undo_row_wpis",
+    "ix_event_person",
+    "ix_event_union",
+    "ux_gnvariant_para",
+    "ix_gnvariant_variant",
+    "ix_event_address",
+    "ix_address_place",
+    "ix_address_street",
+    "ix_archive_kind",
+    "ix_event_item",
+    "ix_event_occupation",
+    "ix_attr_item",
+    "ix_hist_date",
+    "ix_media_source",
+    "ix_placeadmin_state",
+    "ix_jurisdiction_place",
+    "ix_jurisdiction_state",
+    "ix_parish_name",
+    "ix_parext_parish",
+    "ix_parext_place",
 };
 
 class KroMigrate : public RodzinaMigracji {
@@ -119,8 +197,8 @@ protected:
              z->Dalej())
             linie.append(z->PoleNr(0).JakoTekst() + " " + z->PoleNr(1).JakoTekst() + " " + z->PoleNr(2).JakoTekst());
         for (const QString& t : db_.Tabele()) {
-            for (auto z = db_.Zapytanie("SELECT * FROM " + CytujIdentyfikator(t) + " ORDER BY rowid"); !z->KoniecWierszy;
-                 z->Dalej()) {
+            for (auto z = db_.Zapytanie("SELECT * FROM " + CytujIdentyfikator(t) + " ORDER BY rowid");
+                 !z->KoniecWierszy; z->Dalej()) {
                 QStringList pola;
                 for (int i = 0; i < z->LiczbaPol(); ++i)
                     pola.append(z->PoleNr(i).CzyNull() ? "NULL" : z->PoleNr(i).JakoTekst());
@@ -133,8 +211,9 @@ protected:
     QStringList Nazwy(const QString& typ)
     {
         QStringList w;
-        for (auto z = db_.Zapytanie("SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%' ORDER BY name",
-                                    {ParamTekst(typ)});
+        for (auto z
+             = db_.Zapytanie("SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%' ORDER BY name",
+                 {ParamTekst(typ)});
              !z->KoniecWierszy; z->Dalej())
             w.append(z->PoleNr(0).JakoTekst());
         return w;
@@ -154,7 +233,8 @@ TEST_F(KroMigrate, ReadsTheVersion)
     EXPECT_EQ(StanSchematu(db_), 1);
     const QList<QPair<QString, int>> przypadki = {{" 7 ", 7}, {"", 1}, {"abc", 1}, {"38", 38}, {"40", 40}};
     for (const auto& p : przypadki) {
-        db_.WykonajZ("INSERT OR REPLACE INTO schema_meta(key, value) VALUES ('schema_version', ?)", {ParamTekst(p.first)});
+        db_.WykonajZ(
+            "INSERT OR REPLACE INTO schema_meta(key, value) VALUES ('schema_version', ?)", {ParamTekst(p.first)});
         EXPECT_EQ(WersjaSchematu(db_), p.second) << p.first.toStdString();
     }
     EXPECT_EQ(StanSchematu(db_), 2);
@@ -179,14 +259,15 @@ TEST_F(KroMigrate, NewFamilyReachesTheCurrentVersionWithEveryObject)
     EXPECT_FALSE(indeksy.contains("ix_event_zwiazek_rodzaj"));
     EXPECT_EQ(Nazwy("trigger").size(), 29);
 
-    EXPECT_EQ(Kolumny("person"), QStringList({"id", "uuid", "sex", "privacy", "color", "user_ref", "note", "src_system",
-                                              "src_id", "updated_at", "uuid_old", "life_status"}));
+    EXPECT_EQ(Kolumny("person"),
+        QStringList({"id", "uuid", "sex", "privacy", "color", "user_ref", "note", "src_system", "src_id", "updated_at",
+            "uuid_old", "life_status"}));
     EXPECT_EQ(Kolumny("event").mid(25),
-              QStringList({"date_dual", "fact_status", "is_preferred", "proof_note", "date_from_birth", "date_to_death",
-                           "is_derived", "address_id", "item_id", "occupation_id"}));
+        QStringList({"date_dual", "fact_status", "is_preferred", "proof_note", "date_from_birth", "date_to_death",
+            "is_derived", "address_id", "item_id", "occupation_id"}));
     EXPECT_EQ(Kolumny("person_name").mid(12), QStringList({"lang", "is_forced"}));
     EXPECT_EQ(Kolumny("person_attr").mid(12),
-              QStringList({"date_cal", "date_dual", "fact_status", "proof_note", "address_id", "item_id"}));
+        QStringList({"date_cal", "date_dual", "fact_status", "proof_note", "address_id", "item_id"}));
     EXPECT_EQ(Kolumny("union_partner").mid(5), QStringList({"surname_after"}));
     EXPECT_EQ(Kolumny("repository").mid(7), QStringList({"kind", "contact"}));
     EXPECT_EQ(Kolumny("todo").mid(9), QStringList({"repository_id", "result_note", "done_at", "updated_at"}));
@@ -194,8 +275,9 @@ TEST_F(KroMigrate, NewFamilyReachesTheCurrentVersionWithEveryObject)
     EXPECT_EQ(Kolumny("citation").mid(17), QStringList({"src_class", "info_class", "evidence_class"}));
     EXPECT_EQ(Kolumny("source").mid(12), QStringList({"source_level", "review_note"}));
     EXPECT_EQ(Kolumny("place").mid(15), QStringList({"denomination"}));
-    EXPECT_EQ(Kolumny("undo_batch"), QStringList({"id", "kind", "label", "src_file", "started_at", "finished_at", "status",
-                                                  "summary", "undone_at", "reason"}));
+    EXPECT_EQ(Kolumny("undo_batch"),
+        QStringList({"id", "kind", "label", "src_file", "started_at", "finished_at", "status", "summary", "undone_at",
+            "reason"}));
     EXPECT_EQ(Kolumny("surname_variant").last(), "lang");
     EXPECT_EQ(Kolumny("address").mid(15), QStringList({"country_iso", "region", "subregion", "commune"}));
 
@@ -210,7 +292,8 @@ TEST_F(KroMigrate, NewFamilyReachesTheCurrentVersionWithEveryObject)
     EXPECT_TRUE(log.contains("  rodzaj „obóz” dopisany do dozwolonych rodzajów miejsca"));
 
     // The place type constraint now allows camps.
-    EXPECT_TRUE(Tekst("SELECT sql FROM sqlite_master WHERE name = 'place'").contains("CHECK (place_type IN ('camp','unknown'"));
+    EXPECT_TRUE(
+        Tekst("SELECT sql FROM sqlite_master WHERE name = 'place'").contains("CHECK (place_type IN ('camp','unknown'"));
     db_.Wykonaj("INSERT INTO place (uuid, name, place_type) VALUES ('o', 'Obóz', 'camp')");
     EXPECT_EQ(KontrolaSpojnosci(db_, true), "");
 }
@@ -229,15 +312,16 @@ TEST_F(KroMigrate, OldFamilyRowsAfterTheRun)
 
     // Persons: the death flag became the mark, the old identifiers were kept aside.
     EXPECT_EQ(Tekst("SELECT group_concat(life_status, ',') FROM (SELECT life_status FROM person ORDER BY id)"),
-              "deceased,unknown,unknown");
+        "deceased,unknown,unknown");
     EXPECT_EQ(Tekst("SELECT group_concat(COALESCE(uuid_old, '-'), ',') FROM (SELECT uuid_old FROM person ORDER BY id)"),
-              "lt-101,ged-I2,-");
+        "lt-101,ged-I2,-");
     EXPECT_EQ(Tekst("SELECT uuid FROM person WHERE id = 3"), "5d0c6a38-3f2c-4d7e-9a11-0c6f7e0d2a41");
     const QRegularExpression guid("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
     QSet<QString> nowe;
     for (const char* t : {"person", "event", "place", "union_rec", "source", "citation"}) {
         EXPECT_EQ(Licz(QString("SELECT COUNT(*) FROM %1 WHERE uuid LIKE 'lt-%' OR uuid LIKE 'ged-%'").arg(t)), 0) << t;
-        for (auto z = db_.Zapytanie(QString("SELECT uuid FROM %1 WHERE id = 1").arg(t)); !z->KoniecWierszy; z->Dalej()) {
+        for (auto z = db_.Zapytanie(QString("SELECT uuid FROM %1 WHERE id = 1").arg(t)); !z->KoniecWierszy;
+             z->Dalej()) {
             EXPECT_TRUE(guid.match(z->PoleNr(0).JakoTekst()).hasMatch()) << t;
             nowe.insert(z->PoleNr(0).JakoTekst());
         }
@@ -247,29 +331,32 @@ TEST_F(KroMigrate, OldFamilyRowsAfterTheRun)
     EXPECT_TRUE(log.contains("  event: nowe identyfikatory dla 2 rekordów"));
 
     // Names: one main name per person, the lowest id keeps it.
-    EXPECT_EQ(Tekst("SELECT group_concat(id, ',') FROM (SELECT id FROM person_name WHERE is_primary = 1 ORDER BY id)"), "1,3,4");
+    EXPECT_EQ(Tekst("SELECT group_concat(id, ',') FROM (SELECT id FROM person_name WHERE is_primary = 1 ORDER BY id)"),
+        "1,3,4");
     EXPECT_TRUE(log.contains("  zdjęte nadmiarowe znaczniki „główne\": 2"));
 
     // Unions: the union of the dead wife ended by death; her last (undated)
     // marriage got the surname after it.
     EXPECT_EQ(Tekst("SELECT group_concat(union_status, ',') FROM (SELECT union_status FROM union_rec ORDER BY id)"),
-              "ended_death,ongoing,unknown");
+        "ended_death,ongoing,unknown");
     EXPECT_TRUE(log.contains("  poprawionych związków: 1"));
     EXPECT_EQ(Tekst("SELECT group_concat(id || '=' || COALESCE(surname_after, '-'), ',') FROM "
                     "(SELECT id, surname_after FROM union_partner ORDER BY id)"),
-              "1=-,2=-,3=-,4=-,5=Kowalska");
+        "1=-,2=-,3=-,4=-,5=Kowalska");
     EXPECT_TRUE(log.contains("  nazwisko po ślubie dopisane w 1 związkach (domysł migracji, do sprawdzenia z aktami)"));
 
     // Events: the described civil wedding, its derived general marriage,
     // the full "unknown" date made exact.
-    EXPECT_EQ(Tekst("SELECT event_type || '|' || COALESCE(description, '-') FROM event WHERE id = 2"), "marriage_civ|-");
-    EXPECT_EQ(Tekst("SELECT event_type || '|' || scope || '|' || union_id || '|' || date_y || '|' || date_sort || '|' || place_id "
+    EXPECT_EQ(
+        Tekst("SELECT event_type || '|' || COALESCE(description, '-') FROM event WHERE id = 2"), "marriage_civ|-");
+    EXPECT_EQ(Tekst("SELECT event_type || '|' || scope || '|' || union_id || '|' || date_y || '|' || date_sort || '|' "
+                    "|| place_id "
                     "FROM event WHERE is_derived = 1"),
-              "marriage|union|1|1900|19000512|1");
+        "marriage|union|1|1900|19000512|1");
     EXPECT_TRUE(log.contains("  śluby uzgodnione - zmian: 2"));
     EXPECT_EQ(Tekst("SELECT date_qual FROM event WHERE id = 3"), "exact");
     EXPECT_EQ(Tekst("SELECT group_concat(date_qual, ',') FROM (SELECT date_qual FROM person_attr ORDER BY id)"),
-              "exact,unknown");
+        "exact,unknown");
     EXPECT_TRUE(log.contains("  poprawionych dat: 2"));
 
     // Links: the citation of a missing event is gone.
@@ -277,7 +364,8 @@ TEST_F(KroMigrate, OldFamilyRowsAfterTheRun)
     EXPECT_TRUE(log.contains("  usunięte powiązania bez właściciela: 1"));
 
     // Dictionaries and the steps of the places and sources subsystems.
-    EXPECT_EQ(Licz("SELECT COUNT(*) FROM lookup WHERE domain = 'event_type' AND gedcom_tag = 'MARR' AND sort_order = 33"), 5);
+    EXPECT_EQ(
+        Licz("SELECT COUNT(*) FROM lookup WHERE domain = 'event_type' AND gedcom_tag = 'MARR' AND sort_order = 33"), 5);
     EXPECT_EQ(Tekst("SELECT label_pl FROM lookup WHERE domain = 'date_qual' AND code = 'period'"), "od ... do");
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM address"), 1);
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM event WHERE id = 4 AND address_id IS NOT NULL"), 1);
@@ -289,8 +377,8 @@ TEST_F(KroMigrate, OldFamilyRowsAfterTheRun)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM media_link WHERE target_type = 'source'"), 0);
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM media WHERE source_id IS NULL"), 0);
     for (const char* l : {"  podwójne powiązania usunięte: ", "  pliki ze źródłem wziętym z aktu: ",
-                          "  powiązania przeniesione na cytowania: ", "  nowe źródła: ", "  pliki przydzielone do zbiorów: ",
-                          "  pojedyncze akty do przeniesienia pod księgę: "})
+             "  powiązania przeniesione na cytowania: ", "  nowe źródła: ", "  pliki przydzielone do zbiorów: ",
+             "  pojedyncze akty do przeniesienia pod księgę: "})
         EXPECT_EQ(log.filter(QRegularExpression("^" + QRegularExpression::escape(l) + "\\d")).size(), 1) << l;
 
     // Life status converted, and the summary of step 17.
@@ -299,6 +387,58 @@ TEST_F(KroMigrate, OldFamilyRowsAfterTheRun)
     EXPECT_EQ(Tekst("SELECT full_name FROM v_person_display WHERE id = 1"), "Kowalska Anna z d. Nowak");
     EXPECT_EQ(Tekst("SELECT full_name FROM v_person_display WHERE id = 3"), "Lis Ewa");
     EXPECT_EQ(KontrolaSpojnosci(db_, true), "");
+}
+
+TEST_F(KroMigrate, JournalledPersonRowsLoseTheOldFlags)
+{
+    StaraZWierszami();
+    // A journal from an older program that already had one.
+    Skrypt(
+        "CREATE TABLE undo_batch (id INTEGER PRIMARY KEY, kind TEXT NOT NULL, label TEXT NOT NULL, src_file TEXT, "
+        "started_at TEXT NOT NULL DEFAULT (datetime('now')), finished_at TEXT, status TEXT NOT NULL DEFAULT 'w toku', "
+        "summary TEXT, undone_at TEXT);"
+        "CREATE TABLE undo_row (id INTEGER PRIMARY KEY, batch_id INTEGER NOT NULL REFERENCES undo_batch(id) ON DELETE "
+        "CASCADE, tab TEXT NOT NULL, row_id INTEGER NOT NULL, kind TEXT NOT NULL, snapshot TEXT);"
+        "INSERT INTO undo_batch (id, kind, label) VALUES (1, 'edycja', 'x');"
+        "INSERT INTO undo_row (batch_id, tab, row_id, kind, snapshot) VALUES "
+        "(1, 'person', 1, 'U', '{\"id\":1,\"is_dead\":1,\"is_living\":0}'),"
+        "(1, 'person', 2, 'D', '{\"id\":2,\"is_dead\":0,\"is_living\":1}'),"
+        "(1, 'person', 3, 'I', '{\"id\":3,\"is_dead\":1}'),"
+        "(1, 'event', 1, 'U', '{\"id\":1,\"is_dead\":1}');");
+    Migruj(db_);
+    EXPECT_EQ(Tekst("SELECT group_concat(snapshot, ' ') FROM (SELECT snapshot FROM undo_row ORDER BY id)"),
+        "{\"id\":1,\"life_status\":\"deceased\"} {\"id\":2,\"life_status\":\"unknown\"} "
+        "{\"id\":3,\"is_dead\":1} {\"id\":1,\"is_dead\":1}");
+}
+
+TEST_F(KroMigrate, TriggerTextsAsWritten)
+{
+    NowaAktualna();
+    EXPECT_EQ(Tekst("SELECT sql FROM sqlite_master WHERE name = 'sprz_person'"),
+        "CREATE TRIGGER sprz_person AFTER DELETE ON person BEGIN "
+        "DELETE FROM citation WHERE target_type = 'person' AND target_id = OLD.id; "
+        "DELETE FROM media_link WHERE target_type = 'person' AND target_id = OLD.id; "
+        "DELETE FROM todo WHERE target_type = 'person' AND target_id = OLD.id;  END");
+    EXPECT_EQ(Tekst("SELECT sql FROM sqlite_master WHERE name = 'spr_person_attr_data_u'"),
+        "CREATE TRIGGER spr_person_attr_data_u BEFORE UPDATE OF date_y, date_m, date_d, date_qual ON person_attr "
+        "WHEN NOT ((NEW.date_m IS NULL OR (NEW.date_m BETWEEN 1 AND 12 AND NEW.date_y IS NOT NULL)) AND "
+        "(NEW.date_d IS NULL OR (NEW.date_m IS NOT NULL AND NEW.date_d BETWEEN 1 AND CASE NEW.date_m WHEN 2 THEN 29 "
+        "WHEN 4 THEN 30 WHEN 6 THEN 30 WHEN 9 THEN 30 WHEN 11 THEN 30 ELSE 31 END)) AND (NEW.date_qual IS NULL OR "
+        "NEW.date_qual IN ('exact', 'about', 'before', 'after', 'between', 'period', 'estimated', 'calculated', "
+        "'unknown'))) BEGIN SELECT RAISE(ABORT, 'Kronikarium: niepoprawny zapis daty - miesiąc musi być od 1 do 12, "
+        "dzień zgodny z miesiącem, a kwalifikator ze słownika.'); END");
+    EXPECT_EQ(Tekst("SELECT sql FROM sqlite_master WHERE name = 'spr_event_ocena_i'"),
+        "CREATE TRIGGER spr_event_ocena_i BEFORE INSERT ON event WHEN NOT (NEW.fact_status IN ('', 'confirmed', "
+        "'probable', 'to_check', 'rejected') AND NOT (NEW.is_preferred = 1 AND NEW.fact_status = 'rejected') AND "
+        "NEW.is_preferred IN (0, 1)) BEGIN SELECT RAISE(ABORT, 'Kronikarium: status faktu spoza słownika albo fakt "
+        "odrzucony oznaczony jako preferowany.'); END");
+    EXPECT_EQ(Tekst("SELECT sql FROM sqlite_master WHERE name = 'spr_citation_mills_u'"),
+        "CREATE TRIGGER spr_citation_mills_u BEFORE UPDATE OF src_class, info_class, evidence_class ON citation WHEN "
+        "NOT (NEW.src_class IN ('original', 'derivative', 'authored', '') AND NEW.info_class IN ('primary', "
+        "'secondary', 'indeterminate', '') AND NEW.evidence_class IN ('direct', 'indirect', 'negative', '')) BEGIN "
+        "SELECT RAISE(ABORT, 'Kronikarium: klasyfikacja cytowania spoza słownika Millsa.'); END");
+    EXPECT_EQ(Tekst("SELECT sql FROM sqlite_master WHERE name = 'ux_media_link_glowne'"),
+        "CREATE UNIQUE INDEX ux_media_link_glowne ON media_link(target_type, target_id) WHERE is_primary = 1");
 }
 
 TEST_F(KroMigrate, TheWholeRunTwiceChangesNothingTheSecondTime)
@@ -351,10 +491,11 @@ TEST_F(KroMigrate, RefusesNewerAndPathlessFiles)
 void InneOgraniczenie(TKroDb& db)
 {
     db.Wykonaj("DROP TABLE place");
-    db.Wykonaj("CREATE TABLE place (id INTEGER PRIMARY KEY, uuid TEXT, name TEXT, place_type TEXT "
-               "CHECK(place_type IN ('unknown', 'city')), parent_id INTEGER REFERENCES place(id), lat REAL, lon REAL, "
-               "coord_src TEXT, country_iso TEXT, teryt TEXT, geonames_id TEXT, note TEXT, src_system TEXT, src_id TEXT, "
-               "updated_at TEXT)");
+    db.Wykonaj(
+        "CREATE TABLE place (id INTEGER PRIMARY KEY, uuid TEXT, name TEXT, place_type TEXT "
+        "CHECK(place_type IN ('unknown', 'city')), parent_id INTEGER REFERENCES place(id), lat REAL, lon REAL, "
+        "coord_src TEXT, country_iso TEXT, teryt TEXT, geonames_id TEXT, note TEXT, src_system TEXT, src_id TEXT, "
+        "updated_at TEXT)");
 }
 
 TEST_F(KroMigrate, FailingStepRollsBackOnlyItself)
@@ -367,7 +508,7 @@ TEST_F(KroMigrate, FailingStepRollsBackOnlyItself)
         ADD_FAILURE() << "no error";
     } catch (const EKroMigrate& e) {
         EXPECT_EQ(e.Komunikat(),
-                  "Nie udało się podnieść bazy do wersji 38: nie rozpoznaję ograniczenia rodzajów w tabeli place");
+            "Nie udało się podnieść bazy do wersji 38: nie rozpoznaję ograniczenia rodzajów w tabeli place");
     }
     EXPECT_EQ(db_.Glebokosc(), 0);
     EXPECT_EQ(WersjaSchematu(db_), 37);
@@ -385,6 +526,19 @@ TEST_F(KroMigrate, PlaceTableWithoutAConstraintNeedsNothing)
     QStringList log;
     EXPECT_EQ(Migruj(db_, &log), 37);
     EXPECT_EQ(log.last(), "  tabela miejsc bez ograniczenia rodzajów - nic do zmiany");
+}
+
+TEST_F(KroMigrate, RepositoryWithoutCreationTimeIsUpgraded)
+{
+    NowaStara();
+    db_.Wykonaj("DROP TABLE repository");
+    db_.Wykonaj(
+        "CREATE TABLE repository (id INTEGER PRIMARY KEY, uuid TEXT, name TEXT, address TEXT, www TEXT, note TEXT)");
+    db_.Wykonaj("INSERT INTO repository (uuid, name) VALUES ('r', 'Archiwum')");
+    QStringList log;
+    EXPECT_EQ(Migruj(db_, &log), 37);
+    EXPECT_TRUE(log.contains("  repository: nowa kolumna created_at"));
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM repository WHERE created_at IS NOT NULL"), 1);
 }
 
 TEST_F(KroMigrate, AddsAColumnOnlyWhenMissing)
@@ -481,8 +635,9 @@ TEST_F(KroMigrate, IntegrityCheckReportsBrokenForeignKeys)
     NowaAktualna();
     Skrypt("PRAGMA foreign_keys = OFF; INSERT INTO person_name (person_id, surname) VALUES (77, 'X'), (78, 'Y');"
            "INSERT INTO todo (target_type, target_id, title) VALUES ('event', 5, 'x'); PRAGMA foreign_keys = ON;");
-    EXPECT_EQ(KontrolaSpojnosci(db_, true), "tabela person_name: 2 odwołań do nieistniejących rekordów\n"
-                                            "zadania przy zdarzeniach wskazujące rekord, którego nie ma: 1");
+    EXPECT_EQ(KontrolaSpojnosci(db_, true),
+        "tabela person_name: 2 odwołań do nieistniejących rekordów\n"
+        "zadania przy zdarzeniach wskazujące rekord, którego nie ma: 1");
     EXPECT_EQ(KontrolaSpojnosci(db_, false), "");
 }
 
@@ -556,7 +711,8 @@ protected:
         Skrypt("PRAGMA page_size = 1024; VACUUM;");
         Skrypt(kStareWiersze);
         for (int i = 0; i < 300; ++i)
-            db_.WykonajZ("INSERT INTO person (uuid, note) VALUES (?, ?)", {ParamTekst(NowyId()), ParamTekst(QString(200, 'x'))});
+            db_.WykonajZ(
+                "INSERT INTO person (uuid, note) VALUES (?, ?)", {ParamTekst(NowyId()), ParamTekst(QString(200, 'x'))});
         db_.Zamknij();
         const QByteArray d = Zawartosc(Plik());
         QFile::remove(Plik());

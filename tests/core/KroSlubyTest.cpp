@@ -14,8 +14,8 @@ TEST(KroSlubyKody, KnowsTheSevenKinds)
     EXPECT_TRUE(CzySlub("marriage_rel"));
     EXPECT_FALSE(CzySlub("engagement"));
     EXPECT_EQ(ListaKodowSlubowSzczegolowych(),
-              "'marriage_civ', 'marriage_rel', 'marriage_concordat', 'marriage_ecumenical', 'marriage_unilateral', "
-              "'marriage_humanist', 'marriage_symbolic'");
+        "'marriage_civ', 'marriage_rel', 'marriage_concordat', 'marriage_ecumenical', 'marriage_unilateral', "
+        "'marriage_humanist', 'marriage_symbolic'");
     EXPECT_EQ(ListaKodowSlubow(), "'marriage', " + ListaKodowSlubowSzczegolowych());
 }
 
@@ -52,14 +52,19 @@ protected:
     {
         db_.WykonajZ("INSERT INTO event (uuid, event_type, scope, union_id, date_y, date_sort, description) "
                      "VALUES (?, ?, 'union', ?, ?, ?, ?)",
-                     {ParamTekst(NowyId()), ParamTekst(typ), ParamLiczba(u_), rok ? ParamLiczba(rok) : ParamNull(),
-                      rok ? ParamLiczba(rok * 10000) : ParamNull(), ParamTekstLubNull(opis)});
+            {ParamTekst(NowyId()), ParamTekst(typ), ParamLiczba(u_), rok ? ParamLiczba(rok) : ParamNull(),
+                rok ? ParamLiczba(rok * 10000) : ParamNull(), ParamTekstLubNull(opis)});
         return db_.OstatniId();
     }
-    qint64 Pochodne() { return Licz(QString("SELECT COUNT(*) FROM event WHERE is_derived = 1 AND union_id = %1").arg(u_)); }
+    qint64 Pochodne()
+    {
+        return Licz(QString("SELECT COUNT(*) FROM event WHERE is_derived = 1 AND union_id = %1").arg(u_));
+    }
     qint64 RokPochodnego()
     {
-        return Licz(QString("SELECT date_y FROM event WHERE is_derived = 1 AND event_type = 'marriage' AND union_id = %1").arg(u_));
+        return Licz(
+            QString("SELECT date_y FROM event WHERE is_derived = 1 AND event_type = 'marriage' AND union_id = %1")
+                .arg(u_));
     }
     qint64 u_ = 0;
 };
@@ -89,7 +94,8 @@ TEST_F(KroSluby, GeneralMarriageOnTheSameDateIsMergedIntoTheDetailedOne)
     const qint64 g = Slub("marriage", 1930, "w kościele parafialnym");
     db_.Wykonaj(QString("UPDATE event SET place_text = 'Kraków', note = 'notatka' WHERE id = %1").arg(g));
     const qint64 k = Slub("marriage_rel", 1930);
-    db_.Wykonaj(QString("INSERT INTO citation (uuid, target_type, target_id, confidence) VALUES ('c', 'event', %1, 2)").arg(g));
+    db_.Wykonaj(
+        QString("INSERT INTO citation (uuid, target_type, target_id, confidence) VALUES ('c', 'event', %1, 2)").arg(g));
     db_.Wykonaj(QString("INSERT INTO media (uuid) VALUES ('m')"));
     db_.Wykonaj(QString("INSERT INTO media_link (media_id, target_type, target_id) VALUES (1, 'event', %1)").arg(g));
     db_.Wykonaj(QString("INSERT INTO todo (target_type, target_id, title) VALUES ('event', %1, 'szukać')").arg(g));
@@ -104,7 +110,7 @@ TEST_F(KroSluby, GeneralMarriageOnTheSameDateIsMergedIntoTheDetailedOne)
     EXPECT_EQ(Licz(QString("SELECT target_id FROM todo")), k);
     EXPECT_EQ(Licz(QString("SELECT event_id FROM event_role")), k);
     EXPECT_EQ(Tekst(QString("SELECT place_text || '|' || description || '|' || note FROM event WHERE id = %1").arg(k)),
-              "Kraków|w kościele parafialnym|notatka");
+        "Kraków|w kościele parafialnym|notatka");
     EXPECT_EQ(UporzadkujSluby(db_, u_), 0);
 }
 
@@ -127,7 +133,7 @@ TEST_F(KroSluby, DescriptionNamesTheKind)
     const qint64 inny = Slub("marriage_rel", 1922, "cywilny");
     EXPECT_EQ(UporzadkujSluby(db_, 0), 3);
     EXPECT_EQ(Tekst(QString("SELECT event_type || '|' || COALESCE(description, '-') FROM event WHERE id = %1").arg(g)),
-              "marriage_civ|-");
+        "marriage_civ|-");
     EXPECT_EQ(Tekst(QString("SELECT COALESCE(description, '-') FROM event WHERE id = %1").arg(k)), "-");
     EXPECT_EQ(Tekst(QString("SELECT description FROM event WHERE id = %1").arg(inny)), "cywilny");
     EXPECT_EQ(RokPochodnego(), 1920);
@@ -156,13 +162,14 @@ TEST_F(KroSluby, PersonPassCoversThePersonsUnions)
     EXPECT_EQ(Pochodne(), 1);
 }
 
-class KroSlubyStara : public RodzinaMigracji {};
+class KroSlubyStara : public RodzinaMigracji { };
 
 TEST_F(KroSlubyStara, FileWithoutTheDerivedColumnIsLeftAlone)
 {
     NowaStara();
     db_.Wykonaj("INSERT INTO union_rec (uuid) VALUES ('u')");
-    db_.Wykonaj("INSERT INTO event (uuid, event_type, scope, union_id, description) VALUES ('e', 'marriage', 'union', 1, 'cywilny')");
+    db_.Wykonaj("INSERT INTO event (uuid, event_type, scope, union_id, description) VALUES ('e', 'marriage', 'union', "
+                "1, 'cywilny')");
     EXPECT_EQ(UporzadkujSluby(db_, 0), 0);
     EXPECT_EQ(Tekst("SELECT event_type FROM event"), "marriage");
 }

@@ -33,15 +33,24 @@ TEST_F(KroSpojnosc, GuardsRefuseBadValuesWithTheirMessages)
         const char* komunikat; // nullptr: accepted
     };
     const TPrzypadek przypadki[] = {
-        {"INSERT INTO event (uuid, event_type, date_y, date_m, date_d, date_qual) VALUES ('a', 'birth', 1900, 2, 30, 'exact')", kDaty},
-        {"INSERT INTO event (uuid, event_type, date_y, date_m, date_d, date_qual) VALUES ('b', 'birth', 1901, 2, 29, 'exact')", nullptr},
-        {"INSERT INTO event (uuid, event_type, date_y, date_d, date_qual) VALUES ('c', 'birth', 1900, 5, 'exact')", kDaty},
+        {"INSERT INTO event (uuid, event_type, date_y, date_m, date_d, date_qual) VALUES ('a', 'birth', 1900, 2, 30, "
+         "'exact')",
+            kDaty},
+        {"INSERT INTO event (uuid, event_type, date_y, date_m, date_d, date_qual) VALUES ('b', 'birth', 1901, 2, 29, "
+         "'exact')",
+            nullptr},
+        {"INSERT INTO event (uuid, event_type, date_y, date_d, date_qual) VALUES ('c', 'birth', 1900, 5, 'exact')",
+            kDaty},
         {"INSERT INTO event (uuid, event_type, date_m, date_qual) VALUES ('d', 'birth', 5, 'exact')", kDaty},
-        {"INSERT INTO event (uuid, event_type, date_y, date_m, date_qual) VALUES ('e', 'birth', 1900, 13, 'exact')", kDaty},
+        {"INSERT INTO event (uuid, event_type, date_y, date_m, date_qual) VALUES ('e', 'birth', 1900, 13, 'exact')",
+            kDaty},
         {"INSERT INTO event (uuid, event_type, date_y, date_qual) VALUES ('f', 'birth', 1900, 'okolo')", kDaty},
-        {"INSERT INTO event (uuid, event_type, date_y2, date_m2, date_d2, date_qual) VALUES ('g', 'birth', 1900, 4, 31, 'between')", kDaty},
+        {"INSERT INTO event (uuid, event_type, date_y2, date_m2, date_d2, date_qual) VALUES ('g', 'birth', 1900, 4, "
+         "31, 'between')",
+            kDaty},
         {"UPDATE event SET date_d = 31, date_m = 4 WHERE uuid = 'b'", kDaty},
-        {"INSERT INTO person_attr (person_id, attr_key, date_y, date_m, date_d) VALUES (1, 'title', 1900, 6, 31)", kDaty},
+        {"INSERT INTO person_attr (person_id, attr_key, date_y, date_m, date_d) VALUES (1, 'title', 1900, 6, 31)",
+            kDaty},
         {"INSERT INTO person_attr (person_id, attr_key, date_y, date_qual) VALUES (1, 'title', 1900, NULL)", nullptr},
         {"UPDATE place SET lat = 91 WHERE uuid = 'm'",
             "Kronikarium: współrzędne poza kulą ziemską - szerokość od -90 do 90, długość od -180 do 180."},
@@ -101,8 +110,9 @@ TEST_F(KroSpojnosc, OrphanLinksAreCountedAndRemoved)
     // Deleting straight past the triggers leaves orphans behind.
     Skrypt("DROP TRIGGER sprz_person_name; DELETE FROM person_name;");
     db_.Wykonaj("INSERT INTO todo (target_type, target_id, title) VALUES ('place', 77, 'x')");
-    EXPECT_EQ(PoliczSieroty(db_), QStringList({"cytowania przy nazwiskach wskazujące rekord, którego nie ma: 2",
-                                              "zadania przy miejscach wskazujące rekord, którego nie ma: 1"}));
+    EXPECT_EQ(PoliczSieroty(db_),
+        QStringList({"cytowania przy nazwiskach wskazujące rekord, którego nie ma: 2",
+            "zadania przy miejscach wskazujące rekord, którego nie ma: 1"}));
     EXPECT_EQ(UsunSieroty(db_), 3);
     EXPECT_TRUE(PoliczSieroty(db_).isEmpty());
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM citation"), 1);
@@ -116,7 +126,8 @@ TEST_F(KroSpojnosc, OnlyOnePrimaryRowPerOwner)
 {
     db_.Wykonaj("INSERT INTO person (uuid) VALUES ('p')");
     Skrypt("DROP INDEX ux_person_name_glowne;");
-    db_.Wykonaj("INSERT INTO person_name (person_id, surname, is_primary) VALUES (1, 'A', 1), (1, 'B', 1), (1, 'C', 1)");
+    db_.Wykonaj(
+        "INSERT INTO person_name (person_id, surname, is_primary) VALUES (1, 'A', 1), (1, 'B', 1), (1, 'C', 1)");
     EXPECT_EQ(NaprawGlowne(db_), 2);
     EXPECT_EQ(Tekst("SELECT surname FROM person_name WHERE is_primary = 1"), "A");
     EXPECT_FALSE(Odmowa("INSERT INTO person_name (person_id, surname, is_primary) VALUES (1, 'D', 1)").isEmpty());
@@ -128,12 +139,13 @@ TEST_F(KroSpojnosc, StoredRowsBreakingARuleAreListed)
     Skrypt("DROP TRIGGER spr_person_prywatnosc_i; DROP TRIGGER spr_citation_wiarygodnosc_i;");
     db_.Wykonaj("INSERT INTO person (uuid, privacy) VALUES ('a', 12), ('b', 20)");
     db_.Wykonaj("INSERT INTO citation (uuid, confidence) VALUES ('c', 9)");
-    EXPECT_EQ(PoliczNiezgodne(db_), QStringList({"osoby z prywatnością poza skalą: 2",
-                                                "cytowania z wiarygodnością poza skalą: 1"}));
+    EXPECT_EQ(PoliczNiezgodne(db_),
+        QStringList({"osoby z prywatnością poza skalą: 2", "cytowania z wiarygodnością poza skalą: 1"}));
     // Re-making the triggers restores the dropped guards.
     ZalozStraznikow(db_);
     EXPECT_FALSE(Odmowa("INSERT INTO person (uuid, privacy) VALUES ('x', 12)").isEmpty());
-    EXPECT_EQ(Licz("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'spr\\_%' ESCAPE '\\'"), 20);
+    EXPECT_EQ(
+        Licz("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'spr\\_%' ESCAPE '\\'"), 20);
 }
 
 } // namespace

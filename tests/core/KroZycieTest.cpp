@@ -52,18 +52,19 @@ protected:
         return db_.OstatniId();
     }
     void Zdarzenie(qint64 osoba, const QString& typ, int rok, const QString& kwal = "exact", int rok2 = 0,
-                   const QString& status = QString())
+        const QString& status = QString())
     {
         db_.WykonajZ("INSERT INTO event (uuid, event_type, scope, person_id, date_y, date_y2, date_qual, fact_status) "
                      "VALUES (?, ?, 'person', ?, ?, ?, ?, ?)",
-                     {ParamTekst(NowyId()), ParamTekst(typ), ParamLiczba(osoba), rok ? ParamLiczba(rok) : ParamNull(),
-                      rok2 ? ParamLiczba(rok2) : ParamNull(), ParamTekst(kwal), ParamTekst(status)});
+            {ParamTekst(NowyId()), ParamTekst(typ), ParamLiczba(osoba), rok ? ParamLiczba(rok) : ParamNull(),
+                rok2 ? ParamLiczba(rok2) : ParamNull(), ParamTekst(kwal), ParamTekst(status)});
     }
     qint64 Zwiazek(qint64 osoba)
     {
         db_.WykonajZ("INSERT INTO union_rec (uuid, union_kind) VALUES (?, 'marriage')", {ParamTekst(NowyId())});
         const qint64 u = db_.OstatniId();
-        db_.WykonajZ("INSERT INTO union_partner (union_id, person_id) VALUES (?, ?)", {ParamLiczba(u), ParamLiczba(osoba)});
+        db_.WykonajZ(
+            "INSERT INTO union_partner (union_id, person_id) VALUES (?, ?)", {ParamLiczba(u), ParamLiczba(osoba)});
         return u;
     }
     int teraz = QDate::currentDate().year();
@@ -113,18 +114,21 @@ TEST_F(KroZycie, InfersTheStateInEveryCase)
 
     const qint64 chrzest = Osoba();
     Zdarzenie(chrzest, "baptism", 1905);
-    db_.WykonajZ("INSERT INTO event (uuid, event_type, scope, union_id, date_y, date_qual) VALUES (?, 'marriage', 'union', ?, 1930, 'exact')",
-                 {ParamTekst(NowyId()), ParamLiczba(Zwiazek(chrzest))});
+    db_.WykonajZ("INSERT INTO event (uuid, event_type, scope, union_id, date_y, date_qual) VALUES (?, 'marriage', "
+                 "'union', ?, 1930, 'exact')",
+        {ParamTekst(NowyId()), ParamLiczba(Zwiazek(chrzest))});
     przypadki.append({"baptism and marriage", chrzest, "deceased", "chrzest", 1905});
 
     const qint64 slub = Osoba();
-    db_.WykonajZ("INSERT INTO event (uuid, event_type, scope, union_id, date_y, date_qual) VALUES (?, 'marriage_civ', 'union', ?, 1990, 'exact')",
-                 {ParamTekst(NowyId()), ParamLiczba(Zwiazek(slub))});
+    db_.WykonajZ("INSERT INTO event (uuid, event_type, scope, union_id, date_y, date_qual) VALUES (?, 'marriage_civ', "
+                 "'union', ?, 1990, 'exact')",
+        {ParamTekst(NowyId()), ParamLiczba(Zwiazek(slub))});
     przypadki.append({"detailed marriage", slub, "living", "slub", 1975});
 
     const qint64 rodzic = Osoba();
     const qint64 dziecko = Osoba();
-    db_.WykonajZ("INSERT INTO child_link (union_id, person_id) VALUES (?, ?)", {ParamLiczba(Zwiazek(rodzic)), ParamLiczba(dziecko)});
+    db_.WykonajZ("INSERT INTO child_link (union_id, person_id) VALUES (?, ?)",
+        {ParamLiczba(Zwiazek(rodzic)), ParamLiczba(dziecko)});
     Zdarzenie(dziecko, "birth", 1915);
     przypadki.append({"first child", rodzic, "deceased", "dziecko", 1900});
 

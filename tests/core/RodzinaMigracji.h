@@ -13,7 +13,10 @@
 
 class RodzinaMigracji : public ::testing::Test {
 protected:
-    RodzinaMigracji() : katalog_({"db", "slowniki"}) {}
+    RodzinaMigracji()
+        : katalog_({"db", "slowniki"})
+    {
+    }
     ~RodzinaMigracji() override { db_.Zamknij(); }
 
     QString Plik() const { return katalog_.Sciezka("db/Test.db"); }
