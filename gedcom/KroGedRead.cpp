@@ -264,16 +264,47 @@ QStringDecoder DekoderDlaNazwy(const QString& nazwa)
 // ---------------------------------------------------------------------------
 // Tokens of one line
 
-inline bool Token(const char* t, qsizetype& p, qsizetype e, qsizetype& tb, qsizetype& te)
+constexpr std::uint64_t k01 = 0x0101010101010101ull;
+constexpr std::uint64_t k7F = 0x7F7F7F7F7F7F7F7Full;
+
+// High bit set in exactly the bytes of v that are zero.
+inline std::uint64_t ZeroweBajty(std::uint64_t v)
+{
+    return ~(((v & k7F) + k7F) | v | k7F);
+}
+
+// The first position from p below e holding c, or e. Reads eight bytes at a
+// time while they lie inside the buffer (up to `koniec`).
+inline qsizetype SzukajBajtu(const char* t, qsizetype p, qsizetype e, const char* koniec, char c)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t wzor = k01 * static_cast<unsigned char>(c);
+        while (p < e && koniec - (t + p) >= 8) {
+            std::uint64_t v;
+            std::memcpy(&v, t + p, 8);
+            const std::uint64_t z = ZeroweBajty(v ^ wzor);
+            if (z) {
+                const qsizetype i = p + (std::countr_zero(z) >> 3);
+                return i < e ? i : e;
+            }
+            p += 8;
+        }
+    }
+    while (p < e && t[p] != c)
+        ++p;
+    return std::min(p, e);
+}
+
+inline bool Token(const char* t, qsizetype& p, qsizetype e, qsizetype& tb, qsizetype& te,
+                  const char* koniec = nullptr)
 {
     while (p < e && B(t[p]) < 33)
         ++p;
     if (p >= e)
         return false;
     tb = p;
-    // Tokens are short: a plain loop beats a library search here.
-    while (p < e && t[p] != ' ')
-        ++p;
+    // Tokens are short: no library search, eight bytes at a time at most.
+    p = SzukajBajtu(t, p, e, koniec ? koniec : t + e, ' ');
     te = p;
     if (p < e)
         ++p;
@@ -349,11 +380,7 @@ public:
     }
 
 private:
-    qsizetype Szukaj(char c) const
-    {
-        const void* z = std::memchr(t_ + p_, c, size_t(n_ - p_));
-        return z ? static_cast<const char*>(z) - t_ : n_;
-    }
+    qsizetype Szukaj(char c) const { return SzukajBajtu(t_, p_, n_, t_ + n_, c); }
     const char* t_;
     qsizetype p_, n_;
     qsizetype lf_ = -1, cr_ = -1;
@@ -363,15 +390,19 @@ qsizetype PoliczWiersze(const char* t, qsizetype od, qsizetype n)
 {
     // Line feeds counted eight bytes at a time: a byte equal to LF becomes a
     // zero byte, and each zero byte sets exactly one high bit.
+    // The per-byte counts gather in the bytes of one word, summed every 255 words.
     qsizetype lf = 0, cr = 0;
     qsizetype i = od;
-    constexpr std::uint64_t k7F = 0x7F7F7F7F7F7F7F7Full, kLf = 0x0A0A0A0A0A0A0A0Aull;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t v;
-        std::memcpy(&v, t + i, 8);
-        v ^= kLf;
-        const std::uint64_t zera = ~(((v & k7F) + k7F) | v | k7F);
-        lf += std::popcount(zera);
+    const std::uint64_t kLf = k01 * '\n';
+    while (i + 8 <= n) {
+        std::uint64_t suma = 0;
+        for (int k = 0; k < 255 && i + 8 <= n; ++k, i += 8) {
+            std::uint64_t v;
+            std::memcpy(&v, t + i, 8);
+            suma += ZeroweBajty(v ^ kLf) >> 7;
+        }
+        const std::uint64_t pary = (suma & 0x00FF00FF00FF00FFull) + ((suma >> 8) & 0x00FF00FF00FF00FFull);
+        lf += qsizetype((pary * 0x0001000100010001ull) >> 48);
     }
     for (; i < n; ++i)
         lf += t[i] == '\n';
@@ -994,9 +1025,9 @@ struct TParserGed {
             return;
         }
         // Values are short: a plain loop looks for "@@".
-        qsizetype a = vb;
-        while (a + 1 < ve && !(t[a] == '@' && t[a + 1] == '@'))
-            ++a;
+        qsizetype a = SzukajBajtu(t, vb, ve, koniec, '@');
+        while (a + 1 < ve && t[a + 1] != '@')
+            a = SzukajBajtu(t, a + 1, ve, koniec, '@');
         if (a + 1 >= ve) {
             w.wartOd_ = std::uint32_t(vb);
             w.wartDl_ = std::uint32_t(dl);
@@ -1066,7 +1097,7 @@ struct TParserGed {
             while (e > b && B(t[e - 1]) < 33)
                 --e;
             qsizetype p = b, tb, te;
-            if (!Token(t, p, e, tb, te))
+            if (!Token(t, p, e, tb, te, koniec))
                 continue;
             qint64 poziom;
             if (!Liczba(t, tb, te, poziom)) {
@@ -1077,13 +1108,13 @@ struct TParserGed {
                 ostrz << Formatuj(tZlyPoziom, {nr, poziom});
                 continue;
             }
-            if (!Token(t, p, e, tb, te))
+            if (!Token(t, p, e, tb, te, koniec))
                 continue;
             qsizetype xb = 0, xe = 0;
             if (te - tb >= 2 && t[tb] == '@' && t[te - 1] == '@') {
                 xb = tb + 1;
                 xe = te - 1;
-                if (!Token(t, p, e, tb, te))
+                if (!Token(t, p, e, tb, te, koniec))
                     continue;
             }
             const std::uint32_t tag = Tag(t + tb, te - tb);

@@ -200,6 +200,12 @@ TEST(KroGedRead, Deklaracje)
         {"pusta deklaracja", ZNaglowkiem("", " "), "ANSEL (domyślne)", {braKod}},
         {"ansel", ZNaglowkiem("", "ANSEL"), "ANSEL", {}},
         {"ibmpc", ZNaglowkiem("", "IBMPC"), "ASCII", {}},
+        // The program's own version 7 under SOUR is not the GEDCOM version.
+        {"wersja programu 7", Linie({"0 HEAD", "1 SOUR X", "2 VERS 7.0", "1 GEDC", "2 VERS 5.5.1", "1 CHAR ANSEL",
+                                     "0 TRLR"}),
+         "ANSEL", {}},
+        {"gedcom 7 mimo deklaracji", Linie({"0 HEAD", "1 GEDC", "2 VERS 7.0.14", "1 CHAR ANSEL", "0 TRLR"}), "UTF-8",
+         {}},
     };
     for (const TPrzypadek& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
@@ -246,6 +252,9 @@ TEST(KroGedRead, Utf16)
     TWynik bezZnacznika = Czytaj(Koduj("UTF-16LE", tekst));
     EXPECT_EQ(bezZnacznika.plik->Kodowanie(), QStringLiteral("UTF-16 LE"));
     EXPECT_EQ(Wartosc(*bezZnacznika.plik, "NOTE"), U("𒍅 ż"));
+    TWynik nieparzysty = Czytaj(Koduj("UTF-16LE", tekst) + "x");
+    EXPECT_EQ(Wartosc(*nieparzysty.plik, "NOTE"), U("𒍅 ż"));
+    EXPECT_EQ(nieparzysty.plik->Ostrzezenia().size(), 1);
     TWynik be = Czytaj(Koduj("UTF-16BE", tekst));
     EXPECT_EQ(be.plik->Kodowanie(), QStringLiteral("UTF-16 BE"));
     EXPECT_EQ(Wartosc(*be.plik, "NOTE"), U("𒍅 ż"));
