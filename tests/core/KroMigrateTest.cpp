@@ -782,8 +782,12 @@ TEST_F(KroMigratePrzerwana, KilledBeforeTheCommitLeavesTheOldFile)
     StaraZWierszami();
     const QString przed = Zrzut();
     db_.Zamknij();
+    const QByteArray stary = Zawartosc(Plik());
     const int stan = Przerwij(-1);
     ASSERT_TRUE(WIFSIGNALED(stan));
+    // The killed run had already written into the file; its journal brings it back.
+    EXPECT_NE(Zawartosc(Plik()), stary);
+    EXPECT_GT(QFileInfo(Plik() + "-journal").size(), 0);
     db_.Otworz(Plik());
     EXPECT_EQ(KontrolaSpojnosci(db_, false), "");
     EXPECT_EQ(WersjaSchematu(db_), 1);
