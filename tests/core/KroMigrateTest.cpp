@@ -376,10 +376,24 @@ TEST_F(KroMigrate, OldFamilyRowsAfterTheRun)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM place_admin"), 0);
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM media_link WHERE target_type = 'source'"), 0);
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM media WHERE source_id IS NULL"), 0);
-    for (const char* l : {"  podwójne powiązania usunięte: ", "  pliki ze źródłem wziętym z aktu: ",
-             "  powiązania przeniesione na cytowania: ", "  nowe źródła: ", "  pliki przydzielone do zbiorów: ",
-             "  pojedyncze akty do przeniesienia pod księgę: "})
-        EXPECT_EQ(log.filter(QRegularExpression("^" + QRegularExpression::escape(l) + "\\d")).size(), 1) << l;
+    // The ordering pass: the scan's two event links and its person link moved
+    // onto citations of an automatic source, the photo put into a collection.
+    const QStringList porzadek = {"  podwójne powiązania usunięte: 0", "  pliki ze źródłem wziętym z aktu: 0",
+        "  powiązania przeniesione na cytowania: 3", "  nowe źródła: 2, nowe cytowania: 2",
+        "  pliki przydzielone do zbiorów: 1", "  pojedyncze akty do przeniesienia pod księgę: 0"};
+    const int k26 = int(log.indexOf("Wersja 26 - pliki należą do źródeł, dowodem faktu jest cytowanie:"));
+    ASSERT_GE(k26, 0);
+    EXPECT_EQ(log.mid(k26 + 1, 6), porzadek);
+    // Addresses, jurisdiction and parishes from the old rows.
+    for (const char* l : {"  rozłożone adresy: 1, w tym do przejrzenia: 0", "  adresów z krajem: 1",
+             "  okresów z dotychczasowej przynależności: 1", "  miejscowości z przynależnością z miejsc nadrzędnych: 1",
+             "  jednostek usuniętych z archiwum: 1, wskazywanych przez zdarzenia (zostają): 0",
+             "  wierszy zasięgu z przynależności miejsc: 1, innych wpisów przeniesionych do notatki miejsca: 0",
+             "  z „nie wiadomo\" wniosek „zmarła\": 1, „żyje\": 0, bez danych: 1"})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(l))) << l;
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM place_jurisdiction WHERE place_id = 1"), 2);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM place WHERE place_type = 'country'"), 0);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM parish_extent WHERE place_id = 1"), 1);
 
     // Life status converted, and the summary of step 17.
     EXPECT_TRUE(log.contains("  person: kolumny is_dead i is_living zastąpione przez life_status"));
