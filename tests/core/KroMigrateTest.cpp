@@ -678,6 +678,22 @@ TEST_F(KroMigrate, UpgradeOfAnOpenFamilyKeepsACopyAndChecks)
     EXPECT_TRUE(b.Kopia.isEmpty());
 }
 
+TEST_F(KroMigrate, UpgradeWorksOnTheFamilysExclusiveWrapper)
+{
+    StaraZWierszami();
+    db_.Zamknij();
+    TKroDb db;
+    db.Wylaczny = true;
+    db.Otworz(Plik());
+    const TAktualizacja a = AktualizujRodzine(db, Backup());
+    EXPECT_EQ(a.Krokow, 37);
+    EXPECT_EQ(WersjaSchematu(db), 38);
+    db.Zamknij();
+    TKroDb kopia;
+    kopia.Otworz(a.Kopia);
+    EXPECT_EQ(WersjaSchematu(kopia), 1);
+}
+
 TEST_F(KroMigrate, NewFamilyFileAppearsOnlyComplete)
 {
     const QString plik = katalog_.Sciezka("db/Nowa.db");
