@@ -543,6 +543,8 @@ struct TMagazynGed {
 // ---------------------------------------------------------------------------
 // TPodwezlyGed, TGedNode, TListaWezlowGed
 
+static_assert(sizeof(void*) != 8 || sizeof(TGedNode) == 32, "a node of the tree is kept in 32 bytes");
+
 const TGedNode* TPodwezlyGed::Wezel(int indeks) const
 {
     if (indeks < 0 || std::uint32_t(indeks) >= liczba_)
@@ -563,7 +565,8 @@ TGedNode::TGedNode(int poziom, const QString& xref, const QString& tag, const QS
     xrefDl_ = std::uint32_t(x.size());
     wartOd_ = std::uint32_t(x.size());
     wartDl_ = std::uint32_t(w.size()) & ~kFlagaDodatki;
-    poziom_ = poziom;
+    Ustaw(std::clamp(poziom, -1, 254), 0);
+    m->dzieci.push_back(0);
 }
 
 TGedNode::~TGedNode()
@@ -574,7 +577,7 @@ TGedNode::~TGedNode()
 
 const QString& TGedNode::Tag() const
 {
-    return mag_->tagi[tag_];
+    return mag_->tagi[TagIndeks()];
 }
 
 QByteArrayView TGedNode::WartoscUtf8() const
@@ -601,8 +604,8 @@ TPodwezlyGed TGedNode::Podwezly() const
 {
     TPodwezlyGed p;
     p.mag_ = mag_;
-    p.indeksy_ = mag_->dzieci.data() + dzieciOd_;
-    p.liczba_ = dzieciIle_;
+    p.indeksy_ = mag_->dzieci.data() + dzieciOd_ + 1;
+    p.liczba_ = mag_->dzieci[dzieciOd_];
     return p;
 }
 
@@ -978,6 +981,8 @@ struct TParserGed {
         for (std::size_t k = h & maska;; k = (k + 1) & maska) {
             const std::uint32_t i = kosze[k];
             if (i == kBrak) {
+                if (m.tagi.size() >= 0xFFFFFFu) // the node keeps a tag's index in 24 bits
+                    throw std::bad_alloc();
                 const std::uint32_t nowy = std::uint32_t(m.tagi.size());
                 tagiBajty.emplace_back(z, n);
                 m.tagi.push_back(QString::fromUtf8(z, n));
@@ -1054,15 +1059,18 @@ struct TParserGed {
         }
     }
 
-    static qsizetype DlugoscBezMalp(const char* s, qsizetype n)
+    // Writes the bytes b..e with @@ reduced at cel; returns the end written.
+    char* WpiszBezMalp(char* cel, qsizetype b, qsizetype e) const
     {
-        qsizetype w = n;
-        for (qsizetype i = 0; i + 1 < n; ++i)
-            if (s[i] == '@' && s[i + 1] == '@') {
-                --w;
-                ++i;
-            }
-        return w;
+        qsizetype i = b;
+        while (i < e) {
+            const qsizetype a = SzukajBajtu(t, i, e, koniec, '@');
+            const qsizetype ile = a < e ? a - i + 1 : e - i;
+            std::memcpy(cel, t + i, size_t(ile));
+            cel += ile;
+            i = (a + 1 < e && t[a + 1] == '@') ? a + 2 : a + 1;
+        }
+        return cel;
     }
 
     void Parsuj(const QByteArray& tekst, qsizetype poczatek)
@@ -1074,15 +1082,16 @@ struct TParserGed {
         const std::size_t wierszy =
             std::size_t(std::min(PoliczWiersze(t, poczatek, n), (n - poczatek + 1) / 4 + 1));
         m.Rezerwuj(wierszy + 1);
-        m.dzieci.reserve(wierszy); // untouched capacity costs no memory
-        DuzeStrony(m.dzieci.data(), wierszy * sizeof(std::uint32_t));
+        // Every node's index once, and a count for each node with sub-lines.
+        m.dzieci.reserve(2 * wierszy + 2); // untouched capacity costs no memory
+        DuzeStrony(m.dzieci.data(), (2 * wierszy + 2) * sizeof(std::uint32_t));
+        m.dzieci.push_back(0); // the shared count of nodes without sub-lines
         TagPelny("ROOT", 4);
         const std::uint32_t tagConc = TagPelny("CONC", 4);
         const std::uint32_t tagCont = TagPelny("CONT", 4);
 
         const std::uint32_t korzen = m.Nowy();
-        m.wezly[korzen].poziom_ = -1;
-        m.wezly[korzen].tag_ = 0;
+        m.wezly[korzen].Ustaw(-1, 0);
 
         std::uint32_t sloty[100];
         std::fill(std::begin(sloty), std::end(sloty), kBrak);
@@ -1125,7 +1134,7 @@ struct TParserGed {
                 std::uint32_t cel = lv > 0 ? sloty[lv - 1] : kBrak;
                 const char* nazwa = tag == tagConc ? "CONC" : "CONT";
                 if (cel != kBrak && cel != ostatni) {
-                    if (m.wezly[ostatni].poziom_ != lv) {
+                    if (m.wezly[ostatni].Poziom() != lv) {
                         ostrz << Formatuj(tInnyWezel, {nr, QString::fromLatin1(nazwa), lv, m.wezly[cel].Tag(),
                                                        m.wezly[ostatni].Tag()});
                     } else {
@@ -1151,12 +1160,11 @@ struct TParserGed {
             Zamknij(sloty, lv, szczyt);
             const std::uint32_t i = m.Nowy();
             TGedNode& w = m.wezly[i];
-            w.poziom_ = lv;
-            w.tag_ = tag;
+            w.Ustaw(lv, tag);
             w.xrefOd_ = std::uint32_t(xb);
             w.xrefDl_ = std::uint32_t(xe - xb);
             UstawWartosc(w, vb, ve);
-            ++m.wezly[rodzic].dzieciIle_;
+            ++m.wezly[rodzic].dzieciOd_; // counts sub-lines until the node is closed
             oczekujace.push_back(i);
             sloty[lv] = i;
             szczyt = lv;
@@ -1177,8 +1185,12 @@ struct TParserGed {
     void ZamknijWezel(std::uint32_t i)
     {
         TGedNode& w = m.wezly[i];
+        const std::uint32_t ile = w.dzieciOd_;
+        if (ile == 0)
+            return; // 0: the shared zero count
         w.dzieciOd_ = std::uint32_t(m.dzieci.size());
-        const std::size_t od = oczekujace.size() - w.dzieciIle_;
+        m.dzieci.push_back(ile);
+        const std::size_t od = oczekujace.size() - ile;
         m.dzieci.insert(m.dzieci.end(), oczekujace.begin() + std::ptrdiff_t(od), oczekujace.end());
         oczekujace.resize(od);
     }
@@ -1210,22 +1222,29 @@ struct TParserGed {
         }
         if (m.dodatki.size() + razem > kNajwiekszyTekst)
             throw std::bad_alloc();
-        m.dodatki.reserve(m.dodatki.size() + razem);
-        DuzeStrony(m.dodatki.constData(), std::size_t(m.dodatki.capacity()));
+        const qsizetype poczatek = m.dodatki.size();
+        m.dodatki.resize(poczatek + razem);
+        DuzeStrony(m.dodatki.constData(), std::size_t(m.dodatki.size()));
+        char* const baza = m.dodatki.data();
+        char* cel = baza + poczatek;
         for (std::size_t i = 0; i < kawalki.size();) {
             TGedNode& w = m.wezly[kawalki[i].wezel];
-            const qsizetype od = m.dodatki.size();
-            const QByteArrayView stara = w.WartoscUtf8();
-            m.dodatki.append(stara.data(), stara.size()); // no reallocation: reserved above
-            const std::uint32_t cel = kawalki[i].wezel;
-            for (; i < kawalki.size() && kawalki[i].wezel == cel; ++i) {
-                if (kawalki[i].cont)
-                    m.dodatki.append("\r\n", 2);
-                DopiszBezMalp(m.dodatki, kawalki[i].od, qsizetype(kawalki[i].od) + kawalki[i].dl);
+            const qsizetype od = cel - baza;
+            const QByteArrayView stara = w.WartoscUtf8(); // maybe earlier in this same buffer
+            std::memcpy(cel, stara.data(), size_t(stara.size()));
+            cel += stara.size();
+            const std::uint32_t wezel = kawalki[i].wezel;
+            for (; i < kawalki.size() && kawalki[i].wezel == wezel; ++i) {
+                if (kawalki[i].cont) {
+                    *cel++ = '\r';
+                    *cel++ = '\n';
+                }
+                cel = WpiszBezMalp(cel, kawalki[i].od, qsizetype(kawalki[i].od) + kawalki[i].dl);
             }
             w.wartOd_ = std::uint32_t(od);
-            w.wartDl_ = std::uint32_t(m.dodatki.size() - od) | kFlagaDodatki;
+            w.wartDl_ = std::uint32_t((cel - baza) - od) | kFlagaDodatki;
         }
+        m.dodatki.resize(cel - baza);
         std::vector<TKawalek>().swap(kawalki);
     }
 };
@@ -1239,8 +1258,8 @@ std::unique_ptr<TMagazynGed> TMagazynGed::Pusty()
     m->Rezerwuj(1);
     m->tagi.push_back(QStringLiteral("ROOT"));
     const std::uint32_t k = m->Nowy();
-    m->wezly[k].poziom_ = -1;
-    m->wezly[k].tag_ = 0;
+    m->wezly[k].Ustaw(-1, 0);
+    m->dzieci.push_back(0);
     return m;
 }
 

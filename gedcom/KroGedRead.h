@@ -80,7 +80,7 @@ public:
     QByteArrayView WartoscUtf8() const;
     QByteArrayView XrefUtf8() const;
     // 0 to 99; -1 for the root.
-    int Poziom() const { return poziom_; }
+    int Poziom() const { return int(tagPoziom_ >> 24) - 1; }
 
     TPodwezlyGed Podwezly() const;
     // The direct sub-line at a 0-based index; nullptr outside the list.
@@ -103,10 +103,13 @@ private:
     std::uint32_t wartDl_ = 0; // the top bit marks a value kept in the second buffer
     std::uint32_t xrefOd_ = 0;
     std::uint32_t xrefDl_ = 0;
-    std::uint32_t tag_ = 0;
+    std::uint32_t tagPoziom_ = 0; // the tag's index (24 bits) and the level plus one (8 bits)
+    // Where the count of sub-lines stands in the file's index array, their
+    // indexes after it; 0 (a shared zero count) for a node without sub-lines.
     std::uint32_t dzieciOd_ = 0;
-    std::uint32_t dzieciIle_ = 0;
-    std::int32_t poziom_ = 0;
+
+    std::uint32_t TagIndeks() const { return tagPoziom_ & 0xFFFFFFu; }
+    void Ustaw(int poziom, std::uint32_t tag) { tagPoziom_ = (std::uint32_t(poziom + 1) << 24) | tag; }
 };
 
 // An ordered list of nodes. An owning list frees its nodes with itself; a
