@@ -12,9 +12,9 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <malloc.h>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -22,10 +22,10 @@ namespace {
 constexpr int kOsob = 400000;
 
 const char* kImiona[] = {"Jan", "Józef", "Anna", "Maria", "Stanisław", "Zofia", "Władysław", "Jadwiga"};
-const char* kNazwiska[] = {"Kowalski", "Nowak", "Wiśniewski", "Wójcik", "Kamiński", "Lewandowski", "Zieliński",
-                           "Szymański"};
-const char* kMiejsca[] = {"Kraków, małopolskie, Polska", "Warszawa, mazowieckie, Polska",
-                          "Łódź, łódzkie, Polska", "Poznań, wielkopolskie, Polska"};
+const char* kNazwiska[]
+    = {"Kowalski", "Nowak", "Wiśniewski", "Wójcik", "Kamiński", "Lewandowski", "Zieliński", "Szymański"};
+const char* kMiejsca[] = {"Kraków, małopolskie, Polska", "Warszawa, mazowieckie, Polska", "Łódź, łódzkie, Polska",
+    "Poznań, wielkopolskie, Polska"};
 const char* kMiesiace[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 // About 100 MB: 400,000 individuals with names, birth, death, a note and
@@ -45,17 +45,16 @@ struct TPlik {
             const char* imie = kImiona[i % 8];
             const char* nazwisko = kNazwiska[(i / 8) % 8];
             std::snprintf(b, sizeof b,
-                          "0 @I%d@ INDI\n1 NAME %s /%s/\n1 SEX %c\n1 BIRT\n2 DATE %d %s %d\n2 PLAC %s\n"
-                          "1 DEAT\n2 DATE %d %s %d\n1 NOTE Osoba %d z rodu %s, zapisana w księdze parafii\n"
-                          "2 CONT po raz drugi @@ w aktach.\n1 FAMC @F%d@\n",
-                          i, imie, nazwisko, i % 2 ? 'M' : 'F', 1 + i % 28, kMiesiace[i % 12], 1800 + i % 150,
-                          kMiejsca[i % 4], 1 + i % 27, kMiesiace[(i + 5) % 12], 1860 + i % 150, i, nazwisko,
-                          1 + i / 3);
+                "0 @I%d@ INDI\n1 NAME %s /%s/\n1 SEX %c\n1 BIRT\n2 DATE %d %s %d\n2 PLAC %s\n"
+                "1 DEAT\n2 DATE %d %s %d\n1 NOTE Osoba %d z rodu %s, zapisana w księdze parafii\n"
+                "2 CONT po raz drugi @@ w aktach.\n1 FAMC @F%d@\n",
+                i, imie, nazwisko, i % 2 ? 'M' : 'F', 1 + i % 28, kMiesiace[i % 12], 1800 + i % 150, kMiejsca[i % 4],
+                1 + i % 27, kMiesiace[(i + 5) % 12], 1860 + i % 150, i, nazwisko, 1 + i / 3);
             s += b;
         }
         for (int f = 1; f <= kOsob / 3; ++f) {
-            std::snprintf(b, sizeof b, "0 @F%d@ FAM\n1 HUSB @I%d@\n1 WIFE @I%d@\n1 MARR\n2 DATE %d\n", f,
-                          3 * f - 2, 3 * f - 1, 1820 + f % 150);
+            std::snprintf(b, sizeof b, "0 @F%d@ FAM\n1 HUSB @I%d@\n1 WIFE @I%d@\n1 MARR\n2 DATE %d\n", f, 3 * f - 2,
+                3 * f - 1, 1820 + f % 150);
             s += b;
         }
         s += "0 TRLR\n";
@@ -95,8 +94,7 @@ void ZerujSzczyt()
     }
 }
 
-template <typename F>
-void Mierz(benchmark::State& stan, F&& praca)
+template <typename F> void Mierz(benchmark::State& stan, F&& praca)
 {
     const qint64 rozmiar = Plik().rozmiar;
     double szczytMb = 0;

@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dane, std::size_t rozm
 {
     TGedFile plik;
     try {
-        plik.WczytajBajty(QByteArray(reinterpret_cast<const char*>(dane), qsizetype(rozmiar)),
-                          QStringLiteral("fuzz.ged"));
+        plik.WczytajBajty(
+            QByteArray(reinterpret_cast<const char*>(dane), qsizetype(rozmiar)), QStringLiteral("fuzz.ged"));
     } catch (const EKroGedRead&) {
     }
     if (plik.Korzen()->Poziom() != -1 || plik.Korzen()->Tag() != QLatin1String("ROOT"))

@@ -20,36 +20,36 @@ namespace {
 
 const TNapis rsPlikPusty("krogedread.rsplikpusty", "Plik jest pusty: %s");
 const TNapis rsAnselDomyslne("krogedread.rsanseldomyslne", "ANSEL (domyślne)");
-const TNapis rsBrakKodowania("krogedread.rsbrakkodowania",
-                             "Plik nie deklaruje kodowania - przyjęto ANSEL zgodnie z GEDCOM 5.5.1");
+const TNapis rsBrakKodowania(
+    "krogedread.rsbrakkodowania", "Plik nie deklaruje kodowania - przyjęto ANSEL zgodnie z GEDCOM 5.5.1");
 const TNapis rsWierszBezPoziomu("krogedread.rswierszbezpoziomu", "Wiersz %d pominięty - brak poziomu: %s");
 const TNapis rsWierszZlyPoziom("krogedread.rswierszzlypoziom", "Wiersz %d pominięty - poziom poza zakresem: %d");
 const TNapis rsWierszBezRodzica("krogedread.rswierszbezrodzica", "Wiersz %d pominięty - brak rekordu nadrzędnego");
 const TNapis rsNieparzystyUtf16("krogedread.rsnieparzystyutf16",
-                                "Plik UTF-16 ma nieparzystą liczbę bajtów - ostatni bajt nie tworzy znaku i został "
-                                "pominięty (plik może być ucięty)");
+    "Plik UTF-16 ma nieparzystą liczbę bajtów - ostatni bajt nie tworzy znaku i został "
+    "pominięty (plik może być ucięty)");
 const TNapis rsKontynuacjaInnyWezel("krogedread.rskontynuacjainnywezel",
-                                    "Wiersz %d: ciąg dalszy %s (poziom %d) dołączony do %s, a nie do poprzedniego "
-                                    "wiersza %s - sprawdź ten tekst");
+    "Wiersz %d: ciąg dalszy %s (poziom %d) dołączony do %s, a nie do poprzedniego "
+    "wiersza %s - sprawdź ten tekst");
 const TNapis rsKontynuacjaTenSamPoziom("krogedread.rskontynuacjatensampoziom",
-                                       "Wiersz %d: ciąg dalszy %s stoi na poziomie poprzedniego wiersza %s (powinien "
-                                       "o jeden głębiej) - dołączony do niego");
+    "Wiersz %d: ciąg dalszy %s stoi na poziomie poprzedniego wiersza %s (powinien "
+    "o jeden głębiej) - dołączony do niego");
 const TNapis rsBrakPlikuGed("krogedread.rsbrakplikuged", "Nie znaleziono pliku: %s");
 const TNapis rsBrakHead("krogedread.rsbrakhead", "Plik nie zaczyna się rekordem HEAD - to nie jest GEDCOM");
 const TNapis rsUtf8BezDeklaracji("krogedread.rsutf8bezdeklaracji",
-                                 "Plik nie deklaruje kodowania, ale jego bajty są poprawnym UTF-8 ze znakami spoza "
-                                 "ASCII - odczytano go jako UTF-8");
+    "Plik nie deklaruje kodowania, ale jego bajty są poprawnym UTF-8 ze znakami spoza "
+    "ASCII - odczytano go jako UTF-8");
 const TNapis rsUtf8Wykryte("krogedread.rsutf8wykryte", "UTF-8 (wykryte)");
-const TNapis rsNieznaneKodowanie("krogedread.rsnieznanekodowanie",
-                                 "Plik deklaruje kodowanie %s, którego program nie zna - przyjęto ANSEL");
+const TNapis rsNieznaneKodowanie(
+    "krogedread.rsnieznanekodowanie", "Plik deklaruje kodowanie %s, którego program nie zna - przyjęto ANSEL");
 const TNapis rsNieznaneKodowanieUtf8("krogedread.rsnieznanekodowanieutf8",
-                                     "Plik deklaruje kodowanie %s, którego program nie zna, ale jego bajty są "
-                                     "poprawnym UTF-8 - odczytano go jako UTF-8");
-const TNapis rsBledneBajty("krogedread.rsbledneznaki",
-                           "Bajty niepoprawne w kodowaniu %s zastąpiono znakiem \"?\" (miejsc: %d)");
+    "Plik deklaruje kodowanie %s, którego program nie zna, ale jego bajty są "
+    "poprawnym UTF-8 - odczytano go jako UTF-8");
+const TNapis rsBledneBajty(
+    "krogedread.rsbledneznaki", "Bajty niepoprawne w kodowaniu %s zastąpiono znakiem \"?\" (miejsc: %d)");
 const TNapis rsZlyIdentyfikator("krogedread.rszlyidentyfikator",
-                                "Wiersz %d: znacznik %s wygląda na uszkodzony identyfikator rekordu (brak "
-                                "zamykającego @)");
+    "Wiersz %d: znacznik %s wygląda na uszkodzony identyfikator rekordu (brak "
+    "zamykającego @)");
 const TNapis rsPlikZaDuzy("krogedread.rsplikzaduzy", "Plik jest za duży, by go wczytać: %s");
 
 // Offsets and lengths of the compact tree are 32-bit; one flag bit is kept.
@@ -195,6 +195,7 @@ QByteArray NaprawioneUtf8(const char* t, qsizetype n)
 // ---------------------------------------------------------------------------
 // Windows-1250 and ANSEL
 
+// clang-format off
 // Windows-1250, bytes 0x80 to 0xFF; 0 marks the five unassigned bytes.
 const char16_t kCp1250[128] = {
     0x20AC, 0,      0x201A, 0,      0x201E, 0x2026, 0x2020, 0x2021, 0,      0x2030, 0x0160, 0x2039, 0x015A,
@@ -208,12 +209,14 @@ const char16_t kCp1250[128] = {
     0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F, 0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4,
     0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
+// clang-format on
 
 bool NieprzypisanyCp1250(unsigned char b)
 {
     return b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98;
 }
 
+// clang-format off
 // ANSEL special characters 0xA0 to 0xDF (0: no character), with GEDCOM's
 // additions 0xBE, 0xBF, 0xCD to 0xCF and the later MARC-8 ones 0xC7, 0xC8.
 const char16_t kAnselZnaki[64] = {
@@ -226,7 +229,9 @@ const char16_t kAnselZnaki[64] = {
     0,      0,      0,      0,      0,      0,      0,      0,      // D0
     0,      0,      0,      0,      0,      0,      0,      0,      // D8
 };
+// clang-format on
 
+// clang-format off
 // ANSEL combining marks 0xE0 to 0xFF (0: none).
 const char16_t kAnselZnakiLaczace[32] = {
     0x0309, 0x0300, 0x0301, 0x0302, 0x0303, 0x0304, 0x0306, 0x0307, // E0
@@ -234,6 +239,7 @@ const char16_t kAnselZnakiLaczace[32] = {
     0x0327, 0x0328, 0x0323, 0x0324, 0x0325, 0x0333, 0x0332, 0x0326, // F0
     0x031C, 0x032E, 0xFE22, 0xFE23, 0,      0,      0x0313, 0,      // F8
 };
+// clang-format on
 
 // Decodes with a code page that ICU knows; undecodable bytes become "?".
 QByteArray DekodujIcu(QStringDecoder& dekoder, QByteArrayView bajty, qsizetype& bledy)
@@ -295,8 +301,7 @@ inline qsizetype SzukajBajtu(const char* t, qsizetype p, qsizetype e, const char
     return std::min(p, e);
 }
 
-inline bool Token(const char* t, qsizetype& p, qsizetype e, qsizetype& tb, qsizetype& te,
-                  const char* koniec = nullptr)
+inline bool Token(const char* t, qsizetype& p, qsizetype e, qsizetype& tb, qsizetype& te, const char* koniec = nullptr)
 {
     while (p < e && B(t[p]) < 33)
         ++p;
@@ -356,7 +361,12 @@ bool RownyAscii(const char* t, qsizetype b, qsizetype e, const char* wzor)
 // searched again for the other on every line.
 class TWiersze {
 public:
-    TWiersze(const char* t, qsizetype od, qsizetype n) : t_(t), p_(od), n_(n) {}
+    TWiersze(const char* t, qsizetype od, qsizetype n)
+        : t_(t)
+        , p_(od)
+        , n_(n)
+    {
+    }
     bool Nastepny(qsizetype& b, qsizetype& e)
     {
         if (p_ >= n_)
@@ -495,7 +505,7 @@ QString Przytnij(const QString& s)
 // Storage of one file's tree
 
 struct TMagazynGed {
-    QByteArray tekst;   // the decoded UTF-8 text; values point into it
+    QByteArray tekst; // the decoded UTF-8 text; values point into it
     QByteArray dodatki; // values that had to be rewritten
     std::vector<QString> tagi;
     TGedNode* wezly = nullptr; // raw storage: untouched capacity costs no memory
@@ -534,10 +544,7 @@ struct TMagazynGed {
         wezly[liczba].mag_ = this;
         return std::uint32_t(liczba++);
     }
-    const char* Dane(std::uint32_t dl) const
-    {
-        return (dl & kFlagaDodatki) ? dodatki.constData() : tekst.constData();
-    }
+    const char* Dane(std::uint32_t dl) const { return (dl & kFlagaDodatki) ? dodatki.constData() : tekst.constData(); }
 };
 
 // ---------------------------------------------------------------------------
@@ -645,7 +652,8 @@ TListaWezlowGed::~TListaWezlowGed()
 }
 
 TListaWezlowGed::TListaWezlowGed(TListaWezlowGed&& inna) noexcept
-    : wezly_(std::move(inna.wezly_)), wlasnosc_(inna.wlasnosc_)
+    : wezly_(std::move(inna.wezly_))
+    , wlasnosc_(inna.wlasnosc_)
 {
     inna.wezly_.clear();
 }
@@ -820,8 +828,8 @@ static TTekst Dekoduj(const QByteArray& bajty, const QString& nazwaPliku, QStrin
         return w;
     }
     // "IBM WINDOWS" is the Windows ANSI code page, read like "ANSI".
-    if (deklaracja == QLatin1String("ANSI") || deklaracja == QLatin1String("WINDOWS-1250") ||
-        deklaracja == QLatin1String("CP1250") || deklaracja == QLatin1String("IBM WINDOWS")) {
+    if (deklaracja == QLatin1String("ANSI") || deklaracja == QLatin1String("WINDOWS-1250")
+        || deklaracja == QLatin1String("CP1250") || deklaracja == QLatin1String("IBM WINDOWS")) {
         kodowanie = QStringLiteral("CP1250");
         w.tekst = DekodujCp1250(bajty);
         return w;
@@ -921,7 +929,11 @@ struct TParserGed {
     };
     std::vector<TKawalek> kawalki;
 
-    TParserGed(TMagazynGed& mag, QStringList& o) : m(mag), ostrz(o) {}
+    TParserGed(TMagazynGed& mag, QStringList& o)
+        : m(mag)
+        , ostrz(o)
+    {
+    }
 
     static std::uint32_t Skrot(const char* s, qsizetype n)
     {
@@ -1079,8 +1091,7 @@ struct TParserGed {
         const qsizetype n = tekst.size();
         koniec = t + n;
         // A line that makes a node holds at least "0 X" and a line end.
-        const std::size_t wierszy =
-            std::size_t(std::min(PoliczWiersze(t, poczatek, n), (n - poczatek + 1) / 4 + 1));
+        const std::size_t wierszy = std::size_t(std::min(PoliczWiersze(t, poczatek, n), (n - poczatek + 1) / 4 + 1));
         m.Rezerwuj(wierszy + 1);
         // Every node's index once, and a count for each node with sub-lines.
         m.dzieci.reserve(2 * wierszy + 2); // untouched capacity costs no memory
@@ -1135,8 +1146,8 @@ struct TParserGed {
                 const char* nazwa = tag == tagConc ? "CONC" : "CONT";
                 if (cel != kBrak && cel != ostatni) {
                     if (m.wezly[ostatni].Poziom() != lv) {
-                        ostrz << Formatuj(tInnyWezel, {nr, QString::fromLatin1(nazwa), lv, m.wezly[cel].Tag(),
-                                                       m.wezly[ostatni].Tag()});
+                        ostrz << Formatuj(tInnyWezel,
+                            {nr, QString::fromLatin1(nazwa), lv, m.wezly[cel].Tag(), m.wezly[ostatni].Tag()});
                     } else {
                         ostrz << Formatuj(tTenSam, {nr, QString::fromLatin1(nazwa), m.wezly[ostatni].Tag()});
                         cel = ostatni;
@@ -1210,8 +1221,8 @@ struct TParserGed {
     {
         if (kawalki.empty())
             return;
-        std::stable_sort(kawalki.begin(), kawalki.end(),
-                         [](const TKawalek& a, const TKawalek& b) { return a.wezel < b.wezel; });
+        std::stable_sort(
+            kawalki.begin(), kawalki.end(), [](const TKawalek& a, const TKawalek& b) { return a.wezel < b.wezel; });
         qsizetype razem = 0;
         for (std::size_t i = 0; i < kawalki.size();) {
             const TGedNode& w = m.wezly[kawalki[i].wezel];
@@ -1263,7 +1274,10 @@ std::unique_ptr<TMagazynGed> TMagazynGed::Pusty()
     return m;
 }
 
-TGedFile::TGedFile() : mag_(TMagazynGed::Pusty()) {}
+TGedFile::TGedFile()
+    : mag_(TMagazynGed::Pusty())
+{
+}
 
 TGedFile::~TGedFile() = default;
 
@@ -1336,8 +1350,8 @@ void TGedFile::WczytajBajty(const QByteArray& bajty, const QString& nazwaPliku)
         if (const TGedNode* gedc = head->ZnajdzPodwezel(QStringLiteral("GEDC")))
             wersja_ = gedc->WartoscPodwezla(QStringLiteral("VERS"));
         if (const TGedNode* sour = head->ZnajdzPodwezel(QStringLiteral("SOUR")))
-            systemZrodlowy_ =
-                Przytnij(sour->Wartosc() + QLatin1Char(' ') + sour->WartoscPodwezla(QStringLiteral("NAME")));
+            systemZrodlowy_
+                = Przytnij(sour->Wartosc() + QLatin1Char(' ') + sour->WartoscPodwezla(QStringLiteral("NAME")));
     }
     if (!head)
         throw EKroGedRead(rsBrakHead);

@@ -38,7 +38,11 @@ public:
 
     class Iterator {
     public:
-        Iterator(const TPodwezlyGed* lista, int i) : lista_(lista), i_(i) {}
+        Iterator(const TPodwezlyGed* lista, int i)
+            : lista_(lista)
+            , i_(i)
+        {
+        }
         const TGedNode* operator*() const { return lista_->Wezel(i_); }
         Iterator& operator++()
         {
@@ -116,7 +120,10 @@ private:
 // list without ownership only refers to them.
 class TListaWezlowGed {
 public:
-    explicit TListaWezlowGed(bool wlasnosc = false) : wlasnosc_(wlasnosc) {}
+    explicit TListaWezlowGed(bool wlasnosc = false)
+        : wlasnosc_(wlasnosc)
+    {
+    }
     ~TListaWezlowGed();
     TListaWezlowGed(TListaWezlowGed&& inna) noexcept;
     TListaWezlowGed& operator=(TListaWezlowGed&& inna) noexcept;

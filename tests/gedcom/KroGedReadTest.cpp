@@ -67,12 +67,30 @@ QString Wartosc(const TGedFile& f, const char* rekord, const char* pod = nullptr
 QByteArray KodujAnsel(const QString& tekst)
 {
     static const std::map<char16_t, char> kZnaki = {
-        {u'Ł', '\xA1'}, {u'ł', '\xB1'}, {u'Ø', '\xA2'}, {u'ø', '\xB2'}, {u'ß', '\xCF'}, {u'©', '\xC3'},
-        {u'°', '\xC0'}, {u'£', '\xB9'}, {u'Æ', '\xA5'}, {u'æ', '\xB5'}, {u'Œ', '\xA6'}, {u'œ', '\xB6'},
+        {u'Ł', '\xA1'},
+        {u'ł', '\xB1'},
+        {u'Ø', '\xA2'},
+        {u'ø', '\xB2'},
+        {u'ß', '\xCF'},
+        {u'©', '\xC3'},
+        {u'°', '\xC0'},
+        {u'£', '\xB9'},
+        {u'Æ', '\xA5'},
+        {u'æ', '\xB5'},
+        {u'Œ', '\xA6'},
+        {u'œ', '\xB6'},
     };
     static const std::map<char16_t, char> kLaczace = {
-        {0x0300, '\xE1'}, {0x0301, '\xE2'}, {0x0302, '\xE3'}, {0x0303, '\xE4'}, {0x0307, '\xE7'},
-        {0x0308, '\xE8'}, {0x030C, '\xE9'}, {0x030A, '\xEA'}, {0x0327, '\xF0'}, {0x0328, '\xF1'},
+        {0x0300, '\xE1'},
+        {0x0301, '\xE2'},
+        {0x0302, '\xE3'},
+        {0x0303, '\xE4'},
+        {0x0307, '\xE7'},
+        {0x0308, '\xE8'},
+        {0x030C, '\xE9'},
+        {0x030A, '\xEA'},
+        {0x0327, '\xF0'},
+        {0x0328, '\xF1'},
     };
     const QString d = tekst.normalized(QString::NormalizationForm_D);
     QByteArray w;
@@ -166,14 +184,14 @@ TEST(KroGedRead, BezDeklaracji)
     EXPECT_EQ(utf.plik->Kodowanie(), QStringLiteral("UTF-8 (wykryte)"));
     EXPECT_EQ(Wartosc(*utf.plik, "NOTE"), U("Łódź"));
     EXPECT_EQ(utf.plik->Ostrzezenia(),
-              QStringList{U("Plik nie deklaruje kodowania, ale jego bajty są poprawnym UTF-8 ze znakami spoza ASCII - "
-                            "odczytano go jako UTF-8")});
+        QStringList {U("Plik nie deklaruje kodowania, ale jego bajty są poprawnym UTF-8 ze znakami spoza ASCII - "
+                       "odczytano go jako UTF-8")});
 
     TWynik ansel = Czytaj(ZNaglowkiem("0 @N1@ NOTE \xA1\xE2od\xB1\n", nullptr));
     EXPECT_EQ(ansel.plik->Kodowanie(), U("ANSEL (domyślne)"));
     EXPECT_EQ(Wartosc(*ansel.plik, "NOTE"), U("Ło\u0301dł"));
     EXPECT_EQ(ansel.plik->Ostrzezenia(),
-              QStringList{U("Plik nie deklaruje kodowania - przyjęto ANSEL zgodnie z GEDCOM 5.5.1")});
+        QStringList {U("Plik nie deklaruje kodowania - przyjęto ANSEL zgodnie z GEDCOM 5.5.1")});
 }
 
 // Declarations as the detection reads them.
@@ -191,21 +209,21 @@ TEST(KroGedRead, Deklaracje)
         {"char małymi", ZNaglowkiem("1 char UTF-8\n", nullptr), "ANSEL (domyślne)", {braKod}},
         {"za bajtem 2048", "0 HEAD\n" + wypelnienie + "1 CHAR UTF-8\n0 TRLR\n", "ANSEL (domyślne)", {braKod}},
         {"unicode bez znacznika", ZNaglowkiem("", "UNICODE"), "UNICODE",
-         {U("Plik deklaruje kodowanie UNICODE, którego program nie zna - przyjęto ANSEL")}},
+            {U("Plik deklaruje kodowanie UNICODE, którego program nie zna - przyjęto ANSEL")}},
         {"nieznana nazwa", ZNaglowkiem("", "KLINGON-8"), "KLINGON-8",
-         {U("Plik deklaruje kodowanie KLINGON-8, którego program nie zna - przyjęto ANSEL")}},
+            {U("Plik deklaruje kodowanie KLINGON-8, którego program nie zna - przyjęto ANSEL")}},
         {"unicode, a bajty UTF-8", ZNaglowkiem(U("0 @N1@ NOTE ą\n").toUtf8(), "UNICODE"), "UTF-8 (wykryte)",
-         {U("Plik deklaruje kodowanie UNICODE, którego program nie zna, ale jego bajty są poprawnym UTF-8 - "
-            "odczytano go jako UTF-8")}},
+            {U("Plik deklaruje kodowanie UNICODE, którego program nie zna, ale jego bajty są poprawnym UTF-8 - "
+               "odczytano go jako UTF-8")}},
         {"pusta deklaracja", ZNaglowkiem("", " "), "ANSEL (domyślne)", {braKod}},
         {"ansel", ZNaglowkiem("", "ANSEL"), "ANSEL", {}},
         {"ibmpc", ZNaglowkiem("", "IBMPC"), "ASCII", {}},
         // The program's own version 7 under SOUR is not the GEDCOM version.
-        {"wersja programu 7", Linie({"0 HEAD", "1 SOUR X", "2 VERS 7.0", "1 GEDC", "2 VERS 5.5.1", "1 CHAR ANSEL",
-                                     "0 TRLR"}),
-         "ANSEL", {}},
+        {"wersja programu 7",
+            Linie({"0 HEAD", "1 SOUR X", "2 VERS 7.0", "1 GEDC", "2 VERS 5.5.1", "1 CHAR ANSEL", "0 TRLR"}), "ANSEL",
+            {}},
         {"gedcom 7 mimo deklaracji", Linie({"0 HEAD", "1 GEDC", "2 VERS 7.0.14", "1 CHAR ANSEL", "0 TRLR"}), "UTF-8",
-         {}},
+            {}},
     };
     for (const TPrzypadek& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
@@ -219,10 +237,11 @@ TEST(KroGedRead, Deklaracje)
 // Bytes that are not valid in the declared UTF-8 or ASCII become "?", with one count.
 TEST(KroGedRead, NiepoprawneBajty)
 {
-    TWynik utf = Czytaj(ZNaglowkiem("0 @N1@ NOTE a\xFF" "b\xC3(\xE2\x82 \xED\xA0\x80z\n1 CONC \xC3\n"));
+    TWynik utf = Czytaj(ZNaglowkiem("0 @N1@ NOTE a\xFF"
+                                    "b\xC3(\xE2\x82 \xED\xA0\x80z\n1 CONC \xC3\n"));
     EXPECT_EQ(Wartosc(*utf.plik, "NOTE"), QStringLiteral("a?b?(? ???z?"));
     EXPECT_EQ(utf.plik->Ostrzezenia(),
-              QStringList{U("Bajty niepoprawne w kodowaniu UTF-8 zastąpiono znakiem \"?\" (miejsc: 7)")});
+        QStringList {U("Bajty niepoprawne w kodowaniu UTF-8 zastąpiono znakiem \"?\" (miejsc: 7)")});
 
     TWynik bom = Czytaj("\xEF\xBB\xBF" + ZNaglowkiem("0 @N1@ NOTE \xC0\xAF\n"));
     EXPECT_EQ(Wartosc(*bom.plik, "NOTE"), QStringLiteral("??"));
@@ -231,7 +250,7 @@ TEST(KroGedRead, NiepoprawneBajty)
     TWynik ascii = Czytaj(ZNaglowkiem(U("0 @N1@ NOTE Łó\n").toUtf8(), "ASCII"));
     EXPECT_EQ(Wartosc(*ascii.plik, "NOTE"), QStringLiteral("????"));
     EXPECT_EQ(ascii.plik->Ostrzezenia(),
-              QStringList{U("Bajty niepoprawne w kodowaniu ASCII zastąpiono znakiem \"?\" (miejsc: 4)")});
+        QStringList {U("Bajty niepoprawne w kodowaniu ASCII zastąpiono znakiem \"?\" (miejsc: 4)")});
 }
 
 TEST(KroGedRead, Utf16)
@@ -240,9 +259,9 @@ TEST(KroGedRead, Utf16)
     TWynik piec = Czytaj(QByteArray("\xFF\xFE\x41\x00\x42", 5));
     EXPECT_EQ(piec.plik->Kodowanie(), QStringLiteral("UTF-16 LE"));
     EXPECT_EQ(piec.blad, U("Plik nie zaczyna się rekordem HEAD - to nie jest GEDCOM"));
-    const QStringList oczekiwane{U("Plik UTF-16 ma nieparzystą liczbę bajtów - ostatni bajt nie tworzy znaku i został "
-                            "pominięty (plik może być ucięty)"),
-                          U("Wiersz 1 pominięty - brak poziomu: A")};
+    const QStringList oczekiwane {U("Plik UTF-16 ma nieparzystą liczbę bajtów - ostatni bajt nie tworzy znaku i został "
+                                    "pominięty (plik może być ucięty)"),
+        U("Wiersz 1 pominięty - brak poziomu: A")};
     EXPECT_EQ(piec.plik->Ostrzezenia(), oczekiwane);
     for (const QByteArray& krotki : {QByteArray("\xFF\xFE", 2), QByteArray("\xFE\xFF\x00", 3)})
         EXPECT_EQ(Czytaj(krotki).blad, QStringLiteral("Plik jest pusty: test.ged"));
@@ -277,9 +296,16 @@ TEST(KroGedRead, Ansel)
         QString wynik;
     };
     const std::vector<TPrzypadek> przypadki = {
-        {"\xE2" "e", U("e\u0301")},
-        {"\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8\xE9" "a", U("a\u0300\u0301\u0302\u0303\u0304\u0306\u0307\u0308")},
-        {"\xF1" "a\xF1" "e", U("a\u0328e\u0328")},
+        {"\xE2"
+         "e",
+            U("e\u0301")},
+        {"\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8\xE9"
+         "a",
+            U("a\u0300\u0301\u0302\u0303\u0304\u0306\u0307\u0308")},
+        {"\xF1"
+         "a\xF1"
+         "e",
+            U("a\u0328e\u0328")},
         {"\xA1\xB1\xA5\xB5", U("ŁłÆæ")},
         {"\xBE\xBF\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xCD\xCE\xCF", U("□■°ℓ℗©♯¿¡ß€eoß")},
         {"\x80\x9F\xA0\xAF\xBB\xC9\xD0\xDF\xFC\xFD\xFF", QStringLiteral("???????????")},
@@ -334,22 +360,22 @@ TEST(KroGedRead, OstrzezeniaWierszy)
     const std::vector<TPrzypadek> przypadki = {
         {"brak poziomu", Linie({"x NAME"}), {U("Wiersz 5 pominięty - brak poziomu: x NAME")}, nullptr},
         {"poziom 100", Linie({"0 @I1@ INDI", "100 NAME"}), {U("Wiersz 6 pominięty - poziom poza zakresem: 100")},
-         nullptr},
+            nullptr},
         {"poziom ujemny", Linie({"-1 NAME"}), {U("Wiersz 5 pominięty - poziom poza zakresem: -1")}, nullptr},
         {"skok poziomu", Linie({"0 @I1@ INDI", "1 NAME Jan", "3 DATE 1900", "4 NOTE z"}),
-         {U("Wiersz 7 pominięty - brak rekordu nadrzędnego"), U("Wiersz 8 pominięty - brak rekordu nadrzędnego")},
-         nullptr},
+            {U("Wiersz 7 pominięty - brak rekordu nadrzędnego"), U("Wiersz 8 pominięty - brak rekordu nadrzędnego")},
+            nullptr},
         {"cont na poziomie 0", Linie({"0 CONT abc"}), {U("Wiersz 5 pominięty - brak rekordu nadrzędnego")}, nullptr},
         {"conc na poziomie poprzedniego", Linie({"0 @I1@ INDI", "1 NOTE x", "2 DATE 1900", "2 CONC y"}),
-         {U("Wiersz 8: ciąg dalszy CONC stoi na poziomie poprzedniego wiersza DATE (powinien o jeden głębiej) - "
-            "dołączony do niego")},
-         "NOTE=x"},
+            {U("Wiersz 8: ciąg dalszy CONC stoi na poziomie poprzedniego wiersza DATE (powinien o jeden głębiej) - "
+               "dołączony do niego")},
+            "NOTE=x"},
         {"conc do innego węzła", Linie({"0 @I1@ INDI", "1 NOTE x", "2 SOUR @S1@", "3 PAGE 5", "2 CONC y"}),
-         {U("Wiersz 9: ciąg dalszy CONC (poziom 2) dołączony do NOTE, a nie do poprzedniego wiersza PAGE - sprawdź "
-            "ten tekst")},
-         "NOTE=xy"},
+            {U("Wiersz 9: ciąg dalszy CONC (poziom 2) dołączony do NOTE, a nie do poprzedniego wiersza PAGE - sprawdź "
+               "ten tekst")},
+            "NOTE=xy"},
         {"zły identyfikator", Linie({"0 @I1 INDI"}),
-         {U("Wiersz 5: znacznik @I1 wygląda na uszkodzony identyfikator rekordu (brak zamykającego @)")}, nullptr},
+            {U("Wiersz 5: znacznik @I1 wygląda na uszkodzony identyfikator rekordu (brak zamykającego @)")}, nullptr},
         {"puste i białe wiersze", QByteArray("\n   \n\t\t\n\0\0\0\n0 @I1@ INDI\n", 22), {}, nullptr},
         {"tylko poziom i xref", Linie({"0 @I1@", "1"}), {}, nullptr},
         {"wcięcie", Linie({"   0 @I1@ INDI", "\t1 NOTE a"}), {}, "NOTE=a"},
@@ -371,14 +397,14 @@ TEST(KroGedRead, OstrzezeniaWierszy)
                   ->ZnajdzPodwezel(QStringLiteral("INDI"))
                   ->ZnajdzPodwezel(QStringLiteral("NOTE"))
                   ->WartoscPodwezla(QStringLiteral("DATE")),
-              QStringLiteral("1900y"));
+        QStringLiteral("1900y"));
 }
 
 // Line ends: CR LF, LF and a lone CR; warnings count physical lines.
 TEST(KroGedRead, KonceWierszy)
 {
     TWynik w = Czytaj("0 HEAD\r\n1 CHAR ASCII\r\rx\n0 TRLR\r");
-    EXPECT_EQ(w.plik->Ostrzezenia(), QStringList{U("Wiersz 4 pominięty - brak poziomu: x")});
+    EXPECT_EQ(w.plik->Ostrzezenia(), QStringList {U("Wiersz 4 pominięty - brak poziomu: x")});
     EXPECT_EQ(w.plik->Korzen()->Podwezly().Liczba(), 2);
 }
 
@@ -413,7 +439,7 @@ TEST(KroGedRead, BledyKrytyczne)
 TEST(KroGedRead, FaktyNaglowka)
 {
     TWynik w = Czytaj(Linie({"0 HEAD", "1 SOUR  Kronikarz ", "2 NAME Kronikarz Pro", "2 VERS 9", "1 GEDC",
-                             "2 VERS 5.5.1", "1 GEDC", "2 VERS 7.0", "0 TRLR"}));
+        "2 VERS 5.5.1", "1 GEDC", "2 VERS 7.0", "0 TRLR"}));
     EXPECT_EQ(w.plik->Wersja(), QStringLiteral("5.5.1"));
     EXPECT_EQ(w.plik->SystemZrodlowy(), QStringLiteral("Kronikarz Kronikarz Pro"));
     TWynik bezNazwy = Czytaj(Linie({"0 HEAD", "1 SOUR PAF", "0 TRLR"}));
@@ -429,8 +455,8 @@ TEST(KroGedRead, FaktyNaglowka)
 
 TEST(KroGedRead, Zapytania)
 {
-    TWynik w = Czytaj(ZNaglowkiem(Linie({"0 @I1@ INDI", "1 NAME A", "1 NAME B", "1 SEX M", "0 @F1@ FAM",
-                                         "0 @I2@ INDI", "1 name C"})));
+    TWynik w = Czytaj(ZNaglowkiem(
+        Linie({"0 @I1@ INDI", "1 NAME A", "1 NAME B", "1 SEX M", "0 @F1@ FAM", "0 @I2@ INDI", "1 name C"})));
     const TGedNode* k = w.plik->Korzen();
     EXPECT_EQ(k->Podwezly().Liczba(), 5);
     EXPECT_EQ(k->Podwezel(0)->Tag(), QStringLiteral("HEAD"));
@@ -532,14 +558,17 @@ TEST(KroGedRead, PrawdziwePliki)
             // Files whose header is incomplete or wrong are told so.
             const QString klucz = QLatin1String(wersja) + QLatin1Char('/') + nazwa;
             const std::map<QString, QString> ostrzezenia = {
-                {QStringLiteral("5/char_utf8-2.ged"), U("Plik deklaruje kodowanie UNICODE, którego program nie zna, "
-                                                          "ale jego bajty są poprawnym UTF-8 - odczytano go jako UTF-8")},
-                {QStringLiteral("5/tiny-1.ged"), U("Plik nie deklaruje kodowania - przyjęto ANSEL zgodnie z GEDCOM 5.5.1")},
-                {QStringLiteral("5/xref-case.ged"), U("Wiersz 13: znacznik @NOTE wygląda na uszkodzony identyfikator "
-                                                        "rekordu (brak zamykającego @)")},
+                {QStringLiteral("5/char_utf8-2.ged"),
+                    U("Plik deklaruje kodowanie UNICODE, którego program nie zna, "
+                      "ale jego bajty są poprawnym UTF-8 - odczytano go jako UTF-8")},
+                {QStringLiteral("5/tiny-1.ged"),
+                    U("Plik nie deklaruje kodowania - przyjęto ANSEL zgodnie z GEDCOM 5.5.1")},
+                {QStringLiteral("5/xref-case.ged"),
+                    U("Wiersz 13: znacznik @NOTE wygląda na uszkodzony identyfikator "
+                      "rekordu (brak zamykającego @)")},
             };
             const auto it = ostrzezenia.find(klucz);
-            EXPECT_EQ(f.Ostrzezenia(), it == ostrzezenia.end() ? QStringList() : QStringList{it->second});
+            EXPECT_EQ(f.Ostrzezenia(), it == ostrzezenia.end() ? QStringList() : QStringList {it->second});
             EXPECT_FALSE(f.Rekordy(QStringLiteral("TRLR")).Pusty());
             if (klucz != QLatin1String("5/tiny-1.ged")) {
                 EXPECT_TRUE(f.Wersja().startsWith(QLatin1String(wersja))) << f.Wersja().toStdString();
