@@ -163,6 +163,12 @@ qsizetype BledyUtf8(const char* t, qsizetype n, bool* nieAscii)
             ++i;
             continue;
         }
+        // Two-byte letters (Latin, Greek, Cyrillic) are the common case.
+        if (s[i] >= 0xC2 && s[i] < 0xE0 && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
+            i += 2;
+            inne = true;
+            continue;
+        }
         int dl;
         if (SekwencjaUtf8(s + i, n - i, dl))
             inne = true;
