@@ -4,6 +4,7 @@
 #include "gedcom/KroGedRead.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -14,8 +15,12 @@ void Sprawdz(const TGedNode* w, int glebokosc)
         std::abort();
     QByteArray wartosc(w->WartoscUtf8().data(), w->WartoscUtf8().size());
     QByteArray xref(w->XrefUtf8().data(), w->XrefUtf8().size());
-    if (KroGedRead::NaprawUtf8(wartosc) != 0 || KroGedRead::NaprawUtf8(xref) != 0 || w->Tag().isEmpty())
+    if (KroGedRead::NaprawUtf8(wartosc) != 0 || KroGedRead::NaprawUtf8(xref) != 0 || w->Tag().isEmpty()) {
+        std::fprintf(stderr, "broken node: level %d tag [%s] xref [%s] value [%s]\n", w->Poziom(),
+            w->Tag().toUtf8().constData(), w->XrefUtf8().toByteArray().toHex().constData(),
+            w->WartoscUtf8().toByteArray().toHex().constData());
         std::abort();
+    }
     const TPodwezlyGed pod = w->Podwezly();
     for (int i = 0; i < pod.Liczba(); ++i) {
         const TGedNode* d = pod.Wezel(i);

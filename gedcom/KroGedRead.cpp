@@ -62,6 +62,18 @@ inline unsigned char B(char c)
     return static_cast<unsigned char>(c);
 }
 
+// UTF-8 to text keeping a leading U+FEFF, which QString::fromUtf8 would drop.
+QString ZUtf8(QByteArrayView v)
+{
+    qsizetype znaczniki = 0;
+    while (v.size() >= 3 * (znaczniki + 1) && B(v[3 * znaczniki]) == 0xEF && B(v[3 * znaczniki + 1]) == 0xBB
+        && B(v[3 * znaczniki + 2]) == 0xBF)
+        ++znaczniki;
+    if (znaczniki == 0)
+        return QString::fromUtf8(v);
+    return QString(znaczniki, QChar(0xFEFF)) + QString::fromUtf8(v.sliced(3 * znaczniki));
+}
+
 void DopiszUtf8(QByteArray& w, char32_t c)
 {
     if (c < 0x80) {
@@ -605,12 +617,12 @@ QByteArrayView TGedNode::XrefUtf8() const
 
 QString TGedNode::Wartosc() const
 {
-    return QString::fromUtf8(WartoscUtf8());
+    return ZUtf8(WartoscUtf8());
 }
 
 QString TGedNode::Xref() const
 {
-    return QString::fromUtf8(XrefUtf8());
+    return ZUtf8(XrefUtf8());
 }
 
 TPodwezlyGed TGedNode::Podwezly() const
@@ -1003,7 +1015,7 @@ struct TParserGed {
                     throw std::bad_alloc();
                 const std::uint32_t nowy = std::uint32_t(m.tagi.size());
                 tagiBajty.emplace_back(z, n);
-                m.tagi.push_back(QString::fromUtf8(z, n));
+                m.tagi.push_back(ZUtf8(QByteArrayView(z, n)));
                 kosze[k] = nowy;
                 if (m.tagi.size() * 2 > kosze.size())
                     Powieksz();
@@ -1035,7 +1047,7 @@ struct TParserGed {
         if (k < e)
             while (k > b && (B(t[k]) & 0xC0) == 0x80)
                 --k;
-        return QString::fromUtf8(t + b, k - b);
+        return ZUtf8(QByteArrayView(t + b, k - b));
     }
 
     // Sets a node's value: a pointer loses its @ signs, otherwise @@ becomes @.

@@ -346,6 +346,14 @@ TEST(KroGedRead, Wartosci)
     EXPECT_EQ(indi->WartoscPodwezla(QStringLiteral("NAME")), QStringLiteral(" two  spaces"));
     EXPECT_EQ(indi->ZnajdzPodwezel(QStringLiteral("TEXT"))->Podwezly().Liczba(), 0);
     EXPECT_TRUE(w.plik->Ostrzezenia().isEmpty());
+
+    // A tag, a cross-reference or a value that begins with U+FEFF keeps it.
+    TWynik bom = Czytaj(ZNaglowkiem("0 @\xEF\xBB\xBFN1@ \xEF\xBB\xBF \xEF\xBB\xBF\xEF\xBB\xBFx\n"));
+    const TGedNode* r = bom.plik->Korzen()->Podwezel(1);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Tag(), QString(QChar(0xFEFF)));
+    EXPECT_EQ(r->Xref(), QChar(0xFEFF) + QStringLiteral("N1"));
+    EXPECT_EQ(r->Wartosc(), QString(2, QChar(0xFEFF)) + QStringLiteral("x"));
 }
 
 // Every line-level warning, with its exact text.
