@@ -114,6 +114,15 @@ void DuzeStrony(const void* p, std::size_t n)
 // ---------------------------------------------------------------------------
 // UTF-8 checking and repair
 
+constexpr std::uint64_t k01 = 0x0101010101010101ull;
+constexpr std::uint64_t k7F = 0x7F7F7F7F7F7F7F7Full;
+
+// High bit set in exactly the bytes of v that are zero.
+inline std::uint64_t ZeroweBajty(std::uint64_t v)
+{
+    return ~(((v & k7F) + k7F) | v | k7F);
+}
+
 // Length of the sequence at s (n > 0 bytes left); false when it is not valid
 // UTF-8, and then dl is the length of the maximal invalid part (at least 1).
 bool SekwencjaUtf8(const unsigned char* s, qsizetype n, int& dl)
@@ -157,21 +166,24 @@ bool SekwencjaUtf8(const unsigned char* s, qsizetype n, int& dl)
 }
 
 // Counts invalid sequences; tells whether any non-ASCII character was seen.
-qsizetype BledyUtf8(const char* t, qsizetype n, bool* nieAscii)
+qsizetype BledyUtf8(const char* t, qsizetype n, bool* nieAscii, bool* nul = nullptr)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(t);
     qsizetype i = 0, bledy = 0;
     bool inne = false;
+    std::uint64_t zero = 0;
     while (i < n) {
         if (i + 8 <= n) {
             std::uint64_t x;
             std::memcpy(&x, s + i, 8);
             if ((x & 0x8080808080808080ull) == 0) {
+                zero |= ZeroweBajty(x);
                 i += 8;
                 continue;
             }
         }
         if (s[i] < 0x80) {
+            zero |= s[i] == 0;
             ++i;
             continue;
         }
@@ -190,6 +202,8 @@ qsizetype BledyUtf8(const char* t, qsizetype n, bool* nieAscii)
     }
     if (nieAscii)
         *nieAscii = inne;
+    if (nul)
+        *nul = zero != 0;
     return bledy;
 }
 
@@ -287,15 +301,6 @@ QStringDecoder DekoderDlaNazwy(const QString& nazwa)
 
 // ---------------------------------------------------------------------------
 // Tokens of one line
-
-constexpr std::uint64_t k01 = 0x0101010101010101ull;
-constexpr std::uint64_t k7F = 0x7F7F7F7F7F7F7F7Full;
-
-// High bit set in exactly the bytes of v that are zero.
-inline std::uint64_t ZeroweBajty(std::uint64_t v)
-{
-    return ~(((v & k7F) + k7F) | v | k7F);
-}
 
 // The first position from p below e holding c, or e. Reads eight bytes at a
 // time while they lie inside the buffer (up to `koniec`).
@@ -421,27 +426,26 @@ qsizetype PoliczWiersze(const char* t, qsizetype od, qsizetype n)
     // The per-byte counts gather in the bytes of one word, summed every 255 words.
     qsizetype lf = 0, cr = 0;
     qsizetype i = od;
-    const std::uint64_t kLf = k01 * '\n';
+    // CR and LF are both counted, so a CR LF pair counts twice: only an upper bound.
+    const std::uint64_t kLf = k01 * '\n', kCr = k01 * '\r';
+    auto zsumuj = [](std::uint64_t suma) {
+        const std::uint64_t pary = (suma & 0x00FF00FF00FF00FFull) + ((suma >> 8) & 0x00FF00FF00FF00FFull);
+        return qsizetype((pary * 0x0001000100010001ull) >> 48);
+    };
     while (i + 8 <= n) {
-        std::uint64_t suma = 0;
+        std::uint64_t sumaLf = 0, sumaCr = 0;
         for (int k = 0; k < 255 && i + 8 <= n; ++k, i += 8) {
             std::uint64_t v;
             std::memcpy(&v, t + i, 8);
-            suma += ZeroweBajty(v ^ kLf) >> 7;
+            sumaLf += ZeroweBajty(v ^ kLf) >> 7;
+            sumaCr += ZeroweBajty(v ^ kCr) >> 7;
         }
-        const std::uint64_t pary = (suma & 0x00FF00FF00FF00FFull) + ((suma >> 8) & 0x00FF00FF00FF00FFull);
-        lf += qsizetype((pary * 0x0001000100010001ull) >> 48);
+        lf += zsumuj(sumaLf);
+        cr += zsumuj(sumaCr);
     }
-    for (; i < n; ++i)
+    for (; i < n; ++i) {
         lf += t[i] == '\n';
-    for (const char* p = t + od; p < t + n;) {
-        const void* z = std::memchr(p, '\r', size_t(t + n - p));
-        if (!z)
-            break;
-        const char* q = static_cast<const char*>(z);
-        if (q + 1 >= t + n || q[1] != '\n')
-            ++cr;
-        p = q + 1;
+        cr += t[i] == '\r';
     }
     return lf + cr + 1;
 }
@@ -774,6 +778,7 @@ qsizetype NaprawUtf8(QByteArray& tekst)
 struct TTekst {
     QByteArray tekst;
     qsizetype poczatek = 0;
+    bool bezNul = false; // known to hold no NUL byte
 };
 
 static TTekst Dekoduj(const QByteArray& bajty, const QString& nazwaPliku, QString& kodowanie, QStringList& ostrz)
@@ -786,10 +791,12 @@ static TTekst Dekoduj(const QByteArray& bajty, const QString& nazwaPliku, QStrin
 
     auto jakoUtf8 = [&](qsizetype od, const QString& kod) {
         kodowanie = kod;
-        const qsizetype bledy = BledyUtf8(bajty.constData() + od, n - od, nullptr);
+        bool nul = true;
+        const qsizetype bledy = BledyUtf8(bajty.constData() + od, n - od, nullptr, &nul);
         if (bledy == 0) {
             w.tekst = bajty; // shared, not copied
             w.poczatek = od;
+            w.bezNul = !nul;
         } else {
             w.tekst = NaprawioneUtf8(bajty.constData() + od, n - od);
             ostrz << Formatuj(rsBledneBajty, {QStringLiteral("UTF-8"), qint64(bledy)});
@@ -895,7 +902,7 @@ static TTekst Dekoduj(const QByteArray& bajty, const QString& nazwaPliku, QStrin
 static void UsunNul(TTekst& t)
 {
     const qsizetype n = t.tekst.size();
-    if (!std::memchr(t.tekst.constData() + t.poczatek, 0, size_t(n - t.poczatek)))
+    if (t.bezNul || !std::memchr(t.tekst.constData() + t.poczatek, 0, size_t(n - t.poczatek)))
         return;
     QByteArray w;
     w.reserve(n - t.poczatek);
