@@ -143,10 +143,11 @@ struct TZwolnijPo {
 // The charset named by the catalogue's header; UTF-8 when it names none.
 QByteArray ZestawZnakow(po_file_t plik)
 {
-    const char* naglowek = po_file_domain_header(plik, nullptr);
+    // The library hands out a copy of the header, which is ours to free.
+    std::unique_ptr<char, decltype(&free)> naglowek(const_cast<char*>(po_file_domain_header(plik, nullptr)), &free);
     if (!naglowek)
         return "UTF-8";
-    std::unique_ptr<char, decltype(&free)> typ(po_header_field(naglowek, "Content-Type"), &free);
+    std::unique_ptr<char, decltype(&free)> typ(po_header_field(naglowek.get(), "Content-Type"), &free);
     if (!typ)
         return "UTF-8";
     const QByteArray t(typ.get());
