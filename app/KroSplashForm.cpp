@@ -149,8 +149,9 @@ void TFormPowitanie::RysujNazwe(QPainter& malarz)
 
 void TFormPowitanie::mouseReleaseEvent(QMouseEvent* e)
 {
-    // Clicks on the labels and the logo come here too: they ignore them.
-    if (e->button() == Qt::LeftButton)
+    // Clicks on the labels and the logo come here too: they ignore them. So
+    // does the check box beside its caption, but its rectangle is its own.
+    if (e->button() == Qt::LeftButton && !ChkPomin->geometry().contains(e->position().toPoint()))
         accept();
 }
 

@@ -81,6 +81,13 @@ TEST(KroSplashFormTest, ClicksAndKeysClose)
         {"Enter", [](TFormPowitanie& o) { QTest::keyClick(&o, Qt::Key_Return); }, true},
         {"Escape", [](TFormPowitanie& o) { QTest::keyClick(o.ChkPomin, Qt::Key_Escape); }, true},
         {"check box", [](TFormPowitanie& o) { QTest::mouseClick(o.ChkPomin, Qt::LeftButton); }, false},
+        // The check box's whole rectangle belongs to it, also beside its caption.
+        {"check box beside its caption",
+            [](TFormPowitanie& o) {
+                QTest::mouseClick(
+                    o.ChkPomin, Qt::LeftButton, {}, QPoint(o.ChkPomin->width() - 2, o.ChkPomin->height() / 2));
+            },
+            false},
         {"another key", [](TFormPowitanie& o) { QTest::keyClick(&o, Qt::Key_A); }, false},
     };
     for (const auto& p : przypadki) {
