@@ -278,7 +278,9 @@ qint32 UporzadkujSlubyOsoby(TKroDb& db, qint64 osobaId)
     const QList<qint64> zwiazki = Identyfikatory(
         db, QStringLiteral("SELECT DISTINCT union_id FROM union_partner WHERE person_id = ?"), {ParamLiczba(osobaId)});
     qint32 suma = 0;
+    // A partner row without a union reads as 0, which would mean every union.
     for (qint64 u : zwiazki)
-        suma += UporzadkujSluby(db, u);
+        if (u > 0)
+            suma += UporzadkujSluby(db, u);
     return suma;
 }

@@ -162,6 +162,18 @@ TEST_F(KroSluby, PersonPassCoversThePersonsUnions)
     EXPECT_EQ(Pochodne(), 1);
 }
 
+TEST_F(KroSluby, PersonPassLeavesOtherUnionsAloneWhenAPartnerRowHasNoUnion)
+{
+    db_.Wykonaj("INSERT INTO person (uuid) VALUES ('p')");
+    db_.Wykonaj("INSERT INTO person (uuid) VALUES ('q')");
+    // A partner row of person 2 that points at no union, and a union of person 1 only.
+    db_.Wykonaj("INSERT INTO union_partner (union_id, person_id, role) VALUES (NULL, 2, 'wife')");
+    db_.Wykonaj(QString("INSERT INTO union_partner (union_id, person_id, role) VALUES (%1, 1, 'husband')").arg(u_));
+    Slub("marriage_civ", 1920);
+    EXPECT_EQ(UporzadkujSlubyOsoby(db_, 2), 0);
+    EXPECT_EQ(Pochodne(), 0);
+}
+
 class KroSlubyStara : public RodzinaMigracji { };
 
 TEST_F(KroSlubyStara, FileWithoutTheDerivedColumnIsLeftAlone)
