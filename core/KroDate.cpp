@@ -103,7 +103,8 @@ struct TSlowo {
 
 // A word of up to eight characters packed into one number, letters in upper
 // case, so that keywords compare in one step; 0 for longer words and words
-// with characters outside ASCII.
+// with characters outside ASCII or NUL characters (a leading NUL would pack
+// like no character at all and make "\0ABT" read as ABT).
 constexpr uint64_t Spakuj(const char* k)
 {
     uint64_t v = 0;
@@ -119,7 +120,7 @@ inline uint64_t Spakuj(const TSlowo& s)
     uint64_t v = 0;
     for (int i = 0; i < s.n; ++i) {
         const char16_t c = s.p[i].unicode();
-        if (c >= 128)
+        if (c == 0 || c >= 128)
             return 0;
         v = (v << 8) | uint8_t(DuzaAscii(c));
     }

@@ -681,6 +681,23 @@ TEST(KroDateGedcom, OdczytDat)
     }
 }
 
+// A keyword with a NUL in front of it is no keyword: such a date is not
+// understood and keeps its text whole.
+TEST(KroDateGedcom, SlowoZZeremNieJestSlowemKluczowym)
+{
+    const QString nul(QChar(0));
+    for (const QString& t :
+        {nul + QStringLiteral("ABT 1890"), QStringLiteral("BET 1890 ") + nul + QStringLiteral("AND 1895"),
+            nul + nul + QStringLiteral("FROM 1890"), QStringLiteral("5 ") + nul + QStringLiteral("MAR 1890")}) {
+        SCOPED_TRACE(QString(t).replace(QChar(0), QStringLiteral("\\0")).toStdString());
+        TKroDate d;
+        EXPECT_FALSE(CzytajDateGedcom(t, d));
+        EXPECT_EQ(d.Kwalifikator, gdqUnknown);
+        EXPECT_EQ(d.Rok, 0);
+        EXPECT_EQ(d.Tekst, t);
+    }
+}
+
 namespace {
 
 void OczekujTychSamychLiczb(const TKroDate& a, const TKroDate& b)
