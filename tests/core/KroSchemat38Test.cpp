@@ -401,3 +401,66 @@ TEST_F(KroSchemat38, GuardMessagesReachTheWriter)
         EXPECT_TRUE(blad.contains(s.komunikat)) << s.nazwa.toStdString() << ": " << blad.toStdString();
     }
 }
+
+TEST_F(KroSchemat38, OneRepresentativeEventPerOwnerAndType)
+{
+    db_.Wykonaj("INSERT INTO person (id, uuid) VALUES (1, 'p')");
+    db_.Wykonaj("INSERT INTO union_rec (id, uuid) VALUES (1, 'u')");
+    db_.Wykonaj("INSERT INTO event (id, uuid, event_type, scope, person_id, date_qual) VALUES "
+                "(1, 'a', 'birth', 'person', 1, 'exact'), (2, 'b', 'birth', 'person', 1, 'exact')");
+    // A union event of the same type never competes with the person's.
+    db_.Wykonaj("INSERT INTO event (id, uuid, event_type, scope, union_id, date_qual) VALUES "
+                "(3, 'c', 'birth', 'union', 1, 'exact')");
+    const QString fakty = "SELECT group_concat(id) FROM (SELECT id FROM v_fakt ORDER BY id)";
+    EXPECT_EQ(Tekst(fakty), "1,3");
+    db_.Wykonaj("UPDATE event SET is_preferred = 1 WHERE id = 2");
+    EXPECT_EQ(Tekst(fakty), "2,3");
+    QString blad;
+    try {
+        db_.Wykonaj("UPDATE event SET is_preferred = 1 WHERE id = 1");
+    } catch (const EKro& e) {
+        blad = e.Komunikat();
+    }
+    EXPECT_TRUE(blad.contains("UNIQUE")) << blad.toStdString();
+    // A rejected event leaves both views but stays in the table.
+    db_.Wykonaj("UPDATE event SET is_preferred = 0, fact_status = 'rejected' WHERE id = 2");
+    EXPECT_EQ(Tekst(fakty), "1,3");
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM v_zdarzenie WHERE id = 2"), 0);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM event WHERE id = 2"), 1);
+}
+
+TEST_F(KroSchemat38, DisplayNameOfAPerson)
+{
+    db_.Wykonaj("INSERT INTO person (id, uuid) VALUES (1, 'p'), (2, 'q'), (3, 'r')");
+    db_.Wykonaj("INSERT INTO person_name (person_id, given1, given2, surname, maiden, is_primary) VALUES "
+                "(1, 'Ada', 'Ewa', 'Wrzos', 'Mak', 1), (2, 'Jan', NULL, 'Mak', 'Mak', 1)");
+    EXPECT_EQ(Tekst("SELECT full_name FROM v_person_display WHERE id = 1"), "Wrzos Ada Ewa z d. Mak");
+    EXPECT_EQ(Tekst("SELECT given FROM v_person_display WHERE id = 1"), "Ada Ewa");
+    EXPECT_EQ(Tekst("SELECT full_name FROM v_person_display WHERE id = 2"), "Mak Jan");
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM v_person_display"), 3);
+}
+
+TEST_F(KroSchemat38, DeletesReachTheLaterTables)
+{
+    db_.Wykonaj("INSERT INTO person (id, uuid) VALUES (1, 'p')");
+    db_.Wykonaj("INSERT INTO place (id, uuid, name) VALUES (1, 'm', 'Wieś')");
+    db_.Wykonaj("INSERT INTO place_jurisdiction (place_id, year_from) VALUES (1, 1900)");
+    db_.Wykonaj("INSERT INTO parish (id, uuid, name, seat_place_id) VALUES (1, 'pa', 'św. Anny', 1)");
+    db_.Wykonaj("INSERT INTO parish_extent (parish_id, place_id) VALUES (1, 1)");
+    db_.Wykonaj("INSERT INTO address (uuid, place_id) VALUES ('a', 1)");
+    db_.Wykonaj("INSERT INTO hist_event (uuid, name, place_id) VALUES ('h', 'Pożar', 1)");
+    db_.Wykonaj("INSERT INTO dna_link (person_id, dna_person_id) VALUES (1, 7)");
+    db_.Wykonaj(
+        "INSERT INTO import_decision (src_file, src_xref, decision, person_id) VALUES ('f', '@I1@', 'same', 1)");
+    db_.Wykonaj("INSERT INTO import_queue (src_file, src_xref, label, person_id) VALUES ('f', '@I2@', 'Jan', 1)");
+    db_.Wykonaj("DELETE FROM place WHERE id = 1");
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM place_jurisdiction"), 0);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM parish_extent"), 0);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM parish WHERE seat_place_id IS NULL"), 1);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM address WHERE place_id IS NULL"), 1);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM hist_event WHERE place_id IS NULL"), 1);
+    db_.Wykonaj("DELETE FROM person WHERE id = 1");
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM dna_link"), 0);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM import_decision"), 0);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM import_queue WHERE person_id IS NULL"), 1);
+}
