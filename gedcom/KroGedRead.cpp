@@ -15,6 +15,9 @@
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -173,6 +176,20 @@ qsizetype BledyUtf8(const char* t, qsizetype n, bool* nieAscii, bool* nul = null
     bool inne = false;
     std::uint64_t zero = 0;
     while (i < n) {
+#ifdef __SSE2__
+        // Sixteen bytes at a time: an ASCII run is stepped over whole, and
+        // the ASCII bytes before a letter beyond ASCII are skipped at once.
+        if (i + 16 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            zero |= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+            const unsigned wysokie = unsigned(_mm_movemask_epi8(v));
+            if (wysokie == 0) {
+                i += 16;
+                continue;
+            }
+            i += std::countr_zero(wysokie); // s[i] is now at least 0x80
+        }
+#endif
         if (i + 8 <= n) {
             std::uint64_t x;
             std::memcpy(&x, s + i, 8);
@@ -302,10 +319,22 @@ QStringDecoder DekoderDlaNazwy(const QString& nazwa)
 // ---------------------------------------------------------------------------
 // Tokens of one line
 
-// The first position from p below e holding c, or e. Reads eight bytes at a
-// time while they lie inside the buffer (up to `koniec`).
+// The first position from p below e holding c, or e. Reads sixteen (or
+// eight) bytes at a time while they lie inside the buffer (up to `koniec`).
 inline qsizetype SzukajBajtu(const char* t, qsizetype p, qsizetype e, const char* koniec, char c)
 {
+#ifdef __SSE2__
+    const __m128i wzor16 = _mm_set1_epi8(c);
+    while (p < e && koniec - (t + p) >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + p));
+        const unsigned z = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wzor16)));
+        if (z) {
+            const qsizetype i = p + std::countr_zero(z);
+            return i < e ? i : e;
+        }
+        p += 16;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         const std::uint64_t wzor = k01 * static_cast<unsigned char>(c);
         while (p < e && koniec - (t + p) >= 8) {
@@ -432,6 +461,23 @@ qsizetype PoliczWiersze(const char* t, qsizetype od, qsizetype n)
         const std::uint64_t pary = (suma & 0x00FF00FF00FF00FFull) + ((suma >> 8) & 0x00FF00FF00FF00FFull);
         return qsizetype((pary * 0x0001000100010001ull) >> 48);
     };
+#ifdef __SSE2__
+    // Sixteen bytes at a time: a matching byte is -1, subtracted per lane at
+    // most 255 times, then the lanes are summed.
+    const __m128i lf16 = _mm_set1_epi8('\n'), cr16 = _mm_set1_epi8('\r');
+    while (i + 16 <= n) {
+        __m128i sumaLf = _mm_setzero_si128(), sumaCr = _mm_setzero_si128();
+        for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+            sumaLf = _mm_sub_epi8(sumaLf, _mm_cmpeq_epi8(v, lf16));
+            sumaCr = _mm_sub_epi8(sumaCr, _mm_cmpeq_epi8(v, cr16));
+        }
+        const __m128i sLf = _mm_sad_epu8(sumaLf, _mm_setzero_si128());
+        const __m128i sCr = _mm_sad_epu8(sumaCr, _mm_setzero_si128());
+        lf += qsizetype(_mm_cvtsi128_si32(sLf)) + qsizetype(_mm_extract_epi16(sLf, 4));
+        cr += qsizetype(_mm_cvtsi128_si32(sCr)) + qsizetype(_mm_extract_epi16(sCr, 4));
+    }
+#endif
     while (i + 8 <= n) {
         std::uint64_t sumaLf = 0, sumaCr = 0;
         for (int k = 0; k < 255 && i + 8 <= n; ++k, i += 8) {

@@ -548,6 +548,28 @@ TEST(KroGedRead, ZlyPlikNieSzkodzi)
     }
 }
 
+// The byte searches read many bytes at a time: spaces, "@@", line ends,
+// letters beyond ASCII and invalid bytes at every offset give the same tree.
+TEST(KroGedRead, KazdePrzesuniecie)
+{
+    for (int przesuniecie = 0; przesuniecie < 40; ++przesuniecie) {
+        SCOPED_TRACE(przesuniecie);
+        const QByteArray pad(przesuniecie, 'x');
+        const QByteArray bajty = ZNaglowkiem("0 @N1@ NOTE " + pad + U(" ż@@b\r1 CONT ").toUtf8() + pad
+            + "\xFF@@\r\n1 CONC " + pad + U("ąę").toUtf8() + "\n0 @I1@ INDI\n1 NAME " + pad + "\n");
+        TWynik w = Czytaj(bajty);
+        ASSERT_TRUE(w.blad.isEmpty()) << w.blad.toStdString();
+        const QString p = QString::fromLatin1(pad);
+        EXPECT_EQ(Wartosc(*w.plik, "NOTE"), p + U(" ż@b\r\n") + p + U("?@") + p + U("ąę"));
+        EXPECT_EQ(Wartosc(*w.plik, "INDI", "NAME"), p);
+        EXPECT_EQ(w.plik->Ostrzezenia(),
+            QStringList {U("Bajty niepoprawne w kodowaniu UTF-8 zastąpiono znakiem \"?\" (miejsc: 1)")});
+        // Cut at every length: never a crash.
+        for (qsizetype n = 1; n < bajty.size(); ++n)
+            Czytaj(bajty.left(n));
+    }
+}
+
 // The real files of the shared test data.
 TEST(KroGedRead, PrawdziwePliki)
 {
