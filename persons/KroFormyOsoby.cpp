@@ -96,7 +96,11 @@ QString JezykNazwOsob()
 
 QString SqlNazwyDoPokazania(const QString& wyrazenieOsoby, const QString& jezyk)
 {
-    const QString j = PoprawnyKod(jezyk.trimmed().isEmpty() ? JezykNazwOsob() : JakoJezykZapisu(jezyk));
+    // A code that is no language code counts as none given: the current
+    // person-name language.
+    QString j = PoprawnyKod(JakoJezykZapisu(jezyk));
+    if (j.isEmpty())
+        j = PoprawnyKod(JezykNazwOsob());
     return QStringLiteral("(SELECT nd_pok.id FROM person_name nd_pok WHERE nd_pok.person_id = ") + wyrazenieOsoby
         + QStringLiteral(" AND (nd_pok.is_primary = 1 OR nd_pok.is_forced = 1 OR nd_pok.lang = '") + j
         + QStringLiteral("') ORDER BY nd_pok.is_forced DESC, COALESCE(nd_pok.lang = '") + j

@@ -32,7 +32,8 @@ QString JezykNazwOsob();
 // for the person given by the SQL expression (a column such as "p.id", or
 // "?"): among the person's primary row, forced rows and rows of the language
 // (empty: JezykNazwOsob), forced first, then the language, then the primary
-// row, then the lowest id. An unusable language code counts as empty.
+// row, then the lowest id. An unusable language code counts as empty, that
+// is JezykNazwOsob.
 QString SqlNazwyDoPokazania(const QString& wyrazenieOsoby, const QString& jezyk = QString());
 // Whether any person_name row of the family carries a language; false
 // without an open family.

@@ -133,7 +133,7 @@ TEST_F(KroNazwyDoPokazaniaTest, ChoosesTheRowToShow)
     EXPECT_EQ(Pokazane(2, "ru"), QStringLiteral("Anna de")); // a forced form wins
     EXPECT_EQ(Pokazane(3, "uk"), QStringLiteral("Олена")); // the interface code uk is stored as ua
     EXPECT_EQ(Pokazane(1, "RU-ru"), QStringLiteral("Иван"));
-    EXPECT_EQ(Pokazane(1, "r'u"), QStringLiteral("Jan")); // not a code: only primary and forced rows
+    EXPECT_EQ(Pokazane(1, "r'u"), QStringLiteral("Jan")); // not a code: the current language, Polish
     EXPECT_EQ(Pokazane(4, "en"), QStringLiteral("pierwszy")); // ties go to the lower id
     EXPECT_EQ(Pokazane(1, ""), QStringLiteral("Jan")); // the language of the texts: Polish
     ZacznijJezykNapisow(QStringLiteral("ru"));
@@ -142,8 +142,21 @@ TEST_F(KroNazwyDoPokazaniaTest, ChoosesTheRowToShow)
     EXPECT_EQ(Pokazane(1, ""), QStringLiteral("Jan"));
     EXPECT_EQ(WarunekNazwyDoPokazania(&db, QStringLiteral("n"), QStringLiteral("p.id")),
         QStringLiteral("n.id = ") + SqlNazwyDoPokazania(QStringLiteral("p.id")));
-    EXPECT_TRUE(
-        SqlNazwyDoPokazania(QStringLiteral("o.id"), QStringLiteral("x'y")).contains(QLatin1String("lang = ''")));
+    EXPECT_EQ(SqlNazwyDoPokazania(QStringLiteral("o.id"), QStringLiteral("x'y")),
+        SqlNazwyDoPokazania(QStringLiteral("o.id"), QStringLiteral("pl")));
+}
+
+TEST_F(KroNazwyDoPokazaniaTest, AnUnusableCodeMeansTheCurrentLanguage)
+{
+    // A row with an empty language that is neither primary nor forced is no
+    // candidate, whatever the code given.
+    Wiersz(1, 1, "Jan", 1, nullptr, 0);
+    Wiersz(2, 1, "Janek", 0, "", 0);
+    Wiersz(3, 1, "Иван", 0, "ru", 0);
+    for (const char* jezyk : {"", "r'u", "x", "1a", "  "})
+        EXPECT_EQ(Pokazane(1, jezyk), QStringLiteral("Jan")) << jezyk;
+    ZacznijJezykNapisow(QStringLiteral("ru"));
+    EXPECT_EQ(Pokazane(1, "r'u"), QStringLiteral("Иван"));
 }
 
 } // namespace
