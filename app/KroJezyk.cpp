@@ -452,7 +452,10 @@ void UstawHakPrzywracania(std::function<void()> hak)
 
 void UstawKrajUzytkownika(const QString& kraj)
 {
-    const QString k = kraj.trimmed().toUpper();
+    QString k = kraj.trimmed();
+    for (QChar& c : k)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - u'a' + u'A');
     const bool dobry = k.size() == 2 && k.at(0) >= QLatin1Char('A') && k.at(0) <= QLatin1Char('Z')
         && k.at(1) >= QLatin1Char('A') && k.at(1) <= QLatin1Char('Z');
     Stan().kraj = dobry ? k : QString();

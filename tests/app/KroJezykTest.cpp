@@ -250,7 +250,9 @@ TEST_F(KroJezykTest, Country)
     struct {
         const char* wpisany;
         const char* kraj; // with the interface language Polish
-    } przypadki[] = {{"ch ", "CH"}, {" de", "DE"}, {"", "PL"}, {"CHE", "PL"}, {"C1", "PL"}, {"ó", "PL"}};
+    } przypadki[] = {{"ch ", "CH"}, {" de", "DE"}, {"", "PL"}, {"CHE", "PL"}, {"C1", "PL"}, {"ó", "PL"},
+        // Upper casing is ASCII only: these would become two letters A-Z.
+        {"ß", "PL"}, {"ıt", "PL"}, {"ﬀ", "PL"}};
     for (const auto& p : przypadki) {
         UstawKrajUzytkownika(QString::fromUtf8(p.wpisany));
         EXPECT_EQ(KrajUzytkownika(), QString::fromLatin1(p.kraj)) << p.wpisany;
