@@ -25,10 +25,11 @@ std::optional<QStringList> WczytajLinie(const QString& plik)
         return std::nullopt;
     if (dane.startsWith("\xEF\xBB\xBF"))
         dane.remove(0, 3);
-    QStringList linie = QString::fromUtf8(dane).split(QLatin1Char('\n'));
-    for (QString& l : linie)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
+    // Lines end with CR LF, LF or a lone CR.
+    QString tekst = QString::fromUtf8(dane);
+    tekst.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    tekst.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList linie = tekst.split(QLatin1Char('\n'));
     if (!linie.isEmpty() && linie.last().isEmpty())
         linie.removeLast();
     return linie;

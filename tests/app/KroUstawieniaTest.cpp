@@ -51,6 +51,16 @@ TEST_F(KroUstawieniaTest, ReadsThroughTheDefaultFile)
             << p.klucz;
 }
 
+TEST_F(KroUstawieniaTest, LinesMayEndWithALoneCarriageReturn)
+{
+    Zapisz(PlikUstawien, "jezyk=en\rkraj=DE\r\nrodzina=Nowak\r");
+    EXPECT_EQ(CzytajUstawienie(QStringLiteral("jezyk")), QStringLiteral("en"));
+    EXPECT_EQ(CzytajUstawienie(QStringLiteral("kraj")), QStringLiteral("DE"));
+    EXPECT_EQ(CzytajUstawienie(QStringLiteral("rodzina")), QStringLiteral("Nowak"));
+    ZapiszUstawienie(QStringLiteral("kraj"), QStringLiteral("CH"));
+    EXPECT_EQ(Tresc(PlikUstawien), QByteArray("jezyk=en\r\nkraj=CH\r\nrodzina=Nowak\r\n"));
+}
+
 TEST_F(KroUstawieniaTest, MissingFilesGiveTheDefault)
 {
     EXPECT_EQ(CzytajUstawienie(QStringLiteral("rodzina"), QStringLiteral("Moja")), QStringLiteral("Moja"));
