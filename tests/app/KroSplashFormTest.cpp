@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -44,6 +46,17 @@ TEST(KroSplashFormTest, ShowsTheLogoAndTheWelcomeLines)
     EXPECT_FALSE(okno.ChkPomin->isChecked());
     EXPECT_FALSE(okno.mask().isEmpty());
     EXPECT_FALSE(okno.mask().contains(QPoint(1, 1)));
+    EXPECT_EQ(okno.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(okno.LblWiersz1->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(okno.ChkPomin->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(okno.ChkPomin->height(), 21);
+    EXPECT_EQ(okno.LblWiersz1->font().pixelSize(), 17);
+    EXPECT_EQ(okno.LblData->font().pixelSize(), 15);
+    EXPECT_EQ(okno.ChkPomin->font().pixelSize(), 15);
+    EXPECT_EQ(okno.LblData->y(), 396);
+    EXPECT_EQ(okno.ImgLogo->geometry(), QRect(110, 65, 396, 200));
+    if (QScreen* ekran = QGuiApplication::primaryScreen())
+        EXPECT_EQ(okno.geometry().center(), ekran->availableGeometry().center());
 }
 
 TEST(KroSplashFormTest, DrawsTheNameWithoutTheLogo)
@@ -80,6 +93,9 @@ TEST(KroSplashFormTest, ClicksAndKeysClose)
         {"logo", [](TFormPowitanie& o) { QTest::mouseClick(o.ImgLogo, Qt::LeftButton); }, true},
         {"Enter", [](TFormPowitanie& o) { QTest::keyClick(&o, Qt::Key_Return); }, true},
         {"Escape", [](TFormPowitanie& o) { QTest::keyClick(o.ChkPomin, Qt::Key_Escape); }, true},
+        {"Enter on the check box", [](TFormPowitanie& o) { QTest::keyClick(o.ChkPomin, Qt::Key_Return); }, true},
+        {"keypad Enter", [](TFormPowitanie& o) { QTest::keyClick(&o, Qt::Key_Enter, Qt::KeypadModifier); }, true},
+        {"Space on the check box", [](TFormPowitanie& o) { QTest::keyClick(o.ChkPomin, Qt::Key_Space); }, false},
         {"check box", [](TFormPowitanie& o) { QTest::mouseClick(o.ChkPomin, Qt::LeftButton); }, false},
         // The check box's whole rectangle belongs to it, also beside its caption.
         {"check box beside its caption",
