@@ -424,6 +424,9 @@ void Krok17(TKroDb& db, TDziennik d)
                 "WHERE tab = 'person' AND kind IN ('U', 'D') AND json_valid(snapshot) "
                 "AND json_type(snapshot, '$.is_dead') IS NOT NULL"));
         db.Wykonaj(QStringLiteral("DROP VIEW IF EXISTS v_person_display"));
+        // The old life view of earlier programs (dropped for good at step 20)
+        // may read the two flags, and SQLite refuses to drop a column a view reads.
+        db.Wykonaj(QStringLiteral("DROP VIEW IF EXISTS v_person_life"));
         db.Wykonaj(QStringLiteral("ALTER TABLE person DROP COLUMN is_dead"));
         if (db.KolumnaIstnieje(QStringLiteral("person"), QStringLiteral("is_living")))
             db.Wykonaj(QStringLiteral("ALTER TABLE person DROP COLUMN is_living"));

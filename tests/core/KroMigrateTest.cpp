@@ -403,6 +403,17 @@ TEST_F(KroMigrate, OldFamilyRowsAfterTheRun)
     EXPECT_EQ(KontrolaSpojnosci(db_, true), "");
 }
 
+TEST_F(KroMigrate, OldLifeViewOverTheDeathFlagDoesNotStopTheUpgrade)
+{
+    StaraZWierszami();
+    // An older program kept a view of its own over the two old flags.
+    Skrypt("CREATE VIEW v_person_life AS SELECT id, is_dead, is_living FROM person");
+    EXPECT_EQ(Migruj(db_), 37);
+    EXPECT_EQ(WersjaSchematu(db_), 38);
+    EXPECT_FALSE(db_.KolumnaIstnieje("person", "is_dead"));
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM sqlite_master WHERE name = 'v_person_life'"), 0);
+}
+
 TEST_F(KroMigrate, JournalledPersonRowsLoseTheOldFlags)
 {
     StaraZWierszami();
