@@ -1,6 +1,7 @@
 // Small text helpers shared by the places units.
 #pragma once
 
+#include "core/KroAscii.h"
 #include "core/KroDb.h"
 
 #include <QString>
@@ -16,9 +17,5 @@ inline bool Pusty(const QString& s)
 TKroParam ParamTekstPola(const QString& s);
 // An integer parameter, NULL when the number is 0 or below.
 TKroParam ParamRokLubNull(qint64 n);
-// Lower case of the ASCII letters only.
-QString MaleAscii(const QString& s);
-// Upper case of the ASCII letters only.
-QString WielkieAscii(const QString& s);
 // Texts equal ignoring the case of ASCII letters.
 bool RowneAscii(const QString& a, const QString& b);

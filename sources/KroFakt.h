@@ -4,6 +4,7 @@
 // reading and writing of one fact's evaluation.
 #pragma once
 
+#include "core/KroAscii.h"
 #include "core/KroBlad.h"
 
 #include <QString>
@@ -31,9 +32,6 @@ struct TOcenaFaktu {
 
 // Removes every character whose code is below 33 from both ends.
 QString PrzytnijKontrolne(const QString& s);
-// Upper and lower case of the ASCII letters A to Z only (stored codes).
-QString WielkieAscii(const QString& s);
-QString MaleAscii(const QString& s);
 
 QString EtykietaStatusuFaktu(const QString& status);
 // Index 0..4 of the exact status in StatusyFaktu; 0 when not there.
