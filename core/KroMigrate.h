@@ -15,6 +15,13 @@ KRO_WYJATEK(EKroMigrate, EKro);
 // The schema version this program writes.
 constexpr int kWersjaSchematu = 38;
 
+// The time one part of the upgrade took: a step by the version it makes,
+// the preparation block before the steps as version 0.
+struct TCzasKroku {
+    qint32 Wersja = 0;
+    double Sek = 0.0;
+};
+
 // The result of the trial upgrade on a copy.
 struct TProbaMigracji {
     bool Udana = false;
@@ -25,6 +32,7 @@ struct TProbaMigracji {
     QString Blad;
     QString ZmianyWierszy;
     QString Dziennik;
+    QList<TCzasKroku> CzasyKrokow;
 };
 
 // The family's schema version (a missing or unreadable value counts as 1).
@@ -32,8 +40,9 @@ int WersjaSchematu(TKroDb& db);
 // 0 current, 1 older, 2 newer than this program.
 int StanSchematu(TKroDb& db);
 // Brings the file to the current version; the number of steps run. With a
-// log list, the preparation block and every step add their lines.
-int Migruj(TKroDb& db, QStringList* dziennik = nullptr);
+// log list, the preparation block and every step add their lines; with a
+// time list, each adds its time.
+int Migruj(TKroDb& db, QStringList* dziennik = nullptr, QList<TCzasKroku>* czasy = nullptr);
 // The problems found, one per line; empty when none.
 QString KontrolaSpojnosci(TKroDb& db, bool zKluczami);
 // Makes a verified copy of the open family in folder (the family's own
@@ -59,6 +68,15 @@ struct TAktualizacja {
     QString Kopia;
     TProbaMigracji Proba;
     QString Dziennik;
+    // Seconds of each part: the file check, the trial on a copy, the
+    // verified copy, the steps and the integrity check; and of each step of
+    // the real run.
+    double CzasSprawdzenia = 0.0;
+    double CzasProby = 0.0;
+    double CzasKopii = 0.0;
+    double CzasKrokow = 0.0;
+    double CzasKontroli = 0.0;
+    QList<TCzasKroku> CzasyKrokow;
 };
 // Checks the file, refuses a newer one, and upgrades an older one: a trial
 // on a copy in folder, a verified copy kept there, all steps, then the

@@ -1,0 +1,25 @@
+// The upgrade steps of a family file as one table: step N turns version
+// N - 1 into version N. The runner (core/KroMigrate) writes a step's heading
+// to the log, runs the step in a transaction of its own and stamps the new
+// version; a step adds its further lines to the log itself.
+#pragma once
+
+#include <QStringList>
+
+#include <span>
+
+class TKroDb;
+class TNapis;
+
+struct TKrokMigracji {
+    int Wersja; // the version the step makes
+    const TNapis* Naglowek; // the step's first log line
+    void (*Wykonaj)(TKroDb& db, QStringList* dziennik);
+};
+
+// Every step in order of version, from 2 to kWersjaSchematu.
+std::span<const TKrokMigracji> KrokiMigracji();
+
+// The preparation block run once before the steps of a file at version
+// wersja: the event columns and views that several steps read.
+void PrzygotujMigracje(TKroDb& db, QStringList* dziennik, int wersja);
