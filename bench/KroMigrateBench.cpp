@@ -44,17 +44,18 @@ void KopiujDane(const QString& zrodlo, const QString& cel)
 // a dated marriage, and every person but the first ten is the child of one
 // of them. Places (one per twenty persons) sit under ten regions of one
 // country with old-style jurisdiction rows; some persons have a residence
-// address, an occupation, citations and files.
+// address, an occupation, citations and files (at persons, events,
+// citations and sources).
 void Wypelnij(TKroDb& db, qint64 n)
 {
     const qint64 miejsc = std::max<qint64>(50, n / 20);
     const qint64 zwiazkow = n / 3;
     const QString liczby
         = QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) ");
-    // The first "?" is the count of numbers, a second one the value given.
+    // The first "?" is the count of numbers, every further one the value given.
     auto Wstaw = [&](qint64 ile, const QString& sql, qint64 wartosc = 0) {
         TKroParamy p = {ParamLiczba(ile)};
-        if (sql.contains(QLatin1Char('?')))
+        for (qsizetype i = sql.count(QLatin1Char('?')); i > 0; --i)
             p.append(ParamLiczba(wartosc));
         db.WykonajZ(liczby + sql, p);
     };
@@ -87,7 +88,8 @@ void Wypelnij(TKroDb& db, qint64 n)
             QStringLiteral("INSERT INTO person_name (person_id, name_type, given1, given2, surname, maiden, "
                            "is_primary, sort_order) "
                            "SELECT i, 'birth', 'Imię' || (i % 300), CASE WHEN i % 4 = 0 THEN 'Drugie' END, "
-                           "'Nazwisko' || (i % 5000), NULL, 1, 0 FROM k "
+                           "'Nazwisko' || (i % 5000), CASE WHEN i % 4 = 3 THEN 'Panieńskie' || (i % 700) END, 1, 0 "
+                           "FROM k "
                            "UNION ALL SELECT i, 'married', 'Imię' || (i % 300), NULL, 'Nazwisko' || ((i + 1) % 5000), "
                            "'Nazwisko' || (i % 5000), CASE WHEN i % 8 = 1 THEN 1 ELSE 0 END, 1 FROM k "
                            "WHERE i % 2 = 1 AND i % 4 = 1"));
@@ -126,6 +128,22 @@ void Wypelnij(TKroDb& db, qint64 n)
                            "SELECT 'lt-m' || i, 'marriage', 'union', i, 1770 + i % 230, 1 + i % 12, 1 + i % 28, "
                            "'exact', (1770 + i % 230) * 10000 + (1 + i % 12) * 100 + 1 + i % 28, 12 + i % 29, "
                            "CASE WHEN i % 6 = 0 THEN 'Ślub cywilny.' END FROM k"));
+        // Second marriages: a husband of a first union marries a person of
+        // no union; one in three without a dated marriage.
+        Wstaw(n / 20,
+            QStringLiteral("INSERT INTO union_rec (id, uuid, union_kind, union_status) "
+                           "SELECT ? + i, 'u' || (? + i), 'marriage', 'ongoing' FROM k"),
+            zwiazkow);
+        Wstaw(n / 20,
+            QStringLiteral("INSERT INTO union_partner (union_id, person_id, role, seq) "
+                           "SELECT ? + i, 6 * i, 'husband', 2 FROM k "
+                           "UNION ALL SELECT ? + i, 2 * ? + i, 'wife', 1 FROM k"),
+            zwiazkow);
+        Wstaw(n / 20,
+            QStringLiteral("INSERT INTO event (uuid, event_type, scope, union_id, date_y, date_qual, date_sort) "
+                           "SELECT 'm' || i, 'marriage', 'union', ? + i, 1790 + i % 200, 'about', "
+                           "(1790 + i % 200) * 10000 FROM k WHERE i % 3 <> 0"),
+            zwiazkow);
         Wstaw(n,
             QStringLiteral("INSERT INTO child_link (union_id, person_id, rel_father, rel_mother, is_primary) "
                            "SELECT 1 + (i * 7919) % ?, i, 'birth', 'birth', 1 FROM k WHERE i > 10"),
@@ -153,6 +171,17 @@ void Wypelnij(TKroDb& db, qint64 n)
                            "SELECT i, 'person', 10 * i, 'portrait', 1 FROM k "
                            "UNION ALL SELECT i, 'person', 10 * i, 'portrait', 1 FROM k WHERE i % 3 = 0 "
                            "UNION ALL SELECT i, 'event', 10 * i, 'scan', 0 FROM k WHERE i % 2 = 0"));
+        // Files at citations, at the events and persons of those citations
+        // and at sources, as the document order of step 26 finds them.
+        db.Wykonaj(QStringLiteral(
+            "INSERT INTO media_link (media_id, target_type, target_id, role, is_primary) "
+            "SELECT m.id, 'citation', c.id, 'scan', 0 FROM media m JOIN citation c ON c.id = m.id * 3 "
+            "WHERE m.id % 2 = 0 "
+            "UNION ALL SELECT m.id, 'event', c.target_id, 'scan', 0 FROM media m JOIN citation c ON c.id = m.id * 3 "
+            "WHERE m.id % 4 = 0 "
+            "UNION ALL SELECT m.id, 'person', e.person_id, 'scan', 0 FROM media m JOIN citation c ON c.id = m.id * 3 "
+            "JOIN event e ON e.id = c.target_id WHERE m.id % 6 = 0 "
+            "UNION ALL SELECT m.id, 'source', 1 + m.id % 5, 'scan', 0 FROM media m WHERE m.id % 5 = 0"));
         Wstaw(std::max<qint64>(1, n / 1000),
             QStringLiteral("INSERT INTO todo (target_type, target_id, title) "
                            "SELECT 'person', i * 7, 'Szukać aktu zgonu' FROM k"));

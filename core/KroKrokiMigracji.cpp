@@ -269,24 +269,27 @@ void Krok5(TKroDb& db, TDziennik d)
 void Krok6(TKroDb& db, TDziennik d)
 {
     DodajKolumne(db, QStringLiteral("union_partner"), QStringLiteral("surname_after"), QStringLiteral("TEXT"), d);
-    // The main name of a person: the main-name row with the lowest id.
-    const QString glowne = QStringLiteral(
-        "(SELECT n.id FROM person_name n WHERE n.person_id = union_partner.person_id AND n.is_primary = 1 "
-        "ORDER BY n.id LIMIT 1)");
-    // The person's last marriage: undated marriages count as the latest.
-    const QString ostatni
-        = QStringLiteral("(SELECT p2.id FROM union_partner p2 JOIN union_rec u2 ON u2.id = p2.union_id "
-                         "WHERE p2.person_id = union_partner.person_id AND u2.union_kind = 'marriage' "
-                         "ORDER BY COALESCE((SELECT MIN(e.date_sort) FROM event e WHERE e.union_id = u2.id "
-                         "AND e.event_type = 'marriage' AND e.date_sort IS NOT NULL), 999999999) DESC, "
-                         "COALESCE(p2.seq, 0) DESC, p2.union_id DESC LIMIT 1)");
+    // Grouped passes only, so the step stays linear on a file without
+    // indexes on the owner columns: the first marriage date of each union,
+    // each person's last marriage (undated marriages count as the latest,
+    // then the higher partner number, then the later union), and each
+    // person's main name (the main-name row with the lowest id). A partner
+    // row that is its person's last marriage takes the main name's surname
+    // when the name also has a different maiden name.
     db.Wykonaj(QStringLiteral(
-        "UPDATE union_partner SET surname_after = (SELECT TRIM(n.surname) FROM person_name n WHERE n.id = %1) "
-        "WHERE EXISTS (SELECT 1 FROM union_rec u WHERE u.id = union_partner.union_id AND u.union_kind = 'marriage') "
-        "AND EXISTS (SELECT 1 FROM person_name n WHERE n.id = %1 AND TRIM(COALESCE(n.surname, '')) <> '' "
-        "AND TRIM(COALESCE(n.maiden, '')) <> '' AND TRIM(n.surname) <> TRIM(n.maiden)) "
-        "AND union_partner.id = %2")
-                   .arg(glowne, ostatni));
+        "WITH slub AS (SELECT union_id, MIN(date_sort) AS data FROM event "
+        "WHERE event_type = 'marriage' AND date_sort IS NOT NULL GROUP BY union_id), "
+        "kolejne AS (SELECT p2.id, p2.person_id, ROW_NUMBER() OVER (PARTITION BY p2.person_id "
+        "ORDER BY COALESCE(s.data, 999999999) DESC, COALESCE(p2.seq, 0) DESC, p2.union_id DESC, p2.id) AS nr "
+        "FROM union_partner p2 JOIN union_rec u2 ON u2.id = p2.union_id LEFT JOIN slub s ON s.union_id = u2.id "
+        "WHERE u2.union_kind = 'marriage' AND p2.person_id IS NOT NULL), "
+        "glowne AS (SELECT person_id, MIN(id) AS name_id FROM person_name "
+        "WHERE is_primary = 1 AND person_id IS NOT NULL GROUP BY person_id), "
+        "nowe AS (SELECT k.id AS partner_id, TRIM(n.surname) AS nazwisko FROM kolejne k "
+        "JOIN glowne g ON g.person_id = k.person_id JOIN person_name n ON n.id = g.name_id "
+        "WHERE k.nr = 1 AND TRIM(COALESCE(n.surname, '')) <> '' AND TRIM(COALESCE(n.maiden, '')) <> '' "
+        "AND TRIM(n.surname) <> TRIM(n.maiden)) "
+        "UPDATE union_partner SET surname_after = nowe.nazwisko FROM nowe WHERE nowe.partner_id = union_partner.id"));
     const qint64 ile
         = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM union_partner WHERE TRIM(COALESCE(surname_after, '')) <> ''"));
     Dopisz(d, Formatuj(rsKrok6Nazwiska, {ile}));
@@ -333,11 +336,13 @@ void Krok9(TKroDb& db, TDziennik d)
 void Krok10(TKroDb& db, TDziennik d)
 {
     qint64 ile = 0;
-    // The old death flag is gone once step 17 has run.
+    // The old death flag is gone once step 17 has run. The unions with a
+    // dead partner come from one pass over the partners (no index on their
+    // union column at this version).
     if (db.KolumnaIstnieje(QStringLiteral("person"), QStringLiteral("is_dead"))) {
         const QString warunek = QStringLiteral(
-            "union_status = 'ongoing' AND EXISTS (SELECT 1 FROM union_partner up JOIN person p ON p.id = up.person_id "
-            "WHERE up.union_id = union_rec.id AND p.is_dead = 1)");
+            "union_status = 'ongoing' AND id IN (SELECT up.union_id FROM union_partner up JOIN person p "
+            "ON p.id = up.person_id WHERE p.is_dead = 1)");
         ile = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM union_rec WHERE ") + warunek);
         if (ile > 0)
             db.Wykonaj(

@@ -239,19 +239,21 @@ qint64 NaprawGlowne(TKroDb& db)
         for (const TGlowne& g : glowne) {
             if (!db.KolumnaIstnieje(g.tabela, QStringLiteral("is_primary")))
                 continue;
-            QString wlasny;
-            for (const QString& k : g.wlasciciel)
-                wlasny += QStringLiteral(" AND x.%1 IS %2.%1").arg(k, g.tabela);
-            const QString nadmiar
-                = QStringLiteral("is_primary = 1 AND id <> (SELECT MIN(x.id) FROM %1 x WHERE x.is_primary = 1%2)")
-                      .arg(g.tabela, wlasny);
+            // The main row of an owner is its lowest id: one grouped pass
+            // finds them all (NULL owners make one group, as IS compares),
+            // so the repair stays linear on an old file without an index
+            // on the owner columns.
+            const QString wlasciciel = g.wlasciciel.join(QStringLiteral(", "));
+            const QString nadmiar = QStringLiteral(
+                "is_primary = 1 AND id NOT IN (SELECT MIN(id) FROM %1 WHERE is_primary = 1 GROUP BY %2)")
+                                        .arg(g.tabela, wlasciciel);
             const qint64 ile = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(g.tabela, nadmiar));
             if (ile > 0) {
                 db.Wykonaj(QStringLiteral("UPDATE %1 SET is_primary = 0 WHERE %2").arg(g.tabela, nadmiar));
                 suma += ile;
             }
             db.Wykonaj(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2(%3) WHERE is_primary = 1")
-                           .arg(g.indeks, g.tabela, g.wlasciciel.join(QStringLiteral(", "))));
+                           .arg(g.indeks, g.tabela, wlasciciel));
         }
     });
     return suma;

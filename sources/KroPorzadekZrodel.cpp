@@ -6,6 +6,7 @@
 #include "sources/KroFakt.h"
 #include "sources/KroIdentyfikator.h"
 
+#include <QHash>
 #include <QMap>
 #include <QVector>
 
@@ -122,15 +123,18 @@ int UsunPodwojnePowiazania(TKroDb& db)
 {
     QVector<QPair<qint64, qint64>> pary;
     for (auto r = db.Wiersze(
+             // The events of a person (own and of the person's unions) are
+             // one list read once, not a look-up per link: the partners have
+             // no index on the person.
              QStringLiteral("SELECT x.id AS znika, MIN(y.id) AS zostaje FROM media_link x "
                             "JOIN media_link y ON y.media_id = x.media_id AND y.target_type = 'citation' "
                             "JOIN citation c ON c.id = y.target_id JOIN media m ON m.id = x.media_id "
                             "WHERE x.target_type IN ('event', 'union', 'person') "
                             "AND ((c.target_type = x.target_type AND c.target_id = x.target_id) "
                             "OR (x.target_type = 'person' AND m.media_kind <> 'photo' AND c.target_type = 'event' "
-                            "AND c.target_id IN (SELECT id FROM event WHERE person_id = x.target_id "
-                            "UNION SELECT e.id FROM event e JOIN union_partner up ON up.union_id = e.union_id "
-                            "WHERE up.person_id = x.target_id))) GROUP BY x.id"));
+                            "AND (x.target_id, c.target_id) IN (SELECT person_id, id FROM event "
+                            "WHERE person_id IS NOT NULL UNION SELECT up.person_id, e.id FROM event e "
+                            "JOIN union_partner up ON up.union_id = e.union_id))) GROUP BY x.id"));
          !r->KoniecWierszy; r->Dalej())
         pary.append(
             {r->Pole(QStringLiteral("znika")).JakoLiczba64(), r->Pole(QStringLiteral("zostaje")).JakoLiczba64()});
@@ -184,6 +188,28 @@ void PrzeniesPowiazaniaNaCytowania(TKroDb& db, TWynikPorzadkowania& w)
         return;
     TIdentyfikatoryTabeli zrodla(db, QStringLiteral("source"), QStringLiteral("src"));
     TIdentyfikatoryTabeli cytowania(db, QStringLiteral("citation"), QStringLiteral("cit"));
+    // The lowest citation of a source at a target and the lowest link of a
+    // file to a citation, read in one grouped pass each and kept up to date
+    // below: neither table has an index on these columns, and a look-up per
+    // link would read the whole table for every link.
+    auto KluczCytowania = [](qint64 zrodlo, const QString& typ, qint64 cel) {
+        return QStringLiteral("%1|%2|%3").arg(zrodlo).arg(typ).arg(cel);
+    };
+    auto KluczLinku = [](qint64 plik, qint64 cytowanie) { return QStringLiteral("%1|%2").arg(plik).arg(cytowanie); };
+    QHash<QString, qint64> pierwszeCytowanie, pierwszyLink;
+    for (auto r = db.Wiersze(QStringLiteral("SELECT source_id, target_type, target_id, MIN(id) FROM citation "
+                                            "WHERE source_id IS NOT NULL AND target_id IS NOT NULL "
+                                            "GROUP BY source_id, target_type, target_id"));
+         !r->KoniecWierszy; r->Dalej())
+        pierwszeCytowanie.insert(
+            KluczCytowania(r->PoleNr(0).JakoLiczba64(), r->PoleNr(1).JakoTekst(), r->PoleNr(2).JakoLiczba64()),
+            r->PoleNr(3).JakoLiczba64());
+    for (auto r = db.Wiersze(QStringLiteral("SELECT media_id, target_id, MIN(id) FROM media_link "
+                                            "WHERE target_type = 'citation' AND media_id IS NOT NULL "
+                                            "AND target_id IS NOT NULL GROUP BY media_id, target_id"));
+         !r->KoniecWierszy; r->Dalej())
+        pierwszyLink.insert(
+            KluczLinku(r->PoleNr(0).JakoLiczba64(), r->PoleNr(1).JakoLiczba64()), r->PoleNr(2).JakoLiczba64());
     for (const TLink& l : linki) {
         // An earlier link of the same file may have just given it a source.
         qint64 s = db.LiczbaZ(
@@ -197,9 +223,8 @@ void PrzeniesPowiazaniaNaCytowania(TKroDb& db, TWynikPorzadkowania& w)
                 QStringLiteral("UPDATE media SET source_id = ? WHERE id = ?"), {ParamLiczba(s), ParamLiczba(l.plik)});
             ++w.NoweZrodla;
         }
-        qint64 c = db.LiczbaZ(QStringLiteral("SELECT COALESCE(MIN(id), 0) FROM citation WHERE source_id = ? AND "
-                                             "target_type = ? AND target_id = ?"),
-            {ParamLiczba(s), ParamTekst(l.typ), ParamLiczba(l.cel)});
+        const QString kluczCytowania = KluczCytowania(s, l.typ, l.cel);
+        qint64 c = pierwszeCytowanie.value(kluczCytowania, 0);
         if (c < 1) {
             db.WykonajZ(
                 QStringLiteral("INSERT INTO citation(uuid, source_id, target_type, target_id, confidence, note) "
@@ -207,15 +232,16 @@ void PrzeniesPowiazaniaNaCytowania(TKroDb& db, TWynikPorzadkowania& w)
                 {ParamTekst(cytowania.Nowy()), ParamLiczba(s), ParamTekst(l.typ), ParamLiczba(l.cel),
                     ParamTekst(rsCytowanieAuto.Tekst())});
             c = db.OstatniId();
+            pierwszeCytowanie.insert(kluczCytowania, c);
             ++w.NoweCytowania;
         }
-        const qint64 k = db.LiczbaZ(QStringLiteral("SELECT COALESCE(MIN(id), 0) FROM media_link WHERE media_id = ? AND "
-                                                   "target_type = 'citation' AND target_id = ?"),
-            {ParamLiczba(l.plik), ParamLiczba(c)});
+        const QString kluczLinku = KluczLinku(l.plik, c);
+        const qint64 k = pierwszyLink.value(kluczLinku, 0);
         if (k < 1) {
             db.WykonajZ(QStringLiteral("UPDATE media_link SET target_type = 'citation', target_id = ?, role = 'scan', "
                                        "is_primary = 0 WHERE id = ?"),
                 {ParamLiczba(c), ParamLiczba(l.id)});
+            pierwszyLink.insert(kluczLinku, l.id);
         } else {
             PrzeniesPodpisIKadr(db, l.id, k);
             db.WykonajZ(QStringLiteral("DELETE FROM media_link WHERE id = ?"), {ParamLiczba(l.id)});
