@@ -122,6 +122,8 @@ const TNapis rsKrok38("krokrokimigracji.rskrok38", "Wersja 38 - rodzaj miejsca �
 const TNapis rsKrok38Gotowe(
     "krokrokimigracji.rskrok38gotowe", "  rodzaj „obóz” dopisany do dozwolonych rodzajów miejsca");
 const TNapis rsKrok38Bez("krokrokimigracji.rskrok38bez", "  tabela miejsc bez ograniczenia rodzajów - nic do zmiany");
+const TNapis rsKrok38Nieudany("krokrokimigracji.rskrok38nieudany",
+    "po dopisaniu rodzaju „obóz” do tabeli place miejsca tego rodzaju nadal nie da się zapisać");
 const TNapis rsKrok38Nieznany(
     "krokrokimigracji.rskrok38nieznany", "nie rozpoznaję ograniczenia rodzajów w tabeli place");
 
@@ -136,17 +138,17 @@ void Dopisz(TDziennik d, const QString& linia)
 // ---------------------------------------------------------------- schema texts
 
 const QString kWidokZdarzen = QStringLiteral(
-    "CREATE VIEW IF NOT EXISTS v_zdarzenie AS SELECT e.* FROM event e WHERE COALESCE(e.fact_status, '') <> 'rejected'");
+    "CREATE VIEW v_zdarzenie AS SELECT e.* FROM event e WHERE COALESCE(e.fact_status, '') <> 'rejected'");
 
-const QString kWidokFaktow = QStringLiteral(
-    "CREATE VIEW IF NOT EXISTS v_fakt AS SELECT e.* FROM event e WHERE COALESCE(e.fact_status, '') <> 'rejected' "
-    "AND e.id = CASE WHEN e.person_id IS NOT NULL THEN "
-    "(SELECT x.id FROM event x WHERE x.person_id = e.person_id AND x.event_type = e.event_type "
-    "AND +x.union_id IS e.union_id AND COALESCE(x.fact_status, '') <> 'rejected' "
-    "ORDER BY COALESCE(x.is_preferred, 0) DESC, x.id LIMIT 1) "
-    "ELSE (SELECT x.id FROM event x WHERE x.union_id = e.union_id AND x.event_type = e.event_type "
-    "AND +x.person_id IS NULL AND COALESCE(x.fact_status, '') <> 'rejected' "
-    "ORDER BY COALESCE(x.is_preferred, 0) DESC, x.id LIMIT 1) END");
+const QString kWidokFaktow
+    = QStringLiteral("CREATE VIEW v_fakt AS SELECT e.* FROM event e WHERE COALESCE(e.fact_status, '') <> 'rejected' "
+                     "AND e.id = CASE WHEN e.person_id IS NOT NULL THEN "
+                     "(SELECT x.id FROM event x WHERE x.person_id = e.person_id AND x.event_type = e.event_type "
+                     "AND +x.union_id IS e.union_id AND COALESCE(x.fact_status, '') <> 'rejected' "
+                     "ORDER BY COALESCE(x.is_preferred, 0) DESC, x.id LIMIT 1) "
+                     "ELSE (SELECT x.id FROM event x WHERE x.union_id = e.union_id AND x.event_type = e.event_type "
+                     "AND +x.person_id IS NULL AND COALESCE(x.fact_status, '') <> 'rejected' "
+                     "ORDER BY COALESCE(x.is_preferred, 0) DESC, x.id LIMIT 1) END");
 
 const QString kWidokOsob = QStringLiteral(
     "CREATE VIEW v_person_display AS SELECT p.id AS id, p.uuid AS uuid, p.sex AS sex, p.life_status AS life_status, "
@@ -196,7 +198,11 @@ void PrzygotujMigracje(TKroDb& db, QStringList* d, int wersja)
         db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_event_osoba_rodzaj ON event(person_id, event_type)"));
         db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_event_zwiazek_rodzaj ON event(union_id, event_type)"));
     }
+    // A view of one of these names in a file from elsewhere may say
+    // anything: the program's own form replaces it.
+    db.Wykonaj(QStringLiteral("DROP VIEW IF EXISTS v_fakt"));
     db.Wykonaj(kWidokFaktow);
+    db.Wykonaj(QStringLiteral("DROP VIEW IF EXISTS v_zdarzenie"));
     db.Wykonaj(kWidokZdarzen);
     DodajKolumnyPorzadkuZrodel(db);
     DodajKolumnyPodzialuAdresu(db);
@@ -675,20 +681,38 @@ void Krok37(TKroDb& db, TDziennik d)
     Dopisz(d, Formatuj(rsKrok37Gminy, {ile}));
 }
 
+// Whether a place of type 'camp' can be stored: tried, then taken back.
+bool ObozDozwolony(TKroDb& db)
+{
+    db.Wykonaj(QStringLiteral("SAVEPOINT kro_oboz"));
+    bool wolno = true;
+    try {
+        db.Wykonaj(QStringLiteral("INSERT INTO place (name, place_type) VALUES ('', 'camp')"));
+    } catch (const EKro&) {
+        wolno = false;
+    }
+    db.Wykonaj(QStringLiteral("ROLLBACK TO kro_oboz"));
+    db.Wykonaj(QStringLiteral("RELEASE kro_oboz"));
+    return wolno;
+}
+
+// The type list is edited in the stored text of the table, found by the
+// exact text of the schema script. The step checks what it has to do, and
+// what it did, by storing a camp: a list written in another letter case or a
+// copy of its text inside a comment must not pass for an upgraded table.
 void Krok38(TKroDb& db, TDziennik d)
 {
     const QString sql
         = db.Tekst(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'place'"));
-    if (sql.contains(QLatin1String("'camp'")))
-        return;
-    const QString przedrostek = QStringLiteral("CHECK (place_type IN (");
-    const int poz = sql.indexOf(przedrostek);
-    if (poz < 0) {
-        if (sql.contains(QLatin1String("place_type IN")))
-            throw EKroMigrate(rsKrok38Nieznany);
-        Dopisz(d, rsKrok38Bez);
+    if (ObozDozwolony(db)) {
+        if (!sql.contains(QLatin1String("'camp'")))
+            Dopisz(d, rsKrok38Bez);
         return;
     }
+    const QString przedrostek = QStringLiteral("CHECK (place_type IN (");
+    const int poz = sql.indexOf(przedrostek);
+    if (poz < 0)
+        throw EKroMigrate(rsKrok38Nieznany);
     QString nowy = sql;
     nowy.insert(poz + przedrostek.size(), QStringLiteral("'camp',"));
     const qint64 wersja = db.Liczba(QStringLiteral("PRAGMA schema_version"));
@@ -704,8 +728,11 @@ void Krok38(TKroDb& db, TDziennik d)
     db.Wykonaj(QStringLiteral("PRAGMA writable_schema = OFF"));
     db.WykonajZ(QStringLiteral("UPDATE schema_meta SET value = value WHERE key = ?"),
         {ParamTekst(QStringLiteral("schema_version"))});
+    if (!ObozDozwolony(db))
+        throw EKroMigrate(rsKrok38Nieudany);
     Dopisz(d, rsKrok38Gotowe);
 }
+
 // Step N turns version N - 1 into version N.
 const TKrokMigracji kKroki[] = {
     {2, &rsKrok2, Krok2},
@@ -752,4 +779,14 @@ const TKrokMigracji kKroki[] = {
 std::span<const TKrokMigracji> KrokiMigracji()
 {
     return kKroki;
+}
+
+void OdtworzWidoki(TKroDb& db)
+{
+    for (const char* widok : {"v_zdarzenie", "v_fakt", "v_person_display", "v_stan_zycia"})
+        db.Wykonaj(QStringLiteral("DROP VIEW IF EXISTS %1").arg(QLatin1String(widok)));
+    db.Wykonaj(kWidokZdarzen);
+    db.Wykonaj(kWidokFaktow);
+    db.Wykonaj(kWidokOsob);
+    UtworzWidokStanuZycia(db);
 }

@@ -23,3 +23,8 @@ std::span<const TKrokMigracji> KrokiMigracji();
 // The preparation block run once before the steps of a file at version
 // wersja: the event columns and views that several steps read.
 void PrzygotujMigracje(TKroDb& db, QStringList* dziennik, int wersja);
+
+// Drops the program's views and makes them again in their current form; the
+// runner calls it with the last step, so no view of a file from elsewhere
+// keeps one of the program's names.
+void OdtworzWidoki(TKroDb& db);

@@ -155,6 +155,8 @@ int Migruj(TKroDb& db, QStringList* dziennik, QList<TCzasKroku>* czasy)
                 throw EKroMigrate(Formatuj(rsBrakDrogi, {v}));
             Dopisz(dziennik, krok.Naglowek->Tekst());
             krok.Wykonaj(db, dziennik);
+            if (krok.Wersja == kWersjaSchematu)
+                OdtworzWidoki(db);
             db.Wykonaj(QStringLiteral("INSERT OR REPLACE INTO schema_meta(key, value) VALUES ('schema_version', '%1')")
                            .arg(krok.Wersja));
         } catch (const std::exception& e) {
