@@ -1,6 +1,7 @@
 #include "core/KroDate.h"
 
 #include "app/KroNapisy.h"
+#include "core/KroAscii.h"
 #include "core/KroLitery.h"
 
 #include <QVarLengthArray>
@@ -65,28 +66,6 @@ inline char16_t DuzaAscii(char16_t c)
 inline char16_t Duza(char16_t c)
 {
     return c < 128 ? DuzaAscii(c) : WielkaLitera(c);
-}
-
-bool RowneAsciiBezWielkosci(const QString& a, const char* b)
-{
-    const qsizetype n = a.size();
-    const QChar* p = a.constData();
-    qsizetype i = 0;
-    for (; i < n; ++i) {
-        if (!b[i] || DuzaAscii(p[i].unicode()) != DuzaAscii(char16_t(uint8_t(b[i]))))
-            return false;
-    }
-    return b[i] == 0;
-}
-
-bool RowneAsciiBezWielkosci(const QString& a, const QString& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (DuzaAscii(a[i].unicode()) != DuzaAscii(b[i].unicode()))
-            return false;
-    return true;
 }
 
 TKroDateQual Kwalifikator(TKroDateQual q)
@@ -381,7 +360,7 @@ int32_t KalendarzZKodu(const QString& kod)
 {
     const QString t = kod.trimmed();
     for (int32_t k = 1; k <= 4; ++k)
-        if (RowneAsciiBezWielkosci(t, kKodyKalendarzy[k]))
+        if (RowneAscii(t, kKodyKalendarzy[k]))
             return k;
     return kKalGregorianski;
 }
@@ -619,7 +598,7 @@ QString KodKwalifikatora(TKroDateQual q)
 TKroDateQual KwalifikatorZKodu(const QString& kod)
 {
     for (int q = gdqExact; q <= gdqUnknown; ++q)
-        if (RowneAsciiBezWielkosci(kod, kKodyKwalifikatorow[q]))
+        if (RowneAscii(kod, kKodyKwalifikatorow[q]))
             return TKroDateQual(q);
     return gdqUnknown;
 }
@@ -877,8 +856,7 @@ bool RozpoznajDateDwustylowa(const TKroDate& d, const QString& tekst)
     TKroDate j, g;
     if (!DatyWObuStylach(c, j, g))
         return false;
-    if (RowneAsciiBezWielkosci(t, DataDwustylowaTekst(j, g, false))
-        || RowneAsciiBezWielkosci(t, DataDwustylowaTekst(j, g, true)))
+    if (RowneAscii(t, DataDwustylowaTekst(j, g, false)) || RowneAscii(t, DataDwustylowaTekst(j, g, true)))
         return true;
     return t.startsWith(QString::asprintf("%d/%d", j.Dzien, g.Dzien));
 }

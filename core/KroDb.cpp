@@ -1,6 +1,7 @@
 #include "core/KroDb.h"
 
 #include "app/KroNapisy.h"
+#include "core/KroAscii.h"
 #include "core/KroLitery.h"
 
 #include <QDir>
@@ -101,10 +102,13 @@ TKroParam ParamTekst(const QString& s)
 
 TKroParam ParamTekstLubNull(const QString& s)
 {
-    for (QChar c : s)
-        if (c.unicode() > 32)
-            return ParamTekst(s);
-    return ParamNull();
+    return Pusty(s) ? ParamNull() : ParamTekst(s);
+}
+
+TKroParam ParamTekstPola(const QString& s)
+{
+    const QString t = Przytnij(s);
+    return t.isEmpty() ? ParamNull() : ParamTekst(t);
 }
 
 TKroParam ParamLiczba(qint64 n)
@@ -371,19 +375,8 @@ void TKroWiersze::Dalej()
 const TKroPole& TKroWiersze::Pole(const QString& nazwa) const
 {
     for (int i = 0; i < nazwy_.size(); ++i)
-        if (nazwy_.at(i).size() == nazwa.size()) {
-            bool rowne = true;
-            for (int j = 0; j < nazwa.size() && rowne; ++j) {
-                char16_t a = nazwy_.at(i).at(j).unicode(), b = nazwa.at(j).unicode();
-                if (a >= 'A' && a <= 'Z')
-                    a += 32;
-                if (b >= 'A' && b <= 'Z')
-                    b += 32;
-                rowne = a == b;
-            }
-            if (rowne)
-                return pola_.at(i);
-        }
+        if (RowneAscii(nazwy_.at(i), nazwa))
+            return pola_.at(i);
     throw EKroDb(Formatuj(rsBrakKolumny, {nazwa}));
 }
 
@@ -754,11 +747,6 @@ const TNapis rsBladZapisuKopii("krodb.rsbladzapisukopii", "Nie udało się zapis
 constexpr qint64 kGranicaKopii = 0x40000000;
 constexpr int kBuforKopii = 0x100000;
 
-bool BialyZnak(QChar c)
-{
-    return c.unicode() <= 32;
-}
-
 } // namespace
 
 bool TKroDb::KopiujDo(const QString& plik)
@@ -902,13 +890,9 @@ QStringList PodzielSkrypt(const QString& tekst)
     QStringList wynik;
     QString biezaca;
     auto zamknij = [&] {
-        int od = 0, doo = biezaca.size();
-        while (od < doo && BialyZnak(biezaca.at(od)))
-            ++od;
-        while (doo > od && BialyZnak(biezaca.at(doo - 1)))
-            --doo;
-        if (doo > od)
-            wynik.append(biezaca.mid(od, doo - od));
+        const QString instrukcja = Przytnij(biezaca);
+        if (!instrukcja.isEmpty())
+            wynik.append(instrukcja);
         biezaca.clear();
     };
     const int n = tekst.size();

@@ -31,10 +31,12 @@ struct TKroParam {
 using TKroParamy = QVector<TKroParam>;
 
 TKroParam ParamTekst(const QString& s);
-// NULL when the text is blank (only codes 0 to 32), else the text untrimmed.
+// NULL when the text is blank (Pusty), else the text untrimmed.
 TKroParam ParamTekstLubNull(const QString& s);
+// NULL when the text is blank, else the text trimmed (Przytnij): a field as stored.
+TKroParam ParamTekstPola(const QString& s);
 TKroParam ParamLiczba(qint64 n);
-// NULL for ids of 0 or below.
+// NULL for numbers of 0 or below: ids, and years, months or days not given.
 TKroParam ParamIdLubNull(qint64 n);
 TKroParam ParamUlamek(double x);
 TKroParam ParamNull();

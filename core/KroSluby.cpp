@@ -1,5 +1,6 @@
 #include "core/KroSluby.h"
 
+#include "core/KroAscii.h"
 #include "core/KroDb.h"
 #include "core/KroLitery.h"
 
@@ -23,11 +24,6 @@ const QStringList kKolumnyKopii = {
     QStringLiteral("place_id"),
     QStringLiteral("place_text"),
 };
-
-bool Pusty(const QString& s)
-{
-    return s.trimmed().isEmpty();
-}
 
 QList<qint64> Identyfikatory(TKroDb& db, const QString& sql, const TKroParamy& p = {})
 {

@@ -1,17 +1,9 @@
 #include "core/KroUstawieniaRodziny.h"
 
+#include "core/KroAscii.h"
 #include "core/KroDb.h"
 
 namespace {
-
-// Blank: nothing but codes 0 to 32.
-bool Pusty(const QString& s)
-{
-    for (QChar c : s)
-        if (c.unicode() > 32)
-            return false;
-    return true;
-}
 
 bool Dostepna(TKroDb* db, const QString& klucz)
 {

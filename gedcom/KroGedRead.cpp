@@ -1,6 +1,7 @@
 #include "gedcom/KroGedRead.h"
 
 #include "app/KroNapisy.h"
+#include "core/KroAscii.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -555,16 +556,6 @@ QString Deklaracja(const QByteArray& bajty)
         if (c >= 'a' && c <= 'z')
             c = char(c - 32);
     return QString::fromLatin1(nazwa);
-}
-
-QString Przytnij(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && s.at(e - 1).unicode() <= 32)
-        --e;
-    return s.mid(b, e - b);
 }
 
 } // namespace

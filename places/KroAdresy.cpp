@@ -1,9 +1,9 @@
 #include "places/KroAdresy.h"
 
 #include "app/KroNapisy.h"
+#include "core/KroAscii.h"
 #include "persons/KroFormyOsoby.h"
 #include "places/KroPrzynaleznosc.h"
-#include "places/KroTekstMiejsc.h"
 
 #include <QCollator>
 #include <QSet>
@@ -392,11 +392,6 @@ bool MaGmine(TKroDb& db)
     return db.KolumnaIstnieje(QStringLiteral("address"), QStringLiteral("commune"));
 }
 
-TKroParam ParamMiejsca(qint64 id)
-{
-    return id < 1 ? ParamNull() : ParamLiczba(id);
-}
-
 // The display name of a person as given name, space, surname (or reversed).
 QString NazwaOsoby(TKroDb& db, qint64 osoba, bool nazwiskoNajpierw)
 {
@@ -510,7 +505,7 @@ qint64 ZapiszAdres(TKroDb& db, const TAdres& adres)
         a.KodKraju = KodKrajuDoZapisu(db, a);
     qint64 wynik = a.Id;
     const TKroParamy pola = {ParamTekstPola(a.Ulica), ParamTekstPola(a.NrDomu), ParamTekstPola(a.NrLokalu),
-        ParamTekstPola(a.Budynek), ParamTekstPola(a.KodPocztowy), ParamMiejsca(a.MiejsceId),
+        ParamTekstPola(a.Budynek), ParamTekstPola(a.KodPocztowy), ParamIdLubNull(a.MiejsceId),
         ParamTekstPola(a.Miejscowosc), ParamTekstPola(a.Kraj)};
     if (a.Id < 1) {
         db.WykonajZ(QStringLiteral("INSERT INTO address(uuid, street, house_no, flat_no, building, postal_code, "
@@ -535,7 +530,7 @@ qint64 ZapiszAdres(TKroDb& db, const TAdres& adres)
 qint64 DodajAdresMiejscowosci(TKroDb& db, const TAdres& adres)
 {
     db.WykonajZ(QStringLiteral("INSERT INTO address(uuid, place_id, locality, country) VALUES (?, ?, ?, ?)"),
-        {ParamTekst(NowyId()), ParamMiejsca(adres.MiejsceId), ParamTekstPola(adres.Miejscowosc),
+        {ParamTekst(NowyId()), ParamIdLubNull(adres.MiejsceId), ParamTekstPola(adres.Miejscowosc),
             ParamTekstPola(adres.Kraj)});
     const qint64 id = db.OstatniId();
     if (MaKodKraju(db)) {
@@ -645,11 +640,11 @@ void ZapiszAdresZListy(TKroDb& db, const TAdresNaLiscie& pozycja)
         if (pozycja.Tabela == QLatin1String("event"))
             db.WykonajZ(QStringLiteral("UPDATE event SET description = ?, place_id = COALESCE(?, place_id), "
                                        "updated_at = datetime('now') WHERE id = ?"),
-                {ParamTekstPola(tekst), ParamMiejsca(a.MiejsceId), ParamLiczba(pozycja.IdWpisu)});
+                {ParamTekstPola(tekst), ParamIdLubNull(a.MiejsceId), ParamLiczba(pozycja.IdWpisu)});
         else if (pozycja.Tabela == QLatin1String("person_attr"))
             db.WykonajZ(QStringLiteral("UPDATE person_attr SET attr_value = ?, place_id = COALESCE(?, place_id) "
                                        "WHERE id = ?"),
-                {ParamTekstPola(tekst), ParamMiejsca(a.MiejsceId), ParamLiczba(pozycja.IdWpisu)});
+                {ParamTekstPola(tekst), ParamIdLubNull(a.MiejsceId), ParamLiczba(pozycja.IdWpisu)});
     });
 }
 

@@ -2,8 +2,8 @@
 
 #include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
+#include "core/KroAscii.h"
 #include "places/KroKatalogiHistorii.h"
-#include "places/KroTekstMiejsc.h"
 
 #include <QCollator>
 
@@ -258,46 +258,56 @@ QString KodKrajuZNazwy(const QString& tekst)
     return QString();
 }
 
+namespace {
+
+// The captions of the three division levels of an address by country; no
+// caption where the country has no such level.
+struct TPodzialKraju {
+    const char* kod;
+    const TNapis* region;
+    const TNapis* podregion;
+    const TNapis* gmina;
+};
+
+const TPodzialKraju kPodzialy[] = {
+    {"PL", &rsWojewodztwo, &rsPowiat, &rsGmina},
+    {"US", &rsStan, &rsHrabstwo, nullptr},
+    {"GB", &rsHrabstwo, nullptr, nullptr},
+    {"IE", &rsHrabstwo, nullptr, nullptr},
+    {"DE", &rsKrajZwiazkowy, &rsPowiatDe, &rsGmina},
+    {"RU", &rsObwod, &rsRejon, &rsGmina},
+    {"BY", &rsObwod, &rsRejon, &rsGmina},
+    {"UA", &rsObwod, &rsRejon, &rsHromada},
+};
+// Every other country.
+const TPodzialKraju kPodzialInny = {"", &rsRegion, &rsDystrykt, &rsGmina};
+
+const TPodzialKraju& PodzialKraju(const QString& kod)
+{
+    const TPodzialKraju* w = WierszKodu(kPodzialy, ProfilKraju(kod).Kod);
+    return w ? *w : kPodzialInny;
+}
+
+QString Tekst(const TNapis* n)
+{
+    return n ? n->Tekst() : QString();
+}
+
+} // namespace
+
 QString EtykietaRegionu(const QString& kod)
 {
-    const QString k = ProfilKraju(kod).Kod;
-    if (k == QLatin1String("PL"))
-        return rsWojewodztwo;
-    if (k == QLatin1String("US"))
-        return rsStan;
-    if (k == QLatin1String("GB") || k == QLatin1String("IE"))
-        return rsHrabstwo;
-    if (k == QLatin1String("DE"))
-        return rsKrajZwiazkowy;
-    if (k == QLatin1String("RU") || k == QLatin1String("BY") || k == QLatin1String("UA"))
-        return rsObwod;
-    return rsRegion;
+    return Tekst(PodzialKraju(kod).region);
 }
 
 QString EtykietaPodregionu(const QString& kod)
 {
-    const QString k = ProfilKraju(kod).Kod;
-    if (k == QLatin1String("PL"))
-        return rsPowiat;
-    if (k == QLatin1String("US"))
-        return rsHrabstwo;
-    if (k == QLatin1String("GB") || k == QLatin1String("IE"))
-        return QString();
-    if (k == QLatin1String("DE"))
-        return rsPowiatDe;
-    if (k == QLatin1String("RU") || k == QLatin1String("BY") || k == QLatin1String("UA"))
-        return rsRejon;
-    return rsDystrykt;
+    return Tekst(PodzialKraju(kod).podregion);
 }
 
 QString EtykietaGminy(const QString& kod)
 {
-    const QString k = ProfilKraju(kod).Kod;
-    if (k == QLatin1String("US") || k == QLatin1String("GB") || k == QLatin1String("IE"))
-        return QString();
-    if (k == QLatin1String("UA"))
-        return rsHromada;
-    return rsGmina;
+    return Tekst(PodzialKraju(kod).gmina);
 }
 
 int DlugoscPrzedrostka(const QString& s, const QStringList& lista)

@@ -1,7 +1,7 @@
 #include "places/KroArchiwum.h"
 
 #include "app/KroNapisy.h"
-#include "places/KroTekstMiejsc.h"
+#include "core/KroAscii.h"
 
 #include <QRegularExpression>
 
@@ -80,11 +80,6 @@ bool TabelaArchiwum(TKroDb& db)
     return db.TabelaIstnieje(QStringLiteral("archive_item"));
 }
 
-TKroParam ParamPozycji(qint64 id)
-{
-    return id > 0 ? ParamLiczba(id) : ParamNull();
-}
-
 } // namespace
 
 QString NazwaSlownika(const QString& rodzaj)
@@ -119,7 +114,7 @@ void KategorieDomyslne(const QString& rodzaj, QStringList& lista)
     int i = 0;
     const int n = int(tekst.size());
     while (i < n) {
-        while (i < n && tekst[i].unicode() <= 32)
+        while (i < n && BialyZnak(tekst[i]))
             ++i;
         if (i >= n)
             break;
@@ -251,8 +246,8 @@ qint64 ZapiszPozycjeArchiwum(TKroDb& db, const TPozycjaArchiwum& p)
     WBloku(db, [&] {
         const qint64 adres = AdresPusty(p.Adres) ? 0 : ZapiszAdres(db, p.Adres);
         const TKroParamy pola = {ParamTekst(nazwa), ParamTekst(klucz), ParamTekstPola(p.Warianty),
-            ParamTekst(KluczWariantow(p.Warianty)), ParamTekstPola(p.Kategoria), ParamPozycji(adres),
-            ParamRokLubNull(p.RokOd), ParamRokLubNull(p.RokDo), ParamTekstPola(p.Notatka)};
+            ParamTekst(KluczWariantow(p.Warianty)), ParamTekstPola(p.Kategoria), ParamIdLubNull(adres),
+            ParamIdLubNull(p.RokOd), ParamIdLubNull(p.RokDo), ParamTekstPola(p.Notatka)};
         if (p.Id < 1) {
             db.WykonajZ(QStringLiteral("INSERT INTO archive_item(uuid, kind, name, name_key, variants, variants_key, "
                                        "category, address_id, year_from, year_to, note) "
@@ -328,7 +323,7 @@ qint32 ScalPozycjeArchiwum(TKroDb& db, qint64 duplikat, qint64 cel)
         db.WykonajZ(QStringLiteral("UPDATE archive_item SET variants = ?, variants_key = ?, "
                                    "address_id = COALESCE(address_id, ?), category = COALESCE(category, ?), "
                                    "updated_at = datetime('now') WHERE id = ?"),
-            {ParamTekstPola(warianty), ParamTekst(KluczWariantow(warianty)), ParamPozycji(d.Adres.Id),
+            {ParamTekstPola(warianty), ParamTekst(KluczWariantow(warianty)), ParamIdLubNull(d.Adres.Id),
                 ParamTekstPola(d.Kategoria), ParamLiczba(cel)});
         db.WykonajZ(QStringLiteral("UPDATE archive_item SET address_id = NULL WHERE id = ?"), pd);
         db.WykonajZ(QStringLiteral("DELETE FROM archive_item WHERE id = ?"), pd);
@@ -353,7 +348,7 @@ void PowiazWpisZeSlownikami(
     if (atrybut) {
         if (zawodowy)
             db.WykonajZ(QStringLiteral("UPDATE person_attr SET item_id = ? WHERE id = ? AND item_id IS NOT ?"),
-                {ParamPozycji(pozycjaZawodu), ParamLiczba(idWpisu), ParamPozycji(pozycjaZawodu)});
+                {ParamIdLubNull(pozycjaZawodu), ParamLiczba(idWpisu), ParamIdLubNull(pozycjaZawodu)});
         else
             db.WykonajZ(QStringLiteral("UPDATE person_attr SET item_id = NULL WHERE id = ? AND item_id IS NOT NULL"),
                 {ParamLiczba(idWpisu)});
@@ -363,8 +358,8 @@ void PowiazWpisZeSlownikami(
     const qint64 pozycja = slownik.isEmpty() ? 0 : ZnajdzLubDodajPozycje(db, slownik, instytucja);
     db.WykonajZ(QStringLiteral("UPDATE event SET occupation_id = ?, item_id = ? WHERE id = ? AND "
                                "(occupation_id IS NOT ? OR item_id IS NOT ?)"),
-        {ParamPozycji(pozycjaZawodu), ParamPozycji(pozycja), ParamLiczba(idWpisu), ParamPozycji(pozycjaZawodu),
-            ParamPozycji(pozycja)});
+        {ParamIdLubNull(pozycjaZawodu), ParamIdLubNull(pozycja), ParamLiczba(idWpisu), ParamIdLubNull(pozycjaZawodu),
+            ParamIdLubNull(pozycja)});
 }
 
 void PozycjeSlownikoweWpisu(TKroDb& db, bool atrybut, qint64 idWpisu, QString& zawod, QString& instytucja)

@@ -1,13 +1,13 @@
 #include "places/KroHistoria.h"
 
 #include "app/KroNapisy.h"
+#include "core/KroAscii.h"
 #include "core/KroDate.h"
 #include "core/KroLitery.h"
 #include "persons/KroFormyOsoby.h"
 #include "places/KroKatalogiHistorii.h"
 #include "places/KroPanstwa.h"
 #include "places/KroPrzynaleznosc.h"
-#include "places/KroTekstMiejsc.h"
 
 #include <QDate>
 #include <QHash>
@@ -36,18 +36,18 @@ const TNapis rsKoniecPrzedPoczatkiem(
 const TNapis rsZlyMiesiac("krohistoria.rszlymiesiac", "Miesiąc %d nie istnieje: podaj miesiąc od 1 do 12.");
 const TNapis rsZlyDzien("krohistoria.rszlydzien", "Dzień %d nie istnieje w miesiącu %d roku %d.");
 
-const TNapis* EtykietaStala(const QString& kod)
-{
-    static const QList<QPair<QString, const TNapis*>> stale = {{QStringLiteral("świat"), &rsZasSwiat},
-        {QStringLiteral("Europa"), &rsZasEuropa}, {QStringLiteral("Polska"), &rsZasPolska},
-        {QStringLiteral("zabór rosyjski"), &rsZasZaborRos}, {QStringLiteral("zabór pruski"), &rsZasZaborPrus},
-        {QStringLiteral("zabór austriacki"), &rsZasZaborAus}, {QStringLiteral("region"), &rsZasRegion},
-        {QStringLiteral("miasto"), &rsZasMiasto}, {QStringLiteral("parafia"), &rsZasParafia}};
-    for (const auto& s : stale)
-        if (s.first == kod)
-            return s.second;
-    return nullptr;
-}
+// The scopes with a label of their own; "kraj:XX" takes the country's name.
+const TKodNapisu kZasiegiStale[] = {
+    {"świat", &rsZasSwiat},
+    {"Europa", &rsZasEuropa},
+    {"Polska", &rsZasPolska},
+    {"zabór rosyjski", &rsZasZaborRos},
+    {"zabór pruski", &rsZasZaborPrus},
+    {"zabór austriacki", &rsZasZaborAus},
+    {"region", &rsZasRegion},
+    {"miasto", &rsZasMiasto},
+    {"parafia", &rsZasParafia},
+};
 
 QString SqlWydarzen()
 {
@@ -194,8 +194,8 @@ qint64 ZapiszWydarzenieHist(TKroDb& db, const TWydarzenieHist& w)
         throw EKroHistoria(rsKoniecPrzedPoczatkiem);
     SprawdzDate(w.Rok, w.Miesiac, w.Dzien);
     SprawdzDate(w.RokDo, w.MiesiacDo, w.DzienDo);
-    const TKroParamy pola = {ParamTekst(Przytnij(w.Nazwa)), ParamRokLubNull(w.Rok), ParamRokLubNull(w.Miesiac),
-        ParamRokLubNull(w.Dzien), ParamRokLubNull(w.RokDo), ParamRokLubNull(w.MiesiacDo), ParamRokLubNull(w.DzienDo),
+    const TKroParamy pola = {ParamTekst(Przytnij(w.Nazwa)), ParamIdLubNull(w.Rok), ParamIdLubNull(w.Miesiac),
+        ParamIdLubNull(w.Dzien), ParamIdLubNull(w.RokDo), ParamIdLubNull(w.MiesiacDo), ParamIdLubNull(w.DzienDo),
         ParamTekstPola(w.Zasieg), ParamIdLubNull(w.MiejsceId), ParamTekstPola(w.Opis)};
     if (w.Id < 1) {
         db.WykonajZ(QStringLiteral("INSERT INTO hist_event(uuid, name, date_y, date_m, date_d, date_y2, date_m2, "
@@ -237,8 +237,8 @@ QString OkresWydarzeniaHist(const TWydarzenieHist& w)
 
 QString EtykietaZasiegu(const QString& kod)
 {
-    if (const TNapis* n = EtykietaStala(kod))
-        return n->Tekst();
+    if (const TKodNapisu* w = WierszKodu(kZasiegiStale, kod))
+        return w->napis->Tekst();
     if (kod.startsWith(QLatin1String("kraj:")))
         return NazwaKraju(kod.mid(5));
     return kod;

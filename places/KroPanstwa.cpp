@@ -3,8 +3,8 @@
 #include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
 #include "app/KroProgram.h"
+#include "core/KroAscii.h"
 #include "core/KroLitery.h"
-#include "places/KroTekstMiejsc.h"
 
 #include <QCollator>
 #include <QFile>
@@ -14,9 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-const TNapis rsOd("kropanstwa.rsod", "od %d");
-const TNapis rsDo("kropanstwa.rsdo", "do %d");
 
 struct TPamiec {
     bool Wczytane = false;
@@ -39,14 +36,6 @@ bool LiczbaCalkowita(const QString& s, qint32& n)
     bool ok = false;
     n = s.toInt(&ok, 10);
     return ok;
-}
-
-QString PrzytnijKoniec(const QString& s)
-{
-    int b = int(s.size());
-    while (b > 0 && s[b - 1].unicode() <= 32)
-        --b;
-    return s.left(b);
 }
 
 } // namespace
@@ -153,12 +142,9 @@ QString OpisOkresow(const TPanstwo& p)
 {
     QStringList czesci;
     for (const TOkres& o : p.Okresy) {
-        if (o.RokOd != 0 && o.RokDo != 0)
-            czesci.append(QStringLiteral("%1-%2").arg(o.RokOd).arg(o.RokDo));
-        else if (o.RokOd != 0)
-            czesci.append(Formatuj(rsOd, {o.RokOd}));
-        else if (o.RokDo != 0)
-            czesci.append(Formatuj(rsDo, {o.RokDo}));
+        const QString lata = OpisLat(o.RokOd, o.RokDo);
+        if (!lata.isEmpty())
+            czesci.append(lata);
     }
     return czesci.join(QStringLiteral(", "));
 }

@@ -1,8 +1,8 @@
 #include "places/KroParafie.h"
 
 #include "app/KroNapisy.h"
+#include "core/KroAscii.h"
 #include "core/KroLitery.h"
-#include "places/KroTekstMiejsc.h"
 
 namespace {
 
@@ -17,11 +17,26 @@ const TNapis rsWyzEwReformowane("kroparafie.rswyzewreformowane", "ewangelicko-re
 const TNapis rsWyzMariawickie("kroparafie.rswyzmariawickie", "mariawickie");
 const TNapis rsWyzMojzeszowe("kroparafie.rswyzmojzeszowe", "mojżeszowe");
 const TNapis rsWyzInne("kroparafie.rswyzinne", "inne");
+
+const TKodNapisu kRodzajeParafii[] = {
+    {"parafia", &rsRodzajParafia},
+    {"usc", &rsRodzajUsc},
+    {"gmina_zyd", &rsRodzajGminaZyd},
+};
+
+const TKodNapisu kWyznania[] = {
+    {"rzymskokatolickie", &rsWyzRzymskokatolickie},
+    {"greckokatolickie", &rsWyzGreckokatolickie},
+    {"prawoslawne", &rsWyzPrawoslawne},
+    {"ewangelicko-augsburskie", &rsWyzEwAugsburskie},
+    {"ewangelicko-reformowane", &rsWyzEwReformowane},
+    {"mariawickie", &rsWyzMariawickie},
+    {"mojzeszowe", &rsWyzMojzeszowe},
+    {"inne", &rsWyzInne},
+};
 const TNapis rsBrakNazwy("kroparafie.rsbraknazwy", "Parafia musi mieć nazwę.");
 const TNapis rsNazwaJest("kroparafie.rsnazwajest", "Parafia o nazwie „%s\" już jest w spisie.");
 const TNapis rsWyborParafii("kroparafie.rswyborparafii", "%s (%s)");
-const TNapis rsOdRoku("kroparafie.rsodroku", "od %d");
-const TNapis rsDoRoku("kroparafie.rsdoroku", "do %d");
 const TNapis rsPrzynaleznosc("kroparafie.rsprzynaleznosc", "Przynależność (%s): %s");
 const TNapis rsPominietoRepozytorium(
     "kroparafie.rspominietorepozytorium", "Pominięto archiwum parafii bez nazwy (repozytorium nr %d).");
@@ -104,16 +119,13 @@ qint64 KartaONazwie(TKroDb& db, const QString& nazwa, qint64 pomin)
 
 const QStringList& KodyRodzajowParafii()
 {
-    static const QStringList k = {QStringLiteral("parafia"), QStringLiteral("usc"), QStringLiteral("gmina_zyd")};
+    static const QStringList k = KodyTabeli(kRodzajeParafii);
     return k;
 }
 
 const QStringList& KodyWyznan()
 {
-    static const QStringList k
-        = {QStringLiteral("rzymskokatolickie"), QStringLiteral("greckokatolickie"), QStringLiteral("prawoslawne"),
-            QStringLiteral("ewangelicko-augsburskie"), QStringLiteral("ewangelicko-reformowane"),
-            QStringLiteral("mariawickie"), QStringLiteral("mojzeszowe"), QStringLiteral("inne")};
+    static const QStringList k = KodyTabeli(kWyznania);
     return k;
 }
 
@@ -231,38 +243,23 @@ void DodajZasieg(TKroDb& db, qint64 idParafii, qint64 idMiejsca, const TZasieg& 
 {
     db.WykonajZ(QStringLiteral("INSERT INTO parish_extent(parish_id, place_id, year_from, year_to, note) "
                                "VALUES (?, ?, ?, ?, ?)"),
-        {ParamLiczba(idParafii), ParamLiczba(idMiejsca), ParamRokLubNull(z.RokOd), ParamRokLubNull(z.RokDo),
+        {ParamLiczba(idParafii), ParamLiczba(idMiejsca), ParamIdLubNull(z.RokOd), ParamIdLubNull(z.RokDo),
             ParamTekstPola(z.Notatka)});
 }
 
 QString OpisLatZasiegu(const TZasieg& z)
 {
-    if (z.RokOd > 0 && z.RokDo > 0)
-        return QStringLiteral("%1-%2").arg(z.RokOd).arg(z.RokDo);
-    if (z.RokOd > 0)
-        return Formatuj(rsOdRoku, {z.RokOd});
-    if (z.RokDo > 0)
-        return Formatuj(rsDoRoku, {z.RokDo});
-    return QString();
+    return OpisLat(z.RokOd, z.RokDo);
 }
 
 QString EtykietaRodzajuParafii(const QString& kod)
 {
-    if (kod == QLatin1String("parafia"))
-        return rsRodzajParafia;
-    if (kod == QLatin1String("usc"))
-        return rsRodzajUsc;
-    if (kod == QLatin1String("gmina_zyd"))
-        return rsRodzajGminaZyd;
-    return kod;
+    return EtykietaKodu(kRodzajeParafii, kod, kod);
 }
 
 QString EtykietaWyznania(const QString& kod)
 {
-    const TNapis* etykiety[] = {&rsWyzRzymskokatolickie, &rsWyzGreckokatolickie, &rsWyzPrawoslawne, &rsWyzEwAugsburskie,
-        &rsWyzEwReformowane, &rsWyzMariawickie, &rsWyzMojzeszowe, &rsWyzInne};
-    const int i = int(KodyWyznan().indexOf(kod));
-    return i >= 0 ? etykiety[i]->Tekst() : kod;
+    return EtykietaKodu(kWyznania, kod, kod);
 }
 
 QString OpisParafiiDoWyboru(const TParafia& p)

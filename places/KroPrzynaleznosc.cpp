@@ -1,19 +1,23 @@
 #include "places/KroPrzynaleznosc.h"
 
 #include "app/KroNapisy.h"
+#include "core/KroAscii.h"
 #include "places/KroMiejsca.h"
 #include "places/KroPanstwa.h"
-#include "places/KroTekstMiejsc.h"
 
 namespace {
 
 const TNapis rsZaborRosyjski("kroprzynaleznosc.rszaborrosyjski", "zabór rosyjski");
 const TNapis rsZaborAustriacki("kroprzynaleznosc.rszaboraustriacki", "zabór austriacki");
 const TNapis rsZaborPruski("kroprzynaleznosc.rszaborpruski", "zabór pruski");
+
+const TKodNapisu kZabory[] = {
+    {"rosyjski", &rsZaborRosyjski},
+    {"austriacki", &rsZaborAustriacki},
+    {"pruski", &rsZaborPruski},
+};
 const TNapis rsPowiatSkrot("kroprzynaleznosc.rspowiatskrot", "pow. %s");
 const TNapis rsGminaSkrot("kroprzynaleznosc.rsgminaskrot", "gm. %s");
-const TNapis rsOdRoku("kroprzynaleznosc.rsodroku", "od %d");
-const TNapis rsDoRoku("kroprzynaleznosc.rsdoroku", "do %d");
 const TNapis rsWojewodztwo("kroprzynaleznosc.rswojewodztwo", "województwo");
 const TNapis rsGubernia("kroprzynaleznosc.rsgubernia", "gubernia");
 const TNapis rsKrajKoronny("kroprzynaleznosc.rskrajkoronny", "kraj koronny");
@@ -311,7 +315,7 @@ void DodajOkres(TKroDb& db, qint64 idMiejsca, const TOkresPrzynaleznosci& o)
 {
     db.WykonajZ(QStringLiteral("INSERT INTO place_jurisdiction(place_id, year_from, year_to, state_code, "
                                "partition_code, unit1, unit2, unit3, note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {ParamLiczba(idMiejsca), ParamRokLubNull(o.RokOd), ParamRokLubNull(o.RokDo), ParamTekstPola(o.KodPanstwa),
+        {ParamLiczba(idMiejsca), ParamIdLubNull(o.RokOd), ParamIdLubNull(o.RokDo), ParamTekstPola(o.KodPanstwa),
             ParamTekstPola(o.Zabor), ParamTekstPola(o.Jednostka1), ParamTekstPola(o.Jednostka2),
             ParamTekstPola(o.Jednostka3), ParamTekstPola(o.Notatka)});
 }
@@ -382,24 +386,12 @@ QString OpisPrzynaleznosci(TKroDb& db, const TOkresPrzynaleznosci& o)
 
 QString OpisLatOkresu(const TOkresPrzynaleznosci& o)
 {
-    if (o.RokOd > 0 && o.RokDo > 0)
-        return QStringLiteral("%1-%2").arg(o.RokOd).arg(o.RokDo);
-    if (o.RokOd > 0)
-        return Formatuj(rsOdRoku, {o.RokOd});
-    if (o.RokDo > 0)
-        return Formatuj(rsDoRoku, {o.RokDo});
-    return QString();
+    return OpisLat(o.RokOd, o.RokDo);
 }
 
 QString EtykietaZaboru(const QString& kod)
 {
-    if (kod == QLatin1String("rosyjski"))
-        return rsZaborRosyjski;
-    if (kod == QLatin1String("austriacki"))
-        return rsZaborAustriacki;
-    if (kod == QLatin1String("pruski"))
-        return rsZaborPruski;
-    return kod;
+    return EtykietaKodu(kZabory, kod, kod);
 }
 
 QString KodZaboru(const QString& tekst)

@@ -15,6 +15,8 @@ const TNapis rsSilaOryginal("krodowod.rssilaoryginal", "oryginał");
 const TNapis rsSilaPochodna("krodowod.rssilapochodna", "odpis");
 const TNapis rsSilaSlaba("krodowod.rssilaslaba", "słaby");
 const TNapis rsSilaBrak("krodowod.rssilabrak", "brak źródła");
+// By the strength 0 to 4 of the evidence.
+const TNapis* const kSily[] = {&rsSilaBrak, &rsSilaSlaba, &rsSilaPochodna, &rsSilaOryginal, &rsSilaWzorcowa};
 const TNapis rsOpisMillsa("krodowod.rsopismillsa", "źródło %s, informacja %s, dowód %s");
 const TNapis rsBezMillsa("krodowod.rsbezmillsa", "bez klasyfikacji Millsa");
 const TNapis rsUdokumentowanie("krodowod.rsudokumentowanie",
@@ -40,18 +42,7 @@ int SilaDowodu(const TCytowanieInfo& c)
 
 QString OpisSilyDowodu(int sila)
 {
-    switch (sila) {
-    case 4:
-        return rsSilaWzorcowa.Tekst();
-    case 3:
-        return rsSilaOryginal.Tekst();
-    case 2:
-        return rsSilaPochodna.Tekst();
-    case 1:
-        return rsSilaSlaba.Tekst();
-    default:
-        return rsSilaBrak.Tekst();
-    }
+    return (sila >= 1 && sila <= 4 ? kSily[sila] : kSily[0])->Tekst();
 }
 
 QString OpisMillsa(const TCytowanieInfo& c)

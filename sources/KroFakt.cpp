@@ -32,49 +32,39 @@ void SprawdzTabele(const QString& tabela)
         throw EKroFakt(Formatuj(rsTabelaBezOceny, {tabela}));
 }
 
-// The label of the code at its position in the list; the last label for
-// anything else.
-QString Etykieta(
-    const QStringList& kody, const QString& kod, std::initializer_list<const TNapis*> etykiety, const TNapis& inne)
-{
-    int i = 0;
-    for (const TNapis* e : etykiety) {
-        if (kod == kody.at(i))
-            return e->Tekst();
-        ++i;
-    }
-    return inne.Tekst();
-}
+const TKodNapisu kStatusy[] = {
+    {"confirmed", &rsFaktPotwierdzony},
+    {"probable", &rsFaktPrawdopodobny},
+    {"to_check", &rsFaktDoSprawdzenia},
+    {"rejected", &rsFaktOdrzucony},
+};
+const TKodNapisu kKlasyZrodla[] = {
+    {"original", &rsZrodloOryginalne},
+    {"derivative", &rsZrodloPochodne},
+    {"authored", &rsZrodloAutorskie},
+};
+const TKodNapisu kKlasyInformacji[] = {
+    {"primary", &rsInfoPierwotna},
+    {"secondary", &rsInfoWtorna},
+    {"indeterminate", &rsInfoNieustalona},
+};
+const TKodNapisu kKlasyDowodu[] = {
+    {"direct", &rsDowodBezposredni},
+    {"indirect", &rsDowodPosredni},
+    {"negative", &rsDowodNegatywny},
+};
 
 } // namespace
 
-const QStringList StatusyFaktu {QString(""), QStringLiteral("confirmed"), QStringLiteral("probable"),
-    QStringLiteral("to_check"), QStringLiteral("rejected")};
-const QStringList KlasyZrodla {
-    QStringLiteral("original"), QStringLiteral("derivative"), QStringLiteral("authored"), QString("")};
-const QStringList KlasyInformacji {
-    QStringLiteral("primary"), QStringLiteral("secondary"), QStringLiteral("indeterminate"), QString("")};
-const QStringList KlasyDowodu {
-    QStringLiteral("direct"), QStringLiteral("indirect"), QStringLiteral("negative"), QString("")};
-
-QString PrzytnijKontrolne(const QString& s)
-{
-    int a = 0, b = int(s.size());
-    while (a < b && s.at(a).unicode() < 33)
-        ++a;
-    while (b > a && s.at(b - 1).unicode() < 33)
-        --b;
-    return s.mid(a, b - a);
-}
-
-
+// The empty code (not evaluated) first among the statuses, last among the classes.
+const QStringList StatusyFaktu = QStringList {QString("")} + KodyTabeli(kStatusy);
+const QStringList KlasyZrodla = KodyTabeli(kKlasyZrodla) << QString("");
+const QStringList KlasyInformacji = KodyTabeli(kKlasyInformacji) << QString("");
+const QStringList KlasyDowodu = KodyTabeli(kKlasyDowodu) << QString("");
 
 QString EtykietaStatusuFaktu(const QString& status)
 {
-    // Index 0 is the empty code, which takes the last label like any unknown value.
-    const QStringList kody {StatusyFaktu.at(1), StatusyFaktu.at(2), StatusyFaktu.at(3), StatusyFaktu.at(4)};
-    return Etykieta(kody, status, {&rsFaktPotwierdzony, &rsFaktPrawdopodobny, &rsFaktDoSprawdzenia, &rsFaktOdrzucony},
-        rsFaktNieoceniony);
+    return EtykietaKodu(kStatusy, status, rsFaktNieoceniony);
 }
 
 int IndeksStatusuFaktu(const QString& status)
@@ -85,17 +75,17 @@ int IndeksStatusuFaktu(const QString& status)
 
 QString EtykietaKlasyZrodla(const QString& kod)
 {
-    return Etykieta(KlasyZrodla, kod, {&rsZrodloOryginalne, &rsZrodloPochodne, &rsZrodloAutorskie}, rsNieOceniono);
+    return EtykietaKodu(kKlasyZrodla, kod, rsNieOceniono);
 }
 
 QString EtykietaKlasyInformacji(const QString& kod)
 {
-    return Etykieta(KlasyInformacji, kod, {&rsInfoPierwotna, &rsInfoWtorna, &rsInfoNieustalona}, rsNieOceniono);
+    return EtykietaKodu(kKlasyInformacji, kod, rsNieOceniono);
 }
 
 QString EtykietaKlasyDowodu(const QString& kod)
 {
-    return Etykieta(KlasyDowodu, kod, {&rsDowodBezposredni, &rsDowodPosredni, &rsDowodNegatywny}, rsNieOceniono);
+    return EtykietaKodu(kKlasyDowodu, kod, rsNieOceniono);
 }
 
 int IndeksKodu(const QStringList& kody, const QString& kod)
@@ -118,7 +108,7 @@ QString KodWgIndeksu(const QStringList& kody, int indeks)
 
 QString NormalizujKod(const QStringList& kody, const QString& tekst)
 {
-    const QString t = MaleAscii(PrzytnijKontrolne(tekst));
+    const QString t = MaleAscii(Przytnij(tekst));
     for (const QString& k : kody)
         if (k == t)
             return t;
@@ -136,11 +126,10 @@ QString ListaKodowSql(const QStringList& kody)
 TOcenaFaktu OcenaFaktuZGedcom(const QString& status, const QString& preferowany, const QString& uzasadnienie)
 {
     TOcenaFaktu o;
-    o.Wczytana = !PrzytnijKontrolne(status).isEmpty() || !PrzytnijKontrolne(preferowany).isEmpty()
-        || !PrzytnijKontrolne(uzasadnienie).isEmpty();
+    o.Wczytana = !Przytnij(status).isEmpty() || !Przytnij(preferowany).isEmpty() || !Przytnij(uzasadnienie).isEmpty();
     o.Status = NormalizujKod(StatusyFaktu, status);
-    o.Preferowany = WielkieAscii(PrzytnijKontrolne(preferowany)) == QLatin1String("Y");
-    o.Uzasadnienie = PrzytnijKontrolne(uzasadnienie);
+    o.Preferowany = WielkieAscii(Przytnij(preferowany)) == QLatin1String("Y");
+    o.Uzasadnienie = Przytnij(uzasadnienie);
     return o;
 }
 
@@ -171,7 +160,7 @@ void ZapiszOceneFaktu(TKroDb& db, const QString& tabela, qint64 id, const TOcena
         return;
     const QString status = StatusyFaktu.at(IndeksStatusuFaktu(ocena.Status));
     const bool pref = ocena.Preferowany && status != kRejected;
-    const TKroParam notatka = ParamTekstLubNull(PrzytnijKontrolne(ocena.Uzasadnienie));
+    const TKroParam notatka = ParamTekstPola(ocena.Uzasadnienie);
     if (tabela == kEvent) {
         if (pref)
             db.WykonajZ(

@@ -30,9 +30,6 @@ struct TOcenaFaktu {
     bool Wczytana = false; // present: read from a row or given by an import; never written when unset
 };
 
-// Removes every character whose code is below 33 from both ends.
-QString PrzytnijKontrolne(const QString& s);
-
 QString EtykietaStatusuFaktu(const QString& status);
 // Index 0..4 of the exact status in StatusyFaktu; 0 when not there.
 int IndeksStatusuFaktu(const QString& status);

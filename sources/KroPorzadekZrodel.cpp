@@ -252,9 +252,9 @@ void PrzeniesPowiazaniaNaCytowania(TKroDb& db, TWynikPorzadkowania& w)
 
 QString NazwaPlikuDlaZrodla(const QString& tytul, const QString& nazwaWyswietlana, const QString& sciezkaWzgledna)
 {
-    QString s = PrzytnijKontrolne(tytul);
+    QString s = Przytnij(tytul);
     if (s.isEmpty())
-        s = PrzytnijKontrolne(nazwaWyswietlana);
+        s = Przytnij(nazwaWyswietlana);
     if (s.isEmpty())
         s = sciezkaWzgledna.mid(OstatniSeparator(sciezkaWzgledna) + 1);
     s = BezRozszerzenia(s);

@@ -1,6 +1,7 @@
 #include "sources/KroSources.h"
 
 #include "app/KroNapisy.h"
+#include "core/KroAscii.h"
 #include "core/KroDb.h"
 #include "sources/KroFakt.h"
 #include "sources/KroIdentyfikator.h"
@@ -48,6 +49,29 @@ const TNapis rsPewnosc2("krosources.rspewnosc2", "prawdopodobne");
 const TNapis rsPewnosc3("krosources.rspewnosc3", "odpis");
 const TNapis rsPewnosc4("krosources.rspewnosc4", "oryginał");
 
+const TKodNapisu kRodzajeZrodel[] = {
+    {"ksiega metrykalna", &rsRodzKsiega},
+    {"akt prawny", &rsRodzAktPrawny},
+    {"spis", &rsRodzSpis},
+    {"nagrobek", &rsRodzNagrobek},
+    {"relacja", &rsRodzRelacja},
+    {"fotografia", &rsRodzFotografia},
+    {"opracowanie", &rsRodzOpracowanie},
+    {"inne", &rsRodzInne},
+};
+// The empty code (not given) is not in the table.
+const TKodNapisu kRodzajeAktow[] = {
+    {"urodzenia", &rsAktUrodzenia},
+    {"chrztu", &rsAktChrztu},
+    {"malzenstwa", &rsAktMalzenstwa},
+    {"zgonu", &rsAktZgonu},
+    {"wyrok", &rsAktWyrok},
+    {"notarialny", &rsAktNotarialny},
+    {"inny", &rsAktInny},
+};
+// By the certainty 0 to 4 of a citation.
+const TNapis* const kPewnosci[] = {&rsPewnosc0, &rsPewnosc1, &rsPewnosc2, &rsPewnosc3, &rsPewnosc4};
+
 const QString kZbior = QStringLiteral("zbior");
 const QString kDokument = QStringLiteral("dokument");
 
@@ -87,7 +111,7 @@ QString NazwaJezyka(const QString& kod)
 
 QString NormalizujKlase(const QStringList& kody, const QString& kod)
 {
-    const QString t = PrzytnijKontrolne(kod);
+    const QString t = Przytnij(kod);
     return kody.contains(t) ? t : QString("");
 }
 
@@ -102,11 +126,6 @@ bool MaKolumne(const TKroWiersze& w, const QString& nazwa)
 QString Tekst(const TKroWiersze& w, const QString& nazwa)
 {
     return w.Pole(nazwa).JakoTekst();
-}
-
-TKroParam TekstLubNull(const QString& s)
-{
-    return ParamTekstLubNull(PrzytnijKontrolne(s));
 }
 
 QString SelectZrodel(TKroDb& db)
@@ -203,12 +222,8 @@ TCytowanieInfo CytowanieZWiersza(const TKroWiersze& w)
 
 } // namespace
 
-const QStringList RodzajeZrodel {QStringLiteral("ksiega metrykalna"), QStringLiteral("akt prawny"),
-    QStringLiteral("spis"), QStringLiteral("nagrobek"), QStringLiteral("relacja"), QStringLiteral("fotografia"),
-    QStringLiteral("opracowanie"), QStringLiteral("inne")};
-const QStringList RodzajeAktow {QStringLiteral("urodzenia"), QStringLiteral("chrztu"), QStringLiteral("malzenstwa"),
-    QStringLiteral("zgonu"), QStringLiteral("wyrok"), QStringLiteral("notarialny"), QStringLiteral("inny"),
-    QString("")};
+const QStringList RodzajeZrodel = KodyTabeli(kRodzajeZrodel);
+const QStringList RodzajeAktow = KodyTabeli(kRodzajeAktow) << QString("");
 const QStringList JezykiOryginalu {QStringLiteral("pl"), QStringLiteral("ru"), QStringLiteral("la"),
     QStringLiteral("de"), QStringLiteral("ua"), QStringLiteral("en"), QStringLiteral("fr"), QString("")};
 
@@ -216,10 +231,7 @@ const QStringList JezykiOryginalu {QStringLiteral("pl"), QStringLiteral("ru"), Q
 
 QString EtykietaRodzajuZrodla(const QString& rodzaj)
 {
-    const TNapis* etykiety[] = {&rsRodzKsiega, &rsRodzAktPrawny, &rsRodzSpis, &rsRodzNagrobek, &rsRodzRelacja,
-        &rsRodzFotografia, &rsRodzOpracowanie, &rsRodzInne};
-    const int i = int(RodzajeZrodel.indexOf(rodzaj));
-    return i < 0 ? rsRodzInne.Tekst() : etykiety[i]->Tekst();
+    return EtykietaKodu(kRodzajeZrodel, rodzaj, rsRodzInne);
 }
 
 QString EtykietaPoziomuZrodla(const QString& poziom)
@@ -229,33 +241,17 @@ QString EtykietaPoziomuZrodla(const QString& poziom)
 
 QString EtykietaRodzajuAktu(const QString& rodzaj)
 {
-    const TNapis* etykiety[]
-        = {&rsAktUrodzenia, &rsAktChrztu, &rsAktMalzenstwa, &rsAktZgonu, &rsAktWyrok, &rsAktNotarialny, &rsAktInny};
-    for (int i = 0; i < 7; ++i)
-        if (rodzaj == RodzajeAktow.at(i))
-            return etykiety[i]->Tekst();
-    return rsNiePodano.Tekst();
+    return EtykietaKodu(kRodzajeAktow, rodzaj, rsNiePodano);
 }
 
 QString EtykietaPewnosci(int pewnosc)
 {
-    switch (pewnosc) {
-    case 1:
-        return rsPewnosc1.Tekst();
-    case 2:
-        return rsPewnosc2.Tekst();
-    case 3:
-        return rsPewnosc3.Tekst();
-    case 4:
-        return rsPewnosc4.Tekst();
-    default:
-        return rsPewnosc0.Tekst();
-    }
+    return (pewnosc >= 1 && pewnosc <= 4 ? kPewnosci[pewnosc] : kPewnosci[0])->Tekst();
 }
 
 QString EtykietaJezykaOryginalu(const QString& kod)
 {
-    if (PrzytnijKontrolne(kod).isEmpty())
+    if (Przytnij(kod).isEmpty())
         return rsNiePodano.Tekst();
     return NazwaJezyka(kod);
 }
@@ -287,7 +283,7 @@ QString NormalizujKlaseDowodu(const QString& kod)
 
 TZrodlaLista ListaZrodel(TKroDb& db, const QString& filtr)
 {
-    const QString f = PrzytnijKontrolne(filtr);
+    const QString f = Przytnij(filtr);
     if (f.isEmpty())
         return CzytajZrodla(db, SelectZrodel(db) + QStringLiteral(" ORDER BY s.title"), {});
     const QString wzorzec = QLatin1Char('%') + f + QLatin1Char('%');
@@ -312,13 +308,13 @@ TZrodloInfo CzytajZrodlo(TKroDb& db, qint64 id)
 
 qint64 ZapiszZrodlo(TKroDb& db, const TZrodloInfo& z)
 {
-    const QString tytul = PrzytnijKontrolne(z.Tytul);
+    const QString tytul = Przytnij(z.Tytul);
     if (tytul.isEmpty())
         throw EKroSources(rsZrodloBezTytulu.Tekst());
     const QString poziom = z.Poziom == kZbior || z.Poziom == kDokument ? z.Poziom : DomyslnyPoziomZrodla(z.Rodzaj);
-    const TKroParamy wartosci {ParamTekst(tytul), TekstLubNull(z.Autor), ParamTekst(z.Rodzaj),
-        ParamIdLubNull(z.MiejsceId), TekstLubNull(z.Sygnatura), TekstLubNull(z.Publikacja), TekstLubNull(z.Www),
-        TekstLubNull(z.Notatka), ParamTekst(poziom), TekstLubNull(z.UwagaPrzegladu)};
+    const TKroParamy wartosci {ParamTekst(tytul), ParamTekstPola(z.Autor), ParamTekst(z.Rodzaj),
+        ParamIdLubNull(z.MiejsceId), ParamTekstPola(z.Sygnatura), ParamTekstPola(z.Publikacja), ParamTekstPola(z.Www),
+        ParamTekstPola(z.Notatka), ParamTekst(poziom), ParamTekstPola(z.UwagaPrzegladu)};
     if (z.Id < 1) {
         db.WykonajZ(QStringLiteral("INSERT INTO source(uuid, title, author, source_type, repository_id, call_number, "
                                    "publication, www, note, source_level, review_note) "
@@ -409,11 +405,11 @@ qint64 ZapiszCytowanie(TKroDb& db, const TCytowanieInfo& c)
         throw EKroSources(rsWskazZrodloZapisu.Tekst());
     if (c.CelId < 1)
         throw EKroSources(rsCytowanieBezCelu.Tekst());
-    const TKroParamy wartosci {ParamLiczba(c.ZrodloId), TekstLubNull(c.Strona), TekstLubNull(c.NrAktu),
-        TekstLubNull(c.RodzajAktu), TekstLubNull(c.DataAktu), ParamLiczba(c.Pewnosc),
+    const TKroParamy wartosci {ParamLiczba(c.ZrodloId), ParamTekstPola(c.Strona), ParamTekstPola(c.NrAktu),
+        ParamTekstPola(c.RodzajAktu), ParamTekstPola(c.DataAktu), ParamLiczba(c.Pewnosc),
         ParamTekst(NormalizujKlaseZrodla(c.KlasaZrodla)), ParamTekst(NormalizujKlaseInformacji(c.KlasaInformacji)),
-        ParamTekst(NormalizujKlaseDowodu(c.KlasaDowodu)), TekstLubNull(c.Transkrypcja), TekstLubNull(c.Tlumaczenie),
-        TekstLubNull(c.JezykOryginalu), TekstLubNull(c.Notatka)};
+        ParamTekst(NormalizujKlaseDowodu(c.KlasaDowodu)), ParamTekstPola(c.Transkrypcja), ParamTekstPola(c.Tlumaczenie),
+        ParamTekstPola(c.JezykOryginalu), ParamTekstPola(c.Notatka)};
     if (c.Id < 1) {
         const QString uuid = NowyIdentyfikatorWTabeli(db, QStringLiteral("citation"), QStringLiteral("cit"));
         TKroParamy p {ParamTekst(uuid), wartosci.at(0), ParamTekst(c.CelTyp), ParamLiczba(c.CelId)};
@@ -439,7 +435,7 @@ qint64 ZnajdzCytowanie(TKroDb& db, qint64 zrodloId, const QString& typCelu, qint
         return 0;
     return db.LiczbaZ(QStringLiteral("SELECT COALESCE(MIN(id), 0) FROM citation WHERE source_id = ? AND "
                                      "target_type = ? AND target_id = ? AND COALESCE(act_no, '') = ?"),
-        {ParamLiczba(zrodloId), ParamTekst(typCelu), ParamLiczba(idCelu), ParamTekst(PrzytnijKontrolne(nrAktu))});
+        {ParamLiczba(zrodloId), ParamTekst(typCelu), ParamLiczba(idCelu), ParamTekst(Przytnij(nrAktu))});
 }
 
 qint64 ZnajdzLubDodajCytowanie(TKroDb& db, qint64 zrodloId, const QString& typCelu, qint64 idCelu,
@@ -452,9 +448,9 @@ qint64 ZnajdzLubDodajCytowanie(TKroDb& db, qint64 zrodloId, const QString& typCe
     c.ZrodloId = zrodloId;
     c.CelTyp = typCelu;
     c.CelId = idCelu;
-    c.NrAktu = PrzytnijKontrolne(nrAktu);
-    c.RodzajAktu = PrzytnijKontrolne(rodzajAktu);
-    c.DataAktu = PrzytnijKontrolne(dataAktu);
+    c.NrAktu = Przytnij(nrAktu);
+    c.RodzajAktu = Przytnij(rodzajAktu);
+    c.DataAktu = Przytnij(dataAktu);
     c.Pewnosc = pewnosc;
     return ZapiszCytowanie(db, c);
 }
@@ -479,9 +475,9 @@ QString TekstCytowania(TKroDb& db, qint64 id)
     const TCytowanieInfo c = CzytajCytowanie(db, id);
     if (c.Id == 0)
         return QString();
-    const QString rodzaj = PrzytnijKontrolne(c.RodzajAktu);
-    const QString nr = PrzytnijKontrolne(c.NrAktu);
-    const QString tytul = PrzytnijKontrolne(c.ZrodloTytul);
+    const QString rodzaj = Przytnij(c.RodzajAktu);
+    const QString nr = Przytnij(c.NrAktu);
+    const QString tytul = Przytnij(c.ZrodloTytul);
     QString w;
     if (!rodzaj.isEmpty() || !nr.isEmpty()) {
         w = rodzaj.isEmpty() ? rsAkt.Tekst() : EtykietaRodzajuAktu(rodzaj);
@@ -492,7 +488,7 @@ QString TekstCytowania(TKroDb& db, qint64 id)
         return w;
     }
     w = tytul;
-    const QString strona = PrzytnijKontrolne(c.Strona);
+    const QString strona = Przytnij(c.Strona);
     if (!strona.isEmpty())
         w += rsStrona.Tekst() + strona;
     return w;
@@ -501,10 +497,10 @@ QString TekstCytowania(TKroDb& db, qint64 id)
 QString OpisCytowania(const TCytowanieInfo& c)
 {
     QString w = c.ZrodloTytul;
-    const QString nr = PrzytnijKontrolne(c.NrAktu);
+    const QString nr = Przytnij(c.NrAktu);
     if (!nr.isEmpty())
         w = Formatuj(rsOpisAkt, {w, nr});
-    const QString strona = PrzytnijKontrolne(c.Strona);
+    const QString strona = Przytnij(c.Strona);
     if (!strona.isEmpty())
         w = Formatuj(rsOpisStrona, {w, strona});
     return w;
