@@ -435,6 +435,9 @@ void TKroDb::Otworz(const QString& sciezka)
     }
     db_ = db;
     sqlite3_extended_result_codes(db_, 0);
+    ZapomnijSchemat();
+    sqlite3_set_authorizer(db_, &TKroDb::Autoryzacja, this);
+    sqlite3_rollback_hook(db_, &TKroDb::PoWycofaniu, this);
     Surowo(db_, "PRAGMA foreign_keys = ON");
     Polacz();
     glebokosc_ = 0;
@@ -496,6 +499,7 @@ void TKroDb::Zamknij()
     if (WTransakcji())
         Surowo(db_, "ROLLBACK");
     Rozlacz();
+    ZapomnijSchemat();
 }
 
 void TKroDb::ZacznijTransakcjeGdyTrzeba()
@@ -673,14 +677,84 @@ void TKroDb::Zatwierdz()
 
 bool TKroDb::TabelaIstnieje(const QString& nazwa)
 {
-    return LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table', 'view') AND name = ?"),
-                   {ParamTekst(nazwa)}) > 0;
+    const auto it = tabele_.constFind(nazwa);
+    if (it != tabele_.cend())
+        return *it;
+    const bool jest
+        = LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table', 'view') AND name = ?"),
+              {ParamTekst(nazwa)})
+        > 0;
+    tabele_.insert(nazwa, jest);
+    return jest;
 }
 
 bool TKroDb::KolumnaIstnieje(const QString& tabela, const QString& kolumna)
 {
-    return LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?"),
-                   {ParamTekst(tabela), ParamTekst(kolumna)}) > 0;
+    const QString klucz = tabela + QLatin1Char('\n') + kolumna;
+    const auto it = kolumny_.constFind(klucz);
+    if (it != kolumny_.cend())
+        return *it;
+    const bool jest = LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?"),
+                          {ParamTekst(tabela), ParamTekst(kolumna)})
+        > 0;
+    kolumny_.insert(klucz, jest);
+    return jest;
+}
+
+void TKroDb::ZapomnijSchemat()
+{
+    tabele_.clear();
+    kolumny_.clear();
+}
+
+// Called by SQLite for every action of a statement it prepares on this
+// connection (also one run on the raw handle); allows everything. A
+// statement that may change the schema drops the answers of the probes.
+int TKroDb::Autoryzacja(void* db, int akcja, const char* a, const char*, const char*, const char*)
+{
+    bool schemat = false;
+    switch (akcja) {
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_VIEW:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_VTABLE:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        schemat = true;
+        break;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        // The schema table itself, written with writable_schema on.
+        schemat = a && (qstrcmp(a, "sqlite_master") == 0 || qstrcmp(a, "sqlite_schema") == 0);
+        break;
+    default:
+        break;
+    }
+    if (schemat)
+        static_cast<TKroDb*>(db)->ZapomnijSchemat();
+    return SQLITE_OK;
+}
+
+// A rollback takes back the schema changes of its transaction too.
+void TKroDb::PoWycofaniu(void* db)
+{
+    static_cast<TKroDb*>(db)->ZapomnijSchemat();
 }
 
 QStringList TKroDb::Tabele()

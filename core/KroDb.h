@@ -185,6 +185,9 @@ public:
     // open transaction for the caller's error path.
     int WykonajTekstSkryptu(const QString& tekst);
 
+    // Whether the schema has the table or view (the column); each answer is
+    // kept for the connection until its schema may have changed (a DDL
+    // statement or a write to sqlite_master prepared on it, a rollback, closing).
     bool TabelaIstnieje(const QString& nazwa);
     bool KolumnaIstnieje(const QString& tabela, const QString& kolumna);
     QStringList Tabele();
@@ -200,11 +203,17 @@ private:
     // The statement of the direct and dataset paths, with the transaction begun.
     std::unique_ptr<TKroKursor> KursorWTransakcji(const QString& sql, const TKroParamy& parametry, bool zamien);
     void WymagajOtwartej() const;
+    static int Autoryzacja(void* db, int akcja, const char* a, const char* b, const char* c, const char* d);
+    static void PoWycofaniu(void* db);
+    void ZapomnijSchemat();
 
     sqlite3* db_ = nullptr;
     QString plik_;
     int glebokosc_ = 0;
     QHash<QString, sqlite3_stmt*> przygotowane_;
+    // The schema probes answered so far: table names, and "table\ncolumn".
+    QHash<QString, bool> tabele_;
+    QHash<QString, bool> kolumny_;
 };
 
 // Deletes a family file and then its "-journal" file; true when the family
