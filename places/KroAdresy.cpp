@@ -406,7 +406,7 @@ qint64 MiejsceONazwie(TKroDb& db, const QString& nazwa)
 {
     const TKroParamy p = {ParamTekst(nazwa)};
     qint64 id = db.LiczbaZ(QStringLiteral("SELECT id FROM place WHERE name = ? ORDER BY id LIMIT 1"), p);
-    if (id == 0 && db.TabelaIstnieje(QStringLiteral("place_name")))
+    if (id == 0)
         id = db.LiczbaZ(QStringLiteral("SELECT place_id FROM place_name WHERE name = ? AND place_id IS NOT NULL "
                                        "ORDER BY id LIMIT 1"),
             p);
@@ -423,6 +423,8 @@ bool AdresPusty(const TAdres& a)
 TAdres CzytajAdres(TKroDb& db, qint64 id)
 {
     TAdres a;
+    // Read also between the upgrade steps 23 and 37, before the address
+    // table has its division columns (the probes are answered from memory).
     if (id <= 0 || !db.TabelaIstnieje(QStringLiteral("address")))
         return a;
     const QString podzial = MaKodKraju(db)
@@ -467,16 +469,15 @@ QString KodKrajuDoZapisu(TKroDb& db, const TAdres& adres)
 
 void ZapiszPodzialAdresu(TKroDb& db, const TAdres& a, qint64 id)
 {
-    db.WykonajZ(QStringLiteral("UPDATE address SET country_iso = ?, region = ?, subregion = ? WHERE id = ?"),
-        {ParamTekstPola(a.KodKraju), ParamTekstPola(a.Region), ParamTekstPola(a.Podregion), ParamLiczba(id)});
-    if (MaGmine(db))
-        db.WykonajZ(
-            QStringLiteral("UPDATE address SET commune = ? WHERE id = ?"), {ParamTekstPola(a.Gmina), ParamLiczba(id)});
+    db.WykonajZ(
+        QStringLiteral("UPDATE address SET country_iso = ?, region = ?, subregion = ?, commune = ? WHERE id = ?"),
+        {ParamTekstPola(a.KodKraju), ParamTekstPola(a.Region), ParamTekstPola(a.Podregion), ParamTekstPola(a.Gmina),
+            ParamLiczba(id)});
 }
 
 void UzupelnijMiejsceAdresu(TKroDb& db, const TAdres& a)
 {
-    if (a.MiejsceId <= 0 || !db.TabelaIstnieje(QStringLiteral("place")))
+    if (a.MiejsceId <= 0)
         return;
     QString kod = KodKrajuAdresu(a);
     if (!KrajObslugiwany(kod))
@@ -495,35 +496,46 @@ void UzupelnijMiejsceAdresu(TKroDb& db, const TAdres& a)
     ZapewnijOkresBiezacy(db, a.MiejsceId, o);
 }
 
+namespace {
+
+// The columns of an address that every version since 23 has.
+TKroParamy PolaAdresu(const TAdres& a)
+{
+    return {ParamTekstPola(a.Ulica), ParamTekstPola(a.NrDomu), ParamTekstPola(a.NrLokalu), ParamTekstPola(a.Budynek),
+        ParamTekstPola(a.KodPocztowy), ParamIdLubNull(a.MiejsceId), ParamTekstPola(a.Miejscowosc),
+        ParamTekstPola(a.Kraj)};
+}
+
+// A new address row with the columns of version 23; its id.
+qint64 WstawAdres(TKroDb& db, const TAdres& a)
+{
+    db.WykonajZ(QStringLiteral("INSERT INTO address(uuid, street, house_no, flat_no, building, postal_code, "
+                               "place_id, locality, country, original_text, auto_parsed, note) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        PolaczParamy(PolaczParamy({ParamTekst(NowyId())}, PolaAdresu(a)),
+            {ParamTekstPola(a.TekstOryginalny), ParamLiczba(a.AutoRozbior), ParamTekstPola(a.Notatka)}));
+    return db.OstatniId();
+}
+
+} // namespace
+
 qint64 ZapiszAdres(TKroDb& db, const TAdres& adres)
 {
     if (adres.Id < 1 && AdresPusty(adres))
         return 0;
     TAdres a = adres;
-    const bool podzial = MaKodKraju(db);
-    if (podzial)
-        a.KodKraju = KodKrajuDoZapisu(db, a);
+    a.KodKraju = KodKrajuDoZapisu(db, a);
     qint64 wynik = a.Id;
-    const TKroParamy pola = {ParamTekstPola(a.Ulica), ParamTekstPola(a.NrDomu), ParamTekstPola(a.NrLokalu),
-        ParamTekstPola(a.Budynek), ParamTekstPola(a.KodPocztowy), ParamIdLubNull(a.MiejsceId),
-        ParamTekstPola(a.Miejscowosc), ParamTekstPola(a.Kraj)};
     if (a.Id < 1) {
-        db.WykonajZ(QStringLiteral("INSERT INTO address(uuid, street, house_no, flat_no, building, postal_code, "
-                                   "place_id, locality, country, original_text, auto_parsed, note) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            PolaczParamy(PolaczParamy({ParamTekst(NowyId())}, pola),
-                {ParamTekstPola(a.TekstOryginalny), ParamLiczba(a.AutoRozbior), ParamTekstPola(a.Notatka)}));
-        wynik = db.OstatniId();
+        wynik = WstawAdres(db, a);
     } else {
         db.WykonajZ(QStringLiteral("UPDATE address SET street = ?, house_no = ?, flat_no = ?, building = ?, "
                                    "postal_code = ?, place_id = ?, locality = ?, country = ?, auto_parsed = ?, "
                                    "note = ?, updated_at = datetime('now') WHERE id = ?"),
-            PolaczParamy(pola, {ParamLiczba(a.AutoRozbior), ParamTekstPola(a.Notatka), ParamLiczba(a.Id)}));
+            PolaczParamy(PolaAdresu(a), {ParamLiczba(a.AutoRozbior), ParamTekstPola(a.Notatka), ParamLiczba(a.Id)}));
     }
-    if (podzial) {
-        ZapiszPodzialAdresu(db, a, wynik);
-        UzupelnijMiejsceAdresu(db, a);
-    }
+    ZapiszPodzialAdresu(db, a, wynik);
+    UzupelnijMiejsceAdresu(db, a);
     return wynik;
 }
 
@@ -533,12 +545,10 @@ qint64 DodajAdresMiejscowosci(TKroDb& db, const TAdres& adres)
         {ParamTekst(NowyId()), ParamIdLubNull(adres.MiejsceId), ParamTekstPola(adres.Miejscowosc),
             ParamTekstPola(adres.Kraj)});
     const qint64 id = db.OstatniId();
-    if (MaKodKraju(db)) {
-        TAdres a = adres;
-        a.KodKraju = KodKrajuDoZapisu(db, a);
-        ZapiszPodzialAdresu(db, a, id);
-        UzupelnijMiejsceAdresu(db, a);
-    }
+    TAdres a = adres;
+    a.KodKraju = KodKrajuDoZapisu(db, a);
+    ZapiszPodzialAdresu(db, a, id);
+    UzupelnijMiejsceAdresu(db, a);
     return id;
 }
 
@@ -574,8 +584,6 @@ QString KodKrajuMiejsca(TKroDb& db, qint64 idMiejsca)
 TAdresyNaLiscie AdresyDoPrzegladu(TKroDb& db, bool tylkoRozlozone)
 {
     TAdresyNaLiscie wynik;
-    if (!db.TabelaIstnieje(QStringLiteral("address")))
-        return wynik;
     const QString warunek = tylkoRozlozone ? QStringLiteral(" AND a.auto_parsed > 0") : QString();
     QVector<qint64> adresy;
     for (auto w = db.Wiersze(QStringLiteral("SELECT 'event' AS tabela, e.id AS wpis, e.person_id AS osoba, "
@@ -650,8 +658,6 @@ void ZapiszAdresZListy(TKroDb& db, const TAdresNaLiscie& pozycja)
 
 void UsunOsieroconeAdresy(TKroDb& db)
 {
-    if (!db.TabelaIstnieje(QStringLiteral("address")))
-        return;
     // The referencing tables come from the file's own schema, so their
     // names are quoted as identifiers.
     QString sql = QStringLiteral("DELETE FROM address WHERE 1 = 1");
@@ -734,7 +740,7 @@ qint32 RozlozAdresyZdarzen(TKroDb& db, qint32& doPrzejrzenia)
         }
         if (a.AutoRozbior == 2)
             ++doPrzejrzenia;
-        const qint64 id = ZapiszAdres(db, a);
+        const qint64 id = AdresPusty(a) ? 0 : WstawAdres(db, a);
         db.WykonajZ(k.Zdarzenie ? QStringLiteral("UPDATE event SET address_id = ? WHERE id = ?")
                                 : QStringLiteral("UPDATE person_attr SET address_id = ? WHERE id = ?"),
             {ParamIdLubNull(id), ParamLiczba(k.Id)});
