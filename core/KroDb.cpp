@@ -52,15 +52,15 @@ void Zwiaz(sqlite3_stmt* stmt, const TKroParamy& parametry)
         const TKroParam& p = parametry.at(i);
         int rc;
         switch (p.Rodzaj) {
-        case 1: {
+        case TKroParam::rpTekst: {
             const QByteArray u = p.Tekst.toUtf8();
             rc = sqlite3_bind_text(stmt, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
             break;
         }
-        case 2:
+        case TKroParam::rpLiczba:
             rc = sqlite3_bind_int64(stmt, i + 1, p.Liczba);
             break;
-        case 3:
+        case TKroParam::rpUlamek:
             rc = sqlite3_bind_double(stmt, i + 1, p.Ulamek);
             break;
         default:
@@ -95,7 +95,7 @@ struct TStmt {
 TKroParam ParamTekst(const QString& s)
 {
     TKroParam p;
-    p.Rodzaj = 1;
+    p.Rodzaj = TKroParam::rpTekst;
     p.Tekst = s.isNull() ? QStringLiteral("") : s;
     return p;
 }
@@ -114,7 +114,7 @@ TKroParam ParamTekstPola(const QString& s)
 TKroParam ParamLiczba(qint64 n)
 {
     TKroParam p;
-    p.Rodzaj = 2;
+    p.Rodzaj = TKroParam::rpLiczba;
     p.Liczba = n;
     return p;
 }
@@ -127,7 +127,7 @@ TKroParam ParamIdLubNull(qint64 n)
 TKroParam ParamUlamek(double x)
 {
     TKroParam p;
-    p.Rodzaj = 3;
+    p.Rodzaj = TKroParam::rpUlamek;
     p.Ulamek = x;
     return p;
 }

@@ -23,7 +23,9 @@ KRO_WYJATEK(EKroDbZajeta, EKroDb);
 
 // One SQL parameter.
 struct TKroParam {
-    qint32 Rodzaj = 0; // 0 NULL, 1 text, 2 integer, 3 floating point
+    // The kinds of parameter.
+    enum : qint32 { rpNull = 0, rpTekst = 1, rpLiczba = 2, rpUlamek = 3 };
+    qint32 Rodzaj = rpNull; // which of Tekst, Liczba, Ulamek is bound
     QString Tekst;
     qint64 Liczba = 0;
     double Ulamek = 0.0;
@@ -122,6 +124,15 @@ private:
 // A dataset: an open result walked forward (TKroDb::Zapytanie).
 using TKroZbior = TKroWiersze;
 
+// One open family file. Which call to use:
+// - Wykonaj, WykonajZ: a statement without rows; outside a block it is
+//   committed at once, inside one WykonajZ reuses the prepared statement.
+// - Zapytanie, and Liczba, Tekst, LiczbaZ, TekstZ for one value: reads that
+//   belong to the transaction; they begin one when none is open and leave it
+//   open (the next write outside a block or ZakonczBlok commits it).
+// - Wiersze, or the bare statement Kursor: reads that begin no transaction
+//   (inside a block they see its changes); for long reads that must not hold
+//   a write transaction open.
 class TKroDb {
 public:
     using THak = std::function<void(TKroDb&)>;

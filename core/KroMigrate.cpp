@@ -110,12 +110,12 @@ int WersjaSchematu(TKroDb& db)
     return ok ? v : 1;
 }
 
-int StanSchematu(TKroDb& db)
+TStanSchematu StanSchematu(TKroDb& db)
 {
     const int v = WersjaSchematu(db);
     if (v == kWersjaSchematu)
-        return 0;
-    return v < kWersjaSchematu ? 1 : 2;
+        return ssBiezacy;
+    return v < kWersjaSchematu ? ssStarszy : ssNowszy;
 }
 
 int Migruj(TKroDb& db, QStringList* dziennik, QList<TCzasKroku>* czasy)
@@ -313,10 +313,10 @@ TAktualizacja AktualizujRodzine(TKroDb& db, const QString& folder)
     czas.start();
     SprawdzPlikRodziny(db);
     wynik.CzasSprawdzenia = czas.nsecsElapsed() / 1e9;
-    const int stan = StanSchematu(db);
-    if (stan == 2)
+    const TStanSchematu stan = StanSchematu(db);
+    if (stan == ssNowszy)
         throw EKroMigrate(Formatuj(rsBazaNowsza, {WersjaSchematu(db), kWersjaSchematu}));
-    if (stan == 0)
+    if (stan == ssBiezacy)
         return wynik;
     czas.start();
     wynik.Proba = ProbaNaKopii(db, folder);

@@ -37,8 +37,9 @@ struct TProbaMigracji {
 
 // The family's schema version (a missing or unreadable value counts as 1).
 int WersjaSchematu(TKroDb& db);
-// 0 current, 1 older, 2 newer than this program.
-int StanSchematu(TKroDb& db);
+// The family's schema against the version this program writes.
+enum TStanSchematu : int { ssBiezacy = 0, ssStarszy = 1, ssNowszy = 2 };
+TStanSchematu StanSchematu(TKroDb& db);
 // Brings the file to the current version; the number of steps run. With a
 // log list, the preparation block and every step add their lines; with a
 // time list, each adds its time.

@@ -2,6 +2,7 @@
 
 #include "app/KroNapisy.h"
 #include "core/KroAscii.h"
+#include "core/KroDb.h"
 #include "persons/KroFormyOsoby.h"
 #include "places/KroPrzynaleznosc.h"
 
@@ -315,7 +316,7 @@ bool RozlozAdres(const QString& tekst, const QString& kodKraju, const QString& n
     }
     if (!wynik)
         pewny = false;
-    adres.AutoRozbior = pewny ? 1 : 2;
+    adres.AutoRozbior = pewny ? TAdres::arRozlozony : TAdres::arDoPrzejrzenia;
     return wynik;
 }
 
@@ -638,7 +639,7 @@ TAdresyNaLiscie AdresyDoWyboru(TKroDb& db)
 void ZapiszAdresZListy(TKroDb& db, const TAdresNaLiscie& pozycja)
 {
     TAdres a = pozycja.Adres;
-    a.AutoRozbior = 0;
+    a.AutoRozbior = TAdres::arSprawdzony;
     WBloku(db, [&] {
         a.KodKraju = KodKrajuAdresu(a);
         if (Pusty(a.KodKraju))
@@ -734,11 +735,11 @@ qint32 RozlozAdresyZdarzen(TKroDb& db, qint32& doPrzejrzenia)
         }
         if (AdresPusty(a)) {
             a.Ulica = a.TekstOryginalny;
-            a.AutoRozbior = 2;
+            a.AutoRozbior = TAdres::arDoPrzejrzenia;
             a.Miejscowosc = k.NazwaMiejsca;
             a.MiejsceId = k.Miejsce;
         }
-        if (a.AutoRozbior == 2)
+        if (a.AutoRozbior == TAdres::arDoPrzejrzenia)
             ++doPrzejrzenia;
         const qint64 id = AdresPusty(a) ? 0 : WstawAdres(db, a);
         db.WykonajZ(k.Zdarzenie ? QStringLiteral("UPDATE event SET address_id = ? WHERE id = ?")
