@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <ostream>
+
 TKatalogTestowy::TKatalogTestowy(const QStringList& zDanych)
 {
     for (const QString& f : zDanych)
@@ -54,4 +56,16 @@ bool KopiujKatalog(const QString& z, const QString& doKatalogu)
             ok = QFile::copy(plik, cel) && ok;
     }
     return ok;
+}
+
+void PrintTo(const QString& s, std::ostream* os)
+{
+    QString w;
+    for (const QChar c : s) {
+        if (c.unicode() < 0x20 || c.category() == QChar::Other_Format)
+            w += QStringLiteral("\\u{%1}").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
+        else
+            w += c;
+    }
+    *os << '"' << w.toStdString() << '"';
 }

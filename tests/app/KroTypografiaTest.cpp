@@ -1,4 +1,5 @@
 #include "app/KroTypografia.h"
+#include "tests/TestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,9 @@
 // views replacing views of the same names from elsewhere.
 #include "core/KroKrokiMigracji.h"
 #include "app/KroNapisy.h"
+#include "app/KroProgram.h"
 #include "core/KroMigrate.h"
-#include "tests/core/RodzinaMigracji.h"
+#include "tests/RodzinaTestowa.h"
 
 #include <QMap>
 
@@ -62,7 +63,13 @@ void PrintTo(const TTabelaMiejsc& t, std::ostream* os)
     *os << t.nazwa;
 }
 
-class KroKrok38 : public RodzinaMigracji, public ::testing::WithParamInterface<TTabelaMiejsc> { };
+class KroKrok38 : public TRodzinaTestu, public ::testing::WithParamInterface<TTabelaMiejsc> {
+protected:
+    KroKrok38()
+        : TRodzinaTestu(TWersja::Zadna)
+    {
+    }
+};
 
 } // namespace
 
@@ -98,8 +105,12 @@ namespace {
 
 const char* const kWidoki[] = {"v_zdarzenie", "v_fakt", "v_person_display", "v_stan_zycia"};
 
-class KroWidokiMigracji : public RodzinaMigracji {
+class KroWidokiMigracji : public TRodzinaTestu {
 protected:
+    KroWidokiMigracji()
+        : TRodzinaTestu(TWersja::Zadna)
+    {
+    }
     // The text of every view of the program in a family made here.
     QMap<QString, QString> WidokiWzoru()
     {

@@ -1,10 +1,22 @@
 // The parish step of the upgrade on an old family whose parish rows lack
 // names: the upgrade goes through and its log lists the rows left out.
-#include "tests/core/RodzinaMigracji.h"
+#include "core/KroMigrate.h"
+#include "tests/RodzinaTestowa.h"
 
-TEST_F(RodzinaMigracji, ParafieBezNazwyPomijaneIZapisaneWDzienniku)
+namespace {
+
+class KroMigrateParafie : public TRodzinaTestu {
+protected:
+    KroMigrateParafie()
+        : TRodzinaTestu(TWersja::Stara)
+    {
+    }
+};
+
+} // namespace
+
+TEST_F(KroMigrateParafie, ParafieBezNazwyPomijaneIZapisaneWDzienniku)
 {
-    NowaStara();
     Skrypt("INSERT INTO place(id, uuid, name, place_type) VALUES (1, 'a', 'Łuków', 'town');"
            "INSERT INTO place(id, uuid, name, place_type, parent_id) VALUES (2, 'b', '  ', 'parish', 1);"
            "INSERT INTO place(id, uuid, name, place_type, parent_id) VALUES (3, 'c', 'Łuków św. Anny', 'parish', 1);"

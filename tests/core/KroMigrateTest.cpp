@@ -2,9 +2,10 @@
 // rows brought to the current version, the trial on a copy, verified
 // copies, refused files and an upgrade killed in the middle.
 #include "core/KroMigrate.h"
+#include "app/KroProgram.h"
 #include "core/KroSluby.h"
 #include "core/KroSpojnosc.h"
-#include "tests/core/RodzinaMigracji.h"
+#include "tests/RodzinaTestowa.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -187,8 +188,12 @@ const QStringList kIndeksy = {
     "ix_parext_place",
 };
 
-class KroMigrate : public RodzinaMigracji {
+class KroMigrate : public TRodzinaTestu {
 protected:
+    KroMigrate()
+        : TRodzinaTestu(TWersja::Zadna)
+    {
+    }
     // Every row of every table and the whole schema as one text.
     QString Zrzut()
     {
@@ -724,8 +729,12 @@ TEST_F(KroMigrate, NewFamilyFileAppearsOnlyComplete)
 
 // ---------------------------------------------------------------- bad files
 
-class KroMigrateZlePliki : public RodzinaMigracji {
+class KroMigrateZlePliki : public TRodzinaTestu {
 protected:
+    KroMigrateZlePliki()
+        : TRodzinaTestu(TWersja::Zadna)
+    {
+    }
     // Opens the file, expects a refusal, and checks that nothing changed.
     void Odmowa(const QByteArray& dane, const char* nazwa)
     {

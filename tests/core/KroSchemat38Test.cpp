@@ -1,6 +1,7 @@
 // The shape of a new family after the schema script and the whole upgrade
 // run: every column declaration, index, view and trigger word for word.
-#include "tests/core/RodzinaMigracji.h"
+#include "core/KroMigrate.h"
+#include "tests/RodzinaTestowa.h"
 
 #include <QRegularExpression>
 
@@ -266,9 +267,8 @@ const QList<QPair<QString, QList<QPair<QString, QString>>>> kSprzatanie = {
     {"union_rec", {{"citation", "union"}, {"media_link", "union"}, {"todo", "union"}}},
 };
 
-class KroSchemat38 : public RodzinaMigracji {
+class KroSchemat38 : public TRodzinaTestu {
 protected:
-    void SetUp() override { NowaAktualna(); }
     QString Sql(const QString& nazwa)
     {
         return db_.TekstZ("SELECT sql FROM sqlite_master WHERE name = ?", {ParamTekst(nazwa)});

@@ -1,6 +1,6 @@
 // Marriage kinds and the derived general marriage of a union.
 #include "core/KroSluby.h"
-#include "tests/core/RodzinaMigracji.h"
+#include "tests/RodzinaTestowa.h"
 
 namespace {
 
@@ -40,11 +40,10 @@ TEST(KroSlubyKody, RecognisesTheKindInADescription)
         EXPECT_EQ(RodzajSlubuZOpisu(p.first), p.second) << p.first.toStdString();
 }
 
-class KroSluby : public RodzinaMigracji {
+class KroSluby : public TRodzinaTestu {
 protected:
     void SetUp() override
     {
-        NowaAktualna();
         db_.Wykonaj("INSERT INTO union_rec (uuid, union_kind) VALUES ('u1', 'marriage')");
         u_ = db_.OstatniId();
     }
@@ -174,11 +173,16 @@ TEST_F(KroSluby, PersonPassLeavesOtherUnionsAloneWhenAPartnerRowHasNoUnion)
     EXPECT_EQ(Pochodne(), 0);
 }
 
-class KroSlubyStara : public RodzinaMigracji { };
+class KroSlubyStara : public TRodzinaTestu {
+protected:
+    KroSlubyStara()
+        : TRodzinaTestu(TWersja::Stara)
+    {
+    }
+};
 
 TEST_F(KroSlubyStara, FileWithoutTheDerivedColumnIsLeftAlone)
 {
-    NowaStara();
     db_.Wykonaj("INSERT INTO union_rec (uuid) VALUES ('u')");
     db_.Wykonaj("INSERT INTO event (uuid, event_type, scope, union_id, description) VALUES ('e', 'marriage', 'union', "
                 "1, 'cywilny')");

@@ -1,15 +1,14 @@
 // Integrity rules: guard and clean-up triggers, orphan links, primary rows.
 #include "core/KroSpojnosc.h"
-#include "tests/core/RodzinaMigracji.h"
+#include "tests/RodzinaTestowa.h"
 
 namespace {
 
 const char* kDaty = "Kronikarium: niepoprawny zapis daty - miesiąc musi być od 1 do 12, dzień zgodny z miesiącem, a "
                     "kwalifikator ze słownika.";
 
-class KroSpojnosc : public RodzinaMigracji {
+class KroSpojnosc : public TRodzinaTestu {
 protected:
-    void SetUp() override { NowaAktualna(); }
     // The message of the refused statement, empty when it succeeded.
     QString Odmowa(const QString& sql)
     {

@@ -1,6 +1,7 @@
 // The sources store, the fact evaluation and the document ordering pass on a
 // family at the current version, with its integrity triggers in place.
-#include "tests/core/RodzinaMigracji.h"
+#include "core/KroMigrate.h"
+#include "tests/RodzinaTestowa.h"
 
 #include "sources/KroFakt.h"
 #include "sources/KroPorzadekZrodel.h"
@@ -8,11 +9,10 @@
 
 namespace {
 
-class KroZrodlaWRodzinie : public RodzinaMigracji {
+class KroZrodlaWRodzinie : public TRodzinaTestu {
 protected:
     void SetUp() override
     {
-        NowaAktualna();
         db_.Wykonaj(QStringLiteral("INSERT INTO person(uuid, sex) VALUES ('p1', 'M')"));
         osoba = db_.OstatniId();
         db_.WykonajZ(

@@ -1,6 +1,6 @@
 // The life-status rule: the view v_stan_zycia, its texts and the predicates.
 #include "core/KroZycie.h"
-#include "tests/core/RodzinaMigracji.h"
+#include "tests/RodzinaTestowa.h"
 
 #include <QDate>
 
@@ -43,9 +43,8 @@ TEST(KroZycieKody, CardTexts)
         EXPECT_EQ(OpisStanuZycia(p.first), p.second) << p.second.toStdString();
 }
 
-class KroZycie : public RodzinaMigracji {
+class KroZycie : public TRodzinaTestu {
 protected:
-    void SetUp() override { NowaAktualna(); }
     qint64 Osoba(const QString& fakt = "unknown")
     {
         db_.WykonajZ("INSERT INTO person (uuid, life_status) VALUES (?, ?)", {ParamTekst(NowyId()), ParamTekst(fakt)});

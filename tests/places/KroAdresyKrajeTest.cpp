@@ -1,4 +1,5 @@
 #include "places/KroAdresyKraje.h"
+#include "tests/TestUtil.h"
 #include "tests/places/JezykTestowy.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "places/KroAdresy.h"
+#include "tests/TestUtil.h"
 
 #include <gtest/gtest.h>
 

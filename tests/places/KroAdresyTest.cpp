@@ -1,17 +1,11 @@
 #include "places/KroAdresy.h"
 #include "places/KroPrzynaleznosc.h"
-#include "tests/places/RodzinaTestowa.h"
+#include "tests/RodzinaTestowa.h"
 
 namespace {
 
-class AdresyTest : public RodzinaTestowa {
+class AdresyTest : public TRodzinaTestu {
 protected:
-    AdresyTest()
-    {
-        ZalozTabeleAdresow(db_);
-        DodajKolumnyPodzialuAdresu(db_);
-        ZalozTabelePrzynaleznosci(db_);
-    }
     TAdres Adres(const QString& ulica, const QString& nr, qint64 miejsce = 0)
     {
         TAdres a;
@@ -19,6 +13,15 @@ protected:
         a.NrDomu = nr;
         a.MiejsceId = miejsce;
         return a;
+    }
+};
+
+// A version-1 family, for the upgrade steps on their own.
+class StaraRodzinaAdresyTest : public TRodzinaTestu {
+protected:
+    StaraRodzinaAdresyTest()
+        : TRodzinaTestu(TWersja::Stara)
+    {
     }
 };
 
@@ -186,7 +189,7 @@ TEST_F(AdresyTest, UsunOsieroconeAdresyCytujeNazwyTabel)
     EXPECT_EQ(CzytajAdres(db_, dziwna).Id, dziwna);
 }
 
-TEST_F(RodzinaTestowa, KrokiAdresowNaStarejRodzinie)
+TEST_F(StaraRodzinaAdresyTest, KrokiAdresowNaStarejRodzinie)
 {
     // An old family: residence texts and a mailing address, no address table.
     const qint64 jan = Osoba("Jan", "Nowak");

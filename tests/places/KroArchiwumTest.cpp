@@ -1,17 +1,11 @@
 #include "places/KroArchiwum.h"
 #include "places/KroPrzynaleznosc.h"
-#include "tests/places/RodzinaTestowa.h"
+#include "tests/RodzinaTestowa.h"
 
 namespace {
 
-class ArchiwumTest : public RodzinaTestowa {
+class ArchiwumTest : public TRodzinaTestu {
 protected:
-    ArchiwumTest()
-    {
-        ZalozTabeleAdresow(db_);
-        DodajKolumnyPodzialuAdresu(db_);
-        ZalozTabeleArchiwum(db_);
-    }
     qint64 Pozycja(const QString& rodzaj, const QString& nazwa, const QString& warianty = QString(),
         const QString& kategoria = QString())
     {
@@ -21,6 +15,15 @@ protected:
         p.Warianty = warianty;
         p.Kategoria = kategoria;
         return ZapiszPozycjeArchiwum(db_, p);
+    }
+};
+
+// A version-1 family, for the upgrade steps on their own.
+class StaraRodzinaArchiwumTest : public TRodzinaTestu {
+protected:
+    StaraRodzinaArchiwumTest()
+        : TRodzinaTestu(TWersja::Stara)
+    {
     }
 };
 
@@ -184,7 +187,7 @@ TEST_F(ArchiwumTest, PowiazanieWpisu)
     EXPECT_EQ(zawod, "");
 }
 
-TEST_F(RodzinaTestowa, ZawodyZeStarejRodzinyDoSlownika)
+TEST_F(StaraRodzinaArchiwumTest, ZawodyZeStarejRodzinyDoSlownika)
 {
     const qint64 osoba = Osoba("Jan", "Nowak");
     const qint64 a1 = Atrybut(osoba, "occupation", "Rolnik");

@@ -1,6 +1,6 @@
 #include "places/KroHistoria.h"
 #include "places/KroPrzynaleznosc.h"
-#include "tests/places/RodzinaTestowa.h"
+#include "tests/RodzinaTestowa.h"
 
 namespace {
 
@@ -16,14 +16,8 @@ TWydarzenieHist Wydarzenie(
     return w;
 }
 
-class HistoriaTest : public RodzinaTestowa {
+class HistoriaTest : public TRodzinaTestu {
 protected:
-    HistoriaTest()
-    {
-        ZalozTabeleHistorii(db_);
-        ZalozTabeleHistorii(db_);
-        ZalozTabelePrzynaleznosci(db_);
-    }
     qint64 Zapisz(const TWydarzenieHist& w) { return ZapiszWydarzenieHist(db_, w); }
 };
 

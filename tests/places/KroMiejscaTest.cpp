@@ -1,8 +1,14 @@
 #include "places/KroMiejsca.h"
 #include "places/KroParafie.h"
-#include "tests/places/RodzinaTestowa.h"
+#include "tests/RodzinaTestowa.h"
 
-TEST_F(RodzinaTestowa, UzyciaMiejsca)
+namespace {
+
+class MiejscaTest : public TRodzinaTestu { };
+
+} // namespace
+
+TEST_F(MiejscaTest, UzyciaMiejsca)
 {
     const qint64 m = Miejsce("Łuków", "town");
     EXPECT_EQ(UzyciaMiejsca(db_, m), 0);
@@ -10,7 +16,6 @@ TEST_F(RodzinaTestowa, UzyciaMiejsca)
     const qint64 osoba = Osoba("Jan", "Nowak");
     Zdarzenie(osoba, "birth", 1900, m);
     Atrybut(osoba, "religion", "x", m);
-    ZalozTabeleParafii(db_);
     db_.WykonajZ("INSERT INTO parish(uuid, name, seat_place_id) VALUES ('p', 'Parafia', ?)", {ParamLiczba(m)});
     // Other names and old jurisdiction rows are not uses.
     db_.WykonajZ("INSERT INTO place_name(place_id, name) VALUES (?, 'Lukow')", {ParamLiczba(m)});

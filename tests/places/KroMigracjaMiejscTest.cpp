@@ -1,56 +1,43 @@
-// The places steps of the schema upgrade, in the runner's order, on one
-// small old-style family, and once more on the upgraded file.
+// The places steps of the schema upgrade: the real upgrade run on one small
+// old family, and once more on the upgraded file.
+#include "core/KroMigrate.h"
 #include "places/KroAdresy.h"
 #include "places/KroArchiwum.h"
 #include "places/KroHistoria.h"
-#include "places/KroPanstwa.h"
 #include "places/KroParafie.h"
 #include "places/KroPrzynaleznosc.h"
-#include "tests/places/RodzinaTestowa.h"
+#include "tests/RodzinaTestowa.h"
 
 namespace {
 
-struct TLiczniki {
-    qint32 Adresy = 0;
-    qint32 DoPrzejrzenia = 0;
-    qint32 NoweZawody = 0;
-    qint32 Powiazane = 0;
-    qint32 Kraje = 0;
-    TPrzeniesieniePrzynaleznosci Przynaleznosc;
-    TPrzeniesienieParafii Parafie;
-    qint32 Gminy = 0;
-};
-
-class MigracjaMiejscTest : public RodzinaTestowa {
+class MigracjaMiejscTest : public TRodzinaTestu {
 protected:
-    // Each step in its own block, as the migration runner runs them.
-    TLiczniki Kroki()
+    MigracjaMiejscTest()
+        : TRodzinaTestu(TWersja::Stara)
     {
-        TLiczniki l;
-        WBloku(db_, [&] {
-            ZalozTabeleAdresow(db_);
-            l.Adresy = RozlozAdresyZdarzen(db_, l.DoPrzejrzenia);
-        });
-        WBloku(db_, [&] {
-            ZalozTabeleArchiwum(db_);
-            l.NoweZawody = PrzeniesZawodyDoSlownika(db_, l.Powiazane);
-        });
-        WBloku(db_, [&] { ZalozTabeleHistorii(db_); });
-        WBloku(db_, [&] {
-            DodajKolumnyPodzialuAdresu(db_);
-            l.Kraje = UzupelnijKrajeAdresow(db_);
-        });
-        WBloku(db_, [&] { ZalozTabelePanstw(db_); });
-        WBloku(db_, [&] { l.Przynaleznosc = PrzeniesPrzynaleznosci(db_); });
-        WBloku(db_, [&] { l.Parafie = PrzeniesParafie(db_); });
-        WBloku(db_, [&] {
-            DodajKolumnyPodzialuAdresu(db_);
-            l.Gminy = PrzeniesGminyAdresow(db_);
-        });
-        return l;
+    }
+    // The whole upgrade from version 1 (an upgraded file marked as version 1
+    // again runs every step once more); its log.
+    QStringList Przebieg()
+    {
+        if (db_.TabelaIstnieje("schema_meta"))
+            db_.Wykonaj("UPDATE schema_meta SET value = '1' WHERE key = 'schema_version'");
+        QStringList dziennik;
+        EXPECT_EQ(Aktualizuj(&dziennik), kWersjaSchematu - 1);
+        return dziennik;
     }
     qint64 Wierszy(const char* tabela) { return db_.Liczba(QStringLiteral("SELECT COUNT(*) FROM ") + tabela); }
 };
+
+// Whether a line of the log holds the fragment.
+::testing::AssertionResult WDzienniku(const QStringList& dziennik, const QString& fragment)
+{
+    for (const QString& l : dziennik)
+        if (l.contains(fragment))
+            return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no line with \"" << fragment.toStdString() << "\" in\n"
+                                         << dziennik.join('\n').toStdString();
+}
 
 } // namespace
 
@@ -81,18 +68,17 @@ TEST_F(MigracjaMiejscTest, StaraRodzinaDwaRazy)
     Atrybut(jan, "occupation", "rolnik");
     Atrybut(jan, "address_mail", "10 Downing Street, London SW1A 2AA, United Kingdom");
 
-    const TLiczniki l = Kroki();
-    EXPECT_EQ(l.Adresy, 3);
-    EXPECT_EQ(l.DoPrzejrzenia, 1);
-    EXPECT_EQ(l.NoweZawody, 2);
-    EXPECT_EQ(l.Powiazane, 3);
-    EXPECT_EQ(l.Kraje, 3);
-    EXPECT_EQ(l.Przynaleznosc.Okresy, 1);
-    EXPECT_EQ(l.Przynaleznosc.Usuniete, 3);
-    EXPECT_EQ(l.Parafie.ZMiejsc, 1);
-    EXPECT_EQ(l.Parafie.Zasiegi, 1);
-    EXPECT_EQ(l.Parafie.DoNotatek, 1);
-    EXPECT_TRUE(l.Parafie.Pominiete.isEmpty());
+    const QStringList l = Przebieg();
+    EXPECT_TRUE(WDzienniku(l, "  rozłożone adresy: 3, w tym do przejrzenia: 1"));
+    EXPECT_TRUE(WDzienniku(l, "  zawodów w słowniku: 2, powiązanych wpisów: 3"));
+    EXPECT_TRUE(WDzienniku(l, "  adresów z krajem: 3"));
+    EXPECT_TRUE(WDzienniku(l, "  okresów z dotychczasowej przynależności: 1"));
+    EXPECT_TRUE(WDzienniku(l, "  jednostek usuniętych z archiwum: 3,"));
+    EXPECT_TRUE(WDzienniku(l, ", z miejsc rodzaju parafia 1"));
+    EXPECT_TRUE(WDzienniku(l,
+        "  wierszy zasięgu z przynależności miejsc: 1, innych wpisów przeniesionych do notatki "
+        "miejsca: 1"));
+    EXPECT_FALSE(WDzienniku(l, "Pominięto"));
 
     // The village: its old period and, for today, the units of its former parents.
     const TOkresPrzynaleznosci w1900 = PrzynaleznoscWRoku(db_, wies, 1900);
@@ -132,15 +118,17 @@ TEST_F(MigracjaMiejscTest, StaraRodzinaDwaRazy)
     QList<qint64> przed;
     for (const QString& t : tabele)
         przed.append(Wierszy(t.toUtf8().constData()));
-    const TLiczniki drugi = Kroki();
-    EXPECT_EQ(drugi.Adresy, 0);
-    EXPECT_EQ(drugi.NoweZawody, 0);
-    EXPECT_EQ(drugi.Powiazane, 0);
-    EXPECT_EQ(drugi.Kraje, 0);
-    EXPECT_EQ(drugi.Przynaleznosc.Okresy, 0);
-    EXPECT_EQ(drugi.Przynaleznosc.Usuniete, 0);
-    EXPECT_EQ(drugi.Parafie.ZMiejsc + drugi.Parafie.Zasiegi + drugi.Parafie.DoNotatek, 0);
-    EXPECT_EQ(drugi.Gminy, 0);
+    const QStringList drugi = Przebieg();
+    EXPECT_TRUE(WDzienniku(drugi, "  rozłożone adresy: 0, w tym do przejrzenia: 0"));
+    EXPECT_TRUE(WDzienniku(drugi, "  zawodów w słowniku: 0, powiązanych wpisów: 0"));
+    EXPECT_TRUE(WDzienniku(drugi, "  adresów z krajem: 0"));
+    EXPECT_TRUE(WDzienniku(drugi, "  okresów z dotychczasowej przynależności: 0"));
+    EXPECT_TRUE(WDzienniku(drugi, "  jednostek usuniętych z archiwum: 0,"));
+    EXPECT_TRUE(WDzienniku(drugi, "  kart parafii: ze spisu archiwów 0, z miejsc rodzaju parafia 0"));
+    EXPECT_TRUE(WDzienniku(drugi,
+        "  wierszy zasięgu z przynależności miejsc: 0, innych wpisów przeniesionych do "
+        "notatki miejsca: 0"));
+    EXPECT_TRUE(WDzienniku(drugi, "  gmin polskich adresów przeniesionych na własne pole: 0"));
     for (int i = 0; i < tabele.size(); ++i)
         EXPECT_EQ(Wierszy(tabele[i].toUtf8().constData()), przed[i]) << tabele[i].toStdString();
     EXPECT_EQ(OpisPrzynaleznosci(db_, PrzynaleznoscWRoku(db_, lukow, 0)), "Polska, lubelskie, pow. łukowski");

@@ -1,11 +1,10 @@
 #include "places/KroParafie.h"
-#include "tests/places/RodzinaTestowa.h"
+#include "tests/RodzinaTestowa.h"
 
 namespace {
 
-class ParafieTest : public RodzinaTestowa {
+class ParafieTest : public TRodzinaTestu {
 protected:
-    ParafieTest() { ZalozTabeleParafii(db_); }
     qint64 Karta(const QString& nazwa, const QString& wyznanie = QString(), qint64 siedziba = 0)
     {
         TParafia p;

@@ -1,5 +1,6 @@
 #include "places/KroPrzynaleznosc.h"
-#include "tests/places/RodzinaTestowa.h"
+#include "places/KroPanstwa.h"
+#include "tests/RodzinaTestowa.h"
 
 namespace {
 
@@ -17,10 +18,7 @@ TOkresPrzynaleznosci Okres(int od, int do_, const QString& panstwo, const QStrin
     return o;
 }
 
-class PrzynaleznoscTest : public RodzinaTestowa {
-protected:
-    PrzynaleznoscTest() { ZalozTabelePrzynaleznosci(db_); }
-};
+class PrzynaleznoscTest : public TRodzinaTestu { };
 
 } // namespace
 

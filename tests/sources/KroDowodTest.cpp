@@ -1,8 +1,9 @@
 #include "sources/KroDowod.h"
 
-#include "RodzinaTestowa.h"
 #include "sources/KroPorzadekZrodel.h"
 #include "sources/KroSources.h"
+
+#include "tests/RodzinaTestowa.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,6 @@ class KroDowodBaza : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        DodajKolumnyPorzadkuZrodel(r.db);
-        if (!r.db.KolumnaIstnieje(QStringLiteral("event"), QStringLiteral("is_derived")))
-            r.db.Wykonaj(QStringLiteral("ALTER TABLE event ADD COLUMN is_derived INTEGER NOT NULL DEFAULT 0"));
-        r.db.Wykonaj(QStringLiteral("CREATE VIEW IF NOT EXISTS v_zdarzenie AS SELECT e.* FROM event e WHERE "
-                                    "COALESCE(e.fact_status, '') <> 'rejected'"));
         osoba = r.Wstaw(QStringLiteral("INSERT INTO person(uuid, sex) VALUES ('a', 'M')"));
         ksiega = Zrodlo(QStringLiteral("Księga"), QStringLiteral("zbior"));
         dokument = Zrodlo(QStringLiteral("Świadectwo"), QStringLiteral("dokument"));
@@ -56,8 +52,8 @@ protected:
     }
     void Link(qint64 plik, qint64 cytowanie)
     {
-        r.db.WykonajZ(QStringLiteral("INSERT INTO media_link(media_id, target_type, target_id) VALUES (?, "
-                                     "'citation', ?)"),
+        r.db_.WykonajZ(QStringLiteral("INSERT INTO media_link(media_id, target_type, target_id) VALUES (?, "
+                                      "'citation', ?)"),
             {ParamLiczba(plik), ParamLiczba(cytowanie)});
     }
 
@@ -107,11 +103,11 @@ TEST(KroDowod, OpisMillsa)
 TEST_F(KroDowodBaza, SilaISkanyZdarzenia)
 {
     const qint64 e = Zdarzenie(osoba, 0);
-    EXPECT_EQ(SilaDowoduFaktu(r.db, e), 0);
-    EXPECT_EQ(LiczbaSkanowFaktu(r.db, e), 0);
+    EXPECT_EQ(SilaDowoduFaktu(r.db_, e), 0);
+    EXPECT_EQ(LiczbaSkanowFaktu(r.db_, e), 0);
     const qint64 c1 = Cytowanie(ksiega, e, 3);
     const qint64 c2 = Cytowanie(dokument, e, 0, QStringLiteral("original"));
-    EXPECT_EQ(SilaDowoduFaktu(r.db, e), 3);
+    EXPECT_EQ(SilaDowoduFaktu(r.db_, e), 3);
     // One file linked to both citations counts once; the document's own files count; the book's do not.
     const qint64 wspolny = Plik();
     Link(wspolny, c1);
@@ -120,16 +116,16 @@ TEST_F(KroDowodBaza, SilaISkanyZdarzenia)
     Plik(ksiega);
     const qint64 wDokumencie = Plik(dokument);
     Link(wDokumencie, c1);
-    EXPECT_EQ(LiczbaSkanowFaktu(r.db, e), 3);
-    EXPECT_EQ(LiczbaSkanowFaktu(r.db, e + 1), 0);
+    EXPECT_EQ(LiczbaSkanowFaktu(r.db_, e), 3);
+    EXPECT_EQ(LiczbaSkanowFaktu(r.db_, e + 1), 0);
 }
 
 TEST_F(KroDowodBaza, Udokumentowanie)
 {
-    EXPECT_EQ(OpisUdokumentowania(PoliczUdokumentowanie(r.db, osoba)), QString());
-    EXPECT_EQ(PoliczUdokumentowanie(r.db, 0).Faktow, 0);
+    EXPECT_EQ(OpisUdokumentowania(PoliczUdokumentowanie(r.db_, osoba)), QString());
+    EXPECT_EQ(PoliczUdokumentowanie(r.db_, 0).Faktow, 0);
     const qint64 zwiazek = r.Wstaw(QStringLiteral("INSERT INTO union_rec(union_kind) VALUES ('marriage')"));
-    r.db.WykonajZ(QStringLiteral("INSERT INTO union_partner(union_id, person_id, role) VALUES (?, ?, 'husband')"),
+    r.db_.WykonajZ(QStringLiteral("INSERT INTO union_partner(union_id, person_id, role) VALUES (?, ?, 'husband')"),
         {ParamLiczba(zwiazek), ParamLiczba(osoba)});
     const qint64 oryginal = Zdarzenie(osoba, 0);
     Cytowanie(dokument, oryginal, 4);
@@ -139,7 +135,7 @@ TEST_F(KroDowodBaza, Udokumentowanie)
     Cytowanie(ksiega, Zdarzenie(osoba, 0, QStringLiteral("rejected")), 4);
     Zdarzenie(0, zwiazek);
     Zdarzenie(0, zwiazek, QString(), 1); // a derived union event does not
-    const TUdokumentowanie u = PoliczUdokumentowanie(r.db, osoba);
+    const TUdokumentowanie u = PoliczUdokumentowanie(r.db_, osoba);
     EXPECT_EQ(u.Faktow, 4);
     EXPECT_EQ(u.ZeZrodlem, 2);
     EXPECT_EQ(u.ZOryginalu, 1);

@@ -1,6 +1,6 @@
 #include "sources/KroFakt.h"
 
-#include "RodzinaTestowa.h"
+#include "tests/RodzinaTestowa.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,11 @@ class KroFaktBaza : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        r.db.Wykonaj(QStringLiteral("CREATE TABLE zmiany (tabela TEXT, id INTEGER)"));
-        r.db.Wykonaj(QStringLiteral("CREATE TRIGGER t_ev AFTER UPDATE ON event BEGIN INSERT INTO zmiany VALUES "
-                                    "('event', NEW.id); END"));
-        r.db.Wykonaj(QStringLiteral("CREATE TRIGGER t_at AFTER UPDATE ON person_attr BEGIN INSERT INTO zmiany "
-                                    "VALUES ('person_attr', NEW.id); END"));
+        r.db_.Wykonaj(QStringLiteral("CREATE TABLE zmiany (tabela TEXT, id INTEGER)"));
+        r.db_.Wykonaj(QStringLiteral("CREATE TRIGGER t_ev AFTER UPDATE ON event BEGIN INSERT INTO zmiany VALUES "
+                                     "('event', NEW.id); END"));
+        r.db_.Wykonaj(QStringLiteral("CREATE TRIGGER t_at AFTER UPDATE ON person_attr BEGIN INSERT INTO zmiany "
+                                     "VALUES ('person_attr', NEW.id); END"));
         osoba1 = r.Wstaw(QStringLiteral("INSERT INTO person(uuid, sex) VALUES ('a', 'M')"));
         osoba2 = r.Wstaw(QStringLiteral("INSERT INTO person(uuid, sex) VALUES ('b', 'F')"));
         zwiazek = r.Wstaw(QStringLiteral("INSERT INTO union_rec(uuid, union_kind) VALUES ('u', 'marriage')"));
@@ -35,11 +35,11 @@ protected:
     }
     qint64 Pref(qint64 id)
     {
-        return r.Liczba(QStringLiteral("SELECT is_preferred FROM event WHERE id = ?"), {ParamLiczba(id)});
+        return r.Licz(QStringLiteral("SELECT is_preferred FROM event WHERE id = ?"), {ParamLiczba(id)});
     }
     qint64 Zmian(const QString& tabela, qint64 id)
     {
-        return r.Liczba(QStringLiteral("SELECT COUNT(*) FROM zmiany WHERE tabela = ? AND id = ?"),
+        return r.Licz(QStringLiteral("SELECT COUNT(*) FROM zmiany WHERE tabela = ? AND id = ?"),
             {ParamTekst(tabela), ParamLiczba(id)});
     }
     static TOcenaFaktu Ocena(const QString& status, bool pref = false, const QString& uzas = QString())
@@ -157,34 +157,34 @@ TEST(KroFakt, OcenaFaktuZGedcom)
 TEST_F(KroFaktBaza, ZlaTabela)
 {
     try {
-        CzytajOceneFaktu(r.db, QStringLiteral("union_rec"), 1);
+        CzytajOceneFaktu(r.db_, QStringLiteral("union_rec"), 1);
         FAIL();
     } catch (const EKroFakt& e) {
         EXPECT_EQ(e.Komunikat(), QStringLiteral("Tabela union_rec nie ma oceny faktu"));
     }
-    EXPECT_THROW(ZapiszOceneFaktu(r.db, QStringLiteral("source"), 1, Ocena(QStringLiteral("confirmed"))), EKroFakt);
+    EXPECT_THROW(ZapiszOceneFaktu(r.db_, QStringLiteral("source"), 1, Ocena(QStringLiteral("confirmed"))), EKroFakt);
 }
 
 TEST_F(KroFaktBaza, StatusWielkaLiteraZapisanyJakoPusty)
 {
     const qint64 e = Zdarzenie(osoba1, 0, QStringLiteral("birth"));
-    r.db.WykonajZ(QStringLiteral("UPDATE event SET fact_status = 'probable' WHERE id = ?"), {ParamLiczba(e)});
-    ZapiszOceneFaktu(r.db, QStringLiteral("event"), e, Ocena(QStringLiteral("Confirmed")));
+    r.db_.WykonajZ(QStringLiteral("UPDATE event SET fact_status = 'probable' WHERE id = ?"), {ParamLiczba(e)});
+    ZapiszOceneFaktu(r.db_, QStringLiteral("event"), e, Ocena(QStringLiteral("Confirmed")));
     EXPECT_EQ(r.Tekst(QStringLiteral("SELECT fact_status FROM event WHERE id = ?"), {ParamLiczba(e)}), QString());
-    EXPECT_EQ(r.Liczba(QStringLiteral("SELECT fact_status IS NULL FROM event WHERE id = ?"), {ParamLiczba(e)}), 0);
+    EXPECT_EQ(r.Licz(QStringLiteral("SELECT fact_status IS NULL FROM event WHERE id = ?"), {ParamLiczba(e)}), 0);
     ZapiszOceneFaktu(
-        r.db, QStringLiteral("event"), e, OcenaFaktuZGedcom(QStringLiteral("Confirmed"), QString(), QString()));
-    EXPECT_EQ(CzytajOceneFaktu(r.db, QStringLiteral("event"), e).Status, QStringLiteral("confirmed"));
+        r.db_, QStringLiteral("event"), e, OcenaFaktuZGedcom(QStringLiteral("Confirmed"), QString(), QString()));
+    EXPECT_EQ(CzytajOceneFaktu(r.db_, QStringLiteral("event"), e).Status, QStringLiteral("confirmed"));
 }
 
 TEST_F(KroFaktBaza, OdrzuconyNigdyPreferowany)
 {
     const qint64 e1 = Zdarzenie(osoba1, 0, QStringLiteral("birth"), 1);
     const qint64 e2 = Zdarzenie(osoba1, 0, QStringLiteral("birth"));
-    ZapiszOceneFaktu(r.db, QStringLiteral("event"), e2, Ocena(QStringLiteral("rejected"), true));
+    ZapiszOceneFaktu(r.db_, QStringLiteral("event"), e2, Ocena(QStringLiteral("rejected"), true));
     EXPECT_EQ(Pref(e2), 0);
     EXPECT_EQ(Pref(e1), 1);
-    EXPECT_EQ(CzytajOceneFaktu(r.db, QStringLiteral("event"), e2).Status, QStringLiteral("rejected"));
+    EXPECT_EQ(CzytajOceneFaktu(r.db_, QStringLiteral("event"), e2).Status, QStringLiteral("rejected"));
 }
 
 TEST_F(KroFaktBaza, JedenPreferowanyNaWlascicielaIRodzaj)
@@ -194,7 +194,7 @@ TEST_F(KroFaktBaza, JedenPreferowanyNaWlascicielaIRodzaj)
     const qint64 inny = Zdarzenie(osoba2, 0, QStringLiteral("birth"), 1);
     const qint64 innyRodzaj = Zdarzenie(osoba1, 0, QStringLiteral("death"), 1);
     const qint64 pary = Zdarzenie(0, zwiazek, QStringLiteral("birth"), 1);
-    ZapiszOceneFaktu(r.db, QStringLiteral("event"), e2, Ocena(QStringLiteral("confirmed"), true));
+    ZapiszOceneFaktu(r.db_, QStringLiteral("event"), e2, Ocena(QStringLiteral("confirmed"), true));
     EXPECT_EQ(Pref(e2), 1);
     EXPECT_EQ(Pref(e1), 0);
     EXPECT_EQ(Pref(inny), 1);
@@ -206,7 +206,7 @@ TEST_F(KroFaktBaza, DwaZdarzeniaZwiazkuToTenSamWlasciciel)
 {
     const qint64 e1 = Zdarzenie(0, zwiazek, QStringLiteral("marriage"), 1);
     const qint64 e2 = Zdarzenie(0, zwiazek, QStringLiteral("marriage"));
-    ZapiszOceneFaktu(r.db, QStringLiteral("event"), e2, Ocena(QString(), true));
+    ZapiszOceneFaktu(r.db_, QStringLiteral("event"), e2, Ocena(QString(), true));
     EXPECT_EQ(Pref(e1), 0);
     EXPECT_EQ(Pref(e2), 1);
 }
@@ -215,13 +215,13 @@ TEST_F(KroFaktBaza, TaSamaOcenaDwaRazyZmieniaWierszRaz)
 {
     const qint64 e = Zdarzenie(osoba1, 0, QStringLiteral("birth"));
     const TOcenaFaktu o = Ocena(QStringLiteral("probable"), true, QStringLiteral("z aktu"));
-    ZapiszOceneFaktu(r.db, QStringLiteral("event"), e, o);
-    ZapiszOceneFaktu(r.db, QStringLiteral("event"), e, o);
+    ZapiszOceneFaktu(r.db_, QStringLiteral("event"), e, o);
+    ZapiszOceneFaktu(r.db_, QStringLiteral("event"), e, o);
     EXPECT_EQ(Zmian(QStringLiteral("event"), e), 1);
     const qint64 a = r.Wstaw(
         QStringLiteral("INSERT INTO person_attr(person_id, attr_key) VALUES (?, 'religion')"), {ParamLiczba(osoba1)});
-    ZapiszOceneFaktu(r.db, QStringLiteral("person_attr"), a, o);
-    ZapiszOceneFaktu(r.db, QStringLiteral("person_attr"), a, o);
+    ZapiszOceneFaktu(r.db_, QStringLiteral("person_attr"), a, o);
+    ZapiszOceneFaktu(r.db_, QStringLiteral("person_attr"), a, o);
     EXPECT_EQ(Zmian(QStringLiteral("person_attr"), a), 1);
 }
 
@@ -229,14 +229,14 @@ TEST_F(KroFaktBaza, UzasadnienieZOdstepowToNull)
 {
     const qint64 e = Zdarzenie(osoba1, 0, QStringLiteral("birth"));
     ZapiszOceneFaktu(
-        r.db, QStringLiteral("event"), e, Ocena(QStringLiteral("confirmed"), false, QStringLiteral(" \t ")));
-    EXPECT_EQ(r.Liczba(QStringLiteral("SELECT proof_note IS NULL FROM event WHERE id = ?"), {ParamLiczba(e)}), 1);
-    const TOcenaFaktu o = CzytajOceneFaktu(r.db, QStringLiteral("event"), e);
+        r.db_, QStringLiteral("event"), e, Ocena(QStringLiteral("confirmed"), false, QStringLiteral(" \t ")));
+    EXPECT_EQ(r.Licz(QStringLiteral("SELECT proof_note IS NULL FROM event WHERE id = ?"), {ParamLiczba(e)}), 1);
+    const TOcenaFaktu o = CzytajOceneFaktu(r.db_, QStringLiteral("event"), e);
     EXPECT_TRUE(o.Wczytana);
     EXPECT_EQ(o.Uzasadnienie, QString());
     ZapiszOceneFaktu(
-        r.db, QStringLiteral("event"), e, Ocena(QStringLiteral("confirmed"), false, QStringLiteral("  dwa akty ")));
-    EXPECT_EQ(CzytajOceneFaktu(r.db, QStringLiteral("event"), e).Uzasadnienie, QStringLiteral("dwa akty"));
+        r.db_, QStringLiteral("event"), e, Ocena(QStringLiteral("confirmed"), false, QStringLiteral("  dwa akty ")));
+    EXPECT_EQ(CzytajOceneFaktu(r.db_, QStringLiteral("event"), e).Uzasadnienie, QStringLiteral("dwa akty"));
 }
 
 TEST_F(KroFaktBaza, AtrybutBezPreferowanego)
@@ -244,8 +244,8 @@ TEST_F(KroFaktBaza, AtrybutBezPreferowanego)
     const qint64 a = r.Wstaw(
         QStringLiteral("INSERT INTO person_attr(person_id, attr_key) VALUES (?, 'religion')"), {ParamLiczba(osoba1)});
     ZapiszOceneFaktu(
-        r.db, QStringLiteral("person_attr"), a, Ocena(QStringLiteral("to_check"), true, QStringLiteral("x")));
-    const TOcenaFaktu o = CzytajOceneFaktu(r.db, QStringLiteral("person_attr"), a);
+        r.db_, QStringLiteral("person_attr"), a, Ocena(QStringLiteral("to_check"), true, QStringLiteral("x")));
+    const TOcenaFaktu o = CzytajOceneFaktu(r.db_, QStringLiteral("person_attr"), a);
     EXPECT_TRUE(o.Wczytana);
     EXPECT_FALSE(o.Preferowany);
     EXPECT_EQ(o.Status, QStringLiteral("to_check"));
@@ -255,13 +255,13 @@ TEST_F(KroFaktBaza, AtrybutBezPreferowanego)
 TEST_F(KroFaktBaza, BrakWierszaLubOcenyNicNieZmienia)
 {
     const qint64 e = Zdarzenie(osoba1, 0, QStringLiteral("birth"));
-    EXPECT_FALSE(CzytajOceneFaktu(r.db, QStringLiteral("event"), e + 100).Wczytana);
-    EXPECT_FALSE(CzytajOceneFaktu(r.db, QStringLiteral("event"), 0).Wczytana);
-    ZapiszOceneFaktu(r.db, QStringLiteral("event"), e + 100, Ocena(QStringLiteral("confirmed")));
+    EXPECT_FALSE(CzytajOceneFaktu(r.db_, QStringLiteral("event"), e + 100).Wczytana);
+    EXPECT_FALSE(CzytajOceneFaktu(r.db_, QStringLiteral("event"), 0).Wczytana);
+    ZapiszOceneFaktu(r.db_, QStringLiteral("event"), e + 100, Ocena(QStringLiteral("confirmed")));
     TOcenaFaktu bez = Ocena(QStringLiteral("confirmed"), true);
     bez.Wczytana = false;
-    ZapiszOceneFaktu(r.db, QStringLiteral("event"), e, bez);
-    ZapiszOceneFaktu(r.db, QStringLiteral("event"), 0, Ocena(QStringLiteral("confirmed")));
-    EXPECT_EQ(r.Liczba(QStringLiteral("SELECT COUNT(*) FROM zmiany")), 0);
+    ZapiszOceneFaktu(r.db_, QStringLiteral("event"), e, bez);
+    ZapiszOceneFaktu(r.db_, QStringLiteral("event"), 0, Ocena(QStringLiteral("confirmed")));
+    EXPECT_EQ(r.Licz(QStringLiteral("SELECT COUNT(*) FROM zmiany")), 0);
     EXPECT_EQ(OcenaFaktuZGedcom(QString(), QString(), QString()).Wczytana, false);
 }

@@ -1,6 +1,5 @@
 #include "sources/KroIdentyfikator.h"
-
-#include "RodzinaTestowa.h"
+#include "tests/RodzinaTestowa.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -97,10 +96,10 @@ TEST(KroIdentyfikator, IdentyfikatorZajetyWTabeliJestPomijany)
     const QString stempel = przyszlosc.toString(QStringLiteral("yyyyMMddhhmmsszzz"));
     EXPECT_EQ(g.Nastepny(QStringLiteral("src"), przyszlosc), QStringLiteral("src-%1-0").arg(stempel));
     // Another run of the program left the next one in the table.
-    r.db.WykonajZ(QStringLiteral("INSERT INTO source(uuid, title) VALUES (?, 'x'), (?, 'y')"),
+    r.db_.WykonajZ(QStringLiteral("INSERT INTO source(uuid, title) VALUES (?, 'x'), (?, 'y')"),
         {ParamTekst(QStringLiteral("src-%1-1").arg(stempel)), ParamTekst(QStringLiteral("src-%1-3").arg(stempel))});
-    EXPECT_EQ(NowyIdentyfikatorWTabeli(r.db, QStringLiteral("source"), QStringLiteral("src"), &g),
+    EXPECT_EQ(NowyIdentyfikatorWTabeli(r.db_, QStringLiteral("source"), QStringLiteral("src"), &g),
         QStringLiteral("src-%1-2").arg(stempel));
-    TIdentyfikatoryTabeli tabela(r.db, QStringLiteral("source"), QStringLiteral("src"), &g);
+    TIdentyfikatoryTabeli tabela(r.db_, QStringLiteral("source"), QStringLiteral("src"), &g);
     EXPECT_EQ(tabela.Nowy(), QStringLiteral("src-%1-4").arg(stempel));
 }

@@ -1,7 +1,8 @@
 #include "sources/KroPorzadekZrodel.h"
 
-#include "RodzinaTestowa.h"
 #include "app/KroNapisy.h"
+
+#include "tests/RodzinaTestowa.h"
 
 #include <gtest/gtest.h>
 
@@ -59,15 +60,16 @@ protected:
     }
     qint64 ZrodloPliku(qint64 plik)
     {
-        return r.Liczba(QStringLiteral("SELECT COALESCE(source_id, 0) FROM media WHERE id = ?"), {ParamLiczba(plik)});
+        return r.Licz(QStringLiteral("SELECT COALESCE(source_id, 0) FROM media WHERE id = ?"), {ParamLiczba(plik)});
     }
     // "type|id|role|caption|region" of each link of the file, by id.
     QStringList LinkiPliku(qint64 plik)
     {
         QStringList w;
-        for (auto k = r.db.Wiersze(QStringLiteral("SELECT target_type || '|' || target_id || '|' || COALESCE(role, '') "
-                                                  "|| '|' || COALESCE(caption, '') || '|' || COALESCE(region, '') "
-                                                  "FROM media_link WHERE media_id = ? ORDER BY id"),
+        for (auto k
+             = r.db_.Wiersze(QStringLiteral("SELECT target_type || '|' || target_id || '|' || COALESCE(role, '') "
+                                            "|| '|' || COALESCE(caption, '') || '|' || COALESCE(region, '') "
+                                            "FROM media_link WHERE media_id = ? ORDER BY id"),
                  {ParamLiczba(plik)});
              !k->KoniecWierszy; k->Dalej())
             w << k->PoleNr(0).JakoTekst();
@@ -89,12 +91,11 @@ class KroUporzadkujDokumenty : public KroPorzadekBaza {
 protected:
     void SetUp() override
     {
-        DodajKolumnyPorzadkuZrodel(r.db);
         p1 = r.Wstaw(QStringLiteral("INSERT INTO person(uuid, sex) VALUES ('p1', 'M')"));
         p2 = r.Wstaw(QStringLiteral("INSERT INTO person(uuid, sex) VALUES ('p2', 'F')"));
         u1 = r.Wstaw(QStringLiteral("INSERT INTO union_rec(uuid, union_kind) VALUES ('u1', 'marriage')"));
-        r.db.WykonajZ(QStringLiteral("INSERT INTO union_partner(union_id, person_id, role) VALUES (?, ?, 'husband'), "
-                                     "(?, ?, 'wife')"),
+        r.db_.WykonajZ(QStringLiteral("INSERT INTO union_partner(union_id, person_id, role) VALUES (?, ?, 'husband'), "
+                                      "(?, ?, 'wife')"),
             {ParamLiczba(u1), ParamLiczba(p1), ParamLiczba(u1), ParamLiczba(p2)});
         eUr = r.Wstaw(
             QStringLiteral("INSERT INTO event(event_type, person_id) VALUES ('birth', ?)"), {ParamLiczba(p1)});
@@ -109,7 +110,7 @@ protected:
         sAktMaly = Zrodlo(QStringLiteral("akt zgonu Jana"), QStringLiteral("akt prawny"));
         sNagrobek = Zrodlo(QStringLiteral("Nagrobek"), QStringLiteral("nagrobek"));
         sSpis = Zrodlo(QStringLiteral("Akt spisu"), QStringLiteral("spis"));
-        r.db.Wykonaj(QStringLiteral("UPDATE source SET source_level = 'dokument' WHERE source_type = 'spis'"));
+        r.db_.Wykonaj(QStringLiteral("UPDATE source SET source_level = 'dokument' WHERE source_type = 'spis'"));
         cChrzest = Cytowanie(sKsiega, QStringLiteral("event"), eUr);
         cSlub = Cytowanie(sKsiega, QStringLiteral("event"), eSlub);
         cNagrobek = Cytowanie(sNagrobek, QStringLiteral("event"), eZgon);
@@ -164,22 +165,22 @@ protected:
 
 TEST_F(KroPorzadekBaza, DodajKolumnyDwaRazy)
 {
-    TRodzinaTestowa stara(false);
-    stara.db.Wykonaj(QStringLiteral("INSERT INTO source(title, source_type) VALUES ('x', 'spis')"));
-    DodajKolumnyPorzadkuZrodel(stara.db);
-    DodajKolumnyPorzadkuZrodel(stara.db);
-    EXPECT_TRUE(stara.db.KolumnaIstnieje(QStringLiteral("source"), QStringLiteral("source_level")));
-    EXPECT_TRUE(stara.db.KolumnaIstnieje(QStringLiteral("source"), QStringLiteral("review_note")));
-    EXPECT_TRUE(stara.db.KolumnaIstnieje(QStringLiteral("media"), QStringLiteral("source_id")));
+    TRodzinaTestowa stara(TRodzinaTestowa::TWersja::Stara);
+    stara.db_.Wykonaj(QStringLiteral("INSERT INTO source(title, source_type) VALUES ('x', 'spis')"));
+    DodajKolumnyPorzadkuZrodel(stara.db_);
+    DodajKolumnyPorzadkuZrodel(stara.db_);
+    EXPECT_TRUE(stara.db_.KolumnaIstnieje(QStringLiteral("source"), QStringLiteral("source_level")));
+    EXPECT_TRUE(stara.db_.KolumnaIstnieje(QStringLiteral("source"), QStringLiteral("review_note")));
+    EXPECT_TRUE(stara.db_.KolumnaIstnieje(QStringLiteral("media"), QStringLiteral("source_id")));
     EXPECT_EQ(stara.Tekst(QStringLiteral("SELECT source_level FROM source")), QStringLiteral("zbior"));
-    EXPECT_EQ(stara.Liczba(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
-                                          "name = 'ix_media_source'")),
+    EXPECT_EQ(stara.Licz(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
+                                        "name = 'ix_media_source'")),
         1);
 }
 
 TEST_F(KroPorzadekBaza, PustaRodzina)
 {
-    const TWynikPorzadkowania w = UporzadkujDokumenty(r.db, true);
+    const TWynikPorzadkowania w = UporzadkujDokumenty(r.db_, true);
     for (qint32 n : {w.PojedynczeAkty, w.PodwojnePowiazania, w.PlikiZeZrodlem, w.PrzeniesionePowiazania, w.NoweZrodla,
              w.NoweCytowania, w.PlikiWZbiorach})
         EXPECT_EQ(n, 0);
@@ -187,7 +188,7 @@ TEST_F(KroPorzadekBaza, PustaRodzina)
 
 TEST_F(KroUporzadkujDokumenty, SiedemLicznikowITabele)
 {
-    const TWynikPorzadkowania w = UporzadkujDokumenty(r.db, true);
+    const TWynikPorzadkowania w = UporzadkujDokumenty(r.db_, true);
     EXPECT_EQ(w.PojedynczeAkty, 2);
     EXPECT_EQ(w.PodwojnePowiazania, 2);
     EXPECT_EQ(w.PlikiZeZrodlem, 3);
@@ -209,8 +210,8 @@ TEST_F(KroUporzadkujDokumenty, SiedemLicznikowITabele)
     EXPECT_EQ(OpisZrodla(ZrodloPliku(mBezSciezki)), QStringLiteral("Dokumenty bez opisu|inne|zbior|") + kNotaZbioru);
     EXPECT_EQ(OpisZrodla(ZrodloPliku(mPortret)), QStringLiteral("Fotografie: foto|fotografia|zbior|") + kNotaZbioru);
     EXPECT_EQ(OpisZrodla(ZrodloPliku(mWesele1)), QStringLiteral("Fotografie: Wesele|fotografia|zbior|") + kNotaZbioru);
-    EXPECT_EQ(r.Liczba(QStringLiteral("SELECT COUNT(*) FROM source")), 10);
-    EXPECT_EQ(r.Liczba(QStringLiteral("SELECT COUNT(*) FROM source WHERE uuid LIKE 'src-%'")), 5);
+    EXPECT_EQ(r.Licz(QStringLiteral("SELECT COUNT(*) FROM source")), 10);
+    EXPECT_EQ(r.Licz(QStringLiteral("SELECT COUNT(*) FROM source WHERE uuid LIKE 'src-%'")), 5);
 
     // media: every file has a source now.
     EXPECT_EQ(ZrodloPliku(mChrzest), sKsiega);
@@ -219,24 +220,24 @@ TEST_F(KroUporzadkujDokumenty, SiedemLicznikowITabele)
     EXPECT_EQ(ZrodloPliku(mNagrobek), sNagrobek);
     EXPECT_EQ(ZrodloPliku(mWesele2), ZrodloPliku(mWesele1)); // folder names compared without letter case
     EXPECT_EQ(ZrodloPliku(mList), ZrodloPliku(mBezSciezki)); // the store's own folder is no folder
-    EXPECT_EQ(r.Liczba(QStringLiteral("SELECT COUNT(*) FROM media WHERE source_id IS NULL")), 0);
+    EXPECT_EQ(r.Licz(QStringLiteral("SELECT COUNT(*) FROM media WHERE source_id IS NULL")), 0);
 
     // citation: three automatic ones with confidence 0 and the note.
-    const qint64 cDwaZgon = r.Liczba(QStringLiteral("SELECT id FROM citation WHERE source_id = ? AND target_id = ? "
-                                                    "AND target_type = 'event'"),
+    const qint64 cDwaZgon = r.Licz(QStringLiteral("SELECT id FROM citation WHERE source_id = ? AND target_id = ? "
+                                                  "AND target_type = 'event'"),
         {ParamLiczba(sDwa), ParamLiczba(eZgon)});
-    const qint64 cDwaUr = r.Liczba(QStringLiteral("SELECT id FROM citation WHERE source_id = ? AND target_id = ? AND "
-                                                  "target_type = 'event'"),
+    const qint64 cDwaUr = r.Licz(QStringLiteral("SELECT id FROM citation WHERE source_id = ? AND target_id = ? AND "
+                                                "target_type = 'event'"),
         {ParamLiczba(sDwa), ParamLiczba(eUr)});
-    const qint64 cIntercyza = r.Liczba(QStringLiteral("SELECT id FROM citation WHERE source_id = ? AND "
-                                                      "target_type = 'union' AND target_id = ?"),
+    const qint64 cIntercyza = r.Licz(QStringLiteral("SELECT id FROM citation WHERE source_id = ? AND "
+                                                    "target_type = 'union' AND target_id = ?"),
         {ParamLiczba(sIntercyza), ParamLiczba(u1)});
     ASSERT_GT(cDwaZgon, 0);
     ASSERT_GT(cDwaUr, 0);
     ASSERT_GT(cIntercyza, 0);
-    EXPECT_EQ(r.Liczba(QStringLiteral("SELECT COUNT(*) FROM citation")), 6);
-    EXPECT_EQ(r.Liczba(QStringLiteral("SELECT COUNT(*) FROM citation WHERE confidence = 0 AND note = ? AND "
-                                      "uuid LIKE 'cit-%' AND act_no IS NULL"),
+    EXPECT_EQ(r.Licz(QStringLiteral("SELECT COUNT(*) FROM citation")), 6);
+    EXPECT_EQ(r.Licz(QStringLiteral("SELECT COUNT(*) FROM citation WHERE confidence = 0 AND note = ? AND "
+                                    "uuid LIKE 'cit-%' AND act_no IS NULL"),
                   {ParamTekst(kNotaCytowania)}),
         3);
 
@@ -251,24 +252,24 @@ TEST_F(KroUporzadkujDokumenty, SiedemLicznikowITabele)
             {QStringLiteral("citation|%1|scan||").arg(cDwaZgon), QStringLiteral("citation|%1|scan||").arg(cDwaUr)}));
     EXPECT_EQ(LinkiPliku(mNagrobek), QStringList({QStringLiteral("citation|%1|scan|Grób rodzinny|").arg(cNagrobek)}));
     EXPECT_EQ(LinkiPliku(mIntercyza), QStringList({QStringLiteral("citation|%1|scan||").arg(cIntercyza)}));
-    EXPECT_EQ(r.Liczba(QStringLiteral("SELECT id FROM media_link WHERE media_id = ?"), {ParamLiczba(mDwa)}), lDwaZgon);
-    EXPECT_EQ(r.Liczba(QStringLiteral("SELECT COUNT(*) FROM media_link WHERE id IN (?, ?)"),
+    EXPECT_EQ(r.Licz(QStringLiteral("SELECT id FROM media_link WHERE media_id = ?"), {ParamLiczba(mDwa)}), lDwaZgon);
+    EXPECT_EQ(r.Licz(QStringLiteral("SELECT COUNT(*) FROM media_link WHERE id IN (?, ?)"),
                   {ParamLiczba(lChrzestCyt), ParamLiczba(lNagrobek1)}),
         2);
-    EXPECT_EQ(r.Liczba(QStringLiteral("SELECT COUNT(*) FROM media_link")), 7);
-    EXPECT_EQ(r.Liczba(QStringLiteral("SELECT COUNT(*) FROM media_link WHERE is_primary <> 0")), 0);
+    EXPECT_EQ(r.Licz(QStringLiteral("SELECT COUNT(*) FROM media_link")), 7);
+    EXPECT_EQ(r.Licz(QStringLiteral("SELECT COUNT(*) FROM media_link WHERE is_primary <> 0")), 0);
 }
 
 TEST_F(KroUporzadkujDokumenty, DrugiPrzebiegNicNieZmienia)
 {
-    UporzadkujDokumenty(r.db, true);
+    UporzadkujDokumenty(r.db_, true);
     const QString przed = r.Tekst(QStringLiteral(
         "SELECT (SELECT group_concat(id || title || source_level || COALESCE(review_note, ''), ';') FROM source) || "
         "(SELECT group_concat(id || source_id || target_type || target_id, ';') FROM citation) || "
         "(SELECT group_concat(id || source_id, ';') FROM media) || "
         "(SELECT group_concat(id || media_id || target_type || target_id || COALESCE(caption, ''), ';') "
         "FROM media_link)"));
-    const TWynikPorzadkowania w = UporzadkujDokumenty(r.db, true);
+    const TWynikPorzadkowania w = UporzadkujDokumenty(r.db_, true);
     EXPECT_EQ(w.PojedynczeAkty, 2);
     for (qint32 n : {w.PodwojnePowiazania, w.PlikiZeZrodlem, w.PrzeniesionePowiazania, w.NoweZrodla, w.NoweCytowania,
              w.PlikiWZbiorach})
@@ -281,22 +282,22 @@ TEST_F(KroUporzadkujDokumenty, DrugiPrzebiegNicNieZmienia)
         "FROM media_link)"));
     EXPECT_EQ(po.toStdString(), przed.toStdString());
     // The collections made by the first run stay collections, although their types would make them documents.
-    EXPECT_EQ(r.Liczba(QStringLiteral("SELECT COUNT(*) FROM source WHERE title LIKE 'Fotografie: %' AND "
-                                      "source_level = 'zbior'")),
+    EXPECT_EQ(r.Licz(QStringLiteral("SELECT COUNT(*) FROM source WHERE title LIKE 'Fotografie: %' AND "
+                                    "source_level = 'zbior'")),
         2);
 
     // A new file without a source goes into a new collection; one of the same title made earlier is not reused.
     Plik(QStringLiteral("scan"), QString());
-    const TWynikPorzadkowania w2 = UporzadkujDokumenty(r.db, false);
+    const TWynikPorzadkowania w2 = UporzadkujDokumenty(r.db_, false);
     EXPECT_EQ(w2.PojedynczeAkty, 0);
     EXPECT_EQ(w2.PlikiWZbiorach, 1);
     EXPECT_EQ(w2.NoweZrodla, 1);
-    EXPECT_EQ(r.Liczba(QStringLiteral("SELECT COUNT(*) FROM source WHERE title = 'Dokumenty bez opisu'")), 2);
+    EXPECT_EQ(r.Licz(QStringLiteral("SELECT COUNT(*) FROM source WHERE title = 'Dokumenty bez opisu'")), 2);
 }
 
 TEST_F(KroUporzadkujDokumenty, BezPoziomowZrodlaNieRuszane)
 {
-    const TWynikPorzadkowania w = UporzadkujDokumenty(r.db, false);
+    const TWynikPorzadkowania w = UporzadkujDokumenty(r.db_, false);
     EXPECT_EQ(w.PojedynczeAkty, 0);
     EXPECT_EQ(OpisZrodla(sAkt), QStringLiteral("Akt urodzenia Jana|ksiega metrykalna|zbior|stara"));
     EXPECT_EQ(OpisZrodla(sSpis), QStringLiteral("Akt spisu|spis|dokument|"));
@@ -333,58 +334,54 @@ TEST(KroPorzadekZrodel, NazwaPlikuIKatalog)
 
 TEST_F(KroPorzadekBaza, ZrodlaPlikowPoImporcie)
 {
-    DodajKolumnyPorzadkuZrodel(r.db);
     const qint64 s1 = Zrodlo(QStringLiteral("Księga"), QStringLiteral("ksiega metrykalna"));
     const qint64 s2 = Zrodlo(QStringLiteral("Inna"), QStringLiteral("inne"));
     const qint64 m = Plik(QStringLiteral("scan"), QStringLiteral("a.jpg"));
     Link(m, QStringLiteral("source"), s1);
     const qint64 obcy = Link(m, QStringLiteral("source"), s2);
     const qint64 bez = Plik(QStringLiteral("scan"), QStringLiteral("b.jpg"));
-    EXPECT_EQ(UstalZrodlaPlikowPoImporcie(r.db), 1);
+    EXPECT_EQ(UstalZrodlaPlikowPoImporcie(r.db_), 1);
     EXPECT_EQ(ZrodloPliku(m), s1);
     EXPECT_EQ(ZrodloPliku(bez), 0);
-    EXPECT_EQ(r.Liczba(QStringLiteral("SELECT COUNT(*) FROM media_link")), 1);
-    EXPECT_EQ(r.Liczba(QStringLiteral("SELECT id FROM media_link")), obcy);
-    EXPECT_EQ(UstalZrodlaPlikowPoImporcie(r.db), 0);
+    EXPECT_EQ(r.Licz(QStringLiteral("SELECT COUNT(*) FROM media_link")), 1);
+    EXPECT_EQ(r.Licz(QStringLiteral("SELECT id FROM media_link")), obcy);
+    EXPECT_EQ(UstalZrodlaPlikowPoImporcie(r.db_), 0);
 }
 
 TEST_F(KroPorzadekBaza, ZbioryDlaPlikowBezZrodla)
 {
-    DodajKolumnyPorzadkuZrodel(r.db);
     const qint64 a = Plik(QStringLiteral("photo"), QStringLiteral("media\\foto\\wesele\\a.jpg"));
     const qint64 b = Plik(QStringLiteral("photo"), QStringLiteral("media\\foto\\wesele\\b.jpg"));
     const qint64 pdf = Plik(QStringLiteral("document"), QStringLiteral("media\\akt.pdf"));
-    ZalozZbioryDlaPlikowBezZrodla(r.db);
+    ZalozZbioryDlaPlikowBezZrodla(r.db_);
     EXPECT_EQ(ZrodloPliku(a), ZrodloPliku(b));
     EXPECT_EQ(OpisZrodla(ZrodloPliku(a)), QStringLiteral("Fotografie: wesele|fotografia|zbior|") + kNotaZbioru);
     EXPECT_EQ(OpisZrodla(ZrodloPliku(pdf)), QStringLiteral("Dokumenty bez opisu|inne|zbior|") + kNotaZbioru);
-    EXPECT_EQ(r.Liczba(QStringLiteral("SELECT COUNT(*) FROM source")), 2);
+    EXPECT_EQ(r.Licz(QStringLiteral("SELECT COUNT(*) FROM source")), 2);
 }
 
 TEST_F(KroPorzadekBaza, PrzypiszPlikDoZrodla)
 {
-    DodajKolumnyPorzadkuZrodel(r.db);
     const qint64 zbior = Zrodlo(QStringLiteral("Dokumenty bez opisu"), QStringLiteral("inne"), kNotaZbioru);
     const qint64 ksiega = Zrodlo(QStringLiteral("Księga"), QStringLiteral("ksiega metrykalna"));
     const qint64 wlasne = Zrodlo(QStringLiteral("Moje"), QStringLiteral("inne"));
     const qint64 m = Plik(QStringLiteral("scan"), QStringLiteral("a.jpg"), zbior);
     const qint64 mWlasny = Plik(QStringLiteral("scan"), QStringLiteral("b.jpg"), wlasne);
     const qint64 mBez = Plik(QStringLiteral("scan"), QStringLiteral("c.jpg"));
-    PrzypiszPlikDoZrodla(r.db, 0, ksiega);
-    PrzypiszPlikDoZrodla(r.db, m, 0);
+    PrzypiszPlikDoZrodla(r.db_, 0, ksiega);
+    PrzypiszPlikDoZrodla(r.db_, m, 0);
     EXPECT_EQ(ZrodloPliku(m), zbior);
-    PrzypiszPlikDoZrodla(r.db, m, ksiega);
+    PrzypiszPlikDoZrodla(r.db_, m, ksiega);
     EXPECT_EQ(ZrodloPliku(m), ksiega);
-    EXPECT_EQ(r.Liczba(QStringLiteral("SELECT COUNT(*) FROM source WHERE id = ?"), {ParamLiczba(zbior)}), 0);
-    PrzypiszPlikDoZrodla(r.db, mWlasny, ksiega);
+    EXPECT_EQ(r.Licz(QStringLiteral("SELECT COUNT(*) FROM source WHERE id = ?"), {ParamLiczba(zbior)}), 0);
+    PrzypiszPlikDoZrodla(r.db_, mWlasny, ksiega);
     EXPECT_EQ(ZrodloPliku(mWlasny), wlasne);
-    PrzypiszPlikDoZrodla(r.db, mBez, ksiega);
+    PrzypiszPlikDoZrodla(r.db_, mBez, ksiega);
     EXPECT_EQ(ZrodloPliku(mBez), ksiega);
 }
 
 TEST_F(KroPorzadekBaza, UsunPusteZrodlaAuto)
 {
-    DodajKolumnyPorzadkuZrodel(r.db);
     const qint64 zPlikiem = Zrodlo(QStringLiteral("A"), QStringLiteral("inne"), kNotaZbioru);
     Plik(QStringLiteral("scan"), QStringLiteral("a.jpg"), zPlikiem);
     const qint64 zCytowaniem = Zrodlo(QStringLiteral("B"), QStringLiteral("inne"), NotaZrodla("b"));
@@ -402,10 +399,10 @@ TEST_F(KroPorzadekBaza, UsunPusteZrodlaAuto)
     EXPECT_TRUE(JestZrodlemAuto(kNotaZbioru));
     EXPECT_FALSE(JestZrodlemAuto(QStringLiteral("Do sprawdzenia")));
     EXPECT_FALSE(JestZrodlemAuto(QString()));
-    EXPECT_EQ(UsunPusteZrodlaAuto(r.db), 3);
+    EXPECT_EQ(UsunPusteZrodlaAuto(r.db_), 3);
     for (qint64 z : {puste, pusteZbior, angielskie})
-        EXPECT_EQ(r.Liczba(QStringLiteral("SELECT COUNT(*) FROM source WHERE id = ?"), {ParamLiczba(z)}), 0) << z;
+        EXPECT_EQ(r.Licz(QStringLiteral("SELECT COUNT(*) FROM source WHERE id = ?"), {ParamLiczba(z)}), 0) << z;
     for (qint64 z : {zPlikiem, zCytowaniem, przejrzane, inna})
-        EXPECT_EQ(r.Liczba(QStringLiteral("SELECT COUNT(*) FROM source WHERE id = ?"), {ParamLiczba(z)}), 1) << z;
-    EXPECT_EQ(UsunPusteZrodlaAuto(r.db), 0);
+        EXPECT_EQ(r.Licz(QStringLiteral("SELECT COUNT(*) FROM source WHERE id = ?"), {ParamLiczba(z)}), 1) << z;
+    EXPECT_EQ(UsunPusteZrodlaAuto(r.db_), 0);
 }

@@ -1,8 +1,8 @@
 #include "sources/KroSources.h"
 
-#include "RodzinaTestowa.h"
 #include "app/KroNapisy.h"
 #include "sources/KroPorzadekZrodel.h"
+#include "tests/RodzinaTestowa.h"
 
 #include <QRegularExpression>
 
@@ -14,7 +14,6 @@ class KroSourcesBaza : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        DodajKolumnyPorzadkuZrodel(r.db);
         osoba = r.Wstaw(QStringLiteral("INSERT INTO person(uuid, sex) VALUES ('a', 'M')"));
         zdarzenie = r.Wstaw(
             QStringLiteral("INSERT INTO event(event_type, person_id) VALUES ('birth', ?)"), {ParamLiczba(osoba)});
@@ -26,19 +25,19 @@ protected:
         TZrodloInfo z;
         z.Tytul = tytul;
         z.Rodzaj = rodzaj;
-        return ZapiszZrodlo(r.db, z);
+        return ZapiszZrodlo(r.db_, z);
     }
     qint64 Cytowanie(qint64 zrodlo, qint64 cel, int pewnosc = 4, const QString& nrAktu = QString(),
         const QString& notatka = QString(), const QString& typ = QStringLiteral("event"))
     {
-        TCytowanieInfo c = CzytajCytowanie(r.db, 0);
+        TCytowanieInfo c = CzytajCytowanie(r.db_, 0);
         c.CelTyp = typ;
         c.ZrodloId = zrodlo;
         c.CelId = cel;
         c.Pewnosc = pewnosc;
         c.NrAktu = nrAktu;
         c.Notatka = notatka;
-        return ZapiszCytowanie(r.db, c);
+        return ZapiszCytowanie(r.db_, c);
     }
     qint64 Plik(qint64 zrodlo = 0)
     {
@@ -51,7 +50,7 @@ protected:
                                       "VALUES (?, ?, ?, 0)"),
             {ParamLiczba(plik), ParamTekst(typ), ParamLiczba(cel)});
     }
-    qint64 Ile(const QString& sql, const TKroParamy& p = {}) { return r.Liczba(sql, p); }
+    qint64 Ile(const QString& sql, const TKroParamy& p = {}) { return r.Licz(sql, p); }
 
     template <class F> static QString Komunikat(F&& f)
     {
@@ -135,7 +134,7 @@ TEST_F(KroSourcesBaza, ZapiszICzytajZrodlo)
     z.Sygnatura = QStringLiteral(" sygn. 12 ");
     z.Poziom = QStringLiteral("dokument");
     z.UwagaPrzegladu = QStringLiteral("sprawdzić");
-    const qint64 id = ZapiszZrodlo(r.db, z);
+    const qint64 id = ZapiszZrodlo(r.db_, z);
     ASSERT_GT(id, 0);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^src-\\d{17}-\\d{1,6}$"))
                     .match(r.Tekst(QStringLiteral("SELECT uuid FROM source WHERE id = ?"), {ParamLiczba(id)}))
@@ -145,7 +144,7 @@ TEST_F(KroSourcesBaza, ZapiszICzytajZrodlo)
         1);
     Plik(id);
     Cytowanie(id, zdarzenie);
-    TZrodloInfo c = CzytajZrodlo(r.db, id);
+    TZrodloInfo c = CzytajZrodlo(r.db_, id);
     EXPECT_EQ(c.Id, id);
     EXPECT_EQ(c.Tytul, QStringLiteral("Księga chrztów 1890"));
     EXPECT_EQ(c.RodzajOpis, QStringLiteral("księga metrykalna"));
@@ -156,16 +155,16 @@ TEST_F(KroSourcesBaza, ZapiszICzytajZrodlo)
     EXPECT_EQ(c.UwagaPrzegladu, QStringLiteral("sprawdzić"));
     EXPECT_EQ(c.Cytowan, 1);
     EXPECT_EQ(c.Plikow, 1);
-    EXPECT_EQ(LiczbaZrodelDoPrzejrzenia(r.db), 1);
+    EXPECT_EQ(LiczbaZrodelDoPrzejrzenia(r.db_), 1);
 
     c.Tytul = QStringLiteral("Księga chrztów 1891");
     c.UwagaPrzegladu.clear();
     c.MiejsceId = 0;
-    EXPECT_EQ(ZapiszZrodlo(r.db, c), id);
-    const TZrodloInfo d = CzytajZrodlo(r.db, id);
+    EXPECT_EQ(ZapiszZrodlo(r.db_, c), id);
+    const TZrodloInfo d = CzytajZrodlo(r.db_, id);
     EXPECT_EQ(d.Tytul, QStringLiteral("Księga chrztów 1891"));
     EXPECT_EQ(d.MiejsceNazwa, QString());
-    EXPECT_EQ(LiczbaZrodelDoPrzejrzenia(r.db), 0);
+    EXPECT_EQ(LiczbaZrodelDoPrzejrzenia(r.db_), 0);
 }
 
 TEST_F(KroSourcesBaza, PoziomZRodzajuGdyNiepoprawny)
@@ -174,29 +173,29 @@ TEST_F(KroSourcesBaza, PoziomZRodzajuGdyNiepoprawny)
     z.Tytul = QStringLiteral("Spis 1921");
     z.Rodzaj = QStringLiteral("spis");
     z.Poziom = QStringLiteral("Dokument");
-    EXPECT_EQ(CzytajZrodlo(r.db, ZapiszZrodlo(r.db, z)).Poziom, QStringLiteral("zbior"));
+    EXPECT_EQ(CzytajZrodlo(r.db_, ZapiszZrodlo(r.db_, z)).Poziom, QStringLiteral("zbior"));
     z.Tytul = QStringLiteral("Grób");
     z.Rodzaj = QStringLiteral("nagrobek");
     z.Poziom = QString();
-    EXPECT_EQ(CzytajZrodlo(r.db, ZapiszZrodlo(r.db, z)).Poziom, QStringLiteral("dokument"));
+    EXPECT_EQ(CzytajZrodlo(r.db_, ZapiszZrodlo(r.db_, z)).Poziom, QStringLiteral("dokument"));
 }
 
 TEST_F(KroSourcesBaza, ZrodloBezTytulu)
 {
     TZrodloInfo z;
     z.Tytul = QStringLiteral(" \t ");
-    EXPECT_EQ(Komunikat([&] { ZapiszZrodlo(r.db, z); }), QStringLiteral("Źródło musi mieć tytuł."));
+    EXPECT_EQ(Komunikat([&] { ZapiszZrodlo(r.db_, z); }), QStringLiteral("Źródło musi mieć tytuł."));
     EXPECT_EQ(Ile(QStringLiteral("SELECT COUNT(*) FROM source")), 0);
 }
 
 TEST_F(KroSourcesBaza, DomyslneZrodlaICytowania)
 {
-    const TZrodloInfo z = CzytajZrodlo(r.db, 99);
+    const TZrodloInfo z = CzytajZrodlo(r.db_, 99);
     EXPECT_EQ(z.Id, 0);
     EXPECT_EQ(z.Rodzaj, QStringLiteral("ksiega metrykalna"));
     EXPECT_EQ(z.RodzajOpis, QStringLiteral("księga metrykalna"));
     EXPECT_EQ(z.Poziom, QStringLiteral("zbior"));
-    const TCytowanieInfo c = CzytajCytowanie(r.db, 99);
+    const TCytowanieInfo c = CzytajCytowanie(r.db_, 99);
     EXPECT_EQ(c.Id, 0);
     EXPECT_EQ(c.CelTyp, QStringLiteral("event"));
     EXPECT_EQ(c.Pewnosc, 4);
@@ -213,17 +212,17 @@ TEST_F(KroSourcesBaza, ListaZrodelZFiltrem)
     TZrodloInfo z;
     z.Tytul = QStringLiteral("Akta gminy");
     z.MiejsceId = repo;
-    ZapiszZrodlo(r.db, z);
-    EXPECT_EQ(ListaZrodel(r.db, QStringLiteral("   ")).size(), 3);
-    const TZrodlaLista wszystkie = ListaZrodel(r.db, QString());
+    ZapiszZrodlo(r.db_, z);
+    EXPECT_EQ(ListaZrodel(r.db_, QStringLiteral("   ")).size(), 3);
+    const TZrodlaLista wszystkie = ListaZrodel(r.db_, QString());
     ASSERT_EQ(wszystkie.size(), 3);
     EXPECT_EQ(wszystkie.at(0).Tytul, QStringLiteral("Akta gminy"));
-    const TZrodlaLista apostrof = ListaZrodel(r.db, QStringLiteral("o'c"));
+    const TZrodlaLista apostrof = ListaZrodel(r.db_, QStringLiteral("o'c"));
     ASSERT_EQ(apostrof.size(), 1);
     EXPECT_EQ(apostrof.at(0).Tytul, QStringLiteral("Zapiski o'Connora"));
-    EXPECT_EQ(ListaZrodel(r.db, QStringLiteral("zgonów")).size(), 1);
-    EXPECT_EQ(ListaZrodel(r.db, QStringLiteral("łodzi")).size(), 1);
-    EXPECT_EQ(ListaZrodel(r.db, QStringLiteral("ksi_ga")).size(), 1); // "_" stays a wildcard
+    EXPECT_EQ(ListaZrodel(r.db_, QStringLiteral("zgonów")).size(), 1);
+    EXPECT_EQ(ListaZrodel(r.db_, QStringLiteral("łodzi")).size(), 1);
+    EXPECT_EQ(ListaZrodel(r.db_, QStringLiteral("ksi_ga")).size(), 1); // "_" stays a wildcard
 }
 
 TEST_F(KroSourcesBaza, PrzeniesZrodloPodKsiege)
@@ -234,13 +233,13 @@ TEST_F(KroSourcesBaza, PrzeniesZrodloPodKsiege)
     const qint64 c2 = Cytowanie(akt, zdarzenie, 3, QString(), QStringLiteral("stara notatka"));
     const qint64 c3 = Cytowanie(akt, osoba, 4, QString(), QString(), QStringLiteral("person"));
     const qint64 plik = Plik(akt);
-    EXPECT_EQ(PrzeniesZrodlo(r.db, akt, ksiega), 3);
+    EXPECT_EQ(PrzeniesZrodlo(r.db_, akt, ksiega), 3);
     const QString dawniej = QStringLiteral("Dawniej osobne źródło: Akt małżeństwa nr 5.");
     for (qint64 c : {c1, c2, c3})
-        EXPECT_EQ(CzytajCytowanie(r.db, c).ZrodloId, ksiega);
-    EXPECT_EQ(CzytajCytowanie(r.db, c1).Notatka, dawniej);
-    EXPECT_EQ(CzytajCytowanie(r.db, c1).NrAktu, QStringLiteral("5"));
-    EXPECT_EQ(CzytajCytowanie(r.db, c2).Notatka, QStringLiteral("stara notatka\n") + dawniej);
+        EXPECT_EQ(CzytajCytowanie(r.db_, c).ZrodloId, ksiega);
+    EXPECT_EQ(CzytajCytowanie(r.db_, c1).Notatka, dawniej);
+    EXPECT_EQ(CzytajCytowanie(r.db_, c1).NrAktu, QStringLiteral("5"));
+    EXPECT_EQ(CzytajCytowanie(r.db_, c2).Notatka, QStringLiteral("stara notatka\n") + dawniej);
     EXPECT_EQ(Ile(QStringLiteral("SELECT source_id FROM media WHERE id = ?"), {ParamLiczba(plik)}), ksiega);
     EXPECT_EQ(Ile(QStringLiteral("SELECT COUNT(*) FROM source WHERE id = ?"), {ParamLiczba(akt)}), 0);
 }
@@ -250,11 +249,11 @@ TEST_F(KroSourcesBaza, PrzeniesZrodloOdmowy)
     const qint64 ksiega = Zrodlo(QStringLiteral("Księga"));
     const qint64 akt = Zrodlo(QStringLiteral("Akt"));
     Cytowanie(akt, zdarzenie);
-    EXPECT_EQ(Komunikat([&] { PrzeniesZrodlo(r.db, 0, ksiega); }), QStringLiteral("Wskaż źródło i księgę."));
-    EXPECT_EQ(Komunikat([&] { PrzeniesZrodlo(r.db, akt, 0); }), QStringLiteral("Wskaż źródło i księgę."));
-    EXPECT_EQ(Komunikat([&] { PrzeniesZrodlo(r.db, akt, akt); }),
+    EXPECT_EQ(Komunikat([&] { PrzeniesZrodlo(r.db_, 0, ksiega); }), QStringLiteral("Wskaż źródło i księgę."));
+    EXPECT_EQ(Komunikat([&] { PrzeniesZrodlo(r.db_, akt, 0); }), QStringLiteral("Wskaż źródło i księgę."));
+    EXPECT_EQ(Komunikat([&] { PrzeniesZrodlo(r.db_, akt, akt); }),
         QStringLiteral("Źródła nie da się przenieść pod nie samo."));
-    EXPECT_EQ(Komunikat([&] { PrzeniesZrodlo(r.db, akt, ksiega + 100); }),
+    EXPECT_EQ(Komunikat([&] { PrzeniesZrodlo(r.db_, akt, ksiega + 100); }),
         QStringLiteral("Nie ma już takiej księgi w bazie."));
     EXPECT_EQ(Ile(QStringLiteral("SELECT COUNT(*) FROM source")), 2);
     EXPECT_EQ(Ile(QStringLiteral("SELECT COUNT(*) FROM citation WHERE source_id = ?"), {ParamLiczba(akt)}), 1);
@@ -271,7 +270,7 @@ TEST_F(KroSourcesBaza, UsunZrodloZostawiaPliki)
     Link(plik, QStringLiteral("citation"), c);
     Link(obcy, QStringLiteral("citation"), c);
     Link(obcy, QStringLiteral("citation"), cInne);
-    UsunZrodlo(r.db, z);
+    UsunZrodlo(r.db_, z);
     EXPECT_EQ(Ile(QStringLiteral("SELECT COUNT(*) FROM media")), 2);
     EXPECT_EQ(Ile(QStringLiteral("SELECT source_id IS NULL FROM media WHERE id = ?"), {ParamLiczba(plik)}), 1);
     EXPECT_EQ(Ile(QStringLiteral("SELECT source_id FROM media WHERE id = ?"), {ParamLiczba(obcy)}), inne);
@@ -284,13 +283,13 @@ TEST_F(KroSourcesBaza, UsunZrodloZostawiaPliki)
 TEST_F(KroSourcesBaza, ZapiszCytowanieOdmowyIKlasy)
 {
     const qint64 z = Zrodlo(QStringLiteral("Księga"));
-    TCytowanieInfo c = CzytajCytowanie(r.db, 0);
+    TCytowanieInfo c = CzytajCytowanie(r.db_, 0);
     c.CelId = zdarzenie;
     EXPECT_EQ(
-        Komunikat([&] { ZapiszCytowanie(r.db, c); }), QStringLiteral("Wskaż źródło, z którego pochodzi ten zapis."));
+        Komunikat([&] { ZapiszCytowanie(r.db_, c); }), QStringLiteral("Wskaż źródło, z którego pochodzi ten zapis."));
     c.ZrodloId = z;
     c.CelId = 0;
-    EXPECT_EQ(Komunikat([&] { ZapiszCytowanie(r.db, c); }),
+    EXPECT_EQ(Komunikat([&] { ZapiszCytowanie(r.db_, c); }),
         QStringLiteral("Cytowanie musi wskazywać na zdarzenie lub osobę."));
     EXPECT_EQ(Ile(QStringLiteral("SELECT COUNT(*) FROM citation")), 0);
 
@@ -301,8 +300,8 @@ TEST_F(KroSourcesBaza, ZapiszCytowanieOdmowyIKlasy)
     c.Strona = QStringLiteral(" 12 ");
     c.JezykOryginalu = QStringLiteral("la");
     c.Transkrypcja = QStringLiteral("   ");
-    const qint64 id = ZapiszCytowanie(r.db, c);
-    const TCytowanieInfo w = CzytajCytowanie(r.db, id);
+    const qint64 id = ZapiszCytowanie(r.db_, c);
+    const TCytowanieInfo w = CzytajCytowanie(r.db_, id);
     EXPECT_EQ(w.KlasaZrodla, QString());
     EXPECT_EQ(w.KlasaInformacji, QStringLiteral("primary"));
     EXPECT_EQ(w.KlasaDowodu, QStringLiteral("direct"));
@@ -319,8 +318,8 @@ TEST_F(KroSourcesBaza, ZapiszCytowanieOdmowyIKlasy)
     zmiana.CelTyp = QStringLiteral("person");
     zmiana.CelId = osoba;
     zmiana.Pewnosc = 2;
-    EXPECT_EQ(ZapiszCytowanie(r.db, zmiana), id);
-    const TCytowanieInfo po = CzytajCytowanie(r.db, id);
+    EXPECT_EQ(ZapiszCytowanie(r.db_, zmiana), id);
+    const TCytowanieInfo po = CzytajCytowanie(r.db_, id);
     EXPECT_EQ(po.CelTyp, QStringLiteral("event"));
     EXPECT_EQ(po.CelId, zdarzenie);
     EXPECT_EQ(po.Pewnosc, 2);
@@ -330,25 +329,25 @@ TEST_F(KroSourcesBaza, ZapiszCytowanieOdmowyIKlasy)
 TEST_F(KroSourcesBaza, ZnajdzLubDodajCytowanie)
 {
     const qint64 z = Zrodlo(QStringLiteral("Księga"));
-    const qint64 a = ZnajdzLubDodajCytowanie(r.db, z, QStringLiteral("event"), zdarzenie, QStringLiteral("12"),
+    const qint64 a = ZnajdzLubDodajCytowanie(r.db_, z, QStringLiteral("event"), zdarzenie, QStringLiteral("12"),
         QStringLiteral(" chrztu "), QStringLiteral("1890"), 3);
     const qint64 b = ZnajdzLubDodajCytowanie(
-        r.db, z, QStringLiteral("event"), zdarzenie, QStringLiteral("  12 "), QString(), QString(), 1);
+        r.db_, z, QStringLiteral("event"), zdarzenie, QStringLiteral("  12 "), QString(), QString(), 1);
     EXPECT_EQ(a, b);
     EXPECT_EQ(Ile(QStringLiteral("SELECT COUNT(*) FROM citation")), 1);
-    const TCytowanieInfo c = CzytajCytowanie(r.db, a);
+    const TCytowanieInfo c = CzytajCytowanie(r.db_, a);
     EXPECT_EQ(c.RodzajAktu, QStringLiteral("chrztu"));
     EXPECT_EQ(c.Pewnosc, 3);
     const qint64 d = ZnajdzLubDodajCytowanie(
-        r.db, z, QStringLiteral("event"), zdarzenie, QStringLiteral("13"), QString(), QString(), 4);
+        r.db_, z, QStringLiteral("event"), zdarzenie, QStringLiteral("13"), QString(), QString(), 4);
     EXPECT_NE(d, a);
     EXPECT_EQ(Ile(QStringLiteral("SELECT COUNT(*) FROM citation")), 2);
-    EXPECT_EQ(ZnajdzCytowanie(r.db, z, QStringLiteral("event"), zdarzenie, QStringLiteral("13")), d);
-    EXPECT_EQ(ZnajdzCytowanie(r.db, z, QStringLiteral("person"), zdarzenie, QStringLiteral("13")), 0);
-    EXPECT_EQ(ZnajdzCytowanie(r.db, 0, QStringLiteral("event"), zdarzenie, QStringLiteral("13")), 0);
-    EXPECT_EQ(ZnajdzCytowanie(r.db, z, QStringLiteral("event"), 0, QStringLiteral("13")), 0);
+    EXPECT_EQ(ZnajdzCytowanie(r.db_, z, QStringLiteral("event"), zdarzenie, QStringLiteral("13")), d);
+    EXPECT_EQ(ZnajdzCytowanie(r.db_, z, QStringLiteral("person"), zdarzenie, QStringLiteral("13")), 0);
+    EXPECT_EQ(ZnajdzCytowanie(r.db_, 0, QStringLiteral("event"), zdarzenie, QStringLiteral("13")), 0);
+    EXPECT_EQ(ZnajdzCytowanie(r.db_, z, QStringLiteral("event"), 0, QStringLiteral("13")), 0);
     EXPECT_THROW(
-        ZnajdzLubDodajCytowanie(r.db, 0, QStringLiteral("event"), zdarzenie, QString(), QString(), QString(), 4),
+        ZnajdzLubDodajCytowanie(r.db_, 0, QStringLiteral("event"), zdarzenie, QString(), QString(), QString(), 4),
         EKroSources);
 }
 
@@ -363,17 +362,17 @@ TEST_F(KroSourcesBaza, CytowaniaObiektuKolejnoscILiczby)
     const qint64 plik = Plik(a);
     Link(plik, QStringLiteral("citation"), cA4);
     Link(Plik(a), QStringLiteral("citation"), cA4);
-    const TCytowaniaLista l = CytowaniaObiektu(r.db, QStringLiteral("event"), zdarzenie);
+    const TCytowaniaLista l = CytowaniaObiektu(r.db_, QStringLiteral("event"), zdarzenie);
     ASSERT_EQ(l.size(), 3);
     EXPECT_EQ(l.at(0).Id, cA4);
     EXPECT_EQ(l.at(1).Id, cB4);
     EXPECT_EQ(l.at(2).Id, c3);
     EXPECT_EQ(l.at(0).Mediow, 2);
     EXPECT_EQ(l.at(1).Mediow, 0);
-    EXPECT_EQ(LiczbaCytowan(r.db, QStringLiteral("event"), zdarzenie), 3);
-    EXPECT_EQ(LiczbaCytowan(r.db, QStringLiteral("person"), osoba), 1);
-    UsunCytowanie(r.db, cA4);
-    EXPECT_EQ(LiczbaCytowan(r.db, QStringLiteral("event"), zdarzenie), 2);
+    EXPECT_EQ(LiczbaCytowan(r.db_, QStringLiteral("event"), zdarzenie), 3);
+    EXPECT_EQ(LiczbaCytowan(r.db_, QStringLiteral("person"), osoba), 1);
+    UsunCytowanie(r.db_, cA4);
+    EXPECT_EQ(LiczbaCytowan(r.db_, QStringLiteral("event"), zdarzenie), 2);
     EXPECT_EQ(Ile(QStringLiteral("SELECT COUNT(*) FROM media_link")), 0);
     EXPECT_EQ(Ile(QStringLiteral("SELECT COUNT(*) FROM media")), 2);
 }
@@ -382,43 +381,43 @@ TEST_F(KroSourcesBaza, ZrodloUsunieteWTytuleCytowania)
 {
     const qint64 z = Zrodlo(QStringLiteral("Księga"));
     const qint64 c = Cytowanie(z, zdarzenie);
-    sqlite3_exec(r.db.Uchwyt(), "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
-    r.db.WykonajZ(QStringLiteral("DELETE FROM source WHERE id = ?"), {ParamLiczba(z)});
-    EXPECT_EQ(CzytajCytowanie(r.db, c).ZrodloTytul, QStringLiteral("(źródło usunięte)"));
+    r.Skrypt("PRAGMA foreign_keys = OFF");
+    r.db_.WykonajZ(QStringLiteral("DELETE FROM source WHERE id = ?"), {ParamLiczba(z)});
+    EXPECT_EQ(CzytajCytowanie(r.db_, c).ZrodloTytul, QStringLiteral("(źródło usunięte)"));
     // A translation with quotes is a bound value, never part of the SQL text.
     UstawNapis(QStringLiteral("krosources.rszrodlousuniete"), QStringLiteral("(source's gone') --"));
-    EXPECT_EQ(CzytajCytowanie(r.db, c).ZrodloTytul, QStringLiteral("(source's gone') --"));
-    ASSERT_EQ(CytowaniaObiektu(r.db, QStringLiteral("event"), zdarzenie).size(), 1);
-    EXPECT_EQ(CytowaniaObiektu(r.db, QStringLiteral("event"), zdarzenie).at(0).ZrodloTytul,
+    EXPECT_EQ(CzytajCytowanie(r.db_, c).ZrodloTytul, QStringLiteral("(source's gone') --"));
+    ASSERT_EQ(CytowaniaObiektu(r.db_, QStringLiteral("event"), zdarzenie).size(), 1);
+    EXPECT_EQ(CytowaniaObiektu(r.db_, QStringLiteral("event"), zdarzenie).at(0).ZrodloTytul,
         QStringLiteral("(source's gone') --"));
 }
 
 TEST_F(KroSourcesBaza, TekstIOpisCytowania)
 {
     const qint64 z = Zrodlo(QStringLiteral(" Księga chrztów 1890 "));
-    TCytowanieInfo c = CzytajCytowanie(r.db, 0);
+    TCytowanieInfo c = CzytajCytowanie(r.db_, 0);
     c.ZrodloId = z;
     c.CelId = zdarzenie;
     c.RodzajAktu = QStringLiteral("chrztu");
     c.NrAktu = QStringLiteral("12");
     c.Strona = QStringLiteral("7");
-    const qint64 pelny = ZapiszCytowanie(r.db, c);
+    const qint64 pelny = ZapiszCytowanie(r.db_, c);
     c.RodzajAktu.clear();
-    const qint64 sameNr = ZapiszCytowanie(r.db, c);
+    const qint64 sameNr = ZapiszCytowanie(r.db_, c);
     c.NrAktu.clear();
-    const qint64 strona = ZapiszCytowanie(r.db, c);
+    const qint64 strona = ZapiszCytowanie(r.db_, c);
     c.RodzajAktu = QStringLiteral("zgonu");
-    const qint64 sameRodzaj = ZapiszCytowanie(r.db, c);
+    const qint64 sameRodzaj = ZapiszCytowanie(r.db_, c);
     c.RodzajAktu.clear();
     c.Strona.clear();
-    const qint64 nic = ZapiszCytowanie(r.db, c);
-    EXPECT_EQ(TekstCytowania(r.db, pelny), QStringLiteral("akt chrztu nr 12, Księga chrztów 1890"));
-    EXPECT_EQ(TekstCytowania(r.db, sameNr), QStringLiteral("akt nr 12, Księga chrztów 1890"));
-    EXPECT_EQ(TekstCytowania(r.db, strona), QStringLiteral("Księga chrztów 1890, s. 7"));
-    EXPECT_EQ(TekstCytowania(r.db, sameRodzaj), QStringLiteral("akt zgonu, Księga chrztów 1890"));
-    EXPECT_EQ(TekstCytowania(r.db, nic), QStringLiteral("Księga chrztów 1890"));
-    EXPECT_EQ(TekstCytowania(r.db, 0), QString());
-    EXPECT_EQ(TekstCytowania(r.db, nic + 100), QString());
+    const qint64 nic = ZapiszCytowanie(r.db_, c);
+    EXPECT_EQ(TekstCytowania(r.db_, pelny), QStringLiteral("akt chrztu nr 12, Księga chrztów 1890"));
+    EXPECT_EQ(TekstCytowania(r.db_, sameNr), QStringLiteral("akt nr 12, Księga chrztów 1890"));
+    EXPECT_EQ(TekstCytowania(r.db_, strona), QStringLiteral("Księga chrztów 1890, s. 7"));
+    EXPECT_EQ(TekstCytowania(r.db_, sameRodzaj), QStringLiteral("akt zgonu, Księga chrztów 1890"));
+    EXPECT_EQ(TekstCytowania(r.db_, nic), QStringLiteral("Księga chrztów 1890"));
+    EXPECT_EQ(TekstCytowania(r.db_, 0), QString());
+    EXPECT_EQ(TekstCytowania(r.db_, nic + 100), QString());
 
     TCytowanieInfo o;
     o.ZrodloTytul = QStringLiteral("Księga");
@@ -434,15 +433,15 @@ TEST_F(KroSourcesBaza, TekstIOpisCytowania)
 TEST(KroSources, ZrodlaBezPozniejszychKolumn)
 {
     // A family before the source-order columns reads levels from types and no files.
-    TRodzinaTestowa r(false);
-    r.db.Wykonaj(QStringLiteral("INSERT INTO source(uuid, title, source_type) VALUES ('s1', 'Spis', 'spis'), "
-                                "('s2', 'Grób', 'nagrobek')"));
-    const TZrodlaLista l = ListaZrodel(r.db, QString());
+    TRodzinaTestowa r(TRodzinaTestowa::TWersja::Stara);
+    r.db_.Wykonaj(QStringLiteral("INSERT INTO source(uuid, title, source_type) VALUES ('s1', 'Spis', 'spis'), "
+                                 "('s2', 'Grób', 'nagrobek')"));
+    const TZrodlaLista l = ListaZrodel(r.db_, QString());
     ASSERT_EQ(l.size(), 2);
     EXPECT_EQ(l.at(0).Tytul, QStringLiteral("Grób"));
     EXPECT_EQ(l.at(0).Poziom, QStringLiteral("dokument"));
     EXPECT_EQ(l.at(1).Poziom, QStringLiteral("zbior"));
     EXPECT_EQ(l.at(1).Plikow, 0);
     EXPECT_EQ(l.at(1).UwagaPrzegladu, QString());
-    EXPECT_EQ(LiczbaZrodelDoPrzejrzenia(r.db), 0);
+    EXPECT_EQ(LiczbaZrodelDoPrzejrzenia(r.db_), 0);
 }
