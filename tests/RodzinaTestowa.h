@@ -29,7 +29,8 @@ public:
     QString Plik() const;
     // Opens a version-1 family made from the schema script.
     void NowaStara();
-    // Makes the family as the program makes a new one (UtworzRodzine) and opens it.
+    // Opens a family made as the program makes a new one: the schema script
+    // and the whole upgrade (UtworzRodzine).
     void NowaAktualna();
     // The real upgrade run on the open family (Migruj); the number of steps.
     int Aktualizuj(QStringList* dziennik = nullptr);
@@ -65,3 +66,12 @@ protected:
 
 // A year parameter: NULL when not above 0.
 TKroParam ParamRok(int rok);
+
+// The shape of a family as readable SQL: every object of sqlite_master
+// sorted by type and name, each under a "-- type name" line, comments
+// dropped, whitespace outside quotes made single spaces, a table's columns
+// and a trigger's condition and statements one per line, a view broken
+// before FROM, WHERE, JOIN, GROUP BY, ORDER BY and UNION (indented by
+// bracket depth). Objects SQLite makes itself (the indexes of UNIQUE
+// constraints) are listed by name.
+QString ZrzutSchematu(TKroDb& db);

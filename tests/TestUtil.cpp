@@ -6,6 +6,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QVector>
 
 #include <ostream>
 
@@ -68,4 +70,68 @@ void PrintTo(const QString& s, std::ostream* os)
             w += c;
     }
     *os << '"' << w.toStdString() << '"';
+}
+
+QString RoznicaLinii(const QStringList& a, const QStringList& b)
+{
+    // The longest common subsequence, walked from the start.
+    const int n = int(a.size()), m = int(b.size());
+    QVector<QVector<int>> lcs(n + 1, QVector<int>(m + 1, 0));
+    for (int i = n - 1; i >= 0; --i)
+        for (int j = m - 1; j >= 0; --j)
+            lcs[i][j] = a[i] == b[j] ? lcs[i + 1][j + 1] + 1 : qMax(lcs[i + 1][j], lcs[i][j + 1]);
+    struct TLinia {
+        QChar znak;
+        QString tekst;
+        int nrWzorca; // the line number in a, from 1
+    };
+    QVector<TLinia> linie;
+    int i = 0, j = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && a[i] == b[j]) {
+            linie.append({u' ', a[i++], i});
+            ++j;
+        } else if (i < n && (j == m || lcs[i + 1][j] >= lcs[i][j + 1])) {
+            linie.append({u'-', a[i++], i});
+        } else {
+            linie.append({u'+', b[j++], i + 1});
+        }
+    }
+    constexpr int kKontekst = 2;
+    QString wynik;
+    int ostatnia = -1;
+    for (int k = 0; k < linie.size(); ++k) {
+        bool blisko = false;
+        for (int d = qMax(0, k - kKontekst); d <= qMin(int(linie.size()) - 1, k + kKontekst) && !blisko; ++d)
+            blisko = linie[d].znak != u' ';
+        if (!blisko)
+            continue;
+        if (ostatnia < 0 || k > ostatnia + 1)
+            wynik += QStringLiteral("@@ line %1\n").arg(linie[k].nrWzorca);
+        wynik += linie[k].znak + linie[k].tekst + QLatin1Char('\n');
+        ostatnia = k;
+    }
+    return wynik;
+}
+
+::testing::AssertionResult ZgodnyZWzorcem(const QString& wzgledna, const QString& tekst)
+{
+    const QString sciezka = SciezkaZrodel(wzgledna);
+    if (qEnvironmentVariable("KRO_ZAPISZ_WZORCE") == QLatin1String("1")) {
+        QDir().mkpath(QFileInfo(sciezka).absolutePath());
+        QSaveFile f(sciezka);
+        if (!f.open(QIODevice::WriteOnly) || f.write(tekst.toUtf8()) < 0 || !f.commit())
+            return ::testing::AssertionFailure() << "cannot write " << sciezka.toStdString();
+        return ::testing::AssertionSuccess() << "rewritten " << sciezka.toStdString();
+    }
+    QFile f(sciezka);
+    if (!f.open(QIODevice::ReadOnly))
+        return ::testing::AssertionFailure()
+            << "no fixture " << sciezka.toStdString() << " (KRO_ZAPISZ_WZORCE=1 writes it)";
+    const QString wzorzec = QString::fromUtf8(f.readAll());
+    if (wzorzec == tekst)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+        << wzgledna.toStdString() << " differs (- fixture, + now; KRO_ZAPISZ_WZORCE=1 rewrites it):\n"
+        << RoznicaLinii(wzorzec.split(QLatin1Char('\n')), tekst.split(QLatin1Char('\n'))).toStdString();
 }

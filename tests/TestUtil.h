@@ -2,9 +2,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <iosfwd>
+
+#include <gtest/gtest.h>
 
 // A temporary program folder for one test: made the program folder while the
 // object lives, removed with it. Holds the given subfolders of data/ copied
@@ -29,3 +32,13 @@ bool KopiujKatalog(const QString& z, const QString& doKatalogu);
 // invisible format characters (U+FEFF, U+200B, ...) written as \u{XXXX}.
 // Declared here so that every test file prints QString alike.
 void PrintTo(const QString& s, std::ostream* os);
+
+// Golden files: compares text with the fixture at the source-tree path and
+// shows a line diff when they differ. With KRO_ZAPISZ_WZORCE=1 in the
+// environment the fixture is rewritten with text instead (and the check
+// passes), so that an intended change of shape is one command and a diff to
+// review.
+::testing::AssertionResult ZgodnyZWzorcem(const QString& wzgledna, const QString& tekst);
+// The lines of a that b lacks ("-") and of b that a lacks ("+"), with two
+// lines of context, in the manner of diff -u.
+QString RoznicaLinii(const QStringList& a, const QStringList& b);

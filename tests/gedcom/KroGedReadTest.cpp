@@ -10,6 +10,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -568,6 +569,40 @@ TEST(KroGedRead, KazdePrzesuniecie)
         for (qsizetype n = 1; n < bajty.size(); ++n)
             Czytaj(bajty.left(n));
     }
+}
+
+// Files that once broke the reader, one per fault and named after it, in
+// tests/fixtures/gedcom/: each reads without an error or a warning and
+// gives what the fault lost. Every file of that folder has its row.
+TEST(KroGedRead, PlikiRegresji)
+{
+    struct TRegresja {
+        const char* plik;
+        std::function<void(const TGedFile&)> sprawdz;
+    };
+    const TRegresja regresje[] = {
+        // Found by the fuzzer: QString::fromUtf8 dropped a leading U+FEFF.
+        {.plik = "bom-w-tagu.ged",
+            .sprawdz =
+                [](const TGedFile& f) {
+                    const TGedNode* r = f.Korzen()->Podwezel(1);
+                    ASSERT_TRUE(r);
+                    EXPECT_EQ(r->Tag(), QString(QChar(0xFEFF)));
+                    EXPECT_EQ(r->Xref(), QChar(0xFEFF) + QStringLiteral("N1"));
+                    EXPECT_EQ(r->Wartosc(), QString(2, QChar(0xFEFF)) + QStringLiteral("x"));
+                }},
+    };
+    const QDir katalog(SciezkaZrodel(QStringLiteral("tests/fixtures/gedcom")));
+    QStringList bezWiersza = katalog.entryList({QStringLiteral("*.ged")}, QDir::Files);
+    for (const TRegresja& r : regresje) {
+        SCOPED_TRACE(r.plik);
+        bezWiersza.removeAll(QString::fromUtf8(r.plik));
+        TGedFile f;
+        ASSERT_NO_THROW(f.Wczytaj(katalog.filePath(QString::fromUtf8(r.plik))));
+        EXPECT_EQ(f.Ostrzezenia(), QStringList());
+        r.sprawdz(f);
+    }
+    EXPECT_EQ(bezWiersza, QStringList());
 }
 
 // The real files of the shared test data.
