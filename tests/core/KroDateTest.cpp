@@ -567,91 +567,239 @@ TEST(KroDateGedcom, ZapisDat)
 
 namespace {
 
+// One date text: what reading it gives, and how the date is written back.
 struct TOdczyt {
     const char* tekst;
-    bool zrozumiana;
-    int32_t r, m, d, r2, m2, d2;
-    TKroDateQual q;
-    int32_t kal;
-    const char* pozostaly; // Tekst after reading
-    int64_t sort;
-    const char* g551; // written back
-    const char* g7;
-    const char* slownie;
+    bool zrozumiana = true;
+    int32_t rok = 0, miesiac = 0, dzien = 0, rok2 = 0, miesiac2 = 0, dzien2 = 0;
+    TKroDateQual kwal = gdqExact;
+    int32_t kalendarz = 0;
+    const char* pozostaly = ""; // Tekst after reading
+    int64_t sort = 0;
+    const char* g551 = ""; // written back
+    const char* g7 = nullptr; // nullptr: as g551
+    const char* slownie = "";
 };
 
+// A text that is not understood: kept whole, written back as it came.
+TOdczyt Niezrozumiana(const char* tekst, int32_t kalendarz = 0)
+{
+    return {.tekst = tekst,
+        .zrozumiana = false,
+        .kwal = gdqUnknown,
+        .kalendarz = kalendarz,
+        .pozostaly = tekst,
+        .g551 = tekst,
+        .slownie = tekst};
+}
+
 const TOdczyt kOdczyty[] = {
-    {"1890", true, 1890, 0, 0, 0, 0, 0, gdqExact, 0, "", 18900000, "1890", "1890", "1890"},
-    {"MAR 1890", true, 1890, 3, 0, 0, 0, 0, gdqExact, 0, "", 18900300, "MAR 1890", "MAR 1890", "marca 1890"},
-    {"5 MAR 1890", true, 1890, 3, 5, 0, 0, 0, gdqExact, 0, "", 18900305, "5 MAR 1890", "5 MAR 1890", "5 marca 1890"},
-    {"  abt 5 mar 1890\t", true, 1890, 3, 5, 0, 0, 0, gdqAbout, 0, "", 18900305, "ABT 5 MAR 1890", "ABT 5 MAR 1890",
-        "ok. 5 marca 1890"},
-    {"BEF MAR 1890", true, 1890, 3, 0, 0, 0, 0, gdqBefore, 0, "", 18900300, "BEF MAR 1890", "BEF MAR 1890",
-        "przed marca 1890"},
-    {"AFT 1890", true, 1890, 0, 0, 0, 0, 0, gdqAfter, 0, "", 18900000, "AFT 1890", "AFT 1890", "po 1890"},
-    {"EST 1890", true, 1890, 0, 0, 0, 0, 0, gdqEstimated, 0, "", 18900000, "EST 1890", "EST 1890", "szac. 1890"},
-    {"INT 1890", true, 1890, 0, 0, 0, 0, 0, gdqEstimated, 0, "", 18900000, "EST 1890", "EST 1890", "szac. 1890"},
-    {"CAL 1890", true, 1890, 0, 0, 0, 0, 0, gdqCalculated, 0, "", 18900000, "CAL 1890", "CAL 1890", "wylicz. 1890"},
-    {"BET 1890 AND 1895", true, 1890, 0, 0, 1895, 0, 0, gdqBetween, 0, "", 18900000, "BET 1890 AND 1895",
-        "BET 1890 AND 1895", "między 1890 a 1895"},
-    {"BET 1890 TO 1895", true, 1890, 0, 0, 1895, 0, 0, gdqBetween, 0, "", 18900000, "BET 1890 AND 1895",
-        "BET 1890 AND 1895", "między 1890 a 1895"},
-    {"FROM 1890 TO 1895", true, 1890, 0, 0, 1895, 0, 0, gdqPeriod, 0, "", 18900000, "FROM 1890 TO 1895",
-        "FROM 1890 TO 1895", "od 1890 do 1895"},
-    {"FROM 3 MAY 1890 AND JUN 1895", true, 1890, 5, 3, 1895, 6, 0, gdqPeriod, 0, "", 18900503,
-        "FROM 3 MAY 1890 TO JUN 1895", "FROM 3 MAY 1890 TO JUN 1895", "od 3 maja 1890 do czerwca 1895"},
-    {"FROM 1890", true, 1890, 0, 0, 0, 0, 0, gdqPeriod, 0, "", 18900000, "FROM 1890", "FROM 1890", "od 1890"},
-    {"BET 1890", true, 1890, 0, 0, 0, 0, 0, gdqAfter, 0, "", 18900000, "AFT 1890", "AFT 1890", "po 1890"},
-    {"@#DJULIAN@ 1 JAN 1700", true, 1700, 1, 1, 0, 0, 0, gdqExact, 1, "", 17000111, "@#DJULIAN@ 1 JAN 1700",
-        "JULIAN 1 JAN 1700", "1 stycznia 1700"},
-    {"JULIAN 1 JAN 1700", true, 1700, 1, 1, 0, 0, 0, gdqExact, 1, "", 17000111, "@#DJULIAN@ 1 JAN 1700",
-        "JULIAN 1 JAN 1700", "1 stycznia 1700"},
-    {"BET @#DJULIAN@ 1 JAN 1700 AND @#DJULIAN@ 5 FEB 1701", true, 1700, 1, 1, 1701, 2, 5, gdqBetween, 1, "", 17000111,
-        "BET @#DJULIAN@ 1 JAN 1700 AND @#DJULIAN@ 5 FEB 1701", "BET JULIAN 1 JAN 1700 AND JULIAN 5 FEB 1701",
-        "między 1 stycznia 1700 a 5 lutego 1701"},
-    {"FROM JULIAN 1700 TO JULIAN 1710", true, 1700, 0, 0, 1710, 0, 0, gdqPeriod, 1, "", 17000000,
-        "FROM @#DJULIAN@ 1700 TO @#DJULIAN@ 1710", "FROM JULIAN 1700 TO JULIAN 1710", "od 1700 do 1710"},
-    {"@#DGREGORIAN@ 5 MAR 1890", true, 1890, 3, 5, 0, 0, 0, gdqExact, 0, "", 18900305, "5 MAR 1890", "5 MAR 1890",
-        "5 marca 1890"},
-    {"GREGORIAN 5 MAR 1890", true, 1890, 3, 5, 0, 0, 0, gdqExact, 0, "", 18900305, "5 MAR 1890", "5 MAR 1890",
-        "5 marca 1890"},
-    {"@#DFRENCH R@ 8", true, 8, 0, 0, 0, 0, 0, gdqExact, 3, "", 17990000, "@#DFRENCH R@ 8", "FRENCH_R 8",
-        "8 (kalendarz republikański)"},
-    {"ABT @#DFRENCH R@ 8", true, 8, 0, 0, 0, 0, 0, gdqAbout, 3, "", 17990000, "ABT @#DFRENCH R@ 8", "ABT FRENCH_R 8",
-        "ok. 8 (kalendarz republikański)"},
-    {"@#DHEBREW@ 5660", true, 5660, 0, 0, 0, 0, 0, gdqExact, 2, "", 18990000, "@#DHEBREW@ 5660", "HEBREW 5660",
-        "5660 (kalendarz hebrajski)"},
-    {"HEBREW 5785", true, 5785, 0, 0, 0, 0, 0, gdqExact, 2, "", 20240000, "@#DHEBREW@ 5785", "HEBREW 5785",
-        "5785 (kalendarz hebrajski)"},
-    {"JAN 5 1890", true, 1890, 1, 0, 0, 0, 0, gdqExact, 0, "", 18900100, "JAN 1890", "JAN 1890", "stycznia 1890"},
-    {"29 FEB 1891", true, 1891, 2, 29, 0, 0, 0, gdqExact, 0, "", 18910229, "29 FEB 1891", "29 FEB 1891",
-        "29 lutego 1891"},
+    {.tekst = "1890", .rok = 1890, .sort = 18900000, .g551 = "1890", .slownie = "1890"},
+    {.tekst = "MAR 1890", .rok = 1890, .miesiac = 3, .sort = 18900300, .g551 = "MAR 1890", .slownie = "marca 1890"},
+    {.tekst = "5 MAR 1890",
+        .rok = 1890,
+        .miesiac = 3,
+        .dzien = 5,
+        .sort = 18900305,
+        .g551 = "5 MAR 1890",
+        .slownie = "5 marca 1890"},
+    {.tekst = "  abt 5 mar 1890\t",
+        .rok = 1890,
+        .miesiac = 3,
+        .dzien = 5,
+        .kwal = gdqAbout,
+        .sort = 18900305,
+        .g551 = "ABT 5 MAR 1890",
+        .slownie = "ok. 5 marca 1890"},
+    {.tekst = "BEF MAR 1890",
+        .rok = 1890,
+        .miesiac = 3,
+        .kwal = gdqBefore,
+        .sort = 18900300,
+        .g551 = "BEF MAR 1890",
+        .slownie = "przed marca 1890"},
+    {.tekst = "AFT 1890", .rok = 1890, .kwal = gdqAfter, .sort = 18900000, .g551 = "AFT 1890", .slownie = "po 1890"},
+    {.tekst = "EST 1890",
+        .rok = 1890,
+        .kwal = gdqEstimated,
+        .sort = 18900000,
+        .g551 = "EST 1890",
+        .slownie = "szac. 1890"},
+    {.tekst = "INT 1890",
+        .rok = 1890,
+        .kwal = gdqEstimated,
+        .sort = 18900000,
+        .g551 = "EST 1890",
+        .slownie = "szac. 1890"},
+    {.tekst = "CAL 1890",
+        .rok = 1890,
+        .kwal = gdqCalculated,
+        .sort = 18900000,
+        .g551 = "CAL 1890",
+        .slownie = "wylicz. 1890"},
+    {.tekst = "BET 1890 AND 1895",
+        .rok = 1890,
+        .rok2 = 1895,
+        .kwal = gdqBetween,
+        .sort = 18900000,
+        .g551 = "BET 1890 AND 1895",
+        .slownie = "między 1890 a 1895"},
+    {.tekst = "BET 1890 TO 1895",
+        .rok = 1890,
+        .rok2 = 1895,
+        .kwal = gdqBetween,
+        .sort = 18900000,
+        .g551 = "BET 1890 AND 1895",
+        .slownie = "między 1890 a 1895"},
+    {.tekst = "FROM 1890 TO 1895",
+        .rok = 1890,
+        .rok2 = 1895,
+        .kwal = gdqPeriod,
+        .sort = 18900000,
+        .g551 = "FROM 1890 TO 1895",
+        .slownie = "od 1890 do 1895"},
+    {.tekst = "FROM 3 MAY 1890 AND JUN 1895",
+        .rok = 1890,
+        .miesiac = 5,
+        .dzien = 3,
+        .rok2 = 1895,
+        .miesiac2 = 6,
+        .kwal = gdqPeriod,
+        .sort = 18900503,
+        .g551 = "FROM 3 MAY 1890 TO JUN 1895",
+        .slownie = "od 3 maja 1890 do czerwca 1895"},
+    {.tekst = "FROM 1890", .rok = 1890, .kwal = gdqPeriod, .sort = 18900000, .g551 = "FROM 1890", .slownie = "od 1890"},
+    {.tekst = "BET 1890", .rok = 1890, .kwal = gdqAfter, .sort = 18900000, .g551 = "AFT 1890", .slownie = "po 1890"},
+    {.tekst = "@#DJULIAN@ 1 JAN 1700",
+        .rok = 1700,
+        .miesiac = 1,
+        .dzien = 1,
+        .kalendarz = 1,
+        .sort = 17000111,
+        .g551 = "@#DJULIAN@ 1 JAN 1700",
+        .g7 = "JULIAN 1 JAN 1700",
+        .slownie = "1 stycznia 1700"},
+    {.tekst = "JULIAN 1 JAN 1700",
+        .rok = 1700,
+        .miesiac = 1,
+        .dzien = 1,
+        .kalendarz = 1,
+        .sort = 17000111,
+        .g551 = "@#DJULIAN@ 1 JAN 1700",
+        .g7 = "JULIAN 1 JAN 1700",
+        .slownie = "1 stycznia 1700"},
+    {.tekst = "BET @#DJULIAN@ 1 JAN 1700 AND @#DJULIAN@ 5 FEB 1701",
+        .rok = 1700,
+        .miesiac = 1,
+        .dzien = 1,
+        .rok2 = 1701,
+        .miesiac2 = 2,
+        .dzien2 = 5,
+        .kwal = gdqBetween,
+        .kalendarz = 1,
+        .sort = 17000111,
+        .g551 = "BET @#DJULIAN@ 1 JAN 1700 AND @#DJULIAN@ 5 FEB 1701",
+        .g7 = "BET JULIAN 1 JAN 1700 AND JULIAN 5 FEB 1701",
+        .slownie = "między 1 stycznia 1700 a 5 lutego 1701"},
+    {.tekst = "FROM JULIAN 1700 TO JULIAN 1710",
+        .rok = 1700,
+        .rok2 = 1710,
+        .kwal = gdqPeriod,
+        .kalendarz = 1,
+        .sort = 17000000,
+        .g551 = "FROM @#DJULIAN@ 1700 TO @#DJULIAN@ 1710",
+        .g7 = "FROM JULIAN 1700 TO JULIAN 1710",
+        .slownie = "od 1700 do 1710"},
+    {.tekst = "@#DGREGORIAN@ 5 MAR 1890",
+        .rok = 1890,
+        .miesiac = 3,
+        .dzien = 5,
+        .sort = 18900305,
+        .g551 = "5 MAR 1890",
+        .slownie = "5 marca 1890"},
+    {.tekst = "GREGORIAN 5 MAR 1890",
+        .rok = 1890,
+        .miesiac = 3,
+        .dzien = 5,
+        .sort = 18900305,
+        .g551 = "5 MAR 1890",
+        .slownie = "5 marca 1890"},
+    {.tekst = "@#DFRENCH R@ 8",
+        .rok = 8,
+        .kalendarz = 3,
+        .sort = 17990000,
+        .g551 = "@#DFRENCH R@ 8",
+        .g7 = "FRENCH_R 8",
+        .slownie = "8 (kalendarz republikański)"},
+    {.tekst = "ABT @#DFRENCH R@ 8",
+        .rok = 8,
+        .kwal = gdqAbout,
+        .kalendarz = 3,
+        .sort = 17990000,
+        .g551 = "ABT @#DFRENCH R@ 8",
+        .g7 = "ABT FRENCH_R 8",
+        .slownie = "ok. 8 (kalendarz republikański)"},
+    {.tekst = "@#DHEBREW@ 5660",
+        .rok = 5660,
+        .kalendarz = 2,
+        .sort = 18990000,
+        .g551 = "@#DHEBREW@ 5660",
+        .g7 = "HEBREW 5660",
+        .slownie = "5660 (kalendarz hebrajski)"},
+    {.tekst = "HEBREW 5785",
+        .rok = 5785,
+        .kalendarz = 2,
+        .sort = 20240000,
+        .g551 = "@#DHEBREW@ 5785",
+        .g7 = "HEBREW 5785",
+        .slownie = "5785 (kalendarz hebrajski)"},
+    {.tekst = "JAN 5 1890",
+        .rok = 1890,
+        .miesiac = 1,
+        .sort = 18900100,
+        .g551 = "JAN 1890",
+        .slownie = "stycznia 1890"},
+    {.tekst = "29 FEB 1891",
+        .rok = 1891,
+        .miesiac = 2,
+        .dzien = 29,
+        .sort = 18910229,
+        .g551 = "29 FEB 1891",
+        .slownie = "29 lutego 1891"},
     // A day without a month, or one its month cannot have, is dropped; the
     // text stays as written so nothing is lost.
-    {"5 1890", true, 1890, 0, 0, 0, 0, 0, gdqExact, 0, "5 1890", 18900000, "1890", "1890", "1890"},
-    {"31 FEB 1890", true, 1890, 2, 0, 0, 0, 0, gdqExact, 0, "31 FEB 1890", 18900200, "FEB 1890", "FEB 1890",
-        "lutego 1890"},
-    {"BET 1890 AND 31 APR 1895", true, 1890, 0, 0, 1895, 4, 0, gdqBetween, 0, "BET 1890 AND 31 APR 1895", 18900000,
-        "BET 1890 AND APR 1895", "BET 1890 AND APR 1895", "między 1890 a kwietnia 1895"},
+    {.tekst = "5 1890", .rok = 1890, .pozostaly = "5 1890", .sort = 18900000, .g551 = "1890", .slownie = "1890"},
+    {.tekst = "31 FEB 1890",
+        .rok = 1890,
+        .miesiac = 2,
+        .pozostaly = "31 FEB 1890",
+        .sort = 18900200,
+        .g551 = "FEB 1890",
+        .slownie = "lutego 1890"},
+    {.tekst = "BET 1890 AND 31 APR 1895",
+        .rok = 1890,
+        .rok2 = 1895,
+        .miesiac2 = 4,
+        .kwal = gdqBetween,
+        .pozostaly = "BET 1890 AND 31 APR 1895",
+        .sort = 18900000,
+        .g551 = "BET 1890 AND APR 1895",
+        .slownie = "między 1890 a kwietnia 1895"},
     // Not understood: kept as text.
-    {"@#DJULIAN@", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 1, "@#DJULIAN@", 0, "@#DJULIAN@", "@#DJULIAN@", "@#DJULIAN@"},
-    {"TO 1890", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "TO 1890", 0, "TO 1890", "TO 1890", "TO 1890"},
-    {"1750/51", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "1750/51", 0, "1750/51", "1750/51", "1750/51"},
-    {"44 B.C.", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "44 B.C.", 0, "44 B.C.", "44 B.C.", "44 B.C."},
-    {"@#DHEBREW@ 1 TSH 5660", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 2, "@#DHEBREW@ 1 TSH 5660", 0,
-        "@#DHEBREW@ 1 TSH 5660", "@#DHEBREW@ 1 TSH 5660", "@#DHEBREW@ 1 TSH 5660"},
-    {"INT 1890 (zimą)", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "INT 1890 (zimą)", 0, "INT 1890 (zimą)",
-        "INT 1890 (zimą)", "INT 1890 (zimą)"},
-    {"(nieznana)", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "(nieznana)", 0, "(nieznana)", "(nieznana)", "(nieznana)"},
-    {"05.03.1890", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "05.03.1890", 0, "05.03.1890", "05.03.1890", "05.03.1890"},
-    {"0", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "0", 0, "0", "0", "0"},
-    {"ABT -5", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "ABT -5", 0, "ABT -5", "ABT -5", "ABT -5"},
-    {"BET 1890 AND", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "BET 1890 AND", 0, "BET 1890 AND", "BET 1890 AND",
-        "BET 1890 AND"},
-    {"ABT", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "ABT", 0, "ABT", "ABT", "ABT"},
-    {"99999999999", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "99999999999", 0, "99999999999", "99999999999",
-        "99999999999"},
-    {"   ", false, 0, 0, 0, 0, 0, 0, gdqUnknown, 0, "", 0, "", "", ""},
+    Niezrozumiana("@#DJULIAN@", 1),
+    Niezrozumiana("TO 1890"),
+    Niezrozumiana("1750/51"),
+    Niezrozumiana("44 B.C."),
+    Niezrozumiana("@#DHEBREW@ 1 TSH 5660", 2),
+    Niezrozumiana("INT 1890 (zimą)"),
+    Niezrozumiana("(nieznana)"),
+    Niezrozumiana("05.03.1890"),
+    Niezrozumiana("0"),
+    Niezrozumiana("ABT -5"),
+    Niezrozumiana("BET 1890 AND"),
+    Niezrozumiana("ABT"),
+    Niezrozumiana("99999999999"),
+    {.tekst = "   ", .zrozumiana = false, .kwal = gdqUnknown, .pozostaly = "", .g551 = "", .slownie = ""},
 };
 
 } // namespace
@@ -663,20 +811,20 @@ TEST(KroDateGedcom, OdczytDat)
         TKroDate d;
         d.Znacznik = QStringLiteral("stary");
         EXPECT_EQ(CzytajDateGedcom(QString::fromUtf8(p.tekst), d), p.zrozumiana);
-        EXPECT_EQ(d.Rok, p.r);
-        EXPECT_EQ(d.Miesiac, p.m);
-        EXPECT_EQ(d.Dzien, p.d);
-        EXPECT_EQ(d.Rok2, p.r2);
-        EXPECT_EQ(d.Miesiac2, p.m2);
-        EXPECT_EQ(d.Dzien2, p.d2);
-        EXPECT_EQ(d.Kwalifikator, p.q);
-        EXPECT_EQ(d.Kalendarz, p.kal);
+        EXPECT_EQ(d.Rok, p.rok);
+        EXPECT_EQ(d.Miesiac, p.miesiac);
+        EXPECT_EQ(d.Dzien, p.dzien);
+        EXPECT_EQ(d.Rok2, p.rok2);
+        EXPECT_EQ(d.Miesiac2, p.miesiac2);
+        EXPECT_EQ(d.Dzien2, p.dzien2);
+        EXPECT_EQ(d.Kwalifikator, p.kwal);
+        EXPECT_EQ(d.Kalendarz, p.kalendarz);
         EXPECT_FALSE(d.Podwojna);
         EXPECT_TRUE(d.Znacznik.isEmpty());
         EXPECT_EQ(d.Tekst, QString::fromUtf8(p.pozostaly));
         EXPECT_EQ(DataSort(d), p.sort);
         EXPECT_EQ(DataGedcom551(d), QString::fromUtf8(p.g551));
-        EXPECT_EQ(DataGedcom7(d), QString::fromUtf8(p.g7));
+        EXPECT_EQ(DataGedcom7(d), QString::fromUtf8(p.g7 ? p.g7 : p.g551));
         EXPECT_EQ(TekstDatySlownie(d), QString::fromUtf8(p.slownie));
     }
 }
