@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(KroJezykComboTest, FillsSelectsAndReadsBack)
+TEST_F(KroJezykComboTest, WypelniaWybieraIOdczytuje)
 {
     QComboBox combo;
     combo.addItem(QStringLiteral("stary wiersz"));
@@ -65,7 +65,7 @@ TEST_F(KroJezykComboTest, FillsSelectsAndReadsBack)
     EXPECT_EQ(krotki.currentIndex(), 1);
 }
 
-TEST_F(KroJezykComboTest, TheInterfaceLanguageComesFirst)
+TEST_F(KroJezykComboTest, JezykInterfejsuPierwszy)
 {
     ASSERT_EQ(
         UstawJezykProgramu(QStringLiteral("en"), program.Sciezka(QStringLiteral("jezyki"))), QStringLiteral("en"));

@@ -77,7 +77,7 @@ protected:
     }
 };
 
-TEST(KroJezykRegulaTest, PluralRules)
+TEST(KroJezykRegulaTest, RegulyLiczbyMnogiej)
 {
     struct {
         const char* jezyk;
@@ -116,7 +116,7 @@ TEST(KroJezykRegulaTest, PluralRules)
         EXPECT_EQ(RegulaLiczby(QString::fromLatin1(p.jezyk), p.n), p.forma) << p.jezyk << " " << p.n;
 }
 
-TEST(KroJezykRegulaTest, OrdinalRules)
+TEST(KroJezykRegulaTest, RegulyPorzadkowe)
 {
     const qint64 liczby[] = {1, 2, 3, 4, 11, 12, 13, 21, 22, 101, 111, -2, 0};
     const int formy[] = {0, 1, 2, 3, 3, 3, 3, 0, 1, 0, 3, 1, 3};
@@ -126,7 +126,7 @@ TEST(KroJezykRegulaTest, OrdinalRules)
     EXPECT_EQ(RegulaPorzadkowa(QStringLiteral("de"), 3), 0);
 }
 
-TEST_F(KroJezykTest, FormatsCountsInPolish)
+TEST_F(KroJezykTest, FormatujeLiczebnikiPoPolsku)
 {
     const QString wzor = Napis(QStringLiteral("krojezyk.rsliczbaosob"));
     EXPECT_EQ(FormatLiczby(1, wzor), QStringLiteral("1 osoba"));
@@ -144,7 +144,7 @@ TEST_F(KroJezykTest, FormatsCountsInPolish)
     EXPECT_EQ(FormatLiczbyPorzadkowej(2, QStringLiteral("%d.|x|y|z")), QStringLiteral("2."));
 }
 
-TEST_F(KroJezykTest, FormatsCountsInTheLanguageInForce)
+TEST_F(KroJezykTest, FormatujeLiczebnikiWBiezacymJezyku)
 {
     ZapiszAngielski();
     ASSERT_EQ(UstawJezykProgramu(QStringLiteral("en"), Jezyki()), QStringLiteral("en"));
@@ -155,7 +155,7 @@ TEST_F(KroJezykTest, FormatsCountsInTheLanguageInForce)
     EXPECT_EQ(FormatLiczbyPorzadkowej(13, QStringLiteral("%dst|%dnd|%drd|%dth")), QStringLiteral("13th"));
 }
 
-TEST(KroJezykWierszTest, LanguageSwitchOnTheCommandLine)
+TEST(KroJezykWierszTest, PrzelacznikJezykaWWierszuPolecen)
 {
     struct {
         QStringList argumenty;
@@ -176,7 +176,7 @@ TEST(KroJezykWierszTest, LanguageSwitchOnTheCommandLine)
             << p.argumenty.join(' ').toStdString();
 }
 
-TEST_F(KroJezykTest, TranslatesByIdentifierElseByPolishText)
+TEST_F(KroJezykTest, TlumaczyPoIdentyfikatorzeAlboPoPolskimTekscie)
 {
     ZapiszAngielski();
     EXPECT_EQ(UstawJezykProgramu(QStringLiteral(" EN "), Jezyki()), QStringLiteral("en"));
@@ -190,7 +190,7 @@ TEST_F(KroJezykTest, TranslatesByIdentifierElseByPolishText)
     EXPECT_EQ(rsTestOsoba.Tekst(), QStringLiteral("Osoba"));
 }
 
-TEST_F(KroJezykTest, UnknownOrMissingLanguagesGivePolish)
+TEST_F(KroJezykTest, NieznanyLubBrakujacyJezykDajePolski)
 {
     ZapiszAngielski();
     for (const char* kod : {"fr", "uk", "", "pl", "xx-yy"}) {
@@ -200,7 +200,7 @@ TEST_F(KroJezykTest, UnknownOrMissingLanguagesGivePolish)
     }
 }
 
-TEST_F(KroJezykTest, BrokenCatalogueLeavesPolish)
+TEST_F(KroJezykTest, UszkodzonyKatalogZostawiaPolski)
 {
     QDir().mkpath(Jezyki());
     QFile f(Plik(QStringLiteral("Kronikarium.en.po")));
@@ -214,7 +214,7 @@ TEST_F(KroJezykTest, BrokenCatalogueLeavesPolish)
     EXPECT_THROW(WczytajKatalog(Plik(QStringLiteral("brak.po")), QStringLiteral("en")), EKroJezyk);
 }
 
-TEST_F(KroJezykTest, CatalogueSkipsFuzzyAndUntranslatedEntries)
+TEST_F(KroJezykTest, KatalogPomijaWpisyFuzzyINieprzetlumaczone)
 {
     QDir().mkpath(Jezyki());
     QFile f(Plik(QStringLiteral("Kronikarium.en.po")));
@@ -231,7 +231,7 @@ TEST_F(KroJezykTest, CatalogueSkipsFuzzyAndUntranslatedEntries)
     EXPECT_EQ(k.Znajdz(QStringLiteral("krojezyktest.rsosoba"), QStringLiteral("Osoba")), nullptr);
 }
 
-TEST_F(KroJezykTest, SwissGermanHasNoSharpS)
+TEST_F(KroJezykTest, SzwajcarskiNiemieckiBezEsZet)
 {
     ZapiszNiemiecki();
     UstawKrajUzytkownika(QStringLiteral("ch "));
@@ -245,7 +245,7 @@ TEST_F(KroJezykTest, SwissGermanHasNoSharpS)
     EXPECT_EQ(rsTestUlica.Tekst(), QStringLiteral("Straße \u1E9E"));
 }
 
-TEST_F(KroJezykTest, Country)
+TEST_F(KroJezykTest, Kraj)
 {
     struct {
         const char* wpisany;
@@ -267,7 +267,7 @@ TEST_F(KroJezykTest, Country)
     EXPECT_EQ(KrajUzytkownika(), QStringLiteral("GB"));
 }
 
-TEST_F(KroJezykTest, LanguageTable)
+TEST_F(KroJezykTest, TabelaJezykow)
 {
     ZapiszAngielski();
     ZapiszNiemiecki();
@@ -289,7 +289,7 @@ TEST_F(KroJezykTest, LanguageTable)
     EXPECT_EQ(JezykKataloguLcl(QStringLiteral("uk")), QStringLiteral("uk"));
 }
 
-TEST_F(KroJezykTest, TemporarySwitchAndRestore)
+TEST_F(KroJezykTest, ChwilowePrzelaczenieIPowrot)
 {
     ZapiszAngielski();
     ZapiszNiemiecki();
@@ -317,7 +317,7 @@ TEST_F(KroJezykTest, TemporarySwitchAndRestore)
     EXPECT_EQ(haki, 2);
 }
 
-TEST_F(KroJezykTest, SwitchToTheLanguageInForceChangesNothing)
+TEST_F(KroJezykTest, PrzelaczenieNaBiezacyJezykNicNieZmienia)
 {
     ZapiszAngielski();
     int haki = 0;
@@ -331,7 +331,7 @@ TEST_F(KroJezykTest, SwitchToTheLanguageInForceChangesNothing)
     EXPECT_EQ(haki, 0);
 }
 
-TEST_F(KroJezykTest, ReverseLookupOverEveryCatalogue)
+TEST_F(KroJezykTest, OdwrotneWyszukiwaniePoKazdymKatalogu)
 {
     ZapiszAngielski();
     ZapiszNiemiecki();
@@ -349,7 +349,7 @@ TEST_F(KroJezykTest, ReverseLookupOverEveryCatalogue)
     EXPECT_FALSE(RowneBezWielkosci(QStringLiteral("a"), QStringLiteral("b")));
 }
 
-TEST_F(KroJezykTest, ReverseLookupFromManyThreads)
+TEST_F(KroJezykTest, OdwrotneWyszukiwanieZWieluWatkow)
 {
     ZapiszAngielski();
     std::atomic<int> dobre {0};
@@ -369,7 +369,7 @@ TEST_F(KroJezykTest, ReverseLookupFromManyThreads)
     EXPECT_EQ(dobre.load(), 400);
 }
 
-TEST_F(KroJezykTest, QtTextsFromTheWidgetLibraryCatalogue)
+TEST_F(KroJezykTest, TekstyQtZKataloguBibliotekiOkien)
 {
     // Belarusian takes the Russian catalogue of the widget library.
     ZapiszPo(Plik(QStringLiteral("lclstrconsts.ru.po")), {{"lclstrconsts.rsmbcancel", "Cancel", "Отмена ТЕСТ"}});
@@ -384,7 +384,7 @@ TEST_F(KroJezykTest, QtTextsFromTheWidgetLibraryCatalogue)
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
-TEST_F(KroJezykTest, QtTextsFromQtsOwnCatalogues)
+TEST_F(KroJezykTest, TekstyQtZWlasnychKatalogowQt)
 {
     TlumaczNapisyLcl(QStringLiteral("de"), Jezyki());
     if (QCoreApplication::translate("QPlatformTheme", "Cancel") == QLatin1String("Cancel"))
@@ -398,7 +398,7 @@ TEST_F(KroJezykTest, QtTextsFromQtsOwnCatalogues)
 
 namespace {
 
-TEST(KroJezykKatalogTest, ShippedEnglishCatalogueTranslatesTheWindows)
+TEST(KroJezykKatalogTest, DostarczonyKatalogAngielskiTlumaczyOkna)
 {
     TKatalogTestowy program({QStringLiteral("jezyki")});
     ASSERT_EQ(UstawJezykProgramu(QStringLiteral("en"), KatalogJezykow()), QStringLiteral("en"));

@@ -7,7 +7,7 @@
 
 #include <QLabel>
 
-TEST(KroMainForm, ShowsTheOpenFamily)
+TEST(KroMainForm, PokazujeOtwartaRodzine)
 {
     TKatalogTestowy katalog;
     TKroDb db;

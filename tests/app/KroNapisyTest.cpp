@@ -7,7 +7,7 @@ namespace {
 const TNapis rsProba("testy.rsproba", "Zażółć %s: %d");
 } // namespace
 
-TEST(KroNapisy, RegistryByNameWithDefaults)
+TEST(KroNapisy, RejestrPoNazwieZDomyslnymi)
 {
     EXPECT_TRUE(NapisIstnieje(QStringLiteral("testy.rsproba")));
     EXPECT_TRUE(NazwyNapisow().contains(QStringLiteral("krodb.rsbraklike")));
@@ -22,7 +22,7 @@ TEST(KroNapisy, RegistryByNameWithDefaults)
     EXPECT_EQ(Napis(QStringLiteral("testy.brak")), QStringLiteral("testy.brak"));
 }
 
-TEST(KroNapisy, Formatter)
+TEST(KroNapisy, Formatowanie)
 {
     struct {
         const char* wzor;

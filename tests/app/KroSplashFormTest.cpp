@@ -24,7 +24,7 @@ QByteArray Ustawienia(const TKatalogTestowy& program)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-TEST(KroSplashFormTest, ShowsTheLogoAndTheWelcomeLines)
+TEST(KroSplashFormTest, PokazujeLogoIWierszePowitania)
 {
     TKatalogTestowy program({QStringLiteral("logo")});
     TFormPowitanie okno;
@@ -59,7 +59,7 @@ TEST(KroSplashFormTest, ShowsTheLogoAndTheWelcomeLines)
         EXPECT_EQ(okno.geometry().center(), ekran->availableGeometry().center());
 }
 
-TEST(KroSplashFormTest, DrawsTheNameWithoutTheLogo)
+TEST(KroSplashFormTest, RysujeNazweBezLogo)
 {
     TKatalogTestowy program;
     TFormPowitanie okno;
@@ -80,7 +80,7 @@ TEST(KroSplashFormTest, DrawsTheNameWithoutTheLogo)
     EXPECT_TRUE(braz);
 }
 
-TEST(KroSplashFormTest, ClicksAndKeysClose)
+TEST(KroSplashFormTest, KliknieciaIKlawiszeZamykaja)
 {
     struct {
         const char* co;
@@ -116,7 +116,7 @@ TEST(KroSplashFormTest, ClicksAndKeysClose)
     }
 }
 
-TEST(KroSplashFormTest, StoresTheChoiceOnClose)
+TEST(KroSplashFormTest, ZapisujeWyborPrzyZamknieciu)
 {
     TKatalogTestowy program;
     // Check the box, then click the window: the choice is written.

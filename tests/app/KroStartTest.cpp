@@ -22,7 +22,7 @@ protected:
     }
 };
 
-TEST_F(KroStartTest, TheSettingGivesTheLanguageWithoutASwitch)
+TEST_F(KroStartTest, UstawienieDajeJezykBezPrzelacznika)
 {
     if (!JezykZWierszaPolecen().isEmpty())
         GTEST_SKIP() << "started with a language switch";
@@ -37,7 +37,7 @@ TEST_F(KroStartTest, TheSettingGivesTheLanguageWithoutASwitch)
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Anuluj"));
 }
 
-TEST_F(KroStartTest, TheSwitchWinsOverTheSetting)
+TEST_F(KroStartTest, PrzelacznikWygrywaZUstawieniem)
 {
     if (JezykZWierszaPolecen().isEmpty())
         GTEST_SKIP() << "runs with --jezyk=EN on the command line (test KroStart.jezyk_en)";

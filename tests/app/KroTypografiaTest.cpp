@@ -23,7 +23,7 @@ int Szerokosc(const QString& s)
     return QFontMetrics(Czcionka()).horizontalAdvance(s);
 }
 
-TEST(KroTypografiaTest, FontsFallBackWithoutMontserrat)
+TEST(KroTypografiaTest, CzcionkiZastepczeBezMontserrat)
 {
     if (QFontDatabase::families().contains(QStringLiteral("Montserrat"), Qt::CaseInsensitive))
         GTEST_SKIP() << "Montserrat is installed here";
@@ -34,7 +34,7 @@ TEST(KroTypografiaTest, FontsFallBackWithoutMontserrat)
         EXPECT_EQ(CzcionkaNaglowka(), CzcionkaTekstu());
 }
 
-TEST(KroTypografiaTest, OneLetter)
+TEST(KroTypografiaTest, JednaLitera)
 {
     struct {
         const char* tekst;
@@ -45,7 +45,7 @@ TEST(KroTypografiaTest, OneLetter)
         EXPECT_EQ(JednaLitera(QString::fromUtf8(p.tekst)), p.jedna) << p.tekst;
 }
 
-TEST(KroTypografiaTest, Wrapping)
+TEST(KroTypografiaTest, Zawijanie)
 {
     const QFont f = Czcionka();
     struct {
@@ -71,7 +71,7 @@ TEST(KroTypografiaTest, Wrapping)
         EXPECT_EQ(ZawinTekst(QString::fromUtf8(p.tekst), f, p.szerokosc), QString::fromUtf8(p.wynik)) << p.tekst;
 }
 
-TEST(KroTypografiaTest, SplashBackgroundAndOutline)
+TEST(KroTypografiaTest, TloIObrysEkranuPowitalnego)
 {
     QWidget okno;
     okno.resize(615, 448);

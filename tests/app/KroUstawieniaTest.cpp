@@ -29,7 +29,7 @@ protected:
     bool Istnieje(const char* plik) const { return QFile::exists(program.Sciezka(QString::fromLatin1(plik))); }
 };
 
-TEST_F(KroUstawieniaTest, ReadsThroughTheDefaultFile)
+TEST_F(KroUstawieniaTest, CzytaPrzezPlikDomyslny)
 {
     Zapisz(PlikUstawien, "\xEF\xBB\xBFrodzina=\r\njezyk =ru\r\nJEZYK= en \r\nkraj =DE\r\njezyk=de\r\n# komentarz\r\n");
     Zapisz(PlikUstawienStartowych, "rodzina=Startowa\ntryb_dziennika= WAL \nkraj=PL\n");
@@ -51,7 +51,7 @@ TEST_F(KroUstawieniaTest, ReadsThroughTheDefaultFile)
             << p.klucz;
 }
 
-TEST_F(KroUstawieniaTest, LinesMayEndWithALoneCarriageReturn)
+TEST_F(KroUstawieniaTest, WierszMozeKonczycSamZnakCR)
 {
     Zapisz(PlikUstawien, "jezyk=en\rkraj=DE\r\nrodzina=Nowak\r");
     EXPECT_EQ(CzytajUstawienie(QStringLiteral("jezyk")), QStringLiteral("en"));
@@ -61,13 +61,13 @@ TEST_F(KroUstawieniaTest, LinesMayEndWithALoneCarriageReturn)
     EXPECT_EQ(Tresc(PlikUstawien), QByteArray("jezyk=en\r\nkraj=CH\r\nrodzina=Nowak\r\n"));
 }
 
-TEST_F(KroUstawieniaTest, MissingFilesGiveTheDefault)
+TEST_F(KroUstawieniaTest, BrakPlikowDajeWartoscDomyslna)
 {
     EXPECT_EQ(CzytajUstawienie(QStringLiteral("rodzina"), QStringLiteral("Moja")), QStringLiteral("Moja"));
     EXPECT_TRUE(PokazywacPowitanie());
 }
 
-TEST_F(KroUstawieniaTest, WritingAKeyOnlyInTheDefaultFileCreatesTheFileWithThatKey)
+TEST_F(KroUstawieniaTest, ZapisKluczaTylkoZPlikuDomyslnegoTworzyPlikZKluczem)
 {
     Zapisz(PlikUstawienStartowych, "rodzina=Startowa\r\njezyk=de\r\n");
     EXPECT_EQ(CzytajUstawienie(QStringLiteral("rodzina")), QStringLiteral("Startowa"));
@@ -77,7 +77,7 @@ TEST_F(KroUstawieniaTest, WritingAKeyOnlyInTheDefaultFileCreatesTheFileWithThatK
     EXPECT_EQ(CzytajUstawienie(QStringLiteral("jezyk")), QStringLiteral("de"));
 }
 
-TEST_F(KroUstawieniaTest, WritingKeepsOtherLinesAndReplacesTheFirstMatch)
+TEST_F(KroUstawieniaTest, ZapisZachowujeInneWierszeIZastepujePierwszyPasujacy)
 {
     Zapisz(PlikUstawien, "# moje ustawienia\nJezyk=en\nnieznany=1\njezyk=ru\n");
     ZapiszUstawienie(QStringLiteral("jezyk"), QStringLiteral("Deutsch ß"));
@@ -86,7 +86,7 @@ TEST_F(KroUstawieniaTest, WritingKeepsOtherLinesAndReplacesTheFirstMatch)
         QByteArray("# moje ustawienia\r\njezyk=Deutsch \xC3\x9F\r\nnieznany=1\r\njezyk=ru\r\nklawiatury=ru,el\r\n"));
 }
 
-TEST_F(KroUstawieniaTest, AValueCannotBreakTheFile)
+TEST_F(KroUstawieniaTest, WartoscNieMozeZepsucPliku)
 {
     ZapiszUstawienie(QStringLiteral("rodzina"), QStringLiteral("A\r\njezyk=en\nB"));
     ZapiszUstawienie(QStringLiteral("tryb_dziennika"), QStringLiteral("a=b"));
@@ -100,7 +100,7 @@ TEST_F(KroUstawieniaTest, AValueCannotBreakTheFile)
     EXPECT_EQ(Tresc(PlikUstawien), QByteArray("rodzina=A  jezyk=en B\r\ntryb_dziennika=a=b\r\n"));
 }
 
-TEST_F(KroUstawieniaTest, AnUnreadableFileIsNeitherReadNorOverwritten)
+TEST_F(KroUstawieniaTest, NieczytelnyPlikNieJestCzytanyAniNadpisywany)
 {
     // A folder in the place of the file: it cannot be read as a file and
     // cannot be replaced, as a locked file on a read-only folder.
@@ -114,7 +114,7 @@ TEST_F(KroUstawieniaTest, AnUnreadableFileIsNeitherReadNorOverwritten)
     EXPECT_TRUE(PokazywacPowitanie());
 }
 
-TEST_F(KroUstawieniaTest, SplashChoice)
+TEST_F(KroUstawieniaTest, WyborEkranuPowitalnego)
 {
     Zapisz(PlikUstawienStartowych, "pomin_ekran_powitalny=1\r\n");
     EXPECT_TRUE(PokazywacPowitanie()); // the default file does not skip the splash
@@ -129,7 +129,7 @@ TEST_F(KroUstawieniaTest, SplashChoice)
     EXPECT_TRUE(PokazywacPowitanie());
 }
 
-TEST_F(KroUstawieniaTest, ShippedDefaultFileHoldsTheKeys)
+TEST_F(KroUstawieniaTest, DostarczonyPlikDomyslnyMaKlucze)
 {
     ASSERT_TRUE(QFile::copy(SciezkaZrodel(QStringLiteral("data/ustawienia_startowe.cfg")),
         program.Sciezka(QString::fromLatin1(PlikUstawienStartowych))));
@@ -144,7 +144,7 @@ TEST_F(KroUstawieniaTest, ShippedDefaultFileHoldsTheKeys)
 
 namespace {
 
-TEST(KroUstawieniaZapisTest, AnUnwritableProgramFolderChangesNothing)
+TEST(KroUstawieniaZapisTest, FolderProgramuBezZapisuNicNieZmienia)
 {
     TKatalogTestowy program;
     // The program folder is a plain file: nothing can be written beneath it.

@@ -73,7 +73,7 @@ protected:
 
 // ---------------------------------------------------------------- scripts
 
-TEST(PodzielSkrypt, SplitsAtSemicolonsOutsideSingleQuotesAndComments)
+TEST(PodzielSkrypt, DzieliNaSrednikachPozaApostrofamiIKomentarzami)
 {
     const QList<QPair<QString, QStringList>> przypadki = {
         {"CREATE TABLE a(x);CREATE TABLE b(y)", {"CREATE TABLE a(x)", "CREATE TABLE b(y)"}},
@@ -96,7 +96,7 @@ TEST(PodzielSkrypt, SplitsAtSemicolonsOutsideSingleQuotesAndComments)
         EXPECT_EQ(PodzielSkrypt(p.first), p.second) << p.first.toStdString();
 }
 
-TEST(WykonajSkrypt, CountsStatementsAndCommitsOutsideBlocks)
+TEST(WykonajSkrypt, LiczyPoleceniaIZatwierdzaPozaBlokami)
 {
     TKatalogTestowy katalog;
     TKroDb db;
@@ -115,7 +115,7 @@ TEST(WykonajSkrypt, CountsStatementsAndCommitsOutsideBlocks)
     EXPECT_EQ(db.Liczba("SELECT COUNT(*) FROM t"), 2);
 }
 
-TEST(WykonajSkrypt, AFailingStatementIsNamedByNumberAndLeavesTheRestUncommitted)
+TEST(WykonajSkrypt, BlednePolecenieNazwaneNumeremResztaNiezatwierdzona)
 {
     TKatalogTestowy katalog;
     TKroDb db;
@@ -134,7 +134,7 @@ TEST(WykonajSkrypt, AFailingStatementIsNamedByNumberAndLeavesTheRestUncommitted)
     EXPECT_FALSE(db.TabelaIstnieje("t"));
 }
 
-TEST(WykonajSkrypt, AMissingFileIsNamed)
+TEST(WykonajSkrypt, BrakujacyPlikJestNazwany)
 {
     TKatalogTestowy katalog;
     TKroDb db;
@@ -145,7 +145,7 @@ TEST(WykonajSkrypt, AMissingFileIsNamed)
         Komunikat([&] { db.WykonajSkrypt(katalog.Sciezka()); }), "Nie znaleziono pliku skryptu: " + katalog.Sciezka());
 }
 
-TEST(WykonajSkrypt, ReadsAFileWithAnyLineBreaks)
+TEST(WykonajSkrypt, CzytaPlikZDowolnymiKoncamiWierszy)
 {
     TKatalogTestowy katalog;
     QFile f(katalog.Sciezka("s.sql"));
@@ -160,7 +160,7 @@ TEST(WykonajSkrypt, ReadsAFileWithAnyLineBreaks)
 
 // ---------------------------------------------------------------- copies
 
-TEST_F(KroPlikiRodziny, ANewFamilyFromTheSchemaScriptOpens)
+TEST_F(KroPlikiRodziny, NowaRodzinaZeSkryptuSchematuSieOtwiera)
 {
     db.Zamknij();
     TKroDb druga;
@@ -170,7 +170,7 @@ TEST_F(KroPlikiRodziny, ANewFamilyFromTheSchemaScriptOpens)
     EXPECT_EQ(druga.Liczba("SELECT COUNT(*) FROM person"), 2);
 }
 
-TEST_F(KroPlikiRodziny, ByteCopyAndVacuumCopyHoldTheSameRows)
+TEST_F(KroPlikiRodziny, KopiaBajtowIKopiaVacuumMajaTeSameWiersze)
 {
     const QString bajty = katalog.Sciezka("Backup/bajty.bdb");
     const QString vacuum = katalog.Sciezka("Backup/vacuum.bdb");
@@ -195,7 +195,7 @@ TEST_F(KroPlikiRodziny, ByteCopyAndVacuumCopyHoldTheSameRows)
     EXPECT_EQ(Osoby(vacuum), wzor);
 }
 
-TEST_F(KroPlikiRodziny, ACopyIsRefusedInsideABlockOrOntoAnExistingFile)
+TEST_F(KroPlikiRodziny, KopiaOdmowionaWBlokuLubNaIstniejacyPlik)
 {
     const QString cel = katalog.Sciezka("db/kopia.bdb");
     db.ZacznijBlok();
@@ -216,7 +216,7 @@ TEST_F(KroPlikiRodziny, ACopyIsRefusedInsideABlockOrOntoAnExistingFile)
     EXPECT_EQ(Osoby(plik).count('\n'), 1);
 }
 
-TEST_F(KroPlikiRodziny, AStatementOutsideBlocksReportsItsErrors)
+TEST_F(KroPlikiRodziny, PolecenieSpozaBlokowZglaszaBledy)
 {
     EXPECT_EQ(Komunikat([&] { db.WykonajPozaBlokiem("VACUUM INTO ?", {}); }),
         "Zapytanie ma 1 znaków zapytania, a podano 0 parametrów: VACUUM INTO ?");
@@ -226,7 +226,7 @@ TEST_F(KroPlikiRodziny, AStatementOutsideBlocksReportsItsErrors)
     EXPECT_EQ(db.Liczba("SELECT COUNT(*) FROM person"), 2);
 }
 
-TEST_F(KroPlikiRodziny, AFailedCopyLeavesNoFileAndEndsTheReadTransaction)
+TEST_F(KroPlikiRodziny, NieudanaKopiaNieZostawiaPlikuIKonczyOdczyt)
 {
     const QString cel = katalog.Sciezka("nie_ma_folderu/kopia.bdb");
     EXPECT_TRUE(Komunikat([&] { db.KopiujDo(cel); }).startsWith("Nie udało się zapisać kopii rodziny " + cel));
@@ -236,7 +236,7 @@ TEST_F(KroPlikiRodziny, AFailedCopyLeavesNoFileAndEndsTheReadTransaction)
     EXPECT_EQ(db.Liczba("SELECT COUNT(*) FROM person"), 0);
 }
 
-TEST_F(KroPlikiRodziny, WalModeDeclinesTheByteCopy)
+TEST_F(KroPlikiRodziny, TrybWalBezKopiiBajtow)
 {
     db.Zamknij();
     {
@@ -254,7 +254,7 @@ TEST_F(KroPlikiRodziny, WalModeDeclinesTheByteCopy)
     EXPECT_FALSE(QFileInfo::exists(cel));
 }
 
-TEST_F(KroPlikiRodziny, AFamilyLockedByAnotherConnectionDeclinesTheByteCopy)
+TEST_F(KroPlikiRodziny, RodzinaZablokowanaPrzezInnePolaczenieBezKopiiBajtow)
 {
     sqlite3* inna = nullptr;
     ASSERT_EQ(sqlite3_open(plik.toUtf8().constData(), &inna), SQLITE_OK);
@@ -269,7 +269,7 @@ TEST_F(KroPlikiRodziny, AFamilyLockedByAnotherConnectionDeclinesTheByteCopy)
     EXPECT_TRUE(db.KopiujDo(cel));
 }
 
-TEST_F(KroPlikiRodziny, ByteCopyOfWholeAndOddSizes)
+TEST_F(KroPlikiRodziny, KopiaBajtowPelnychINieparzystychRozmiarow)
 {
     db.Zamknij();
     for (qint64 rozmiar : {qint64(2 * 0x100000), qint64(2 * 0x100000 + 1), qint64(0x100000 - 1)}) {
@@ -283,7 +283,7 @@ TEST_F(KroPlikiRodziny, ByteCopyOfWholeAndOddSizes)
     }
 }
 
-TEST_F(KroPlikiRodziny, AFileOfOneGibibyteIsNotByteCopied)
+TEST_F(KroPlikiRodziny, PlikJednegoGibibajtaBezKopiiBajtow)
 {
     db.Zamknij();
     ASSERT_TRUE(QFile::resize(plik, 0x40000000)); // sparse: no space taken
@@ -297,7 +297,7 @@ TEST_F(KroPlikiRodziny, AFileOfOneGibibyteIsNotByteCopied)
 
 // ---------------------------------------------------------------- deletion
 
-TEST_F(KroPlikiRodziny, DeletingAFamilyTakesItsJournalFile)
+TEST_F(KroPlikiRodziny, UsuniecieRodzinyZabieraPlikDziennika)
 {
     db.Zamknij();
     ASSERT_TRUE(QFileInfo::exists(plik + "-journal")); // PERSIST keeps it between transactions
@@ -306,7 +306,7 @@ TEST_F(KroPlikiRodziny, DeletingAFamilyTakesItsJournalFile)
     EXPECT_FALSE(QFileInfo::exists(plik + "-journal"));
 }
 
-TEST_F(KroPlikiRodziny, DeletingAMissingFamilyLeavesAnOrphanedJournal)
+TEST_F(KroPlikiRodziny, UsuniecieBrakujacejRodzinyZostawiaOsieroconyDziennik)
 {
     db.Zamknij();
     const QString inny = katalog.Sciezka("db/Inna.db");
@@ -320,7 +320,7 @@ TEST_F(KroPlikiRodziny, DeletingAMissingFamilyLeavesAnOrphanedJournal)
 
 // ---------------------------------------------------------------- cloud folders
 
-TEST(FolderChmury, NamesTheServiceOfAPathComponent)
+TEST(FolderChmury, NazywaUslugeSkladnikaSciezki)
 {
     for (const char* z : {"OneDrive", "OneDriveConsumer", "OneDriveCommercial"})
         qunsetenv(z);
@@ -346,7 +346,7 @@ TEST(FolderChmury, NamesTheServiceOfAPathComponent)
         EXPECT_EQ(FolderChmury(p.first), p.second) << p.first.toStdString();
 }
 
-TEST(FolderChmury, TheOneDriveVariablesNameItsFolder)
+TEST(FolderChmury, ZmienneOneDriveWskazujaFolder)
 {
     for (const char* z : {"OneDrive", "OneDriveConsumer", "OneDriveCommercial"})
         qunsetenv(z);

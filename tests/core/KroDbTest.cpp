@@ -29,7 +29,7 @@ protected:
 
 } // namespace
 
-TEST(KroParam, Builders)
+TEST(KroParam, Budowanie)
 {
     EXPECT_EQ(ParamTekstLubNull(QStringLiteral(" \t\r\n")).Rodzaj, 0);
     const TKroParam p = ParamTekstLubNull(QStringLiteral("  x "));
@@ -50,7 +50,7 @@ TEST(KroParam, Builders)
     EXPECT_EQ(CytujIdentyfikator(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
 }
 
-TEST(KroParam, PlaceholdersOutsideQuotesAndComments)
+TEST(KroParam, ZnakiZapytaniaPozaCudzyslowamiIKomentarzami)
 {
     struct {
         const char* sql;
@@ -72,7 +72,7 @@ TEST(KroParam, PlaceholdersOutsideQuotesAndComments)
     }
 }
 
-TEST(KroParam, NowyIdIsLowerCaseGuid)
+TEST(KroParam, NowyIdToGuidMalymiLiterami)
 {
     const QString a = NowyId(), b = NowyId();
     EXPECT_NE(a, b);
@@ -80,7 +80,7 @@ TEST(KroParam, NowyIdIsLowerCaseGuid)
     EXPECT_TRUE(wzor.match(a).hasMatch()) << a.toStdString();
 }
 
-TEST_F(KroDbTest, ParametersBindByKind)
+TEST_F(KroDbTest, ParametryWiazanePoRodzaju)
 {
     db.WykonajZ(QStringLiteral("INSERT INTO t (a, b, c) VALUES (?, ?, ?)"),
                 {ParamTekst(QStringLiteral("Łukasz")), ParamLiczba(Q_INT64_C(1) << 40), ParamUlamek(1.5)});
@@ -103,7 +103,7 @@ TEST_F(KroDbTest, ParametersBindByKind)
     EXPECT_TRUE(w->KoniecWierszy);
 }
 
-TEST_F(KroDbTest, ReaderColumnNamesAndEmptyResult)
+TEST_F(KroDbTest, NazwyKolumnCzytnikaIPustyWynik)
 {
     auto w = db.Wiersze(QStringLiteral("SELECT 1 AS Żona, 2 AS Abc WHERE 0"));
     EXPECT_TRUE(w->KoniecWierszy);
@@ -119,7 +119,7 @@ TEST_F(KroDbTest, ReaderColumnNamesAndEmptyResult)
     EXPECT_EQ(db.TekstZ(QStringLiteral("SELECT a FROM t WHERE id = ?"), {ParamLiczba(99)}), QString());
 }
 
-TEST_F(KroDbTest, QuotedPlaceholderIsNoPlaceholderInsideAndOutsideBlocks)
+TEST_F(KroDbTest, ZnakZapytaniaWCudzyslowieNieJestParametrem)
 {
     const QString sql = QStringLiteral("INSERT INTO t (a, b) VALUES ('?', ?)");
     db.WykonajZ(sql, {ParamLiczba(1)});
@@ -127,7 +127,7 @@ TEST_F(KroDbTest, QuotedPlaceholderIsNoPlaceholderInsideAndOutsideBlocks)
     EXPECT_EQ(db.Liczba(QStringLiteral("SELECT SUM(b) FROM t WHERE a = '?'")), 3);
 }
 
-TEST_F(KroDbTest, WrongParameterCountIsRefusedAndWrapperStaysUsable)
+TEST_F(KroDbTest, ZlaLiczbaParametrowOdrzucanaPolaczenieDzialaDalej)
 {
     const QString sql = QStringLiteral("INSERT INTO t (a) VALUES (?)");
     for (bool wBloku : {false, true}) {
@@ -161,7 +161,7 @@ TEST_F(KroDbTest, WrongParameterCountIsRefusedAndWrapperStaysUsable)
     EXPECT_EQ(Wierszy(), 1);
 }
 
-TEST_F(KroDbTest, NestedBlocksCommitAtTheOutermostEndThroughTheHook)
+TEST_F(KroDbTest, ZagniezdzoneBlokiZatwierdzajaNaKoncuZewnetrznegoPrzezHak)
 {
     int wywolan = 0;
     db.PrzedZatwierdzeniem = [&](TKroDb& d) {
@@ -190,7 +190,7 @@ TEST_F(KroDbTest, NestedBlocksCommitAtTheOutermostEndThroughTheHook)
     EXPECT_FALSE(db.WTransakcji());
 }
 
-TEST_F(KroDbTest, RaisingHookDiscardsTheWholeTransaction)
+TEST_F(KroDbTest, HakZWyjatkiemOdrzucaCalaTransakcje)
 {
     db.PrzedZatwierdzeniem = [](TKroDb&) { throw EKro(QStringLiteral("bez powodu")); };
     db.ZacznijBlok();
@@ -210,7 +210,7 @@ TEST_F(KroDbTest, RaisingHookDiscardsTheWholeTransaction)
     EXPECT_EQ(Wierszy(), 0);
 }
 
-TEST_F(KroDbTest, ErrorInsideNestedBlocksRollsBackEveryBlock)
+TEST_F(KroDbTest, BladWZagniezdzonychBlokachWycofujeKazdyBlok)
 {
     db.WykonajZ(QStringLiteral("INSERT INTO t (a) VALUES (?)"), {ParamTekst(QStringLiteral("kept"))});
     EXPECT_THROW(WBloku(db,
@@ -223,7 +223,7 @@ TEST_F(KroDbTest, ErrorInsideNestedBlocksRollsBackEveryBlock)
     EXPECT_EQ(Wierszy(), 1);
 }
 
-TEST_F(KroDbTest, SchemaInspection)
+TEST_F(KroDbTest, OgladanieSchematu)
 {
     db.Wykonaj(QStringLiteral("CREATE VIEW Widok AS SELECT * FROM t"));
     db.Wykonaj(QStringLiteral("CREATE TEMP TABLE tymczasowa (x)"));
@@ -240,7 +240,7 @@ TEST_F(KroDbTest, SchemaInspection)
     EXPECT_FALSE(db.SaOdroczoneNaruszenia());
 }
 
-TEST_F(KroDbTest, ColumnsOfACraftedTableNameCannotChangeTheStatement)
+TEST_F(KroDbTest, KolumnySpreparowanejTabeliNieZmieniajaPolecenia)
 {
     const QString nazwa = QStringLiteral("x\"); DROP TABLE t; --");
     db.WykonajZ(QStringLiteral("CREATE TABLE %1 (k INTEGER)").arg(CytujIdentyfikator(nazwa)), {});
@@ -248,7 +248,7 @@ TEST_F(KroDbTest, ColumnsOfACraftedTableNameCannotChangeTheStatement)
     EXPECT_TRUE(db.TabelaIstnieje(QStringLiteral("t")));
 }
 
-TEST_F(KroDbTest, DeferredForeignKeyViolationsAreSeen)
+TEST_F(KroDbTest, OdroczoneNaruszeniaKluczyObcychWidoczne)
 {
     db.Wykonaj(QStringLiteral("CREATE TABLE r (id INTEGER PRIMARY KEY, t_id INTEGER REFERENCES t(id) "
                               "DEFERRABLE INITIALLY DEFERRED)"));
@@ -259,7 +259,7 @@ TEST_F(KroDbTest, DeferredForeignKeyViolationsAreSeen)
     EXPECT_FALSE(db.SaOdroczoneNaruszenia());
 }
 
-TEST_F(KroDbTest, OstatniIdAndCloseTwice)
+TEST_F(KroDbTest, OstatniIdIDwaZamkniecia)
 {
     db.WykonajZ(QStringLiteral("INSERT INTO t (a) VALUES (?)"), {ParamTekst(QStringLiteral("x"))});
     EXPECT_EQ(db.OstatniId(), 1);
@@ -270,7 +270,7 @@ TEST_F(KroDbTest, OstatniIdAndCloseTwice)
     EXPECT_THROW(db.Liczba(QStringLiteral("SELECT 1")), EKroDb);
 }
 
-TEST_F(KroDbTest, JournalModeFollowsTheSetting)
+TEST_F(KroDbTest, TrybDziennikaWedlugUstawienia)
 {
     struct {
         const char* tryb;
@@ -284,7 +284,7 @@ TEST_F(KroDbTest, JournalModeFollowsTheSetting)
     TKroDb::TrybDziennika = QStringLiteral("PERSIST");
 }
 
-TEST_F(KroDbTest, ExclusiveFamilyIsBusyForAnotherWrapper)
+TEST_F(KroDbTest, WylacznaRodzinaZajetaDlaInnegoPolaczenia)
 {
     db.Zamknij();
     TKroDb pierwszy;
@@ -323,7 +323,7 @@ TEST_F(KroDbTest, ExclusiveFamilyIsBusyForAnotherWrapper)
     EXPECT_EQ(trzeci.Liczba(QStringLiteral("SELECT COUNT(*) FROM t")), 0);
 }
 
-TEST_F(KroDbTest, FamilyLockedByAnotherProcessIsBusy)
+TEST_F(KroDbTest, RodzinaZablokowanaPrzezInnyProcesJestZajeta)
 {
     db.Zamknij();
     // A second process holding the family open in exclusive mode.

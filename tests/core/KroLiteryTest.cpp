@@ -14,7 +14,7 @@ QString U(const char* s)
 
 } // namespace
 
-TEST(KroLitery, CaseMaps)
+TEST(KroLitery, MapyWielkosciLiter)
 {
     EXPECT_EQ(WielkieLitery(U("łódź żółw ścieżka")), U("ŁÓDŹ ŻÓŁW ŚCIEŻKA"));
     EXPECT_EQ(MaleLitery(U("ŁÓDŹ ΣΟΦΊΑ ЁЛКА ҐОНТА")), U("łódź σοφία ёлка ґонта"));
@@ -29,7 +29,7 @@ TEST(KroLitery, CaseMaps)
     EXPECT_EQ(LiteraPorownawcza(0x3C2), 0x3C3);
 }
 
-TEST(KroLitery, LikeMatcher)
+TEST(KroLitery, DopasowanieLike)
 {
     struct {
         const char* tekst;
@@ -63,7 +63,7 @@ TEST(KroLitery, LikeMatcher)
         EXPECT_EQ(PasujeLike(U(p.tekst), U(p.wzorzec), U(p.ucieczka)), p.wynik) << p.tekst << " LIKE " << p.wzorzec;
 }
 
-TEST(KroLitery, SqlLikeOnEveryConnection)
+TEST(KroLitery, SqlLikeNaKazdymPolaczeniu)
 {
     TKatalogTestowy katalog;
     TKroDb db;

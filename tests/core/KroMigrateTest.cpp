@@ -231,7 +231,7 @@ protected:
     QString Backup() const { return katalog_.Sciezka("Backup"); }
 };
 
-TEST_F(KroMigrate, ReadsTheVersion)
+TEST_F(KroMigrate, CzytaWersje)
 {
     NowaStara();
     EXPECT_EQ(WersjaSchematu(db_), 1);
@@ -248,7 +248,7 @@ TEST_F(KroMigrate, ReadsTheVersion)
     EXPECT_EQ(Migruj(db_), 0);
 }
 
-TEST_F(KroMigrate, NewFamilyReachesTheCurrentVersionWithEveryObject)
+TEST_F(KroMigrate, NowaRodzinaOsiagaBiezacaWersjeZKazdymObiektem)
 {
     NowaStara();
     QStringList log;
@@ -303,13 +303,13 @@ TEST_F(KroMigrate, NewFamilyReachesTheCurrentVersionWithEveryObject)
     EXPECT_EQ(KontrolaSpojnosci(db_, true), "");
 }
 
-TEST_F(KroMigrate, CampIsRefusedBeforeTheLastStep)
+TEST_F(KroMigrate, ObozOdrzucanyPrzedOstatnimKrokiem)
 {
     NowaStara();
     EXPECT_THROW(db_.Wykonaj("INSERT INTO place (uuid, name, place_type) VALUES ('o', 'Obóz', 'camp')"), EKro);
 }
 
-TEST_F(KroMigrate, OldFamilyRowsAfterTheRun)
+TEST_F(KroMigrate, WierszeStarejRodzinyPoPrzebiegu)
 {
     StaraZWierszami();
     QStringList log;
@@ -408,7 +408,7 @@ TEST_F(KroMigrate, OldFamilyRowsAfterTheRun)
     EXPECT_EQ(KontrolaSpojnosci(db_, true), "");
 }
 
-TEST_F(KroMigrate, OldLifeViewOverTheDeathFlagDoesNotStopTheUpgrade)
+TEST_F(KroMigrate, StaryWidokZyciaNaZnacznikuZgonuNieZatrzymujeAktualizacji)
 {
     StaraZWierszami();
     // An older program kept a view of its own over the two old flags.
@@ -419,7 +419,7 @@ TEST_F(KroMigrate, OldLifeViewOverTheDeathFlagDoesNotStopTheUpgrade)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM sqlite_master WHERE name = 'v_person_life'"), 0);
 }
 
-TEST_F(KroMigrate, JournalledPersonRowsLoseTheOldFlags)
+TEST_F(KroMigrate, WierszeOsobWDziennikuTracaStareZnaczniki)
 {
     StaraZWierszami();
     // A journal from an older program that already had one.
@@ -441,7 +441,7 @@ TEST_F(KroMigrate, JournalledPersonRowsLoseTheOldFlags)
         "{\"id\":3,\"is_dead\":1} {\"id\":1,\"is_dead\":1}");
 }
 
-TEST_F(KroMigrate, TriggerTextsAsWritten)
+TEST_F(KroMigrate, TekstyWyzwalaczyJakZapisane)
 {
     NowaAktualna();
     EXPECT_EQ(Tekst("SELECT sql FROM sqlite_master WHERE name = 'sprz_person'"),
@@ -471,7 +471,7 @@ TEST_F(KroMigrate, TriggerTextsAsWritten)
         "CREATE UNIQUE INDEX ux_media_link_glowne ON media_link(target_type, target_id) WHERE is_primary = 1");
 }
 
-TEST_F(KroMigrate, TheWholeRunTwiceChangesNothingTheSecondTime)
+TEST_F(KroMigrate, DrugiCalyPrzebiegNicNieZmienia)
 {
     StaraZWierszami();
     Migruj(db_);
@@ -482,7 +482,7 @@ TEST_F(KroMigrate, TheWholeRunTwiceChangesNothingTheSecondTime)
     EXPECT_EQ(UporzadkujSluby(db_, 0), 0);
 }
 
-TEST_F(KroMigrate, RefusesNewerAndPathlessFiles)
+TEST_F(KroMigrate, OdmawiaPlikowNowszychIBezSciezki)
 {
     NowaStara();
     db_.Wykonaj("INSERT INTO schema_meta(key, value) VALUES ('schema_version', '39')");
@@ -528,7 +528,7 @@ void InneOgraniczenie(TKroDb& db)
         "updated_at TEXT)");
 }
 
-TEST_F(KroMigrate, FailingStepRollsBackOnlyItself)
+TEST_F(KroMigrate, BlednyKrokWycofujeTylkoSiebie)
 {
     NowaStara();
     InneOgraniczenie(db_);
@@ -546,7 +546,7 @@ TEST_F(KroMigrate, FailingStepRollsBackOnlyItself)
     EXPECT_EQ(log.last(), "Wersja 38 - rodzaj miejsca „obóz” (spis obozów):");
 }
 
-TEST_F(KroMigrate, PlaceTableWithoutAConstraintNeedsNothing)
+TEST_F(KroMigrate, TabelaMiejscBezOgraniczeniaNieWymagaZmian)
 {
     NowaStara();
     db_.Wykonaj("DROP TABLE place");
@@ -558,7 +558,7 @@ TEST_F(KroMigrate, PlaceTableWithoutAConstraintNeedsNothing)
     EXPECT_EQ(log.last(), "  tabela miejsc bez ograniczenia rodzajów - nic do zmiany");
 }
 
-TEST_F(KroMigrate, RepositoryWithoutCreationTimeIsUpgraded)
+TEST_F(KroMigrate, RepozytoriumBezCzasuUtworzeniaZostajeUzupelnione)
 {
     NowaStara();
     db_.Wykonaj("DROP TABLE repository");
@@ -571,7 +571,7 @@ TEST_F(KroMigrate, RepositoryWithoutCreationTimeIsUpgraded)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM repository WHERE created_at IS NOT NULL"), 1);
 }
 
-TEST_F(KroMigrate, AddsAColumnOnlyWhenMissing)
+TEST_F(KroMigrate, DodajeKolumneTylkoGdyJejBrak)
 {
     NowaStara();
     QStringList log;
@@ -580,7 +580,7 @@ TEST_F(KroMigrate, AddsAColumnOnlyWhenMissing)
     EXPECT_EQ(log, QStringList({"  tag: nowa kolumna kolor"}));
 }
 
-TEST_F(KroMigrate, CopiesAreNamedVerifiedAndKept)
+TEST_F(KroMigrate, KopieNazwaneSprawdzoneIZachowane)
 {
     NowaAktualna();
     db_.Wykonaj("INSERT INTO person (uuid) VALUES ('a')");
@@ -606,7 +606,7 @@ TEST_F(KroMigrate, CopiesAreNamedVerifiedAndKept)
     EXPECT_THROW(ZrobKopie(zamknieta, Backup(), QString()), EKroMigrate);
 }
 
-TEST(KroMigrateNazwy, BackupNameGetsTheFirstFreeNumber)
+TEST(KroMigrateNazwy, NazwaKopiiDostajePierwszyWolnyNumer)
 {
     TKatalogTestowy k;
     const QString n = NazwaKopii(k.Sciezka("db/Rodzina.db"), k.Sciezka("Backup"), "x", ".bdb");
@@ -621,7 +621,7 @@ TEST(KroMigrateNazwy, BackupNameGetsTheFirstFreeNumber)
     }
 }
 
-TEST_F(KroMigrate, TrialOnACopyReportsAndDeletesTheCopy)
+TEST_F(KroMigrate, ProbaNaKopiiRaportujeIUsuwaKopie)
 {
     StaraZWierszami();
     const QByteArray przed = Zawartosc(Plik());
@@ -641,7 +641,7 @@ TEST_F(KroMigrate, TrialOnACopyReportsAndDeletesTheCopy)
     EXPECT_EQ(Zawartosc(Plik()), przed);
 }
 
-TEST_F(KroMigrate, FailedTrialKeepsItsLogAndLeavesTheFamily)
+TEST_F(KroMigrate, NieudanaProbaZachowujeDziennikINieRuszaRodziny)
 {
     NowaStara();
     InneOgraniczenie(db_);
@@ -660,7 +660,7 @@ TEST_F(KroMigrate, FailedTrialKeepsItsLogAndLeavesTheFamily)
     EXPECT_EQ(Zawartosc(Plik()), przed);
 }
 
-TEST_F(KroMigrate, IntegrityCheckReportsBrokenForeignKeys)
+TEST_F(KroMigrate, KontrolaSpojnosciZglaszaZerwaneKluczeObce)
 {
     NowaAktualna();
     Skrypt("PRAGMA foreign_keys = OFF; INSERT INTO person_name (person_id, surname) VALUES (77, 'X'), (78, 'Y');"
@@ -671,7 +671,7 @@ TEST_F(KroMigrate, IntegrityCheckReportsBrokenForeignKeys)
     EXPECT_EQ(KontrolaSpojnosci(db_, false), "");
 }
 
-TEST_F(KroMigrate, UpgradeOfAnOpenFamilyKeepsACopyAndChecks)
+TEST_F(KroMigrate, AktualizacjaOtwartejRodzinyZachowujeKopieISprawdza)
 {
     StaraZWierszami();
     const TAktualizacja a = AktualizujRodzine(db_, Backup());
@@ -694,7 +694,7 @@ TEST_F(KroMigrate, UpgradeOfAnOpenFamilyKeepsACopyAndChecks)
     EXPECT_TRUE(b.Kopia.isEmpty());
 }
 
-TEST_F(KroMigrate, UpgradeWorksOnTheFamilysExclusiveWrapper)
+TEST_F(KroMigrate, AktualizacjaDzialaNaWylacznymPolaczeniuRodziny)
 {
     StaraZWierszami();
     db_.Zamknij();
@@ -710,7 +710,7 @@ TEST_F(KroMigrate, UpgradeWorksOnTheFamilysExclusiveWrapper)
     EXPECT_EQ(WersjaSchematu(kopia), 1);
 }
 
-TEST_F(KroMigrate, NewFamilyFileAppearsOnlyComplete)
+TEST_F(KroMigrate, PlikNowejRodzinyPojawiaSieDopieroKompletny)
 {
     const QString plik = katalog_.Sciezka("db/Nowa.db");
     UtworzRodzine(plik, SciezkaProgramu("db/schema.sql"));
@@ -771,19 +771,19 @@ protected:
     }
 };
 
-TEST_F(KroMigrateZlePliki, NotADatabase)
+TEST_F(KroMigrateZlePliki, ToNieJestBaza)
 {
     Odmowa(QByteArray("To nie jest baza danych, tylko zwykły tekst.\n").repeated(100), "text");
 }
 
-TEST_F(KroMigrateZlePliki, Truncated)
+TEST_F(KroMigrateZlePliki, Uciety)
 {
     const QByteArray d = DobryPlik();
     ASSERT_GT(d.size(), 40000);
     Odmowa(d.left(d.size() / 2), "truncated");
 }
 
-TEST_F(KroMigrateZlePliki, FailsTheQuickCheck)
+TEST_F(KroMigrateZlePliki, NieprzechodziSzybkiejKontroli)
 {
     QByteArray d = DobryPlik();
     // Garbage over the middle of a b-tree page.
@@ -827,7 +827,7 @@ protected:
     }
 };
 
-TEST_F(KroMigratePrzerwana, KilledBeforeTheCommitLeavesTheOldFile)
+TEST_F(KroMigratePrzerwana, PrzerwanaPrzedZatwierdzeniemZostawiaStaryPlik)
 {
     StaraZWierszami();
     const QString przed = Zrzut();
@@ -844,7 +844,7 @@ TEST_F(KroMigratePrzerwana, KilledBeforeTheCommitLeavesTheOldFile)
     EXPECT_EQ(Zrzut(), przed);
 }
 
-TEST_F(KroMigratePrzerwana, KilledAnywhereLeavesTheOldOrTheNewFile)
+TEST_F(KroMigratePrzerwana, PrzerwanaGdziekolwiekZostawiaStaryLubNowyPlik)
 {
     StaraZWierszami();
     const QString przed = Zrzut();

@@ -61,7 +61,7 @@ TEST_F(KroSchemat38, KsztaltJakWeWzorcu)
     EXPECT_TRUE(ZgodnyZWzorcem("tests/fixtures/schemat38.sql", naglowek + ZrzutSchematu(db_)));
 }
 
-TEST_F(KroSchemat38, GuardMessagesReachTheWriter)
+TEST_F(KroSchemat38, KomunikatyStraznikowDocierajaDoZapisujacego)
 {
     db_.Wykonaj("INSERT INTO person (uuid) VALUES ('p')");
     for (const TOdmowa& o : kOdmowy) {
@@ -81,7 +81,7 @@ TEST_F(KroSchemat38, GuardMessagesReachTheWriter)
     }
 }
 
-TEST_F(KroSchemat38, OneRepresentativeEventPerOwnerAndType)
+TEST_F(KroSchemat38, JednoZdarzenieReprezentatywneNaWlascicielaIRodzaj)
 {
     db_.Wykonaj("INSERT INTO person (id, uuid) VALUES (1, 'p')");
     db_.Wykonaj("INSERT INTO union_rec (id, uuid) VALUES (1, 'u')");
@@ -108,7 +108,7 @@ TEST_F(KroSchemat38, OneRepresentativeEventPerOwnerAndType)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM event WHERE id = 2"), 1);
 }
 
-TEST_F(KroSchemat38, DisplayNameOfAPerson)
+TEST_F(KroSchemat38, NazwaOsobyDoPokazania)
 {
     db_.Wykonaj("INSERT INTO person (id, uuid) VALUES (1, 'p'), (2, 'q'), (3, 'r')");
     db_.Wykonaj("INSERT INTO person_name (person_id, given1, given2, surname, maiden, is_primary) VALUES "
@@ -119,7 +119,7 @@ TEST_F(KroSchemat38, DisplayNameOfAPerson)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM v_person_display"), 3);
 }
 
-TEST_F(KroSchemat38, DeletesReachTheLaterTables)
+TEST_F(KroSchemat38, UsunieciaSiegajaPozniejszychTabel)
 {
     db_.Wykonaj("INSERT INTO person (id, uuid) VALUES (1, 'p')");
     db_.Wykonaj("INSERT INTO place (id, uuid, name) VALUES (1, 'm', 'Wieś')");

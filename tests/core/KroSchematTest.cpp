@@ -70,7 +70,7 @@ protected:
 
 } // namespace
 
-TEST_F(KroSchemat, HoldsExactlyTheFirstTablesAndColumns)
+TEST_F(KroSchemat, MaDokladniePierwszeTabeleIKolumny)
 {
     QStringList nazwy;
     for (const auto& t : kTabele)
@@ -80,7 +80,7 @@ TEST_F(KroSchemat, HoldsExactlyTheFirstTablesAndColumns)
         EXPECT_EQ(db.Kolumny(QString(), t.first), t.second) << t.first.toStdString();
 }
 
-TEST_F(KroSchemat, ReadsAsVersionOneWithNothingButTables)
+TEST_F(KroSchemat, CzytaSieJakoWersjaJedenZSamymiTabelami)
 {
     EXPECT_EQ(db.Liczba("SELECT COUNT(*) FROM schema_meta"), 0);
     EXPECT_EQ(db.Liczba("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('view', 'trigger')"), 0);
@@ -89,7 +89,7 @@ TEST_F(KroSchemat, ReadsAsVersionOneWithNothingButTables)
     EXPECT_EQ(db.Tekst("PRAGMA integrity_check"), "ok");
 }
 
-TEST_F(KroSchemat, PlaceTypeListHasTheFormTheCampStepLooksFor)
+TEST_F(KroSchemat, ListaRodzajowMiejscMaPostacSzukanaPrzezKrokObozu)
 {
     const QString sql = db.Tekst("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'place'");
     EXPECT_TRUE(sql.contains("CHECK (place_type IN ('unknown', 'country', 'region', 'county', 'commune', 'city', "
@@ -102,7 +102,7 @@ TEST_F(KroSchemat, PlaceTypeListHasTheFormTheCampStepLooksFor)
     EXPECT_EQ(db.Liczba("SELECT COUNT(*) FROM place"), 2);
 }
 
-TEST_F(KroSchemat, KeysAndDefaultsOfTheSystemTables)
+TEST_F(KroSchemat, KluczeIDomyslneTabelSystemowych)
 {
     db.Wykonaj("INSERT INTO repository(name) VALUES ('Archiwum')");
     EXPECT_FALSE(db.Tekst("SELECT created_at FROM repository").isEmpty());
@@ -120,7 +120,7 @@ TEST_F(KroSchemat, KeysAndDefaultsOfTheSystemTables)
     EXPECT_EQ(db.Liczba("SELECT COUNT(*) FROM person_tag"), 1);
 }
 
-TEST_F(KroSchemat, DeletingAPersonTakesItsRowsAlong)
+TEST_F(KroSchemat, UsuniecieOsobyZabieraJejWiersze)
 {
     WBloku(db, [&] {
         db.Wykonaj("INSERT INTO person(id, uuid, sex, is_dead) VALUES (1, 'a', 'M', 1)");
@@ -148,7 +148,7 @@ TEST_F(KroSchemat, DeletingAPersonTakesItsRowsAlong)
     EXPECT_EQ(db.Liczba("SELECT COUNT(*) FROM person"), 2);
 }
 
-TEST_F(KroSchemat, DeletingAPlaceClearsReferencesAndTakesItsNames)
+TEST_F(KroSchemat, UsuniecieMiejscaCzysciOdwolaniaIZabieraNazwy)
 {
     WBloku(db, [&] {
         db.Wykonaj("INSERT INTO place(id, name) VALUES (1, 'Powiat')");

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(KroSlubyKody, KnowsTheSevenKinds)
+TEST(KroSlubyKody, ZnaSiedemRodzajow)
 {
     EXPECT_TRUE(CzySlubSzczegolowy("marriage_civ"));
     EXPECT_TRUE(CzySlubSzczegolowy("marriage_symbolic"));
@@ -19,7 +19,7 @@ TEST(KroSlubyKody, KnowsTheSevenKinds)
     EXPECT_EQ(ListaKodowSlubow(), "'marriage', " + ListaKodowSlubowSzczegolowych());
 }
 
-TEST(KroSlubyKody, RecognisesTheKindInADescription)
+TEST(KroSlubyKody, RozpoznajeRodzajWOpisie)
 {
     const QList<QPair<QString, QString>> przypadki = {
         {"Ślub cywilny.", "marriage_civ"},
@@ -68,7 +68,7 @@ protected:
     qint64 u_ = 0;
 };
 
-TEST_F(KroSluby, DerivedMarriageFollowsTheEarliestDetailedOne)
+TEST_F(KroSluby, PochodnySlubZaNajwczesniejszymSzczegolowym)
 {
     const qint64 civ = Slub("marriage_civ", 1920);
     const qint64 rel = Slub("marriage_rel", 1921);
@@ -88,7 +88,7 @@ TEST_F(KroSluby, DerivedMarriageFollowsTheEarliestDetailedOne)
     EXPECT_EQ(UporzadkujSluby(db_, 0), 0);
 }
 
-TEST_F(KroSluby, GeneralMarriageOnTheSameDateIsMergedIntoTheDetailedOne)
+TEST_F(KroSluby, OgolnySlubWTejSamejDacieScalonyZeSzczegolowym)
 {
     const qint64 g = Slub("marriage", 1930, "w kościele parafialnym");
     db_.Wykonaj(QString("UPDATE event SET place_text = 'Kraków', note = 'notatka' WHERE id = %1").arg(g));
@@ -113,7 +113,7 @@ TEST_F(KroSluby, GeneralMarriageOnTheSameDateIsMergedIntoTheDetailedOne)
     EXPECT_EQ(UporzadkujSluby(db_, u_), 0);
 }
 
-TEST_F(KroSluby, GeneralMarriageOnAnotherDateIsKeptWithoutADerivedOne)
+TEST_F(KroSluby, OgolnySlubWInnejDacieZostajeBezPochodnego)
 {
     Slub("marriage_civ", 1920);
     EXPECT_EQ(UporzadkujSluby(db_, u_), 1);
@@ -125,7 +125,7 @@ TEST_F(KroSluby, GeneralMarriageOnAnotherDateIsKeptWithoutADerivedOne)
     EXPECT_EQ(UporzadkujSluby(db_, u_), 0);
 }
 
-TEST_F(KroSluby, DescriptionNamesTheKind)
+TEST_F(KroSluby, OpisNazywaRodzaj)
 {
     const qint64 g = Slub("marriage", 1920, "Ślub cywilny.");
     const qint64 k = Slub("marriage_rel", 1921, "kościelny");
@@ -139,7 +139,7 @@ TEST_F(KroSluby, DescriptionNamesTheKind)
     EXPECT_EQ(UporzadkujSluby(db_, 0), 0);
 }
 
-TEST_F(KroSluby, DerivedEventsAreRepairedAndDuplicatesRemoved)
+TEST_F(KroSluby, PochodneNaprawioneADuplikatyUsuniete)
 {
     Slub("marriage_civ", 1920);
     db_.Wykonaj(QString("INSERT INTO event (uuid, event_type, scope, union_id, is_derived, date_y) "
@@ -151,7 +151,7 @@ TEST_F(KroSluby, DerivedEventsAreRepairedAndDuplicatesRemoved)
     EXPECT_EQ(RokPochodnego(), 1920);
 }
 
-TEST_F(KroSluby, PersonPassCoversThePersonsUnions)
+TEST_F(KroSluby, PrzebiegOsobyObejmujeJejZwiazki)
 {
     db_.Wykonaj("INSERT INTO person (uuid) VALUES ('p')");
     db_.Wykonaj(QString("INSERT INTO union_partner (union_id, person_id, role) VALUES (%1, 1, 'husband')").arg(u_));
@@ -161,7 +161,7 @@ TEST_F(KroSluby, PersonPassCoversThePersonsUnions)
     EXPECT_EQ(Pochodne(), 1);
 }
 
-TEST_F(KroSluby, PersonPassLeavesOtherUnionsAloneWhenAPartnerRowHasNoUnion)
+TEST_F(KroSluby, PrzebiegOsobyNieRuszaInnychZwiazkowGdyPartnerNieMaZwiazku)
 {
     db_.Wykonaj("INSERT INTO person (uuid) VALUES ('p')");
     db_.Wykonaj("INSERT INTO person (uuid) VALUES ('q')");
@@ -181,7 +181,7 @@ protected:
     }
 };
 
-TEST_F(KroSlubyStara, FileWithoutTheDerivedColumnIsLeftAlone)
+TEST_F(KroSlubyStara, PlikBezKolumnyPochodnejNieRuszany)
 {
     db_.Wykonaj("INSERT INTO union_rec (uuid) VALUES ('u')");
     db_.Wykonaj("INSERT INTO event (uuid, event_type, scope, union_id, description) VALUES ('e', 'marriage', 'union', "

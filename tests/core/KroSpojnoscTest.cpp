@@ -21,7 +21,7 @@ protected:
     }
 };
 
-TEST_F(KroSpojnosc, GuardsRefuseBadValuesWithTheirMessages)
+TEST_F(KroSpojnosc, StraznicyOdrzucajaZleWartosciZKomunikatem)
 {
     db_.Wykonaj("INSERT INTO person (uuid) VALUES ('p')");
     db_.Wykonaj("INSERT INTO place (uuid, name) VALUES ('m', 'Wieś')");
@@ -80,7 +80,7 @@ TEST_F(KroSpojnosc, GuardsRefuseBadValuesWithTheirMessages)
     }
 }
 
-TEST_F(KroSpojnosc, CleanUpTriggersDeleteLinksWithTheirTarget)
+TEST_F(KroSpojnosc, WyzwalaczeSprzatajaceUsuwajaPowiazaniaZCelem)
 {
     db_.Wykonaj("INSERT INTO person (uuid) VALUES ('p')");
     db_.Wykonaj("INSERT INTO tag (name) VALUES ('t')");
@@ -100,7 +100,7 @@ TEST_F(KroSpojnosc, CleanUpTriggersDeleteLinksWithTheirTarget)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'sprz_%'"), 9);
 }
 
-TEST_F(KroSpojnosc, OrphanLinksAreCountedAndRemoved)
+TEST_F(KroSpojnosc, OsieroconePowiazaniaPoliczoneIUsuniete)
 {
     db_.Wykonaj("INSERT INTO person (uuid) VALUES ('p')");
     db_.Wykonaj("INSERT INTO person_name (person_id, surname) VALUES (1, 'Nowak')");
@@ -121,7 +121,7 @@ TEST_F(KroSpojnosc, OrphanLinksAreCountedAndRemoved)
     EXPECT_EQ(TabelaPowiazan().size(), 17);
 }
 
-TEST_F(KroSpojnosc, OnlyOnePrimaryRowPerOwner)
+TEST_F(KroSpojnosc, TylkoJedenWierszGlownyNaWlasciciela)
 {
     db_.Wykonaj("INSERT INTO person (uuid) VALUES ('p')");
     Skrypt("DROP INDEX ux_person_name_glowne;");
@@ -133,7 +133,7 @@ TEST_F(KroSpojnosc, OnlyOnePrimaryRowPerOwner)
     EXPECT_EQ(NaprawGlowne(db_), 0);
 }
 
-TEST_F(KroSpojnosc, StoredRowsBreakingARuleAreListed)
+TEST_F(KroSpojnosc, ZapisaneWierszeLamiaceReguleSaWymienione)
 {
     Skrypt("DROP TRIGGER spr_person_prywatnosc_i; DROP TRIGGER spr_citation_wiarygodnosc_i;");
     db_.Wykonaj("INSERT INTO person (uuid, privacy) VALUES ('a', 12), ('b', 20)");

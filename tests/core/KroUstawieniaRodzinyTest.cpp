@@ -27,7 +27,7 @@ protected:
 
 } // namespace
 
-TEST_F(KroUstawieniaRodziny, ValuesComeBackExactlyAndBlankValuesDelete)
+TEST_F(KroUstawieniaRodziny, WartosciWracajaDokladnieAPusteUsuwaja)
 {
     const QList<QPair<QString, QString>> przypadki = {
         {"mapy.podklad", "kontur"},
@@ -56,7 +56,7 @@ TEST_F(KroUstawieniaRodziny, ValuesComeBackExactlyAndBlankValuesDelete)
     EXPECT_EQ(CzytajUstawienieRodziny(&druga, "zażółć"), "gęślą jaźń");
 }
 
-TEST_F(KroUstawieniaRodziny, WritingAKeyTwiceKeepsOneRowWithANewerTime)
+TEST_F(KroUstawieniaRodziny, DwaZapisyKluczaZostawiajaJedenWierszZNowszymCzasem)
 {
     ZapiszUstawienieRodziny(&db, "nastepny_krok.kopia", "2024-01-01");
     db.Wykonaj("UPDATE config SET updated_at = '2000-01-01 00:00:00'");
@@ -66,7 +66,7 @@ TEST_F(KroUstawieniaRodziny, WritingAKeyTwiceKeepsOneRowWithANewerTime)
     EXPECT_GT(db.Tekst("SELECT updated_at FROM config"), QString("2000-01-01 00:00:00"));
 }
 
-TEST_F(KroUstawieniaRodziny, KeysCountLetterCase)
+TEST_F(KroUstawieniaRodziny, WielkoscLiterKluczaMaZnaczenie)
 {
     ZapiszUstawienieRodziny(&db, "Mapy.Podklad", "kontur");
     EXPECT_EQ(CzytajUstawienieRodziny(&db, "mapy.podklad", "osm"), "osm");
@@ -76,13 +76,13 @@ TEST_F(KroUstawieniaRodziny, KeysCountLetterCase)
     EXPECT_EQ(Wiersze(), 2);
 }
 
-TEST_F(KroUstawieniaRodziny, AStoredNullReadsAsEmptyText)
+TEST_F(KroUstawieniaRodziny, ZapisanyNullCzytaSieJakoPustyTekst)
 {
     db.Wykonaj("INSERT INTO config(key, value) VALUES ('rodzina.ja', NULL)");
     EXPECT_EQ(CzytajUstawienieRodziny(&db, "rodzina.ja", "0"), "");
 }
 
-TEST_F(KroUstawieniaRodziny, NoWrapperClosedWrapperOrBlankKeyLeaveTheDatabaseAlone)
+TEST_F(KroUstawieniaRodziny, BrakLubZamknietePolaczenieAlboPustyKluczNieRuszajaBazy)
 {
     EXPECT_EQ(CzytajUstawienieRodziny(nullptr, "rodzina.ja", "0"), "0");
     ZapiszUstawienieRodziny(nullptr, "rodzina.ja", "5");
@@ -106,7 +106,7 @@ TEST_F(KroUstawieniaRodziny, NoWrapperClosedWrapperOrBlankKeyLeaveTheDatabaseAlo
     UsunUstawienieRodziny(&zamknieta, "rodzina.ja");
 }
 
-TEST_F(KroUstawieniaRodziny, WritesJoinAnOpenBlock)
+TEST_F(KroUstawieniaRodziny, ZapisyDolaczajaDoOtwartegoBloku)
 {
     db.ZacznijBlok();
     ZapiszUstawienieRodziny(&db, "rodzina.ja", "7");
@@ -115,7 +115,7 @@ TEST_F(KroUstawieniaRodziny, WritesJoinAnOpenBlock)
     EXPECT_EQ(CzytajUstawienieRodziny(&db, "rodzina.ja", "0"), "0");
 }
 
-TEST_F(KroUstawieniaRodziny, AFamilyWithoutTheTableGivesTheDatabaseError)
+TEST_F(KroUstawieniaRodziny, RodzinaBezTabeliDajeBladBazy)
 {
     db.Wykonaj("DROP TABLE config");
     EXPECT_THROW(CzytajUstawienieRodziny(&db, "rodzina.ja", "0"), EKroDb);
@@ -123,7 +123,7 @@ TEST_F(KroUstawieniaRodziny, AFamilyWithoutTheTableGivesTheDatabaseError)
     EXPECT_THROW(UsunUstawienieRodziny(&db, "rodzina.ja"), EKroDb);
 }
 
-TEST(KluczeRodziny, PhotoFolderKeyAndTheTableOfKeys)
+TEST(KluczeRodziny, KluczFolderuZdjecITabelaKluczy)
 {
     EXPECT_EQ(KluczKataloguZdjec(15), "foto_dir.person.15");
     EXPECT_EQ(KluczKataloguZdjec(1234567890123), "foto_dir.person.1234567890123");

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(KroZycieKody, LabelsIndexesAndCodes)
+TEST(KroZycieKody, EtykietyIndeksyIKody)
 {
     EXPECT_EQ(EtykietaStanuZycia(0), "żyje");
     EXPECT_EQ(EtykietaStanuZycia(1), "zmarła");
@@ -26,7 +26,7 @@ TEST(KroZycieKody, LabelsIndexesAndCodes)
     EXPECT_EQ(WarunekZmarlych(), "life_status = 'deceased'");
 }
 
-TEST(KroZycieKody, CardTexts)
+TEST(KroZycieKody, TekstyKarty)
 {
     const QList<QPair<TStanZycia, QString>> przypadki = {
         {{"deceased", "deceased", "fakt", 0}, "osoba zmarła"},
@@ -69,7 +69,7 @@ protected:
     int teraz = QDate::currentDate().year();
 };
 
-TEST_F(KroZycie, InfersTheStateInEveryCase)
+TEST_F(KroZycie, WnioskujeStanWKazdymPrzypadku)
 {
     struct TPrzypadek {
         const char* nazwa;
@@ -148,7 +148,7 @@ TEST_F(KroZycie, InfersTheStateInEveryCase)
     EXPECT_EQ(Licz(QString("SELECT COUNT(*) FROM person WHERE id = %1 AND ").arg(nic) + WarunekZyjacych("id")), 1);
 }
 
-TEST_F(KroZycie, MissingPersonReadsAsTheEmptyValue)
+TEST_F(KroZycie, BrakujacaOsobaCzytaSieJakoPustaWartosc)
 {
     const TStanZycia s = CzytajStanZycia(db_, 999);
     EXPECT_EQ(s.Fakt, "unknown");

@@ -31,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(KroFormyOsobyTest, OutputLanguageList)
+TEST_F(KroFormyOsobyTest, ListaJezykowWyniku)
 {
     EXPECT_EQ(JezykiNapisow(), (QStringList {"pl", "de", "en", "be", "ru", "uk"}));
     Katalog("uk", "Дерево");
@@ -44,7 +44,7 @@ TEST_F(KroFormyOsobyTest, OutputLanguageList)
         QStringLiteral("Українська - tylko imiona i nazwiska"));
 }
 
-TEST_F(KroFormyOsobyTest, OutputInAnotherLanguage)
+TEST_F(KroFormyOsobyTest, WynikWInnymJezyku)
 {
     Katalog("en", "Tree");
     EXPECT_EQ(JezykNazwOsob(), QStringLiteral("pl"));
@@ -65,7 +65,7 @@ TEST_F(KroFormyOsobyTest, OutputInAnotherLanguage)
     EXPECT_EQ(JezykNazwOsob(), QStringLiteral("pl"));
 }
 
-TEST_F(KroFormyOsobyTest, TheInterfaceLanguageNeedsNoSwitch)
+TEST_F(KroFormyOsobyTest, JezykInterfejsuNieWymagaPrzelaczenia)
 {
     UstawNapis(QStringLiteral("kroformyosobytest.rstytul"), QStringLiteral("by hand"));
     ZacznijJezykNapisow(QStringLiteral("PL"));
@@ -112,7 +112,7 @@ protected:
     }
 };
 
-TEST_F(KroNazwyDoPokazaniaTest, ChoosesTheRowToShow)
+TEST_F(KroNazwyDoPokazaniaTest, WybieraWierszDoPokazania)
 {
     EXPECT_FALSE(SaFormyWJezykach(&db));
     EXPECT_FALSE(SaFormyWJezykach(nullptr));
@@ -146,7 +146,7 @@ TEST_F(KroNazwyDoPokazaniaTest, ChoosesTheRowToShow)
         SqlNazwyDoPokazania(QStringLiteral("o.id"), QStringLiteral("pl")));
 }
 
-TEST_F(KroNazwyDoPokazaniaTest, AnUnusableCodeMeansTheCurrentLanguage)
+TEST_F(KroNazwyDoPokazaniaTest, BezuzytecznyKodToBiezacyJezyk)
 {
     // A row with an empty language that is neither primary nor forced is no
     // candidate, whatever the code given.
