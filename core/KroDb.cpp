@@ -3,8 +3,10 @@
 #include "app/KroNapisy.h"
 #include "core/KroAscii.h"
 #include "core/KroLitery.h"
+#include "core/KroPlikObcy.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -34,6 +36,9 @@ const TNapis rsBazaZamknieta("krodb.rsbazazamknieta", "Baza danych nie jest otwa
 const TNapis rsPustePolecenie("krodb.rspustepolecenie", "Puste polecenie SQL.");
 
 const QString kCrLf = QStringLiteral("\r\n");
+
+// How long a statement waits for a lock another program holds.
+constexpr int kCzekanieNaBlokadeMs = 5000;
 
 QString BladSqlite(sqlite3* db)
 {
@@ -354,7 +359,14 @@ bool TKroPole::CzyNull() const
     return wlasciciel_->Kursor().KolumnaNull(nr_);
 }
 
-TKroWiersze::TKroWiersze(std::unique_ptr<TKroKursor> kursor) : kursor_(std::move(kursor))
+TKroWiersze::TKroWiersze(std::unique_ptr<TKroKursor> kursor)
+    : TKroWiersze(std::move(kursor), nullptr)
+{
+}
+
+TKroWiersze::TKroWiersze(std::unique_ptr<TKroKursor> kursor, std::function<void(bool)> koniec)
+    : kursor_(std::move(kursor))
+    , koniec_(std::move(koniec))
 {
     const int n = kursor_->LiczbaKolumn();
     pola_.reserve(n);
@@ -362,7 +374,30 @@ TKroWiersze::TKroWiersze(std::unique_ptr<TKroKursor> kursor) : kursor_(std::move
         pola_.append(TKroPole(this, i));
         nazwy_.append(kursor_->NazwaKolumny(i));
     }
-    KoniecWierszy = !kursor_->Krok();
+    try {
+        KoniecWierszy = !kursor_->Krok();
+    } catch (...) {
+        kursor_.reset();
+        Zakoncz(false);
+        throw;
+    }
+    if (KoniecWierszy)
+        Zakoncz(true);
+}
+
+TKroWiersze::~TKroWiersze()
+{
+    kursor_.reset();
+    Zakoncz(false);
+}
+
+void TKroWiersze::Zakoncz(bool zWyjatkami)
+{
+    if (!koniec_)
+        return;
+    const std::function<void(bool)> k = std::move(koniec_);
+    koniec_ = nullptr;
+    k(zWyjatkami);
 }
 
 void TKroWiersze::Dalej()
@@ -370,6 +405,8 @@ void TKroWiersze::Dalej()
     if (KoniecWierszy)
         return;
     KoniecWierszy = !kursor_->Krok();
+    if (KoniecWierszy)
+        Zakoncz(true);
 }
 
 const TKroPole& TKroWiersze::Pole(const QString& nazwa) const
@@ -434,10 +471,17 @@ void TKroDb::Otworz(const QString& sciezka)
         throw EKroDb(Formatuj(rsBladBazy, {rc, blad}));
     }
     db_ = db;
+    ZarejestrujPlikRodziny(this, sciezka);
     sqlite3_extended_result_codes(db_, 0);
     ZapomnijSchemat();
     sqlite3_set_authorizer(db_, &TKroDb::Autoryzacja, this);
     sqlite3_rollback_hook(db_, &TKroDb::PoWycofaniu, this);
+    // A family file received from someone else is outside input: its schema
+    // code (triggers, views, generated columns) may not call the program's
+    // own functions, and no statement may damage the file's structure.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    Surowo(db_, "PRAGMA trusted_schema = OFF");
     Surowo(db_, "PRAGMA foreign_keys = ON");
     Polacz();
     glebokosc_ = 0;
@@ -456,11 +500,18 @@ void TKroDb::Polacz()
         Rozlacz();
         throw EKroDb(rsBrakLike);
     }
-    Surowo(db_, QStringLiteral("PRAGMA busy_timeout = %1").arg(5000).toUtf8().constData());
+    // One wait for the lock in all: every statement of this step waits only
+    // for what is left of the five seconds.
+    QElapsedTimer czas;
+    czas.start();
+    const auto czekajReszte
+        = [&] { sqlite3_busy_timeout(db_, int(qMax<qint64>(0, kCzekanieNaBlokadeMs - czas.elapsed()))); };
+    czekajReszte();
     Surowo(db_, QStringLiteral("PRAGMA cache_size = %1").arg(-65536).toUtf8().constData());
 
     const QString zajeta = Formatuj(rsRodzinaZajeta, {kCrLf, plik_, kCrLf, kCrLf});
     const bool usun = TrybDziennika.compare(QLatin1String("DELETE"), Qt::CaseInsensitive) == 0;
+    czekajReszte();
     rc = Surowo(db_, usun ? "PRAGMA journal_mode = DELETE" : "PRAGMA journal_mode = PERSIST");
     if ((rc & 0xFF) == SQLITE_BUSY) {
         Rozlacz();
@@ -468,6 +519,7 @@ void TKroDb::Polacz()
     }
     if (Wylaczny) {
         rc = Surowo(db_, "PRAGMA locking_mode = EXCLUSIVE");
+        czekajReszte();
         if (rc == SQLITE_OK)
             rc = Surowo(db_, "BEGIN EXCLUSIVE");
         if (rc != SQLITE_OK) {
@@ -479,6 +531,7 @@ void TKroDb::Polacz()
         }
         Surowo(db_, "COMMIT");
     }
+    sqlite3_busy_timeout(db_, kCzekanieNaBlokadeMs);
 }
 
 void TKroDb::Rozlacz()
@@ -486,6 +539,7 @@ void TKroDb::Rozlacz()
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
+        WyrejestrujPlikRodziny(this);
     }
 }
 
@@ -502,13 +556,37 @@ void TKroDb::Zamknij()
     ZapomnijSchemat();
 }
 
-void TKroDb::ZacznijTransakcjeGdyTrzeba()
+bool TKroDb::ZacznijTransakcjeGdyTrzeba()
 {
     WymagajOtwartej();
-    if (!WTransakcji()) {
-        const int rc = Surowo(db_, "BEGIN");
-        if (rc != SQLITE_OK)
-            RzucBladBazy(db_, rc);
+    if (WTransakcji())
+        return false;
+    const int rc = Surowo(db_, "BEGIN");
+    if (rc != SQLITE_OK)
+        RzucBladBazy(db_, rc);
+    ++numerTransakcji_;
+    return true;
+}
+
+void TKroDb::ZakonczWlasnyOdczyt(quint64 nr, bool zWyjatkami)
+{
+    if (!db_ || glebokosc_ != 0 || nr != numerTransakcji_ || !WTransakcji())
+        return;
+    if (sqlite3_txn_state(db_, nullptr) != SQLITE_TXN_WRITE) {
+        // Nothing written: the read transaction just ends.
+        if (Surowo(db_, "COMMIT") != SQLITE_OK)
+            Surowo(db_, "ROLLBACK");
+        return;
+    }
+    if (zWyjatkami) {
+        Zatwierdz();
+        return;
+    }
+    try {
+        Zatwierdz();
+    } catch (...) {
+        if (WTransakcji())
+            Surowo(db_, "ROLLBACK");
     }
 }
 
@@ -521,16 +599,49 @@ void TKroDb::ZatwierdzBezHaka()
     }
 }
 
-std::unique_ptr<TKroKursor> TKroDb::KursorWTransakcji(const QString& sql, const TKroParamy& parametry, bool zamien)
+std::unique_ptr<TKroKursor> TKroDb::KursorWTransakcji(
+    const QString& sql, const TKroParamy& parametry, bool zamien, bool* wlasna)
 {
     int ile = 0;
     const QString tekst = zamien ? ZamienZnakiZapytania(sql, ile) : sql;
     if (zamien)
         SprawdzLiczbe(ile, parametry.size(), sql);
-    ZacznijTransakcjeGdyTrzeba();
+    const bool zaczeta = ZacznijTransakcjeGdyTrzeba();
+    if (wlasna)
+        *wlasna = zaczeta && glebokosc_ == 0;
     // The names :p1, :p2, ... follow the order of the placeholders, so
     // binding by position binds each parameter to its own name.
-    return std::make_unique<TKroKursor>(db_, tekst, parametry);
+    try {
+        return std::make_unique<TKroKursor>(db_, tekst, parametry);
+    } catch (...) {
+        if (wlasna && *wlasna)
+            ZakonczWlasnyOdczyt(numerTransakcji_, false);
+        throw;
+    }
+}
+
+// One value of a read; a transaction that the read began at depth 0 ends
+// with it (through the hook when the statement wrote).
+template <class T, class F> T TKroDb::Odczyt(const QString& sql, const TKroParamy& parametry, F&& wartosc)
+{
+    bool wlasna = false;
+    T wynik {};
+    {
+        auto k = KursorWTransakcji(sql, parametry, true, &wlasna);
+        const quint64 nr = numerTransakcji_;
+        try {
+            wynik = wartosc(*k);
+        } catch (...) {
+            k.reset();
+            if (wlasna)
+                ZakonczWlasnyOdczyt(nr, false);
+            throw;
+        }
+        k.reset();
+        if (wlasna)
+            ZakonczWlasnyOdczyt(nr, true);
+    }
+    return wynik;
 }
 
 void TKroDb::Wykonaj(const QString& sql)
@@ -590,18 +701,20 @@ void TKroDb::WykonajPrzygotowane(const QString& sql, const TKroParamy& parametry
 
 qint64 TKroDb::LiczbaZ(const QString& sql, const TKroParamy& parametry)
 {
-    auto k = KursorWTransakcji(sql, parametry, true);
-    if (!k->Krok() || k->KolumnaNull(0))
-        return 0;
-    return k->KolumnaInt64(0);
+    return Odczyt<qint64>(sql, parametry, [](TKroKursor& k) -> qint64 {
+        if (!k.Krok() || k.KolumnaNull(0))
+            return 0;
+        return k.KolumnaInt64(0);
+    });
 }
 
 QString TKroDb::TekstZ(const QString& sql, const TKroParamy& parametry)
 {
-    auto k = KursorWTransakcji(sql, parametry, true);
-    if (!k->Krok())
-        return QString();
-    return k->KolumnaTekst(0);
+    return Odczyt<QString>(sql, parametry, [](TKroKursor& k) -> QString {
+        if (!k.Krok())
+            return QString();
+        return k.KolumnaTekst(0);
+    });
 }
 
 qint64 TKroDb::Liczba(const QString& sql)
@@ -616,7 +729,14 @@ QString TKroDb::Tekst(const QString& sql)
 
 std::unique_ptr<TKroZbior> TKroDb::Zapytanie(const QString& sql, const TKroParamy& parametry)
 {
-    return std::make_unique<TKroZbior>(KursorWTransakcji(sql, parametry, true));
+    bool wlasna = false;
+    auto k = KursorWTransakcji(sql, parametry, true, &wlasna);
+    if (!wlasna)
+        return std::make_unique<TKroZbior>(std::move(k));
+    // The dataset ends the transaction it began after its last row.
+    const quint64 nr = numerTransakcji_;
+    return std::make_unique<TKroZbior>(
+        std::move(k), [this, nr](bool zWyjatkami) { ZakonczWlasnyOdczyt(nr, zWyjatkami); });
 }
 
 std::unique_ptr<TKroKursor> TKroDb::Kursor(const QString& sql, const TKroParamy& parametry)
@@ -833,7 +953,8 @@ bool TKroDb::KopiujDo(const QString& plik)
     if (tryb.compare(QLatin1String("DELETE"), Qt::CaseInsensitive) != 0
         && tryb.compare(QLatin1String("PERSIST"), Qt::CaseInsensitive) != 0)
         return false;
-    ZatwierdzBezHaka();
+    // An open transaction is committed as every other: through the hook.
+    Zatwierdz();
 
     char* blad = nullptr;
     if (sqlite3_exec(db_, "BEGIN; SELECT COUNT(*) FROM sqlite_master;", nullptr, nullptr, &blad) != SQLITE_OK) {
@@ -897,7 +1018,7 @@ void TKroDb::WykonajPozaBlokiem(const QString& sql, const TKroParamy& parametry)
         throw EKroDb(Formatuj(rsPolecenieWTransakcji, {sql.left(80)}));
     WymagajOtwartej();
     SprawdzLiczbe(LiczbaZnakowZapytania(sql), parametry.size(), sql);
-    ZatwierdzBezHaka();
+    Zatwierdz();
     TStmt stmt;
     const QByteArray u = sql.toUtf8();
     int rc = sqlite3_prepare_v2(db_, u.constData(), int(u.size()), &stmt.s, nullptr);
@@ -911,9 +1032,14 @@ void TKroDb::WykonajPozaBlokiem(const QString& sql, const TKroParamy& parametry)
 
 int TKroDb::WykonajSkrypt(const QString& plik)
 {
-    QFile f(plik);
-    if (!QFileInfo(plik).isFile() || !f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!QFileInfo(plik).isFile())
         throw EKroDb(Formatuj(rsBrakSkryptu, {plik}));
+    try {
+        OtworzPlikObcy(f, plik);
+    } catch (const EKroPlikObcy& e) {
+        throw EKroDb(e.Komunikat());
+    }
     QString tekst = QString::fromUtf8(f.readAll());
     if (tekst.startsWith(QChar(0xFEFF)))
         tekst.remove(0, 1);
@@ -1046,4 +1172,21 @@ QString FolderChmury(const QString& sciezka)
             return QStringLiteral("iCloud");
     }
     return QString();
+}
+
+// ---------------------------------------------------------------- direct schema edits
+
+TKroEdycjaSchematu::TKroEdycjaSchematu(TKroDb& db)
+    : db_(db)
+{
+    sqlite3_db_config(db_.Uchwyt(), SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
+    Surowo(db_.Uchwyt(), "PRAGMA writable_schema = ON");
+}
+
+TKroEdycjaSchematu::~TKroEdycjaSchematu()
+{
+    if (!db_.Uchwyt())
+        return;
+    Surowo(db_.Uchwyt(), "PRAGMA writable_schema = OFF");
+    sqlite3_db_config(db_.Uchwyt(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
 }

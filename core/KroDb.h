@@ -103,6 +103,11 @@ private:
 class TKroWiersze {
 public:
     explicit TKroWiersze(std::unique_ptr<TKroKursor> kursor);
+    // With koniec: called once after the last row (with true: it may raise)
+    // or when the reader goes away earlier (with false: it must not raise);
+    // the wrapper ends there a transaction that the read began.
+    TKroWiersze(std::unique_ptr<TKroKursor> kursor, std::function<void(bool)> koniec);
+    ~TKroWiersze();
     TKroWiersze(const TKroWiersze&) = delete;
     TKroWiersze& operator=(const TKroWiersze&) = delete;
 
@@ -116,9 +121,12 @@ public:
     const TKroKursor& Kursor() const { return *kursor_; }
 
 private:
+    void Zakoncz(bool zWyjatkami);
+
     std::unique_ptr<TKroKursor> kursor_;
     QVector<TKroPole> pola_;
     QStringList nazwy_;
+    std::function<void(bool)> koniec_;
 };
 
 // A dataset: an open result walked forward (TKroDb::Zapytanie).
@@ -208,11 +216,19 @@ public:
 private:
     void Polacz();
     void Rozlacz();
-    void ZacznijTransakcjeGdyTrzeba();
+    // Begins a transaction when none is open; true when this call began it.
+    bool ZacznijTransakcjeGdyTrzeba();
+    // Ends the transaction number nr that a read at depth 0 began, if it is
+    // still the open one: a plain end when it wrote nothing, else a commit
+    // through the hook. Without zWyjatkami a failure rolls back silently.
+    void ZakonczWlasnyOdczyt(quint64 nr, bool zWyjatkami);
+    template <class T, class F> T Odczyt(const QString& sql, const TKroParamy& parametry, F&& wartosc);
     void ZatwierdzBezHaka();
     void WykonajPrzygotowane(const QString& sql, const TKroParamy& parametry);
     // The statement of the direct and dataset paths, with the transaction begun.
-    std::unique_ptr<TKroKursor> KursorWTransakcji(const QString& sql, const TKroParamy& parametry, bool zamien);
+    // wlasna (when given) tells whether this call began the transaction.
+    std::unique_ptr<TKroKursor> KursorWTransakcji(
+        const QString& sql, const TKroParamy& parametry, bool zamien, bool* wlasna = nullptr);
     void WymagajOtwartej() const;
     static int Autoryzacja(void* db, int akcja, const char* a, const char* b, const char* c, const char* d);
     static void PoWycofaniu(void* db);
@@ -221,10 +237,26 @@ private:
     sqlite3* db_ = nullptr;
     QString plik_;
     int glebokosc_ = 0;
+    // Counts the transactions this wrapper began, so a read ends only its own.
+    quint64 numerTransakcji_ = 0;
     QHash<QString, sqlite3_stmt*> przygotowane_;
     // The schema probes answered so far: table names, and "table\ncolumn".
     QHash<QString, bool> tabele_;
     QHash<QString, bool> kolumny_;
+};
+
+// Lets the statements of its scope edit the schema text directly (PRAGMA
+// writable_schema and schema_version): lifts the defensive setting of the
+// connection and turns writable_schema on, and undoes both at the end.
+class TKroEdycjaSchematu {
+public:
+    explicit TKroEdycjaSchematu(TKroDb& db);
+    ~TKroEdycjaSchematu();
+    TKroEdycjaSchematu(const TKroEdycjaSchematu&) = delete;
+    TKroEdycjaSchematu& operator=(const TKroEdycjaSchematu&) = delete;
+
+private:
+    TKroDb& db_;
 };
 
 // Deletes a family file and then its "-journal" file; true when the family

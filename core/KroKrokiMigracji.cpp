@@ -716,16 +716,12 @@ void Krok38(TKroDb& db, TDziennik d)
     QString nowy = sql;
     nowy.insert(poz + przedrostek.size(), QStringLiteral("'camp',"));
     const qint64 wersja = db.Liczba(QStringLiteral("PRAGMA schema_version"));
-    db.Wykonaj(QStringLiteral("PRAGMA writable_schema = ON"));
-    try {
+    {
+        const TKroEdycjaSchematu edycja(db);
         db.WykonajZ(QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE type = 'table' AND name = 'place'"),
             {ParamTekst(nowy)});
         db.Wykonaj(QStringLiteral("PRAGMA schema_version = %1").arg(wersja + 1));
-    } catch (...) {
-        db.Wykonaj(QStringLiteral("PRAGMA writable_schema = OFF"));
-        throw;
     }
-    db.Wykonaj(QStringLiteral("PRAGMA writable_schema = OFF"));
     db.WykonajZ(QStringLiteral("UPDATE schema_meta SET value = value WHERE key = ?"),
         {ParamTekst(QStringLiteral("schema_version"))});
     if (!ObozDozwolony(db))

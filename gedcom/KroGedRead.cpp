@@ -2,6 +2,7 @@
 
 #include "app/KroNapisy.h"
 #include "core/KroAscii.h"
+#include "core/KroPlikObcy.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -1353,9 +1354,12 @@ void TGedFile::Wczytaj(const QString& nazwaPliku)
     QFileInfo info(nazwaPliku);
     if (nazwaPliku.isEmpty() || !info.exists() || info.isDir())
         throw EKroGedRead(Formatuj(rsBrakPlikuGed, {nazwaPliku}));
-    QFile f(nazwaPliku);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EKroGedRead(f.errorString());
+    QFile f;
+    try {
+        OtworzPlikObcy(f, nazwaPliku);
+    } catch (const EKroPlikObcy& e) {
+        throw EKroGedRead(e.Komunikat());
+    }
     if (f.size() > kNajwiekszyTekst)
         throw EKroGedRead(Formatuj(rsPlikZaDuzy, {nazwaPliku}));
     QByteArray bajty(qsizetype(f.size()), Qt::Uninitialized);

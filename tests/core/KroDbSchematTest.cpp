@@ -71,11 +71,13 @@ TEST_F(KroDbSchemat, ZapisDoSqliteMasterIPonowneOtwarcie)
 {
     EXPECT_FALSE(db.TabelaIstnieje(QStringLiteral("t2")));
     const qint64 wersja = db.Liczba(QStringLiteral("PRAGMA schema_version"));
-    db.Wykonaj(QStringLiteral("PRAGMA writable_schema = ON"));
-    db.Wykonaj(QStringLiteral("UPDATE sqlite_master SET name = 't2', tbl_name = 't2', "
-                              "sql = 'CREATE TABLE t2 (id INTEGER PRIMARY KEY, a TEXT)' WHERE name = 't'"));
-    db.Wykonaj(QStringLiteral("PRAGMA schema_version = %1").arg(wersja + 1));
-    db.Wykonaj(QStringLiteral("PRAGMA writable_schema = OFF"));
+    {
+        // A direct edit of the schema text needs the edit scope (the defensive setting is lifted there).
+        const TKroEdycjaSchematu edycja(db);
+        db.Wykonaj(QStringLiteral("UPDATE sqlite_master SET name = 't2', tbl_name = 't2', "
+                                  "sql = 'CREATE TABLE t2 (id INTEGER PRIMARY KEY, a TEXT)' WHERE name = 't'"));
+        db.Wykonaj(QStringLiteral("PRAGMA schema_version = %1").arg(wersja + 1));
+    }
     EXPECT_TRUE(db.TabelaIstnieje(QStringLiteral("t2")));
     EXPECT_FALSE(db.TabelaIstnieje(QStringLiteral("t")));
 

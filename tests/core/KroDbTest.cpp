@@ -181,10 +181,12 @@ TEST_F(KroDbTest, ZagniezdzoneBlokiZatwierdzajaNaKoncuZewnetrznegoPrzezHak)
     EXPECT_EQ(db.Glebokosc(), 0);
     EXPECT_EQ(Wierszy(), 2);
 
-    // A read leaves the transaction open; ending a block that was never begun commits it.
+    // A read leaves no transaction of its own behind; ending a block that
+    // was never begun commits an open one.
     db.PrzedZatwierdzeniem = nullptr;
     Wierszy();
-    EXPECT_TRUE(db.WTransakcji());
+    EXPECT_FALSE(db.WTransakcji());
+    ASSERT_EQ(sqlite3_exec(db.Uchwyt(), "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
     db.ZakonczBlok();
     EXPECT_EQ(db.Glebokosc(), 0);
     EXPECT_FALSE(db.WTransakcji());
@@ -307,6 +309,7 @@ TEST_F(KroDbTest, WylacznaRodzinaZajetaDlaInnegoPolaczenia)
         FAIL() << "the second wrapper opened a locked family";
     } catch (const EKroDbZajeta& e) {
         EXPECT_GE(zegar.elapsed(), 4000); // it waited for the lock first
+        EXPECT_LT(zegar.elapsed(), 7500); // once, not once per statement
         EXPECT_TRUE(e.Komunikat().contains(QStringLiteral("\r\n") + plik + QStringLiteral("\r\n"))) << e.what();
         EXPECT_TRUE(e.Komunikat().startsWith(QStringLiteral("Ta rodzina jest otwarta w innym programie Kronikarium")));
     }
