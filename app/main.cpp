@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -32,10 +31,9 @@ int main(int argc, char* argv[])
     db.Wylaczny = true;
     const QString rodzina = SciezkaProgramu(QStringLiteral("db/Moja.db"));
     try {
-        // A missing family is made from the schema script and brought to the current version.
-        if (!QFileInfo::exists(rodzina))
-            UtworzRodzine(rodzina, SciezkaProgramu(QStringLiteral("db/schema.sql")));
-        db.Otworz(rodzina);
+        // A missing family is made from the schema script and brought to the
+        // current version; a family that fails its check is not kept open.
+        OtworzRodzine(db, rodzina, SciezkaProgramu(QStringLiteral("db/schema.sql")));
     } catch (const EKro& e) {
         QMessageBox::critical(nullptr, rsProgram, Formatuj(rsNieOtwarto, {QStringLiteral("\n\n"), e.Komunikat()}));
         return 1;

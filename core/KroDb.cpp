@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -936,6 +939,13 @@ const TNapis rsPolecenieWTransakcji("krodb.rspoleceniewtransakcji",
 const TNapis rsBladPolecenia("krodb.rsbladpolecenia", "Błąd polecenia (kod %d): %s");
 const TNapis rsBladOdczytuRodziny("krodb.rsbladodczyturodziny", "Nie udało się odczytać pliku rodziny %s (kod %d).");
 const TNapis rsBladZapisuKopii("krodb.rsbladzapisukopii", "Nie udało się zapisać kopii rodziny %s: %s");
+const TNapis rsBladSynchronizacji("krodb.rsbladsynchronizacji", "Nie udało się zapisać na dysku pliku %s: %s");
+
+// The system's text of an error number.
+QString BladSystemu(int kod)
+{
+    return QString::fromLocal8Bit(std::strerror(kod));
+}
 
 // The byte copy declines files of this size and larger.
 constexpr qint64 kGranicaKopii = 0x40000000;
@@ -1001,8 +1011,10 @@ bool TKroDb::KopiujDo(const QString& plik)
             if (ile < kBuforKopii)
                 break;
         }
-        if (!cel.flush() || ::fsync(cel.handle()) != 0)
+        if (!cel.flush())
             throw EKroDb(Formatuj(rsBladZapisuKopii, {plik, cel.errorString()}));
+        if (::fsync(cel.handle()) != 0)
+            throw EKroDb(Formatuj(rsBladZapisuKopii, {plik, BladSystemu(errno)}));
         cel.close();
     } catch (...) {
         cel.close();
@@ -1072,6 +1084,18 @@ int TKroDb::WykonajTekstSkryptu(const QString& tekst)
     if (glebokosc_ == 0)
         Zatwierdz();
     return ile;
+}
+
+void SynchronizujPlik(const QString& sciezka)
+{
+    const int fd = ::open(QFile::encodeName(sciezka).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw EKroDb(Formatuj(rsBladSynchronizacji, {sciezka, BladSystemu(errno)}));
+    const int rc = ::fsync(fd);
+    const int kod = errno;
+    ::close(fd);
+    if (rc != 0)
+        throw EKroDb(Formatuj(rsBladSynchronizacji, {sciezka, BladSystemu(kod)}));
 }
 
 bool UsunPlikRodziny(const QString& sciezka)

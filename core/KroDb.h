@@ -259,6 +259,9 @@ private:
     TKroDb& db_;
 };
 
+// Writes the file's (or folder's) data through to the disk; EKroDb with the
+// system's reason when that fails.
+void SynchronizujPlik(const QString& sciezka);
 // Deletes a family file and then its "-journal" file; true when the family
 // file was deleted. The family must be closed first.
 bool UsunPlikRodziny(const QString& sciezka);

@@ -12,6 +12,10 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 const TNapis rsBazaNieOtwarta("kromigrate.rsbazanieotwarta", "Baza nie jest otwarta");
@@ -43,6 +47,36 @@ const TNapis rsKontrolaPoPodniesieniu("kromigrate.rskontrolapopodniesieniu",
     "zmian (kopia: %s):%s%s");
 
 const TNapis rsNieUtworzonoRodziny("kromigrate.rsnieutworzonorodziny", "Nie udało się utworzyć pliku rodziny %s");
+const TNapis rsWersjaNieznana("kromigrate.rswersjanieznana",
+    "Baza ma numer wersji „%s”, którego ten program nie rozumie (rozumie wersje od 1 do %d). Zaktualizuj program.");
+const TNapis rsBrakTabelRodziny("kromigrate.rsbraktabelrodziny", "nie ma w nim żadnej z tabel rodziny");
+const TNapis rsObceObiekty("kromigrate.rsobceobiekty",
+    "Plik rodziny %s zawiera wyzwalacze albo widoki, których nie tworzy żadna wersja programu Kronikarium, i nie "
+    "zostanie otwarty ani zmieniony:%s%s");
+const TNapis rsObcyWyzwalacz("kromigrate.rsobcywyzwalacz", "wyzwalacz %s");
+const TNapis rsObcyWidok("kromigrate.rsobcywidok", "widok %s");
+const TNapis rsProbaZmienilaWiersze("kromigrate.rsprobazmienilawiersze",
+    "po próbie zmieniła się liczba wierszy tabel, których podniesienie nie zmienia: %s");
+const TNapis rsNazwaKopiiBlad("kromigrate.rsnazwakopiiblad", "Nie udało się nadać kopii rodziny nazwy %s: %s");
+
+// The views the program makes now or made in earlier versions (v_person_life
+// until step 20); the triggers are those of NazwyStraznikow.
+const QStringList kWidokiProgramu = {QStringLiteral("v_fakt"), QStringLiteral("v_person_display"),
+    QStringLiteral("v_stan_zycia"), QStringLiteral("v_zdarzenie"), QStringLiteral("v_person_life")};
+
+// Tables whose rows no step adds or removes: the trial fails when their
+// number of rows changed on the copy.
+const QStringList kTabeleBezZmianLiczby = {QStringLiteral("bio"), QStringLiteral("child_link"),
+    QStringLiteral("diagram"), QStringLiteral("dna_link"), QStringLiteral("given_name_variant"),
+    QStringLiteral("import_decision"), QStringLiteral("import_queue"), QStringLiteral("media"),
+    QStringLiteral("person"), QStringLiteral("person_attr"), QStringLiteral("person_name"),
+    QStringLiteral("person_tag"), QStringLiteral("repository"), QStringLiteral("selection"),
+    QStringLiteral("surname_variant"), QStringLiteral("tag"), QStringLiteral("undo_batch"), QStringLiteral("undo_row"),
+    QStringLiteral("union_partner"), QStringLiteral("union_rec"), QStringLiteral("validator_decision")};
+
+// Tables of a family file; a file with none of them is no family.
+const QStringList kTabeleRodziny = {QStringLiteral("person"), QStringLiteral("person_name"), QStringLiteral("event"),
+    QStringLiteral("union_rec"), QStringLiteral("place"), QStringLiteral("source"), QStringLiteral("schema_meta")};
 
 const QString kNowaLinia = QStringLiteral("\n");
 
@@ -99,15 +133,51 @@ void DodajKolumne(
     Dopisz(dziennik, Formatuj(rsNowaKolumna, {tabela, kolumna}));
 }
 
-int WersjaSchematu(TKroDb& db)
+namespace {
+
+// The stored version text; empty when the table or the row is missing.
+QString TekstWersji(TKroDb& db)
 {
     if (!db.TabelaIstnieje(QStringLiteral("schema_meta")))
+        return QString();
+    return db.Tekst(QStringLiteral("SELECT value FROM schema_meta WHERE key = 'schema_version'")).trimmed();
+}
+
+// The refusal of a file whose version this program cannot upgrade.
+QString OdmowaWersji(TKroDb& db)
+{
+    const int v = WersjaSchematu(db);
+    if (v > kWersjaSchematu)
+        return Formatuj(rsBazaNowsza, {v, kWersjaSchematu});
+    return Formatuj(rsWersjaNieznana, {TekstWersji(db), kWersjaSchematu});
+}
+
+// Refuses a file with triggers or views of its own.
+void OdmowObcych(TKroDb& db)
+{
+    const QStringList obce = ObceObiektySchematu(db);
+    if (!obce.isEmpty())
+        throw EKroMigrate(Formatuj(rsObceObiekty, {db.NazwaPliku(), kNowaLinia, obce.join(kNowaLinia)}));
+}
+
+} // namespace
+
+int WersjaSchematu(TKroDb& db)
+{
+    const QString tekst = TekstWersji(db);
+    if (tekst.isEmpty())
         return 1;
-    const QString tekst
-        = db.Tekst(QStringLiteral("SELECT value FROM schema_meta WHERE key = 'schema_version'")).trimmed();
-    bool ok = false;
-    const int v = tekst.toInt(&ok);
-    return ok ? v : 1;
+    // A plain whole number of at most nine digits; anything else ("40.1",
+    // "99999999999", "-3", "abc") is no version this program knows.
+    if (tekst.size() > 9)
+        return kWersjaNieczytelna;
+    int v = 0;
+    for (QChar c : tekst) {
+        if (c < u'0' || c > u'9')
+            return kWersjaNieczytelna;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    return v;
 }
 
 TStanSchematu StanSchematu(TKroDb& db)
@@ -115,7 +185,25 @@ TStanSchematu StanSchematu(TKroDb& db)
     const int v = WersjaSchematu(db);
     if (v == kWersjaSchematu)
         return ssBiezacy;
-    return v < kWersjaSchematu ? ssStarszy : ssNowszy;
+    return v >= 1 && v < kWersjaSchematu ? ssStarszy : ssNowszy;
+}
+
+QStringList ObceObiektySchematu(TKroDb& db)
+{
+    const QStringList wyzwalacze = NazwyStraznikow();
+    QStringList obce;
+    for (auto z = db.Zapytanie(QStringLiteral(
+             "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') ORDER BY type, name"));
+         !z->KoniecWierszy; z->Dalej()) {
+        const QString nazwa = z->PoleNr(1).JakoTekst();
+        if (z->PoleNr(0).JakoTekst() == QLatin1String("view")) {
+            if (!kWidokiProgramu.contains(nazwa))
+                obce.append(Formatuj(rsObcyWidok, {nazwa}));
+        } else if (!wyzwalacze.contains(nazwa)) {
+            obce.append(Formatuj(rsObcyWyzwalacz, {nazwa}));
+        }
+    }
+    return obce;
 }
 
 int Migruj(TKroDb& db, QStringList* dziennik, QList<TCzasKroku>* czasy)
@@ -123,10 +211,12 @@ int Migruj(TKroDb& db, QStringList* dziennik, QList<TCzasKroku>* czasy)
     if (!db.Otwarta())
         throw EKroMigrate(rsBazaNieOtwarta);
     int v = WersjaSchematu(db);
-    if (v > kWersjaSchematu)
-        throw EKroMigrate(Formatuj(rsBazaNowsza, {v, kWersjaSchematu}));
+    if (v < 1 || v > kWersjaSchematu)
+        throw EKroMigrate(OdmowaWersji(db));
     if (v == kWersjaSchematu)
         return 0;
+    // Triggers and views of a received file would run inside the steps.
+    OdmowObcych(db);
 
     QElapsedTimer czas;
     auto Zmierz = [&](qint32 wersja) {
@@ -210,14 +300,26 @@ QString ZrobKopie(TKroDb& db, const QString& folder, const QString& przyrostek)
     const QString f = FolderKopii(folder, db.NazwaPliku());
     PrzygotujFolder(f);
     const QString kopia = NazwaKopii(db.NazwaPliku(), f, przyrostek, QStringLiteral(".bdb"));
+    // Written, synced and verified under a temporary name and renamed only
+    // then: a crash never leaves a file that looks like a verified copy.
+    const QString robocza = kopia + QStringLiteral(".tmp");
+    if (QFileInfo::exists(robocza))
+        UsunPlikRodziny(robocza);
     const qint64 osoby = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM person"));
-    if (!db.KopiujDo(kopia))
-        db.WykonajPozaBlokiem(QStringLiteral("VACUUM INTO ?"), {ParamTekst(kopia)});
+    try {
+        if (!db.KopiujDo(robocza)) {
+            db.WykonajPozaBlokiem(QStringLiteral("VACUUM INTO ?"), {ParamTekst(robocza)});
+            SynchronizujPlik(robocza);
+        }
+    } catch (...) {
+        UsunPlikRodziny(robocza);
+        throw;
+    }
 
     QString problem;
     try {
         TKroDb k;
-        k.Otworz(kopia);
+        k.Otworz(robocza);
         problem = KontrolaSpojnosci(k, false);
         if (problem.isEmpty() && k.Liczba(QStringLiteral("SELECT COUNT(*) FROM person")) != osoby)
             problem = rsKopiaInnaLiczbaOsob;
@@ -226,8 +328,19 @@ QString ZrobKopie(TKroDb& db, const QString& folder, const QString& przyrostek)
         problem = Komunikat(e);
     }
     if (!problem.isEmpty()) {
-        UsunPlikRodziny(kopia);
+        UsunPlikRodziny(robocza);
         throw EKroMigrate(Formatuj(rsKopiaNiePrzeszla, {kNowaLinia, problem}));
+    }
+    QFile::remove(robocza + QStringLiteral("-journal"));
+    if (std::rename(QFile::encodeName(robocza).constData(), QFile::encodeName(kopia).constData()) != 0) {
+        const QString blad = QString::fromLocal8Bit(std::strerror(errno));
+        UsunPlikRodziny(robocza);
+        throw EKroMigrate(Formatuj(rsNazwaKopiiBlad, {kopia, blad}));
+    }
+    // The new name reaches the disk with the folder; the copy's bytes already have.
+    try {
+        SynchronizujPlik(f);
+    } catch (const EKro&) {
     }
     return kopia;
 }
@@ -274,6 +387,13 @@ TProbaMigracji ProbaNaKopii(TKroDb& db, const QString& folder)
             for (auto it = przed.cbegin(); it != przed.cend(); ++it)
                 if (!po.contains(it.key()))
                     zmiany.append(Formatuj(rsTabelaZnika, {it.key(), QString::number(it.value())}));
+            // Rows that no step adds or removes changed: something else ran on the copy.
+            QStringList obce;
+            for (const QString& t : kTabeleBezZmianLiczby)
+                if (przed.contains(t) && po.contains(t) && przed.value(t) != po.value(t))
+                    obce.append(QStringLiteral("%1: %2 -> %3").arg(t).arg(przed.value(t)).arg(po.value(t)));
+            if (wynik.Blad.isEmpty() && !obce.isEmpty())
+                wynik.Blad = Formatuj(rsProbaZmienilaWiersze, {obce.join(QStringLiteral(", "))});
         } catch (const std::exception& e) {
             if (wynik.Blad.isEmpty())
                 wynik.Blad = Komunikat(e);
@@ -292,10 +412,13 @@ void SprawdzPlikRodziny(TKroDb& db)
     if (!db.Otwarta())
         throw EKroMigrate(rsBazaNieOtwarta);
     QString problem;
+    bool rodzina = false;
     try {
         // Reading the schema fails at once for a file that is not a database.
         db.Liczba(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
         problem = KontrolaSpojnosci(db, false);
+        for (const QString& t : kTabeleRodziny)
+            rodzina = rodzina || db.TabelaIstnieje(t);
     } catch (const std::exception& e) {
         db.WycofajBlok();
         throw EKroMigrate(Formatuj(rsPlikNieBaza, {db.NazwaPliku(), Komunikat(e)}));
@@ -304,6 +427,10 @@ void SprawdzPlikRodziny(TKroDb& db)
         db.WycofajBlok();
         throw EKroMigrate(Formatuj(rsPlikUszkodzony, {db.NazwaPliku(), kNowaLinia, problem}));
     }
+    // An empty file opens as a database without tables.
+    if (!rodzina)
+        throw EKroMigrate(Formatuj(rsPlikNieBaza, {db.NazwaPliku(), rsBrakTabelRodziny.Tekst()}));
+    OdmowObcych(db);
 }
 
 TAktualizacja AktualizujRodzine(TKroDb& db, const QString& folder)
@@ -315,7 +442,7 @@ TAktualizacja AktualizujRodzine(TKroDb& db, const QString& folder)
     wynik.CzasSprawdzenia = czas.nsecsElapsed() / 1e9;
     const TStanSchematu stan = StanSchematu(db);
     if (stan == ssNowszy)
-        throw EKroMigrate(Formatuj(rsBazaNowsza, {WersjaSchematu(db), kWersjaSchematu}));
+        throw EKroMigrate(OdmowaWersji(db));
     if (stan == ssBiezacy)
         return wynik;
     czas.start();
@@ -355,6 +482,10 @@ void UtworzRodzine(const QString& sciezka, const QString& skrypt)
     const QString robocza = sciezka + QStringLiteral(".nowa");
     if (QFileInfo::exists(robocza))
         UsunPlikRodziny(robocza);
+    for (const QString& plik : {sciezka, robocza})
+        if (!QFileInfo(plik).exists() && !QFileInfo(plik).isSymLink())
+            for (const char* boczny : {"-journal", "-wal", "-shm"})
+                QFile::remove(plik + QLatin1String(boczny));
     try {
         TKroDb db;
         db.Otworz(robocza);
@@ -370,5 +501,18 @@ void UtworzRodzine(const QString& sciezka, const QString& skrypt)
     if (!QFile::rename(robocza, sciezka)) {
         UsunPlikRodziny(robocza);
         throw EKroMigrate(Formatuj(rsNieUtworzonoRodziny, {sciezka}));
+    }
+}
+
+void OtworzRodzine(TKroDb& db, const QString& sciezka, const QString& skrypt)
+{
+    if (!QFileInfo::exists(sciezka))
+        UtworzRodzine(sciezka, skrypt);
+    try {
+        db.Otworz(sciezka);
+        SprawdzPlikRodziny(db);
+    } catch (...) {
+        db.Zamknij();
+        throw;
     }
 }

@@ -35,9 +35,16 @@ struct TProbaMigracji {
     QList<TCzasKroku> CzasyKrokow;
 };
 
-// The family's schema version (a missing or unreadable value counts as 1).
+// WersjaSchematu of a version text that is not a plain whole number.
+constexpr int kWersjaNieczytelna = -1;
+
+// The family's schema version: 1 when the table, the row or the value is
+// missing (or the value blank), the number of a plain whole number (blanks
+// around it allowed), else kWersjaNieczytelna.
 int WersjaSchematu(TKroDb& db);
-// The family's schema against the version this program writes.
+// The family's schema against the version this program writes; a version
+// it does not know (anything outside 1 to kWersjaSchematu) counts as newer
+// and is refused like one.
 enum TStanSchematu : int { ssBiezacy = 0, ssStarszy = 1, ssNowszy = 2 };
 TStanSchematu StanSchematu(TKroDb& db);
 // Brings the file to the current version; the number of steps run. With a
@@ -59,9 +66,14 @@ void DodajKolumne(
 QString NazwaKopii(
     const QString& plikRodziny, const QString& folder, const QString& przyrostek, const QString& rozszerzenie);
 
-// Refuses a family file that is not a database or fails SQLite's quick check
-// (EKroMigrate with the reason); reads only.
+// Refuses a family file that is not a database, fails SQLite's quick check,
+// holds none of the family's tables (an empty file among them) or holds
+// triggers or views that no version of the program makes (EKroMigrate with
+// the reason); reads only.
 void SprawdzPlikRodziny(TKroDb& db);
+// The triggers and views of the file that neither this version nor an
+// earlier one of the program makes, as "kind name" lines; empty when none.
+QStringList ObceObiektySchematu(TKroDb& db);
 
 // The whole upgrade of an open family as the program runs it on opening.
 struct TAktualizacja {
@@ -87,5 +99,12 @@ struct TAktualizacja {
 TAktualizacja AktualizujRodzine(TKroDb& db, const QString& folder);
 
 // Makes a new family file at path from the schema script and brings it to
-// the current version. The file appears only when complete.
+// the current version. The file appears only when complete. The side files
+// of a missing family ("-journal", "-wal", "-shm") are removed first: they
+// cannot belong to a file that does not exist, and SQLite would roll them
+// into the new one.
 void UtworzRodzine(const QString& sciezka, const QString& skrypt);
+// Opens the family at path in db, made first from the script when the file
+// is missing, and checks it (SprawdzPlikRodziny). On any failure db is
+// closed again, so a family that fails its check is never left open.
+void OtworzRodzine(TKroDb& db, const QString& sciezka, const QString& skrypt);

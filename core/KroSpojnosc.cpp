@@ -259,15 +259,24 @@ qint64 NaprawGlowne(TKroDb& db)
     return suma;
 }
 
+QStringList NazwyStraznikow()
+{
+    QStringList nazwy;
+    std::set<QString> cele;
+    for (const auto& p : kPowiazania)
+        cele.insert(QLatin1String(p.cel));
+    for (const QString& cel : cele)
+        nazwy.append(QStringLiteral("sprz_") + cel);
+    for (const TStraznik& s : Straznicy())
+        nazwy << QStringLiteral("spr_%1_i").arg(s.nazwa) << QStringLiteral("spr_%1_u").arg(s.nazwa);
+    return nazwy;
+}
+
 void ZalozStraznikow(TKroDb& db)
 {
     WBloku(db, [&] {
-        QStringList stare;
-        for (auto z = db.Zapytanie(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' "
-                                                  "AND (name LIKE 'sprz_%' OR name LIKE 'spr_%')"));
-             !z->KoniecWierszy; z->Dalej())
-            stare.append(z->PoleNr(0).JakoTekst());
-        for (const QString& n : stare)
+        // Only the program's own triggers, by their exact names.
+        for (const QString& n : NazwyStraznikow())
             db.Wykonaj(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(CytujIdentyfikator(n)));
 
         // Clean-up: deleting a row deletes the links that point at it.

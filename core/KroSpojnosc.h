@@ -29,6 +29,8 @@ qint64 UsunSieroty(TKroDb& db);
 // Clears surplus primary marks and makes the three partial unique indexes;
 // the number of marks cleared.
 qint64 NaprawGlowne(TKroDb& db);
+// The names of every clean-up and guard trigger the program makes.
+QStringList NazwyStraznikow();
 // Drops and re-makes every clean-up and guard trigger.
 void ZalozStraznikow(TKroDb& db);
 // One line "label: count" per broken rule found in rows already stored.

@@ -236,7 +236,10 @@ TEST_F(KroMigrate, CzytaWersje)
     NowaStara();
     EXPECT_EQ(WersjaSchematu(db_), 1);
     EXPECT_EQ(StanSchematu(db_), 1);
-    const QList<QPair<QString, int>> przypadki = {{" 7 ", 7}, {"", 1}, {"abc", 1}, {"38", 38}, {"40", 40}};
+    // Only a blank value counts as 1; a text that is no plain whole number is no version.
+    const QList<QPair<QString, int>> przypadki = {{" 7 ", 7}, {"", 1}, {"  ", 1}, {"abc", kWersjaNieczytelna},
+        {"40.1", kWersjaNieczytelna}, {"99999999999", kWersjaNieczytelna}, {"-3", kWersjaNieczytelna},
+        {"+7", kWersjaNieczytelna}, {"0", 0}, {"38", 38}, {"40", 40}};
     for (const auto& p : przypadki) {
         db_.WykonajZ(
             "INSERT OR REPLACE INTO schema_meta(key, value) VALUES ('schema_version', ?)", {ParamTekst(p.first)});
@@ -507,11 +510,14 @@ TEST_F(KroMigrate, OdmawiaPlikowNowszychIBezSciezki)
         Migruj(db_, &log);
         ADD_FAILURE() << "no error";
     } catch (const EKroMigrate& e) {
-        EXPECT_EQ(e.Komunikat(), "Nie udało się podnieść bazy do wersji 1: Brak drogi z wersji 0 do następnej");
+        EXPECT_EQ(e.Komunikat(),
+            "Baza ma numer wersji „0”, którego ten program nie rozumie (rozumie wersje od 1 do "
+            "38). Zaktualizuj program.");
     }
     EXPECT_EQ(WersjaSchematu(db_), 0);
-    // The preparation block ran and stays.
-    EXPECT_TRUE(db_.KolumnaIstnieje("event", "fact_status"));
+    // Refused before the preparation block.
+    EXPECT_FALSE(db_.KolumnaIstnieje("event", "fact_status"));
+    EXPECT_TRUE(log.isEmpty());
 
     TKroDb zamknieta;
     EXPECT_THROW(Migruj(zamknieta), EKroMigrate);
