@@ -35,6 +35,44 @@ std::optional<QStringList> WczytajLinie(const QString& plik)
     return linie;
 }
 
+// The lines of a settings file as bytes (without their line breaks) and its
+// byte order mark. A missing file has no lines; a file that exists but
+// cannot be read gives nothing.
+struct TLinieBajtow {
+    QByteArray Bom;
+    QList<QByteArray> Linie;
+};
+
+std::optional<TLinieBajtow> WczytajBajty(const QString& plik)
+{
+    QFile f(plik);
+    if (!f.exists())
+        return TLinieBajtow();
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray dane = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    TLinieBajtow w;
+    if (dane.startsWith("\xEF\xBB\xBF")) {
+        w.Bom = dane.left(3);
+        dane.remove(0, 3);
+    }
+    // Lines end with CR LF, LF or a lone CR.
+    qsizetype od = 0;
+    for (qsizetype i = 0; i < dane.size(); ++i) {
+        if (dane.at(i) != '\r' && dane.at(i) != '\n')
+            continue;
+        w.Linie.append(dane.mid(od, i - od));
+        if (dane.at(i) == '\r' && i + 1 < dane.size() && dane.at(i + 1) == '\n')
+            ++i;
+        od = i + 1;
+    }
+    if (od < dane.size())
+        w.Linie.append(dane.mid(od));
+    return w;
+}
+
 QString SciezkaUstawien()
 {
     return SciezkaProgramu(QString::fromLatin1(PlikUstawien));
@@ -117,23 +155,25 @@ void ZapiszUstawienie(const QString& klucz, const QString& wartosc)
     const QString plik = SciezkaUstawien();
     // An existing file that cannot be read is left alone: rewriting it would
     // lose every other setting.
-    std::optional<QStringList> linie = WczytajLinie(plik);
-    if (!linie)
+    std::optional<TLinieBajtow> bajty = WczytajBajty(plik);
+    if (!bajty)
         return;
-    const QString nowa = klucz + QLatin1Char('=') + w;
-    const qsizetype i = ZnajdzKlucz(*linie, klucz);
+    // The key is looked up in the decoded lines; every line the write does
+    // not change keeps its bytes, also those in another encoding.
+    QStringList linie;
+    for (const QByteArray& l : std::as_const(bajty->Linie))
+        linie.append(QString::fromUtf8(l));
+    const QByteArray nowa = (klucz + QLatin1Char('=') + w).toUtf8();
+    const qsizetype i = ZnajdzKlucz(linie, klucz);
     if (i >= 0)
-        (*linie)[i] = nowa;
+        bajty->Linie[i] = nowa;
     else
-        linie->append(nowa);
+        bajty->Linie.append(nowa);
 
     QSaveFile f(plik);
     if (!f.open(QIODevice::WriteOnly))
         return;
-    QByteArray dane;
-    for (const QString& l : *linie)
-        dane += l.toUtf8() + "\r\n";
-    f.write(dane);
+    f.write(bajty->Bom + bajty->Linie.join("\r\n") + "\r\n");
     f.commit();
 }
 

@@ -86,6 +86,31 @@ TEST_F(KroUstawieniaTest, ZapisZachowujeInneWierszeIZastepujePierwszyPasujacy)
         QByteArray("# moje ustawienia\r\njezyk=Deutsch \xC3\x9F\r\nnieznany=1\r\njezyk=ru\r\nklawiatury=ru,el\r\n"));
 }
 
+TEST_F(KroUstawieniaTest, NiezmienioneLinieZachowujaBajty)
+{
+    // A comment in windows-1250, a value in ISO-8859-2, broken UTF-8 and a
+    // key that is not valid UTF-8: none of them is rewritten.
+    const QByteArray obce[] = {
+        QByteArray("# \xB3\xF3") + "d\xBC i Krak\xF3w",
+        QByteArray("rodzina=\xA3\xF3") + "d\xBC",
+        "notatka=\xC3\x28\xE2\x82",
+        "\xFF\xFEklucz=1",
+    };
+    QByteArray tresc = "\xEF\xBB\xBF";
+    for (const QByteArray& l : obce)
+        tresc += l + "\r\n";
+    tresc += "jezyk=en\r\n";
+    Zapisz(PlikUstawien, tresc);
+    ZapiszUstawienie(QStringLiteral("jezyk"), QStringLiteral("pl"));
+    ZapiszUstawienie(QStringLiteral("kraj"), QStringLiteral("PL"));
+    QByteArray oczekiwana = "\xEF\xBB\xBF";
+    for (const QByteArray& l : obce)
+        oczekiwana += l + "\r\n";
+    oczekiwana += "jezyk=pl\r\nkraj=PL\r\n";
+    EXPECT_EQ(Tresc(PlikUstawien), oczekiwana);
+    EXPECT_EQ(CzytajUstawienie(QStringLiteral("jezyk")), QStringLiteral("pl"));
+}
+
 TEST_F(KroUstawieniaTest, WartoscNieMozeZepsucPliku)
 {
     ZapiszUstawienie(QStringLiteral("rodzina"), QStringLiteral("A\r\njezyk=en\nB"));
