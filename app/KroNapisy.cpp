@@ -86,6 +86,24 @@ QStringList NazwyNapisow()
 
 namespace {
 
+// Width and precision beyond this are cut to it: a catalogue string cannot
+// make the formatter build texts of gigabytes.
+constexpr int kNajwiekszaSzerokosc = 1024;
+
+// The decimal number of the digits from j on (j moves past them), capped at
+// granica + 1 so that it cannot overflow.
+int Liczba(const QString& wzor, int& j, int granica)
+{
+    int w = 0;
+    while (j < wzor.size() && wzor.at(j).isDigit()) {
+        const int cyfra = wzor.at(j++).digitValue();
+        if (cyfra < 0)
+            return granica + 1; // a digit of another script
+        w = w > granica / 10 ? granica + 1 : qMin(w * 10 + cyfra, granica + 1);
+    }
+    return w;
+}
+
 QString FormatujJeden(QChar typ, const QVariant& v, int precyzja)
 {
     switch (typ.toLower().unicode()) {
@@ -147,10 +165,11 @@ QString Formatuj(const QString& wzor, const QVariantList& argumenty)
         int j = i + 1;
         int indeks = -1;
         int k = j;
-        while (k < n && wzor.at(k).isDigit())
-            ++k;
+        // An index too large for any argument list stays too large (and the
+        // directive is copied as text), never wraps round to another.
+        const int nrIndeksu = Liczba(wzor, k, argumenty.size());
         if (k > j && k < n && wzor.at(k) == QLatin1Char(':')) {
-            indeks = wzor.mid(j, k - j).toInt();
+            indeks = nrIndeksu;
             j = k + 1;
         }
         bool doLewej = false;
@@ -158,15 +177,11 @@ QString Formatuj(const QString& wzor, const QVariantList& argumenty)
             doLewej = true;
             ++j;
         }
-        int szerokosc = 0;
-        while (j < n && wzor.at(j).isDigit())
-            szerokosc = szerokosc * 10 + wzor.at(j++).digitValue();
+        const int szerokosc = qMin(Liczba(wzor, j, kNajwiekszaSzerokosc), kNajwiekszaSzerokosc);
         int precyzja = -1;
         if (j < n && wzor.at(j) == QLatin1Char('.')) {
             ++j;
-            precyzja = 0;
-            while (j < n && wzor.at(j).isDigit())
-                precyzja = precyzja * 10 + wzor.at(j++).digitValue();
+            precyzja = qMin(Liczba(wzor, j, kNajwiekszaSzerokosc), kNajwiekszaSzerokosc);
         }
         if (j >= n || !QStringLiteral("dsuxfegnmDSUXFEGNM").contains(wzor.at(j))) {
             wynik += c; // not a directive: copy the percent sign as written

@@ -36,7 +36,20 @@ TEST(KroNapisy, Formatowanie)
         {"%.2f|%x", {3.14159, 255}, "3.14|FF"},
         {"%s i %s", {QStringLiteral("jeden")}, "jeden i %s"},
         {"50% off", {}, "50% off"},
+        // An index past every argument, also one that overflows, is text.
+        {"%4294967296:s|%2147483648:s|%1:s", {QStringLiteral("a"), QStringLiteral("b")},
+            "%4294967296:s|%2147483648:s|b"},
+        {"%99999999999999999999:d", {7}, "%99999999999999999999:d"},
     };
     for (const auto& p : przypadki)
         EXPECT_EQ(Formatuj(QString::fromUtf8(p.wzor), p.argumenty), QString::fromUtf8(p.wynik)) << p.wzor;
+
+    // Huge widths and precisions of a catalogue string are cut to 1024.
+    EXPECT_EQ(Formatuj(QStringLiteral("[%2147483647s]"), {QStringLiteral("x")}),
+        "[" + QString(1023, QLatin1Char(' ')) + "x]");
+    EXPECT_EQ(Formatuj(QStringLiteral("[%-4294967297s]"), {QStringLiteral("x")}),
+        "[x" + QString(1023, QLatin1Char(' ')) + "]");
+    EXPECT_EQ(Formatuj(QStringLiteral("%.99999999999f"), {1.5}), "1.5" + QString(1023, QLatin1Char('0')));
+    EXPECT_EQ(Formatuj(QStringLiteral("%.2147483647s|%.2s"), {QStringLiteral("abc"), QStringLiteral("abc")}),
+        QStringLiteral("abc|ab"));
 }
