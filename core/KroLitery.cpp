@@ -178,51 +178,100 @@ QString KluczPorownawczyUtf8(const char* s, int bajty)
     return KluczPorownawczy(QString::fromUtf8(s, bajty));
 }
 
+namespace {
+
+// UTF-8 read as SQLite reads it in like: a byte sequence gives one
+// character, a surrogate or a non-character as U+FFFD, a stray continuation
+// byte as itself; codes past U+10FFFF become U+FFFD too.
+QString Utf8JakSqlite(const char* s, int bajty)
+{
+    static const unsigned char kPierwszy[64] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+        20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2,
+        3, 4, 5, 6, 7, 0, 1, 2, 3, 0, 1, 0, 0};
+    const auto* u = reinterpret_cast<const unsigned char*>(s);
+    QString w;
+    w.reserve(bajty);
+    int i = 0;
+    while (i < bajty) {
+        char32_t c = u[i++];
+        if (c >= 0xC0) {
+            c = kPierwszy[c - 0xC0];
+            while (i < bajty && (u[i] & 0xC0) == 0x80)
+                c = (c << 6) + (0x3F & u[i++]);
+            if (c < 0x80 || (c & 0xFFFFF800) == 0xD800 || (c & 0xFFFFFFFE) == 0xFFFE || c > 0x10FFFF)
+                c = 0xFFFD;
+        }
+        if (c > 0xFFFF) {
+            w += QChar(QChar::highSurrogate(c));
+            w += QChar(QChar::lowSurrogate(c));
+        } else {
+            w += QChar(char16_t(c));
+        }
+    }
+    return w;
+}
+
+// A like pattern as SQLite reads it and its folded key, remembered per thread.
+struct TWzorzecLike {
+    QByteArray bajty;
+    QString surowy;
+    QString klucz;
+    bool wazny = false;
+};
+
+const TWzorzecLike& WzorzecLike(const char* s, int bajty)
+{
+    thread_local TWzorzecLike pamiec;
+    if (!pamiec.wazny || pamiec.bajty.size() != bajty || std::memcmp(pamiec.bajty.constData(), s, bajty) != 0) {
+        pamiec.bajty = QByteArray(s, bajty);
+        pamiec.surowy = Utf8JakSqlite(s, bajty);
+        pamiec.klucz = KluczPorownawczy(pamiec.surowy);
+        pamiec.wazny = true;
+    }
+    return pamiec;
+}
+
+} // namespace
+
 const QString& KluczWzorca(const char* s, int bajty)
 {
-    struct TPamiec {
-        QByteArray wzorzec;
-        QString klucz;
-        bool wazna = false;
-    };
-    thread_local TPamiec pamiec;
-    if (!pamiec.wazna || pamiec.wzorzec.size() != bajty || std::memcmp(pamiec.wzorzec.constData(), s, bajty) != 0) {
-        pamiec.wzorzec = QByteArray(s, bajty);
-        pamiec.klucz = KluczPorownawczyUtf8(s, bajty);
-        pamiec.wazna = true;
-    }
-    return pamiec.klucz;
+    return WzorzecLike(s, bajty).klucz;
 }
 
 int DlugoscZnaku(const QString& t, int i)
 {
-    const char16_t k = t.at(i - 1).unicode();
-    if (k <= 0xD7FF)
-        return 1;
-    if (k <= 0xDBFF && i < t.size())
+    // Two units only for a whole surrogate pair: a lone surrogate is one
+    // character and leaves the next unit alone.
+    if (QChar::isHighSurrogate(t.at(i - 1).unicode()) && i < t.size() && QChar::isLowSurrogate(t.at(i).unicode()))
         return 2;
     return 1;
 }
 
 namespace {
 
-// The full match over folded texts; positions from 1 as the algorithm states it.
-bool Dopasuj(const QString& t, const QString& p, bool maUcieczke, char16_t e)
+// The full match over folded texts; positions from 1 as the algorithm states
+// it. The escape character (one or two units) is found in the pattern as
+// written (surowy, unit for unit beside p), never folded, as SQLite does.
+bool Dopasuj(const QString& t, const QString& p, const QString& surowy, QStringView e)
 {
     const int nt = t.size();
     const int np = p.size();
+    const bool maUcieczke = !e.isEmpty();
+    const auto ucieczkaNa = [&](int poz) {
+        return maUcieczke && poz + int(e.size()) - 1 <= np && QStringView(surowy).mid(poz - 1, e.size()) == e;
+    };
     int pp = 1, pt = 1;
     int wznowP = 0, wznowT = 0;
     bool wznow = false;
     for (;;) {
         if (pt > nt) {
-            while (pp <= np && p.at(pp - 1) == u'%' && !(maUcieczke && e == u'%'))
+            while (pp <= np && p.at(pp - 1) == u'%' && !ucieczkaNa(pp))
                 ++pp;
             return pp > np;
         }
         if (pp <= np) {
             const char16_t c = p.at(pp - 1).unicode();
-            const bool jestUcieczka = maUcieczke && c == e;
+            const bool jestUcieczka = ucieczkaNa(pp);
             if (c == u'%' && !jestUcieczka) {
                 ++pp;
                 wznowP = pp;
@@ -236,8 +285,8 @@ bool Dopasuj(const QString& t, const QString& p, bool maUcieczke, char16_t e)
                 continue;
             }
             int lit = pp;
-            if (jestUcieczka && pp < np)
-                lit = pp + 1;
+            if (jestUcieczka && pp + int(e.size()) <= np)
+                lit = pp + int(e.size());
             const int dl = DlugoscZnaku(p, lit);
             if (dl == DlugoscZnaku(t, pt) && pt + dl - 1 <= nt &&
                 QStringView(p).mid(lit - 1, dl) == QStringView(t).mid(pt - 1, dl)) {
@@ -260,9 +309,8 @@ bool PasujeLike(const QString& tekst, const QString& wzorzec, const QString& uci
 {
     const QString t = KluczPorownawczy(tekst);
     const QString p = KluczPorownawczy(wzorzec);
-    const bool ma = !ucieczka.isEmpty();
-    const char16_t e = ma ? LiteraPorownawcza(ucieczka.at(0).unicode()) : 0;
-    return Dopasuj(t, p, ma, e);
+    const QStringView e = ucieczka.isEmpty() ? QStringView() : QStringView(ucieczka).left(DlugoscZnaku(ucieczka, 1));
+    return Dopasuj(t, p, wzorzec, e);
 }
 
 namespace {
@@ -317,6 +365,11 @@ void FunkcjaLike(sqlite3_context* kontekst, int argc, sqlite3_value** argv)
         sqlite3_result_null(kontekst);
         return;
     }
+    // SQLite's own guard against patterns that take ages to match.
+    if (wzN > sqlite3_limit(sqlite3_context_db_handle(kontekst), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1)) {
+        sqlite3_result_error(kontekst, "LIKE or GLOB pattern too complex", -1);
+        return;
+    }
     if (argc == 2) {
         const int szybko = LikeAscii(wz, wzN, tk, tkN);
         if (szybko >= 0) {
@@ -324,19 +377,19 @@ void FunkcjaLike(sqlite3_context* kontekst, int argc, sqlite3_value** argv)
             return;
         }
     }
-    bool ma = false;
-    char16_t e = 0;
+    QString e;
     if (argc == 3) {
+        // One character, also one outside the BMP (two units).
         const auto* uc = reinterpret_cast<const char*>(sqlite3_value_text(argv[2]));
-        const QString u = QString::fromUtf8(uc, sqlite3_value_bytes(argv[2]));
-        if (u.size() != 1) {
+        e = Utf8JakSqlite(uc, sqlite3_value_bytes(argv[2]));
+        if (e.isEmpty() || DlugoscZnaku(e, 1) != e.size()) {
             sqlite3_result_error(kontekst, "ESCAPE expression must be a single character", -1);
             return;
         }
-        ma = true;
-        e = LiteraPorownawcza(u.at(0).unicode());
     }
-    const QString t = KluczPorownawczyUtf8(reinterpret_cast<const char*>(tk), tkN);
-    const QString& p = KluczWzorca(reinterpret_cast<const char*>(wz), wzN);
-    sqlite3_result_int(kontekst, Dopasuj(t, p, ma, e) ? 1 : 0);
+    const auto* tekst = reinterpret_cast<const char*>(tk);
+    const QString t
+        = TylkoAscii(tk, tkN) ? KluczPorownawczyUtf8(tekst, tkN) : KluczPorownawczy(Utf8JakSqlite(tekst, tkN));
+    const TWzorzecLike& p = WzorzecLike(reinterpret_cast<const char*>(wz), wzN);
+    sqlite3_result_int(kontekst, Dopasuj(t, p.klucz, p.surowy, e) ? 1 : 0);
 }
