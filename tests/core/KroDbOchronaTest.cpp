@@ -54,7 +54,7 @@ protected:
 
 // ---------------------------------------------------------------- schema code of the file
 
-TEST_F(KroDbOchrona, SchemaCodeCannotCallTheProgramsFunctions)
+TEST_F(KroDbOchrona, KodSchematuNieWolaFunkcjiProgramu)
 {
     EXPECT_EQ(db.Liczba(QStringLiteral("PRAGMA trusted_schema")), 0);
     int obrona = -1;
@@ -91,7 +91,7 @@ TEST_F(KroDbOchrona, SchemaCodeCannotCallTheProgramsFunctions)
     EXPECT_THROW(drugi.Liczba(QStringLiteral("SELECT COUNT(l) FROM obcy")), EKroDb);
 }
 
-TEST_F(KroDbOchrona, TheSchemaTextIsEditedOnlyInsideAnEditScope)
+TEST_F(KroDbOchrona, TekstSchematuZmieniaTylkoZakresEdycji)
 {
     const QString zmiana = QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE TABLE t (id INTEGER PRIMARY KEY, a "
                                           "TEXT, b TEXT)' WHERE name = 't'");
@@ -116,7 +116,7 @@ TEST_F(KroDbOchrona, TheSchemaTextIsEditedOnlyInsideAnEditScope)
 
 // ---------------------------------------------------------------- reads and commits
 
-TEST_F(KroDbOchrona, AReadLeavesNoTransactionOfItsOwnAndItsWritePassesTheHook)
+TEST_F(KroDbOchrona, OdczytNieZostawiaWlasnejTransakcjiAZapisPrzechodziPrzezHak)
 {
     int wywolan = 0;
     db.PrzedZatwierdzeniem = [&](TKroDb&) { ++wywolan; };
@@ -161,7 +161,7 @@ TEST_F(KroDbOchrona, AReadLeavesNoTransactionOfItsOwnAndItsWritePassesTheHook)
     EXPECT_EQ(db.Liczba(QStringLiteral("SELECT COUNT(*) FROM t")), wiersze);
 }
 
-TEST_F(KroDbOchrona, ADatasetEndsItsTransactionAfterTheLastRow)
+TEST_F(KroDbOchrona, ZbiorKonczyTransakcjePoOstatnimWierszu)
 {
     db.Wykonaj(QStringLiteral("INSERT INTO t (a) VALUES ('1'), ('2')"));
     auto z = db.Zapytanie(QStringLiteral("SELECT a FROM t ORDER BY id"));
@@ -177,7 +177,7 @@ TEST_F(KroDbOchrona, ADatasetEndsItsTransactionAfterTheLastRow)
     EXPECT_FALSE(db.WTransakcji());
 }
 
-TEST_F(KroDbOchrona, CopiesCommitAnOpenTransactionThroughTheHook)
+TEST_F(KroDbOchrona, KopieZatwierdzajaOtwartaTransakcjePrzezHak)
 {
     struct {
         const char* nazwa;
@@ -261,7 +261,7 @@ qint64 CzasOdmowy(const QString& plik)
     return czas;
 }
 
-TEST_F(KroDbOchrona, ABusyFamilyIsReportedAfterOneWaitOfFiveSeconds)
+TEST_F(KroDbOchrona, ZajetaRodzinaPoJednymCzekaniuPieciuSekund)
 {
     db.Zamknij();
     const qint64 czas = CzasOdmowy(plik);
@@ -287,7 +287,7 @@ bool InnyProcesCzyta(const QString& plik)
     return WIFEXITED(stan) && WEXITSTATUS(stan) == 0;
 }
 
-TEST_F(KroDbOchrona, AnOutsideReaderRefusesTheOpenFamilysFileByAnyPath)
+TEST_F(KroDbOchrona, CzytnikPlikowObcychOdmawiaPlikuOtwartejRodziny)
 {
     db.Zamknij();
     db.Wylaczny = true;

@@ -30,7 +30,7 @@ QString Wynik(sqlite3* h, const QByteArray& sql)
     return w;
 }
 
-TEST(KroLiteryLike, AgreesWithSqlitesOwnLike)
+TEST(KroLiteryLike, ZgodnyZLikeSqlite)
 {
     TKatalogTestowy katalog;
     TKroDb db;
@@ -74,7 +74,7 @@ TEST(KroLiteryLike, AgreesWithSqlitesOwnLike)
     sqlite3_close(sqlite);
 }
 
-TEST(KroLiteryLike, APatternPastSqlitesLimitIsRefusedAtOnce)
+TEST(KroLiteryLike, WzorzecPonadGraniceOdrzuconyOdRazu)
 {
     TKatalogTestowy katalog;
     TKroDb db;
@@ -102,7 +102,7 @@ TEST(KroLiteryLike, APatternPastSqlitesLimitIsRefusedAtOnce)
     EXPECT_THROW(db.Liczba(QStringLiteral("SELECT 'abcd' LIKE 'a%cd'")), EKroDb);
 }
 
-TEST(KroLiteryLike, ALoneSurrogateInATextIsOneCharacter)
+TEST(KroLiteryLike, SamotnySurogatToJedenZnak)
 {
     const QString wysoki(QChar(0xD800));
     const QString niski(QChar(0xDC00));

@@ -65,7 +65,7 @@ protected:
 
 // ---------------------------------------------------------------- version texts
 
-TEST_F(KroMigrateObce, AVersionTextThatIsNoVersionIsRefusedLikeANewerOne)
+TEST_F(KroMigrateObce, NieznanyNumerWersjiOdrzuconyJakNowszy)
 {
     for (const char* tekst : {"40.1", "99999999999", "-3", "0", "abc", "38 a"}) {
         NowaStara();
@@ -92,7 +92,7 @@ TEST_F(KroMigrateObce, AVersionTextThatIsNoVersionIsRefusedLikeANewerOne)
     EXPECT_EQ(OdmowaAktualizacji(), "Baza jest w wersji 40, a ten program rozumie wersję 38. Zaktualizuj program.");
 }
 
-TEST_F(KroMigrateObce, OnlyAMissingRowOrABlankValueMeansVersionOne)
+TEST_F(KroMigrateObce, TylkoBrakWierszaLubPustaWartoscToWersjaPierwsza)
 {
     NowaStara();
     EXPECT_EQ(WersjaSchematu(db_), 1);
@@ -105,7 +105,7 @@ TEST_F(KroMigrateObce, OnlyAMissingRowOrABlankValueMeansVersionOne)
 
 // ---------------------------------------------------------------- files without a family
 
-TEST_F(KroMigrateObce, AFileWithoutTheFamilysTablesIsRefused)
+TEST_F(KroMigrateObce, PlikBezTabelRodzinyOdrzucony)
 {
     struct {
         const char* nazwa;
@@ -145,7 +145,7 @@ TEST_F(KroMigrateObce, AFileWithoutTheFamilysTablesIsRefused)
 
 // ---------------------------------------------------------------- triggers and views of another program
 
-TEST_F(KroMigrateObce, TriggersAndViewsNoVersionMakesAreRefusedByName)
+TEST_F(KroMigrateObce, ObceWyzwalaczeIWidokiOdrzuconePoNazwie)
 {
     ZImionami();
     // Beside the program's own (and an old view of earlier versions), which pass.
@@ -186,7 +186,7 @@ TEST_F(KroMigrateObce, TriggersAndViewsNoVersionMakesAreRefusedByName)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM person_name"), 2);
 }
 
-TEST_F(KroMigrateObce, EveryTriggerOfTheProgramIsKnownByItsExactName)
+TEST_F(KroMigrateObce, KazdyWyzwalaczProgramuZnanyPoDokladnejNazwie)
 {
     NowaAktualna();
     QStringList nazwy;
@@ -202,7 +202,7 @@ TEST_F(KroMigrateObce, EveryTriggerOfTheProgramIsKnownByItsExactName)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM sqlite_master WHERE name = 'sprawdz_tag'"), 1);
 }
 
-TEST_F(KroMigrateObce, ATrialWhoseRowsChangedBehindTheStepsFails)
+TEST_F(KroMigrateObce, ProbaZeZmienionymiWierszamiNieUdajeSie)
 {
     ZImionami();
     // A trigger under the name of one of the program's guards, on a table
@@ -223,7 +223,7 @@ TEST_F(KroMigrateObce, ATrialWhoseRowsChangedBehindTheStepsFails)
 
 // ---------------------------------------------------------------- side files and copies
 
-TEST_F(KroMigrateObce, AJournalLeftBesideAMissingFamilyIsNotRolledIntoTheNewOne)
+TEST_F(KroMigrateObce, DziennikBrakujacejRodzinyNieTrafiaDoNowej)
 {
     // A family whose writer died in the middle of a transaction, then deleted.
     const QString stara = katalog_.Sciezka("db/Stara.db");
@@ -271,7 +271,7 @@ TEST_F(KroMigrateObce, AJournalLeftBesideAMissingFamilyIsNotRolledIntoTheNewOne)
     EXPECT_EQ(Zawartosc(nowa + "-journal"), "x");
 }
 
-TEST_F(KroMigrateObce, AFamilyThatFailsItsCheckIsNotLeftOpen)
+TEST_F(KroMigrateObce, RodzinaZNieudanaKontrolaNieZostajeOtwarta)
 {
     db_.Zamknij();
     {
@@ -284,7 +284,7 @@ TEST_F(KroMigrateObce, AFamilyThatFailsItsCheckIsNotLeftOpen)
     EXPECT_FALSE(db.Otwarta());
 }
 
-TEST_F(KroMigrateObce, ACopyCutOffInTheMiddleLeavesNoFileThatLooksVerified)
+TEST_F(KroMigrateObce, PrzerwanaKopiaNieZostawiaPlikuJakSprawdzony)
 {
     NowaAktualna();
     for (int i = 0; i < 400; ++i)
@@ -317,7 +317,7 @@ TEST_F(KroMigrateObce, ACopyCutOffInTheMiddleLeavesNoFileThatLooksVerified)
     EXPECT_EQ(QDir(Backup()).entryList({"*.bdb"}, QDir::Files).size(), 1);
 }
 
-TEST_F(KroMigrateObce, AFailedSyncIsReportedWithTheSystemsReason)
+TEST_F(KroMigrateObce, NieudanaSynchronizacjaZPowodemSystemu)
 {
     // A pipe cannot be synced (EINVAL).
     const QString potok = katalog_.Sciezka("potok");

@@ -31,7 +31,7 @@ bool InnyProcesCzyta(const QString& plik)
     return WIFEXITED(stan) && WEXITSTATUS(stan) == 0;
 }
 
-TEST(KroGedReadRodzina, TheOpenFamilysFileIsRefusedAndKeepsItsLock)
+TEST(KroGedReadRodzina, PlikOtwartejRodzinyOdrzuconyABlokadaZostaje)
 {
     TKatalogTestowy katalog;
     const QString plik = katalog.Sciezka(QStringLiteral("Moja.db"));
