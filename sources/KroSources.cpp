@@ -3,6 +3,7 @@
 #include "app/KroNapisy.h"
 #include "core/KroAscii.h"
 #include "core/KroDb.h"
+#include "persons/KroJezykiZapisu.h"
 #include "sources/KroFakt.h"
 #include "sources/KroIdentyfikator.h"
 
@@ -74,40 +75,6 @@ const TNapis* const kPewnosci[] = {&rsPewnosc0, &rsPewnosc1, &rsPewnosc2, &rsPew
 
 const QString kZbior = QStringLiteral("zbior");
 const QString kDokument = QStringLiteral("dokument");
-
-// Record languages are named by the persons subsystem; its strings are read
-// by name, with their Polish names while that subsystem is not linked in.
-struct TJezykZapisu {
-    const char* kod;
-    const char* napis;
-    const char* polski;
-};
-const TJezykZapisu kJezykiZapisu[] = {
-    {"pl", "krojezykizapisu.rsjzpolski", "polski"},
-    {"ru", "krojezykizapisu.rsjzrosyjski", "rosyjski"},
-    {"de", "krojezykizapisu.rsjzniemiecki", "niemiecki"},
-    {"la", "krojezykizapisu.rsjzlacinski", "łaciński"},
-    {"en", "krojezykizapisu.rsjzangielski", "angielski"},
-    {"fr", "krojezykizapisu.rsjzfrancuski", "francuski"},
-    {"ua", "krojezykizapisu.rsjzukrainski", "ukraiński"},
-    {"be", "krojezykizapisu.rsjzbialoruski", "białoruski"},
-    {"cs", "krojezykizapisu.rsjzczeski", "czeski"},
-    {"lt", "krojezykizapisu.rsjzlitewski", "litewski"},
-    {"yi", "krojezykizapisu.rsjzjidysz", "jidysz"},
-    {"he", "krojezykizapisu.rsjzhebrajski", "hebrajski"},
-    {"csb", "krojezykizapisu.rsjzkaszubski", "kaszubski"},
-    {"szl", "krojezykizapisu.rsjzslaski", "śląski"},
-};
-
-QString NazwaJezyka(const QString& kod)
-{
-    for (const TJezykZapisu& j : kJezykiZapisu)
-        if (kod == QLatin1String(j.kod)) {
-            const QString nazwa = QString::fromLatin1(j.napis);
-            return NapisIstnieje(nazwa) ? Napis(nazwa) : QString::fromUtf8(j.polski);
-        }
-    return kod;
-}
 
 QString NormalizujKlase(const QStringList& kody, const QString& kod)
 {
@@ -253,7 +220,7 @@ QString EtykietaJezykaOryginalu(const QString& kod)
 {
     if (Przytnij(kod).isEmpty())
         return rsNiePodano.Tekst();
-    return NazwaJezyka(kod);
+    return NazwaJezykaZapisu(kod);
 }
 
 QString DomyslnyPoziomZrodla(const QString& rodzaj)
