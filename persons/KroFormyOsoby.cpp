@@ -3,10 +3,19 @@
 #include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
 #include "core/KroDb.h"
+#include "persons/KroJezykiZapisu.h"
 
 namespace {
 
 const TNapis rsJezykBezTlumaczenia("kroformyosoby.rsjezykbeztlumaczenia", "%s - tylko imiona i nazwiska");
+const TNapis rsFormaBezNazwy("kroformyosoby.rsformabeznazwy", "Forma nr %d nie ma ani imienia, ani nazwiska.");
+const TNapis rsFormaBezJezyka("kroformyosoby.rsformabezjezyka",
+    "Forma nr %d nie ma języka. Wybierz go z listy albo wpisz dwu- lub trzyliterowy kod ISO.");
+const TNapis rsNieznanyJezyk("kroformyosoby.rsnieznanyjezyk", "Nie rozpoznaję języka „%s” w formie nr %d.");
+const TNapis rsJezykMaForme(
+    "kroformyosoby.rsjezykmaforme", "Język „%s” ma już formę - osoba może mieć jedną formę w każdym języku.");
+const TNapis rsJednaWymuszona("kroformyosoby.rsjednawymuszona", "Tylko jedna forma może być pokazywana zawsze.");
+const TNapis rsZDomuPelna("kroformyosoby.rszdomupelna", "%0:s z d. %1:s");
 
 // The person-name language chosen for one output; empty outside it.
 QString& JezykNazwWyjscia()
@@ -15,28 +24,12 @@ QString& JezykNazwWyjscia()
     return jezyk;
 }
 
-// An interface-language code as a record language: regional parts cut off,
-// Ukrainian stored as "ua".
-QString JakoJezykZapisu(const QString& kod)
+// A language as a record-language code for the display rule: empty when
+// it is no code.
+QString KodDoRegul(const QString& jezyk)
 {
-    QString k = kod.trimmed().toLower();
-    qsizetype ciecie = k.indexOf(QLatin1Char('-'));
-    if (ciecie < 0)
-        ciecie = k.indexOf(QLatin1Char('_'));
-    if (ciecie >= 0)
-        k.truncate(ciecie);
-    return k == QLatin1String("uk") ? QStringLiteral("ua") : k;
-}
-
-// Two or three letters a..z; anything else is no code.
-QString PoprawnyKod(const QString& kod)
-{
-    if (kod.size() < 2 || kod.size() > 3)
-        return QString();
-    for (QChar c : kod)
-        if (c < QLatin1Char('a') || c > QLatin1Char('z'))
-            return QString();
-    return kod;
+    const QString k = KodJezykaZapisu(jezyk);
+    return PoprawnyKodJezyka(k) ? k : QString();
 }
 
 QString Katalog(const QString& katalog)
@@ -79,7 +72,7 @@ void ZacznijJezykNapisow(const QString& kod, const QString& katalog)
     if (k.isEmpty() || k == JezykProgramu())
         return;
     PrzelaczJezykNapisow(k, Katalog(katalog));
-    JezykNazwWyjscia() = JakoJezykZapisu(k);
+    JezykNazwWyjscia() = KodJezykaZapisu(k);
 }
 
 void ZakonczJezykNapisow()
@@ -91,16 +84,16 @@ void ZakonczJezykNapisow()
 QString JezykNazwOsob()
 {
     const QString& wyjscie = JezykNazwWyjscia();
-    return wyjscie.isEmpty() ? JakoJezykZapisu(JezykNapisow()) : wyjscie;
+    return wyjscie.isEmpty() ? KodJezykaZapisu(JezykNapisow()) : wyjscie;
 }
 
 QString SqlNazwyDoPokazania(const QString& wyrazenieOsoby, const QString& jezyk)
 {
     // A code that is no language code counts as none given: the current
     // person-name language.
-    QString j = PoprawnyKod(JakoJezykZapisu(jezyk));
+    QString j = KodDoRegul(jezyk);
     if (j.isEmpty())
-        j = PoprawnyKod(JezykNazwOsob());
+        j = KodDoRegul(JezykNazwOsob());
     return QStringLiteral("(SELECT nd_pok.id FROM person_name nd_pok WHERE nd_pok.person_id = ") + wyrazenieOsoby
         + QStringLiteral(" AND (nd_pok.is_primary = 1 OR nd_pok.is_forced = 1 OR nd_pok.lang = '") + j
         + QStringLiteral("') ORDER BY nd_pok.is_forced DESC, COALESCE(nd_pok.lang = '") + j
@@ -121,4 +114,125 @@ QString WarunekNazwyDoPokazania(TKroDb* db, const QString& alias, const QString&
         return alias + QStringLiteral(".id = ") + SqlNazwyDoPokazania(wyrazenieOsoby);
     return alias + QStringLiteral(".person_id = ") + wyrazenieOsoby + QStringLiteral(" AND ") + alias
         + QStringLiteral(".is_primary = 1");
+}
+
+TFormyOsoby WczytajFormyOsoby(TKroDb* db, qint64 osobaId)
+{
+    TFormyOsoby formy;
+    if (!db || !db->Otwarta() || osobaId < 1)
+        return formy;
+    auto w = db->Zapytanie(
+        QStringLiteral("SELECT id, lang, COALESCE(given1, '') AS given1, COALESCE(given2, '') AS given2, "
+                       "COALESCE(surname, '') AS surname, COALESCE(maiden, '') AS maiden, "
+                       "COALESCE(is_forced, 0) AS forced, COALESCE(note, '') AS note FROM person_name "
+                       "WHERE person_id = ? AND is_primary = 0 AND TRIM(COALESCE(lang, '')) <> '' "
+                       "ORDER BY sort_order, lang, id"),
+        {ParamLiczba(osobaId)});
+    for (; !w->KoniecWierszy; w->Dalej()) {
+        TFormaOsoby f;
+        f.Id = w->PoleNr(0).JakoLiczba64();
+        f.Jezyk = w->PoleNr(1).JakoTekst();
+        f.Imie1 = w->PoleNr(2).JakoTekst();
+        f.Imie2 = w->PoleNr(3).JakoTekst();
+        f.Nazwisko = w->PoleNr(4).JakoTekst();
+        f.Rodowe = w->PoleNr(5).JakoTekst();
+        f.Wymuszona = w->PoleNr(6).JakoLiczba64() == 1;
+        f.Notatka = w->PoleNr(7).JakoTekst();
+        formy.append(f);
+    }
+    return formy;
+}
+
+bool SprawdzFormyOsoby(const TFormyOsoby& formy, int& indeks, QString& komunikat)
+{
+    QStringList kody;
+    bool wymuszona = false;
+    for (int i = 0; i < formy.size(); ++i) {
+        const TFormaOsoby& f = formy.at(i);
+        indeks = i;
+        if (f.Imie1.trimmed().isEmpty() && f.Imie2.trimmed().isEmpty() && f.Nazwisko.trimmed().isEmpty()
+            && f.Rodowe.trimmed().isEmpty()) {
+            komunikat = Formatuj(rsFormaBezNazwy, {i + 1});
+            return false;
+        }
+        if (f.Jezyk.trimmed().isEmpty()) {
+            komunikat = Formatuj(rsFormaBezJezyka, {i + 1});
+            return false;
+        }
+        bool ok = false;
+        const QString kod = KodJezykaZapisu(f.Jezyk, &ok);
+        if (!ok) {
+            komunikat = Formatuj(rsNieznanyJezyk, {f.Jezyk.trimmed(), i + 1});
+            return false;
+        }
+        if (kody.contains(kod)) {
+            komunikat = Formatuj(rsJezykMaForme, {NazwaJezykaZapisu(kod)});
+            return false;
+        }
+        kody.append(kod);
+        if (f.Wymuszona) {
+            if (wymuszona) {
+                komunikat = rsJednaWymuszona.Tekst();
+                return false;
+            }
+            wymuszona = true;
+        }
+    }
+    indeks = -1;
+    komunikat.clear();
+    return true;
+}
+
+void ZapiszFormyOsoby(TKroDb& db, qint64 osobaId, const TFormyOsoby& formy)
+{
+    if (osobaId < 1)
+        return;
+    int indeks = -1;
+    QString komunikat;
+    if (!SprawdzFormyOsoby(formy, indeks, komunikat))
+        throw EKroFormyOsoby(komunikat);
+    db.WykonajZ(QStringLiteral("DELETE FROM person_name WHERE person_id = ? AND is_primary = 0 AND "
+                               "TRIM(COALESCE(lang, '')) <> ''"),
+        {ParamLiczba(osobaId)});
+    for (int i = 0; i < formy.size(); ++i) {
+        const TFormaOsoby& f = formy.at(i);
+        auto tekst = [](const QString& t) { return ParamTekstLubNull(t.trimmed()); };
+        db.WykonajZ(QStringLiteral("INSERT INTO person_name(person_id, name_type, given1, given2, surname, maiden, "
+                                   "is_primary, sort_order, note, lang, is_forced) "
+                                   "VALUES (?, 'other', ?, ?, ?, ?, 0, ?, ?, ?, ?)"),
+            {ParamLiczba(osobaId), tekst(f.Imie1), tekst(f.Imie2), tekst(f.Nazwisko), tekst(f.Rodowe),
+                ParamLiczba(100 + i), tekst(f.Notatka), ParamTekst(KodJezykaZapisu(f.Jezyk)),
+                ParamLiczba(f.Wymuszona ? 1 : 0)});
+    }
+}
+
+QString ImionaNazwisko(TKroDb& db, qint64 osobaId)
+{
+    return db
+        .TekstZ(
+            QStringLiteral("SELECT TRIM(REPLACE(TRIM(COALESCE(n.given1, '') || ' ' || COALESCE(n.given2, '') || ' ' "
+                           "|| COALESCE(NULLIF(n.surname, ''), n.maiden, '')), '  ', ' ')) FROM person_name n "
+                           "WHERE n.id = ")
+                + SqlNazwyDoPokazania(QStringLiteral("?")),
+            {ParamLiczba(osobaId)})
+        .trimmed();
+}
+
+QString NazwiskoImiona(TKroDb& db, qint64 osobaId)
+{
+    auto w = db.Zapytanie(QStringLiteral("SELECT COALESCE(n.surname, '') AS nazwisko, COALESCE(n.given1, '') AS imie1, "
+                                         "COALESCE(n.given2, '') AS imie2, COALESCE(n.maiden, '') AS rodowe "
+                                         "FROM person_name n WHERE n.id = ")
+            + SqlNazwyDoPokazania(QStringLiteral("?")),
+        {ParamLiczba(osobaId)});
+    if (w->KoniecWierszy)
+        return QString();
+    const QString nazwisko = w->PoleNr(0).JakoTekst().trimmed();
+    const QString rodowe = w->PoleNr(3).JakoTekst().trimmed();
+    const QString imiona
+        = (w->PoleNr(1).JakoTekst().trimmed() + QLatin1Char(' ') + w->PoleNr(2).JakoTekst().trimmed()).trimmed();
+    QString wynik = (nazwisko + QLatin1Char(' ') + imiona).trimmed();
+    if (!rodowe.isEmpty() && rodowe != nazwisko)
+        wynik = Formatuj(rsZDomuPelna, {wynik, rodowe}).trimmed();
+    return wynik;
 }

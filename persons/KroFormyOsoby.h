@@ -1,14 +1,58 @@
-// Name forms of a person in other languages. For now the part every output
-// needs: the output languages offered in option windows and the bracket that
-// writes one output in another language, with the language in which person
-// names are then chosen. The forms themselves join this unit with the
-// persons subsystem.
+// Name forms of a person in other languages and the display name. A person
+// has at most one form per record language, stored as a non-primary
+// person_name row with that language; other non-primary rows (alternative
+// names without a language) are never touched here. The display-name rule
+// chooses among the primary row, forced rows and rows of the current
+// person-name language; outputs in another language bracket their work with
+// ZacznijJezykNapisow and ZakonczJezykNapisow.
 #pragma once
 
+#include "core/KroBlad.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 class TKroDb;
+
+KRO_WYJATEK(EKroFormyOsoby, EKro);
+
+// One name form of a person.
+struct TFormaOsoby {
+    qint64 Id = 0; // person_name row; 0 when not stored
+    QString Jezyk; // as typed: a code, a name or a label; normalised on saving
+    QString Imie1;
+    QString Imie2;
+    QString Nazwisko;
+    QString Rodowe;
+    bool Wymuszona = false; // shown in every language (is_forced)
+    QString Notatka;
+};
+using TFormyOsoby = QList<TFormaOsoby>;
+
+// --- The forms of one person ---
+
+// The stored forms in display order; empty without a family or for an id
+// below 1. Jezyk as stored.
+TFormyOsoby WczytajFormyOsoby(TKroDb* db, qint64 osobaId);
+// False at the first form that has no name, no language, a language that is
+// not recognised or already used, or is a second form shown always: indeks
+// is that form's (0-based) position and komunikat says why. True (indeks -1,
+// komunikat empty) when all pass.
+bool SprawdzFormyOsoby(const TFormyOsoby& formy, int& indeks, QString& komunikat);
+// Replaces the person's forms inside the caller's transaction; raises
+// EKroFormyOsoby with the check's message before writing anything. Nothing
+// for an id below 1.
+void ZapiszFormyOsoby(TKroDb& db, qint64 osobaId, const TFormyOsoby& formy);
+
+// --- Display names ---
+
+// Given names, then the surname (the maiden name for an empty surname), of
+// the row shown for the person; empty when there is none.
+QString ImionaNazwisko(TKroDb& db, qint64 osobaId);
+// Surname, then given names, with "z d." and the maiden name when it differs
+// from the surname.
+QString NazwiskoImiona(TKroDb& db, qint64 osobaId);
 
 // The interface language first, then the other five sorted by their native
 // names (letter case ignored). Always six codes.

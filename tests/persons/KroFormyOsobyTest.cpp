@@ -133,6 +133,8 @@ TEST_F(KroNazwyDoPokazaniaTest, WybieraWierszDoPokazania)
     EXPECT_EQ(Pokazane(2, "ru"), QStringLiteral("Anna de")); // a forced form wins
     EXPECT_EQ(Pokazane(3, "uk"), QStringLiteral("Олена")); // the interface code uk is stored as ua
     EXPECT_EQ(Pokazane(1, "RU-ru"), QStringLiteral("Иван"));
+    EXPECT_EQ(Pokazane(1, "Rosyjski"), QStringLiteral("Иван")); // a language name
+    EXPECT_EQ(Pokazane(1, "rosyjski (ru)"), QStringLiteral("Иван")); // a list label
     EXPECT_EQ(Pokazane(1, "r'u"), QStringLiteral("Jan")); // not a code: the current language, Polish
     EXPECT_EQ(Pokazane(4, "en"), QStringLiteral("pierwszy")); // ties go to the lower id
     EXPECT_EQ(Pokazane(1, ""), QStringLiteral("Jan")); // the language of the texts: Polish
