@@ -3,7 +3,9 @@
 #include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
 #include "core/KroDb.h"
+#include "persons/KroImiona.h"
 #include "persons/KroJezykiZapisu.h"
+#include "persons/KroTranslit.h"
 
 namespace {
 
@@ -235,4 +237,85 @@ QString NazwiskoImiona(TKroDb& db, qint64 osobaId)
     if (!rodowe.isEmpty() && rodowe != nazwisko)
         wynik = Formatuj(rsZDomuPelna, {wynik, rodowe}).trimmed();
     return wynik;
+}
+
+bool SystemLacinkiDlaJezyka(const QString& jezyk, int& system)
+{
+    if (jezyk == QLatin1String("ru") || jezyk == QLatin1String("ua") || jezyk == QLatin1String("be"))
+        return false;
+    if (jezyk == QLatin1String("pl"))
+        system = 0;
+    else if (jezyk == QLatin1String("de"))
+        system = 2;
+    else if (jezyk == QLatin1String("en") || jezyk == QLatin1String("fr") || jezyk == QLatin1String("la"))
+        system = 3;
+    else
+        system = 4;
+    return true;
+}
+
+namespace {
+
+// A Cyrillic text in the target language's system; unchanged otherwise.
+QString LacinkaDlaJezyka(const QString& tekst, const QString& jezyk)
+{
+    int system = 0;
+    if (MaCyrylice(tekst) && SystemLacinkiDlaJezyka(jezyk, system))
+        return Transliteruj(tekst, system, OdmianaCyrylicy(tekst));
+    return tekst;
+}
+
+} // namespace
+
+QString ImieWJezyku(const QString& imie, const QString& jezyk, const QString& plec)
+{
+    const QString glowne = ImieGlowne(imie, plec);
+    if (!glowne.isEmpty()) {
+        if (jezyk == QLatin1String("pl"))
+            return glowne;
+        for (const TFormaImienia& f : FormyImienia(glowne))
+            if (f.Jezyk == jezyk)
+                return f.Forma;
+    }
+    return LacinkaDlaJezyka(imie, jezyk);
+}
+
+QString ImionaWJezyku(const QString& imiona, const QString& jezyk, const QString& plec)
+{
+    QStringList wynik;
+    for (const QString& slowo : imiona.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        wynik.append(ImieWJezyku(slowo, jezyk, plec));
+    return wynik.join(QLatin1Char(' '));
+}
+
+QString NazwiskoWJezyku(TKroDb* db, const QString& nazwisko, const QString& jezyk)
+{
+    const QString t = nazwisko.trimmed();
+    if (t.isEmpty())
+        return t;
+    if (db && db->Otwarta() && db->TabelaIstnieje(QStringLiteral("surname_variant"))) {
+        const QString kanoniczne = db->TekstZ(
+            QStringLiteral("SELECT COALESCE((SELECT canonical FROM surname_variant WHERE variant = ? LIMIT 1), ?)"),
+            {ParamTekst(t), ParamTekst(t)});
+        const QString wariant
+            = db->TekstZ(QStringLiteral("SELECT COALESCE((SELECT variant FROM surname_variant WHERE canonical = ? AND "
+                                        "lang = ? ORDER BY is_display DESC, id LIMIT 1), '')"),
+                {ParamTekst(kanoniczne), ParamTekst(jezyk)});
+        if (!wariant.isEmpty())
+            return wariant;
+    }
+    return LacinkaDlaJezyka(t, jezyk);
+}
+
+TFormaOsoby PodpowiedzFormyOsoby(TKroDb* db, const TFormaOsoby& glowna, const QString& jezyk, const QString& plec)
+{
+    const QString kod = KodJezykaZapisu(jezyk);
+    const QString p = (plec == QLatin1String("M") || plec == QLatin1String("F")) ? plec : QString();
+    TFormaOsoby f;
+    f.Jezyk = kod;
+    f.Imie1 = ImionaWJezyku(glowna.Imie1, kod, p);
+    f.Imie2 = ImionaWJezyku(glowna.Imie2, kod, p);
+    f.Nazwisko = NazwiskoWJezyku(db, glowna.Nazwisko, kod);
+    f.Rodowe = NazwiskoWJezyku(db, glowna.Rodowe, kod);
+    return f;
 }

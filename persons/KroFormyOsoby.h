@@ -45,6 +45,20 @@ bool SprawdzFormyOsoby(const TFormyOsoby& formy, int& indeks, QString& komunikat
 // for an id below 1.
 void ZapiszFormyOsoby(TKroDb& db, qint64 osobaId, const TFormyOsoby& formy);
 
+// --- Suggested form in a language ---
+
+// A form in the target language built from the primary names: given names
+// through the given-names dictionary, surnames through the family's surname
+// variants, Cyrillic names that neither knows transliterated.
+TFormaOsoby PodpowiedzFormyOsoby(TKroDb* db, const TFormaOsoby& glowna, const QString& jezyk, const QString& plec);
+// Each word of the given names through ImieWJezyku, joined by one space.
+QString ImionaWJezyku(const QString& imiona, const QString& jezyk, const QString& plec);
+QString ImieWJezyku(const QString& imie, const QString& jezyk, const QString& plec);
+QString NazwiskoWJezyku(TKroDb* db, const QString& nazwisko, const QString& jezyk);
+// The transliteration system a target language takes; false for the
+// Cyrillic languages ru, ua and be (Cyrillic stays Cyrillic).
+bool SystemLacinkiDlaJezyka(const QString& jezyk, int& system);
+
 // --- Display names ---
 
 // Given names, then the surname (the maiden name for an empty surname), of
