@@ -2,8 +2,14 @@
 
 #include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
+#include "core/KroDate.h"
 #include "core/KroDb.h"
 #include "core/KroLitery.h"
+#include "persons/KroFormyOsoby.h"
+#include "persons/KroImiona.h"
+#include "persons/KroSurnames.h"
+
+#include <QHash>
 
 #include <vector>
 
@@ -537,4 +543,453 @@ QStringList KodyPlci()
 QStringList KodyStatusowFaktu()
 {
     return Lista(kKodyStatusowFaktu);
+}
+
+// ---------------------------------------------------------------- person list and card
+
+namespace {
+
+const TNapis rsUrodzonyRok("kroquery.rsurodzonyrok", " (ur. %s)");
+const TNapis rsZDopiskiemPartnerem("kroquery.rszdopiszpartnerem", "%s  (z: %s)");
+const TNapis rsZPartnerem("kroquery.rszdzpartnerem", "z: %s");
+const TNapis rsPochodzenieDziecka("kroquery.rspochodzeniedziecka", "po ojcu: %s, po matce: %s");
+const TNapis rsOsobaBezNazwy("kroquery.rsosobabeznazwy", "osoba bez imienia i nazwiska");
+const TNapis rsPartnerNieznany("kroquery.rspartnernieznany", "nieznany");
+
+// The display date of an event-like row aliased e, and its style column.
+const QString kDataWyswietlana = QStringLiteral(
+    "(CASE e.date_qual WHEN 'about' THEN '~' WHEN 'before' THEN '<' WHEN 'after' THEN '>' ELSE '' END || "
+    "CASE WHEN e.date_d IS NOT NULL AND e.date_m IS NOT NULL THEN printf('%02d.%02d.%04d', e.date_d, e.date_m, "
+    "e.date_y) WHEN e.date_m IS NOT NULL THEN printf('%02d.%04d', e.date_m, e.date_y) WHEN e.date_y IS NOT NULL "
+    "THEN printf('%04d', e.date_y) ELSE COALESCE(e.date_text, '') END)");
+const QString kStylDaty = QStringLiteral(
+    "(COALESCE(e.date_dual, 0) || '|' || COALESCE(e.date_cal, 'gregorian') || '|' || COALESCE(e.date_y, 0) || '|' "
+    "|| COALESCE(e.date_m, 0) || '|' || COALESCE(e.date_d, 0))");
+
+QString FaktOsoby(const QString& wyrazenie, const char* rodzaj)
+{
+    return QStringLiteral("(SELECT ") + wyrazenie
+        + QStringLiteral(" FROM v_fakt e WHERE e.person_id = p.id AND "
+                         "e.event_type = '")
+        + QLatin1String(rodzaj) + QStringLiteral("')");
+}
+
+QString FaktZwiazku(const QString& wyrazenie, const char* rodzaj)
+{
+    return QStringLiteral("(SELECT ") + wyrazenie
+        + QStringLiteral(" FROM v_fakt e LEFT JOIN place pl ON pl.id = e.place_id WHERE e.union_id = u.id AND "
+                         "e.event_type = '")
+        + QLatin1String(rodzaj) + QStringLiteral("' LIMIT 1)");
+}
+
+// A display name with the birth year.
+QString ZRokiem(const QString& nazwa, const QString& rok)
+{
+    const QString n = nazwa.trimmed();
+    return rok.isEmpty() ? n : n + Formatuj(rsUrodzonyRok, {rok});
+}
+
+TOsobyLista SzukajOsob(TKroDb& db, const QString& filtr, bool zDatami)
+{
+    const QString t = filtr.trimmed();
+    const QString wzor = QLatin1Char('%') + t + QLatin1Char('%');
+    const bool formy = SaFormyWJezykach(&db);
+
+    QString wewnetrzne = QStringLiteral(
+        "SELECT p.id AS id, COALESCE(NULLIF(n.surname, ''), NULLIF(n.maiden, ''), '?') AS nazwisko, "
+        "COALESCE(n.maiden, '') AS rodowe, TRIM(COALESCE(n.given1, '') || ' ' || COALESCE(n.given2, '')) AS imiona, "
+        "p.sex AS plec");
+    if (zDatami)
+        wewnetrzne += QStringLiteral(", ") + SqlDatUrodzeniaIZgonu();
+    if (formy)
+        wewnetrzne += QStringLiteral(
+            ", COALESCE(NULLIF(g.surname, ''), NULLIF(g.maiden, ''), '?') AS g_nazwisko, COALESCE(g.maiden, '') AS "
+            "g_rodowe, TRIM(COALESCE(g.given1, '') || ' ' || COALESCE(g.given2, '')) AS g_imiona");
+    wewnetrzne += QStringLiteral(" FROM person p LEFT JOIN person_name n ON ")
+        + WarunekNazwyDoPokazania(&db, QStringLiteral("n"), QStringLiteral("p.id"));
+    if (formy)
+        wewnetrzne += QStringLiteral(" LEFT JOIN person_name g ON g.person_id = p.id AND g.is_primary = 1");
+
+    QString warunek;
+    TKroParamy parametry;
+    if (!t.isEmpty()) {
+        warunek = QStringLiteral(" nazwisko LIKE ? OR rodowe LIKE ? OR imiona LIKE ? OR CAST(id AS TEXT) = ?");
+        parametry = {ParamTekst(wzor), ParamTekst(wzor), ParamTekst(wzor), ParamTekst(t)};
+        const QStringList warianty = WariantyNazwiska(&db, t) + RozwinNazwisko(&db, t);
+        if (!warianty.isEmpty()) {
+            const QString lista = ZnakiZapytania(int(warianty.size()));
+            warunek += QStringLiteral(" OR nazwisko IN (") + lista + QStringLiteral(") OR rodowe IN (") + lista
+                + QLatin1Char(')');
+            parametry += ParamyTekstow(warianty);
+            parametry += ParamyTekstow(warianty);
+            for (const QString& v : warianty) {
+                warunek += QStringLiteral(" OR nazwisko LIKE ? OR nazwisko LIKE ? OR rodowe LIKE ? OR rodowe LIKE ?");
+                const QString poczatek = v + QStringLiteral("-%");
+                const QString koniec = QStringLiteral("%-") + v;
+                parametry += {ParamTekst(poczatek), ParamTekst(koniec), ParamTekst(poczatek), ParamTekst(koniec)};
+            }
+        }
+        for (const QString& g : WariantyImienia(t, QString())) {
+            warunek += QStringLiteral(" OR (' ' || imiona || ' ') LIKE ?");
+            parametry += ParamTekst(QStringLiteral("% ") + g + QStringLiteral(" %"));
+        }
+        if (formy) {
+            QString w2 = warunek;
+            w2.replace(QStringLiteral(" nazwisko "), QStringLiteral(" g_nazwisko "));
+            w2.replace(QStringLiteral(" rodowe "), QStringLiteral(" g_rodowe "));
+            w2.replace(QStringLiteral(" imiona "), QStringLiteral(" g_imiona "));
+            warunek = QStringLiteral(" WHERE (") + warunek + QStringLiteral(") OR (") + w2
+                + QStringLiteral(") OR EXISTS (SELECT 1 FROM person_name f WHERE f.person_id = o.id AND f.lang IS "
+                                 "NOT NULL AND (f.surname LIKE ? OR f.maiden LIKE ? OR f.given1 LIKE ? OR f.given2 "
+                                 "LIKE ?))");
+            parametry = parametry + parametry;
+            for (int i = 0; i < 4; ++i)
+                parametry += ParamTekst(wzor);
+        } else {
+            warunek = QStringLiteral(" WHERE") + warunek;
+        }
+    }
+
+    TOsobyLista wynik;
+    wynik.reserve(256);
+    auto k = db.Kursor(QStringLiteral("SELECT * FROM (") + wewnetrzne + QStringLiteral(") o") + warunek
+            + QStringLiteral(" ORDER BY nazwisko, imiona, id"),
+        parametry);
+    while (k->Krok()) {
+        if (wynik.size() == wynik.capacity())
+            wynik.reserve(wynik.capacity() * 2);
+        TOsobaWiersz w;
+        w.Id = k->KolumnaInt64(0);
+        w.Nazwisko = k->KolumnaTekst(1);
+        w.Imiona = k->KolumnaTekst(3);
+        w.Plec = k->KolumnaTekst(4);
+        if (zDatami) {
+            w.DataUrodzenia = TekstDatyKolumn(k->KolumnaTekst(5), k->KolumnaTekst(6));
+            w.DataZgonu = TekstDatyKolumn(k->KolumnaTekst(7), k->KolumnaTekst(8));
+        }
+        w.DatyWczytane = zDatami;
+        wynik.append(w);
+    }
+    wynik.squeeze();
+    return wynik;
+}
+
+} // namespace
+
+QString TekstDatyKolumn(const QString& data, const QString& styl)
+{
+    if (styl.isEmpty() || styl.at(0) == QLatin1Char('0'))
+        return data;
+    const QStringList pola = styl.split(QLatin1Char('|'));
+    if (pola.size() < 5)
+        return data;
+    TKroDate d;
+    WyczyscDate(d);
+    d.Kwalifikator = gdqExact;
+    d.Podwojna = true;
+    d.Kalendarz = KalendarzZKodu(pola.at(1));
+    d.Rok = pola.at(2).toInt();
+    d.Miesiac = pola.at(3).toInt();
+    d.Dzien = pola.at(4).toInt();
+    const QString cyfrowo = TekstDatyCyfrowo(d);
+    if (cyfrowo.isEmpty())
+        return data;
+    if (data.startsWith(QLatin1Char('~')) || data.startsWith(QLatin1Char('<')) || data.startsWith(QLatin1Char('>')))
+        return data.left(1) + cyfrowo;
+    return cyfrowo;
+}
+
+QString SqlDatUrodzeniaIZgonu()
+{
+    return FaktOsoby(kDataWyswietlana, "birth") + QStringLiteral(" AS ur, ") + FaktOsoby(kStylDaty, "birth")
+        + QStringLiteral(" AS styl_ur, ") + FaktOsoby(kDataWyswietlana, "death") + QStringLiteral(" AS zg, ")
+        + FaktOsoby(kStylDaty, "death") + QStringLiteral(" AS styl_zg");
+}
+
+QString PodzapytanieNazwyDoPokazania(const QString& wyrazenieOsoby)
+{
+    return QStringLiteral("(SELECT TRIM(COALESCE(nn.given1, '') || ' ' || COALESCE(nn.surname, nn.maiden, '')) FROM "
+                          "person_name nn WHERE nn.id = ")
+        + SqlNazwyDoPokazania(wyrazenieOsoby) + QLatin1Char(')');
+}
+
+QString PodzapytanieNazwyOsoby(const QString& wyrazenieOsoby)
+{
+    return QStringLiteral("(SELECT TRIM(COALESCE(nn.given1, '') || ' ' || COALESCE(nn.surname, nn.maiden, '')) FROM "
+                          "person_name nn WHERE nn.person_id = ")
+        + wyrazenieOsoby + QStringLiteral(" AND nn.is_primary = 1)");
+}
+
+QString PodzapytanieRokuUrodzenia(const QString& wyrazenieOsoby)
+{
+    return QStringLiteral("(SELECT COALESCE(CAST(MIN(ev.date_y) AS TEXT), '') FROM v_fakt ev WHERE ev.person_id = ")
+        + wyrazenieOsoby + QStringLiteral(" AND ev.event_type = 'birth' AND ev.date_y IS NOT NULL)");
+}
+
+TOsobyLista SzukajOsobBezDat(TKroDb& db, const QString& filtr)
+{
+    return SzukajOsob(db, filtr, false);
+}
+
+TOsobyLista SzukajOsobZDatami(TKroDb& db, const QString& filtr)
+{
+    return SzukajOsob(db, filtr, true);
+}
+
+void UzupelnijDatyOsob(TKroDb& db, TOsobyLista& osoby, qsizetype pierwszy, qsizetype ostatni)
+{
+    pierwszy = qMax<qsizetype>(pierwszy, 0);
+    ostatni = qMin(ostatni, osoby.size() - 1);
+    QHash<QString, qsizetype> wiersze;
+    TKroParamy ids;
+    for (qsizetype i = pierwszy; i <= ostatni; ++i)
+        if (!osoby.at(i).DatyWczytane) {
+            wiersze.insert(QString::number(osoby.at(i).Id), i);
+            ids += ParamLiczba(osoby.at(i).Id);
+        }
+    if (ids.isEmpty())
+        return;
+    auto w = db.Zapytanie(QStringLiteral("SELECT p.id AS id, ") + SqlDatUrodzeniaIZgonu()
+            + QStringLiteral(" FROM person p WHERE p.id IN (") + ZnakiZapytania(int(ids.size())) + QLatin1Char(')'),
+        ids);
+    for (; !w->KoniecWierszy; w->Dalej()) {
+        const auto it = wiersze.constFind(w->PoleNr(0).JakoTekst());
+        if (it == wiersze.constEnd())
+            continue;
+        TOsobaWiersz& o = osoby[*it];
+        o.DataUrodzenia = TekstDatyKolumn(w->PoleNr(1).JakoTekst(), w->PoleNr(2).JakoTekst());
+        o.DataZgonu = TekstDatyKolumn(w->PoleNr(3).JakoTekst(), w->PoleNr(4).JakoTekst());
+    }
+    for (qsizetype i : std::as_const(wiersze))
+        osoby[i].DatyWczytane = true;
+}
+
+TOsobaKarta KartaOsoby(TKroDb& db, qint64 osobaId)
+{
+    TOsobaKarta karta;
+    karta.Id = osobaId;
+    {
+        auto w = db.Zapytanie(
+            QStringLiteral(
+                "SELECT p.sex, p.life_status, COALESCE(p.note, '') AS note, COALESCE(p.src_id, '') AS src_id, "
+                "COALESCE(n.given1, '') AS given1, COALESCE(n.given2, '') AS given2, "
+                "COALESCE(n.surname, '') AS surname, COALESCE(n.maiden, '') AS maiden, "
+                "COALESCE(g.surname, '') AS g_surname, COALESCE(g.maiden, '') AS g_maiden "
+                "FROM person p LEFT JOIN person_name n ON n.id = ")
+                + SqlNazwyDoPokazania(QStringLiteral("p.id"))
+                + QStringLiteral(" LEFT JOIN person_name g ON g.person_id = p.id AND g.is_primary = 1 WHERE p.id = ?"),
+            {ParamLiczba(osobaId)});
+        if (w->KoniecWierszy)
+            return karta;
+        karta.Plec = w->PoleNr(0).JakoTekst();
+        karta.Zmarly = w->PoleNr(1).JakoTekst() == QLatin1String("deceased");
+        karta.Notatka = w->PoleNr(2).JakoTekst();
+        karta.ZrodloId = w->PoleNr(3).JakoTekst();
+        QStringList czesci;
+        for (int i : {4, 5, 6}) {
+            const QString c = w->PoleNr(i).JakoTekst().trimmed();
+            if (!c.isEmpty())
+                czesci << c;
+        }
+        karta.Nazwa = czesci.join(QLatin1Char(' '));
+        if (karta.Nazwa.isEmpty())
+            karta.Nazwa = w->PoleNr(7).JakoTekst().trimmed();
+        if (karta.Nazwa.isEmpty())
+            karta.Nazwa = rsOsobaBezNazwy.Tekst();
+        karta.Nazwisko = w->PoleNr(6).JakoTekst();
+        karta.Rodowe = w->PoleNr(7).JakoTekst();
+        karta.NazwiskoGlowne = w->PoleNr(8).JakoTekst();
+        karta.RodoweGlowne = w->PoleNr(9).JakoTekst();
+    }
+    karta.Zycie = CzytajStanZycia(db, osobaId);
+    return karta;
+}
+
+TZdarzeniaLista ZdarzeniaOsoby(TKroDb& db, qint64 osobaId)
+{
+    const QString kolumny = QStringLiteral("e.event_type AS typ, ") + kDataWyswietlana + QStringLiteral(" AS data, ")
+        + kStylDaty + QStringLiteral(" AS styl, COALESCE(pl.name, e.place_text, '') AS miejsce, ")
+        + QStringLiteral("COALESCE(e.description, '') AS opis, ");
+    const QString reszta = QStringLiteral(
+        " AS partner, COALESCE(e.date_sort, 99999999) AS klucz, e.id AS nr, COALESCE(e.fact_status, '') AS status ");
+    const QString wlasne = QStringLiteral("SELECT ") + kolumny + QStringLiteral("''") + reszta
+        + QStringLiteral("FROM event e LEFT JOIN place pl ON pl.id = e.place_id WHERE e.person_id = ?");
+    const QString zwiazkow = QStringLiteral("SELECT ") + kolumny + QStringLiteral("COALESCE(")
+        + PodzapytanieNazwyDoPokazania(QStringLiteral("(SELECT up2.person_id FROM union_partner up2 WHERE "
+                                                      "up2.union_id = e.union_id AND up2.person_id <> ? LIMIT 1)"))
+        + QStringLiteral(", '')") + reszta
+        + QStringLiteral("FROM event e JOIN union_partner up ON up.union_id = e.union_id AND up.person_id = ? "
+                         "LEFT JOIN place pl ON pl.id = e.place_id WHERE NOT (COALESCE(e.is_derived, 0) = 1)");
+    TZdarzeniaLista wynik;
+    wynik.reserve(16);
+    auto w = db.Zapytanie(QStringLiteral("SELECT typ, data, styl, miejsce, opis, partner, nr, status FROM (") + wlasne
+            + QStringLiteral(" UNION ALL ") + zwiazkow + QStringLiteral(") ORDER BY klucz, nr"),
+        {ParamLiczba(osobaId), ParamLiczba(osobaId), ParamLiczba(osobaId)});
+    for (; !w->KoniecWierszy; w->Dalej()) {
+        TZdarzenieWiersz z;
+        z.Id = w->PoleNr(6).JakoLiczba64();
+        z.Typ = w->PoleNr(0).JakoTekst();
+        z.Nazwa = EtykietaZdarzenia(z.Typ);
+        z.Data = TekstDatyKolumn(w->PoleNr(1).JakoTekst(), w->PoleNr(2).JakoTekst());
+        z.Miejsce = w->PoleNr(3).JakoTekst();
+        z.Opis = w->PoleNr(4).JakoTekst();
+        z.Status = w->PoleNr(7).JakoTekst();
+        const QString partner = w->PoleNr(5).JakoTekst().trimmed();
+        if (!partner.isEmpty())
+            z.Opis = z.Opis.isEmpty() ? Formatuj(rsZPartnerem, {partner})
+                                      : Formatuj(rsZDopiskiemPartnerem, {z.Opis, partner});
+        wynik.append(z);
+    }
+    return wynik;
+}
+
+TZdarzeniaLista AtrybutyOsoby(TKroDb& db, qint64 osobaId)
+{
+    TZdarzeniaLista wynik;
+    wynik.reserve(8);
+    auto w = db.Zapytanie(QStringLiteral("SELECT e.id AS nr, e.attr_key AS klucz, COALESCE(e.attr_value, '') AS "
+                                         "wartosc, ")
+            + kDataWyswietlana + QStringLiteral(" AS data, ") + kStylDaty
+            + QStringLiteral(" AS styl, COALESCE(pl.name, e.place_text, '') AS miejsce, COALESCE(e.fact_status, '') "
+                             "AS status FROM (SELECT *, NULL AS date_text, NULL AS place_text FROM person_attr) e "
+                             "LEFT JOIN place pl ON pl.id = e.place_id WHERE e.person_id = ? ORDER BY e.sort_order, "
+                             "e.id"),
+        {ParamLiczba(osobaId)});
+    for (; !w->KoniecWierszy; w->Dalej()) {
+        TZdarzenieWiersz z;
+        z.Id = w->PoleNr(0).JakoLiczba64();
+        z.Typ = w->PoleNr(1).JakoTekst();
+        z.Nazwa = z.Typ;
+        z.Opis = w->PoleNr(2).JakoTekst();
+        z.Data = TekstDatyKolumn(w->PoleNr(3).JakoTekst(), w->PoleNr(4).JakoTekst());
+        z.Miejsce = w->PoleNr(5).JakoTekst();
+        z.Status = w->PoleNr(6).JakoTekst();
+        wynik.append(z);
+    }
+    return wynik;
+}
+
+TZdarzeniaLista GrupujWgZakladek(const TZdarzeniaLista& wiersze)
+{
+    TZdarzeniaLista wynik;
+    for (int32_t zakladka = 0; zakladka <= 3; ++zakladka) {
+        bool naglowek = false;
+        for (const TZdarzenieWiersz& w : wiersze) {
+            if (ZakladkaZdarzenia(w.Typ) != zakladka)
+                continue;
+            if (!naglowek) {
+                TZdarzenieWiersz n;
+                n.Typ = QStringLiteral("#");
+                n.Nazwa = EtykietaZakladki(zakladka);
+                wynik.append(n);
+                naglowek = true;
+            }
+            wynik.append(w);
+        }
+    }
+    return wynik;
+}
+
+TKrewniLista RodziceOsoby(TKroDb& db, qint64 osobaId)
+{
+    TKrewniLista wynik;
+    wynik.reserve(4);
+    auto w = db.Zapytanie(QStringLiteral("SELECT up.person_id AS id, up.role AS rola, ")
+            + PodzapytanieNazwyDoPokazania(QStringLiteral("up.person_id")) + QStringLiteral(" AS opis, ")
+            + PodzapytanieRokuUrodzenia(QStringLiteral("up.person_id"))
+            + QStringLiteral(" AS rok, CASE up.role WHEN 'wife' THEN cl.rel_mother ELSE cl.rel_father END AS "
+                             "pochodzenie FROM child_link cl JOIN union_partner up ON up.union_id = cl.union_id "
+                             "WHERE cl.person_id = ? ORDER BY CASE up.role WHEN 'husband' THEN 0 WHEN 'wife' THEN 1 "
+                             "ELSE 2 END"),
+        {ParamLiczba(osobaId)});
+    for (; !w->KoniecWierszy; w->Dalej()) {
+        TKrewnyWiersz k;
+        k.Id = w->PoleNr(0).JakoLiczba64();
+        k.Opis = ZRokiem(w->PoleNr(2).JakoTekst(), w->PoleNr(3).JakoTekst());
+        const QString rola = w->PoleNr(1).JakoTekst();
+        k.Rola = rola == QLatin1String("husband") ? QStringLiteral("ojciec")
+            : rola == QLatin1String("wife")       ? QStringLiteral("matka")
+                                                  : QStringLiteral("rodzic");
+        k.Pochodzenie = EtykietaPochodzenia(w->PoleNr(4).JakoTekst());
+        wynik.append(k);
+    }
+    return wynik;
+}
+
+TKrewniLista DzieciZwiazku(TKroDb& db, qint64 zwiazekId)
+{
+    TKrewniLista wynik;
+    wynik.reserve(8);
+    auto w = db.Zapytanie(QStringLiteral("SELECT cl.person_id AS id, ")
+            + PodzapytanieNazwyDoPokazania(QStringLiteral("cl.person_id")) + QStringLiteral(" AS opis, ")
+            + PodzapytanieRokuUrodzenia(QStringLiteral("cl.person_id"))
+            + QStringLiteral(" AS rok, cl.rel_father AS ojciec, cl.rel_mother AS matka FROM child_link cl WHERE "
+                             "cl.union_id = ? ORDER BY cl.sort_order, cl.id"),
+        {ParamLiczba(zwiazekId)});
+    for (; !w->KoniecWierszy; w->Dalej()) {
+        TKrewnyWiersz k;
+        k.Id = w->PoleNr(0).JakoLiczba64();
+        k.Opis = ZRokiem(w->PoleNr(1).JakoTekst(), w->PoleNr(2).JakoTekst());
+        k.Rola = QStringLiteral("dziecko");
+        const QString ojciec = w->PoleNr(3).JakoTekst();
+        const QString matka = w->PoleNr(4).JakoTekst();
+        if (!(ojciec == QLatin1String("birth") && matka == QLatin1String("birth"))) {
+            auto etykieta = [](const QString& kod) { return kod.isEmpty() ? QString() : EtykietaPochodzenia(kod); };
+            k.Pochodzenie = Formatuj(rsPochodzenieDziecka, {etykieta(ojciec), etykieta(matka)});
+        }
+        wynik.append(k);
+    }
+    return wynik;
+}
+
+TZwiazkiLista ZwiazkiOsoby(TKroDb& db, qint64 osobaId)
+{
+    TZwiazkiLista wynik;
+    wynik.reserve(4);
+    QStringList role;
+    {
+        const QString miejsce = QStringLiteral("COALESCE(pl.name, e.place_text, '')");
+        auto w = db.Zapytanie(QStringLiteral("SELECT u.id, COALESCE(up.seq, 0) AS nr, u.union_kind, ")
+                + FaktZwiazku(kDataWyswietlana, "marriage") + QStringLiteral(" AS slub, ")
+                + FaktZwiazku(kStylDaty, "marriage") + QStringLiteral(" AS styl_slubu, ")
+                + FaktZwiazku(kDataWyswietlana, "divorce") + QStringLiteral(" AS rozwod, ")
+                + FaktZwiazku(kStylDaty, "divorce") + QStringLiteral(" AS styl_rozwodu, ")
+                + FaktZwiazku(miejsce, "marriage") + QStringLiteral(" AS miejsce_slubu, ")
+                + FaktZwiazku(miejsce, "divorce")
+                + QStringLiteral(" AS miejsce_rozwodu, COALESCE((SELECT up2.person_id FROM union_partner up2 WHERE "
+                                 "up2.union_id = u.id AND up2.person_id <> ? LIMIT 1), 0) AS partner, "
+                                 "COALESCE((SELECT up3.role FROM union_partner up3 WHERE up3.union_id = u.id AND "
+                                 "up3.person_id <> ? LIMIT 1), '') AS rola FROM union_rec u JOIN union_partner up ON "
+                                 "up.union_id = u.id WHERE up.person_id = ? ORDER BY COALESCE(up.seq, 0), u.id"),
+            {ParamLiczba(osobaId), ParamLiczba(osobaId), ParamLiczba(osobaId)});
+        for (; !w->KoniecWierszy; w->Dalej()) {
+            TZwiazekInfo z;
+            z.Id = w->PoleNr(0).JakoLiczba64();
+            z.Numer = w->PoleNr(1).JakoLiczba();
+            z.Rodzaj = w->PoleNr(2).JakoTekst();
+            z.RodzajNazwa = EtykietaRodzajuZwiazku(z.Rodzaj);
+            z.DataSlubu = TekstDatyKolumn(w->PoleNr(3).JakoTekst(), w->PoleNr(4).JakoTekst());
+            z.DataRozwodu = TekstDatyKolumn(w->PoleNr(5).JakoTekst(), w->PoleNr(6).JakoTekst());
+            z.MiejsceSlubu = w->PoleNr(7).JakoTekst();
+            z.MiejsceRozwodu = w->PoleNr(8).JakoTekst();
+            z.PartnerId = w->PoleNr(9).JakoLiczba64();
+            role.append(w->PoleNr(10).JakoTekst());
+            wynik.append(z);
+        }
+    }
+    for (qsizetype i = 0; i < wynik.size(); ++i) {
+        TZwiazekInfo& z = wynik[i];
+        QString plec;
+        if (z.PartnerId < 1) {
+            z.PartnerNazwa = rsPartnerNieznany.Tekst();
+        } else {
+            const TOsobaKarta partner = KartaOsoby(db, z.PartnerId);
+            z.PartnerNazwa = partner.Nazwa;
+            plec = partner.Plec;
+        }
+        z.RolaNr = RolaPartnera(z.Rodzaj, role.at(i), plec);
+        z.PartnerRola = EtykietaRoliPartnera(z.Rodzaj, role.at(i), plec);
+        z.Dzieci = DzieciZwiazku(db, z.Id);
+    }
+    return wynik;
 }

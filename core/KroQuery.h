@@ -3,7 +3,17 @@
 // codes and fact statuses. The family file stores short English ASCII codes;
 // the user sees translated labels, and every label typed or imported in any
 // installed interface language is turned back into its code.
+//
+// And the read-side queries behind the person list and the person card: the
+// list with its search, the card, a person's events and attributes, parents,
+// a union's children and a person's unions. Names come from the row chosen
+// by the display-name rule, so the list follows the current person-name
+// language. Dates are shown in one numeric form built in SQL and corrected
+// in code for double-dated dates. Every function fills a fresh record; an
+// error of the wrapper reaches the caller.
 #pragma once
+
+#include "core/KroZycie.h"
 
 #include <QList>
 #include <QString>
@@ -104,3 +114,104 @@ QStringList KodyStatusowZwiazku();
 QStringList KodyRolPartnera();
 QStringList KodyPlci();
 QStringList KodyStatusowFaktu();
+
+// --- Person list and card ---
+
+class TKroDb;
+
+// One row of the person list.
+struct TOsobaWiersz {
+    qint64 Id = 0;
+    QString Nazwisko; // surname, else maiden name, else "?"
+    QString Imiona;
+    QString Plec;
+    QString DataUrodzenia;
+    QString DataZgonu;
+    bool DatyWczytane = false; // the two date texts are filled (maybe empty)
+};
+using TOsobyLista = QList<TOsobaWiersz>;
+
+// One event or attribute row of the card; Typ "#" and Id 0 on a group header.
+struct TZdarzenieWiersz {
+    qint64 Id = 0;
+    QString Typ;
+    QString Nazwa;
+    QString Data;
+    QString Miejsce;
+    QString Opis;
+    QString Status;
+};
+using TZdarzeniaLista = QList<TZdarzenieWiersz>;
+
+// One parent or child.
+struct TKrewnyWiersz {
+    qint64 Id = 0;
+    QString Opis; // display name with the birth year
+    QString Rola; // the Polish kinship word: ojciec, matka, rodzic, dziecko
+    QString Pochodzenie; // relation label text
+};
+using TKrewniLista = QList<TKrewnyWiersz>;
+
+// One union of a person.
+struct TZwiazekInfo {
+    qint64 Id = 0;
+    qint32 Numer = 0; // the person's seq, 0 when NULL
+    QString RodzajNazwa;
+    QString Rodzaj;
+    QString DataSlubu;
+    QString DataRozwodu;
+    QString MiejsceSlubu;
+    QString MiejsceRozwodu;
+    qint64 PartnerId = 0;
+    QString PartnerNazwa;
+    QString PartnerRola;
+    qint32 RolaNr = 0;
+    TKrewniLista Dzieci;
+};
+using TZwiazkiLista = QList<TZwiazekInfo>;
+
+// The card of one person.
+struct TOsobaKarta {
+    qint64 Id = 0; // set even when the person does not exist
+    QString Nazwa;
+    QString Nazwisko; // of the display name row
+    QString Rodowe;
+    QString NazwiskoGlowne; // of the primary name row
+    QString RodoweGlowne;
+    QString Plec;
+    bool Zmarly = false; // marked deceased (not inferred)
+    TStanZycia Zycie;
+    QString Notatka;
+    QString ZrodloId;
+};
+
+// The person list, ordered by surname, given names and id, filtered by names
+// (also name forms, surname variants, Cyrillic spellings of a Latin surname
+// and given-name forms) or the id. Without dates (the main list fills them
+// lazily) or with them.
+TOsobyLista SzukajOsobBezDat(TKroDb& db, const QString& filtr);
+TOsobyLista SzukajOsobZDatami(TKroDb& db, const QString& filtr);
+// Fills the dates of the rows pierwszy..ostatni not filled yet, in one
+// statement.
+void UzupelnijDatyOsob(TKroDb& db, TOsobyLista& osoby, qsizetype pierwszy, qsizetype ostatni);
+TOsobaKarta KartaOsoby(TKroDb& db, qint64 osobaId);
+// The person's own events and the events of the person's unions (derived
+// marriage events left out), by date, undated last.
+TZdarzeniaLista ZdarzeniaOsoby(TKroDb& db, qint64 osobaId);
+TZdarzeniaLista AtrybutyOsoby(TKroDb& db, qint64 osobaId);
+// Categories 0 to 3, each behind a header row; residence (4) left out.
+TZdarzeniaLista GrupujWgZakladek(const TZdarzeniaLista& wiersze);
+// The partners of every union in which the person is a child.
+TKrewniLista RodziceOsoby(TKroDb& db, qint64 osobaId);
+TKrewniLista DzieciZwiazku(TKroDb& db, qint64 zwiazekId);
+TZwiazkiLista ZwiazkiOsoby(TKroDb& db, qint64 osobaId);
+
+// The display date, corrected for a double-dated date by its style text.
+QString TekstDatyKolumn(const QString& data, const QString& styl);
+// Select-list columns ur, styl_ur, zg, styl_zg for a person aliased p.
+QString SqlDatUrodzeniaIZgonu();
+// Scalar subqueries over a person-id expression: the display name (first
+// given name and surname), the primary name, the earliest birth year.
+QString PodzapytanieNazwyDoPokazania(const QString& wyrazenieOsoby);
+QString PodzapytanieNazwyOsoby(const QString& wyrazenieOsoby);
+QString PodzapytanieRokuUrodzenia(const QString& wyrazenieOsoby);
