@@ -7,9 +7,12 @@
 #include "core/KroLitery.h"
 #include "persons/KroFormyOsoby.h"
 #include "persons/KroImiona.h"
+#include "persons/KroJezykiZapisu.h"
 #include "persons/KroSurnames.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 #include <vector>
 
@@ -589,30 +592,90 @@ QString ZRokiem(const QString& nazwa, const QString& rok)
     return rok.isEmpty() ? n : n + Formatuj(rsUrodzonyRok, {rok});
 }
 
+// Texts in the order of SQLite's BINARY collation (UTF-8 bytes, that is code
+// points): UTF-16 code units compare alike except that surrogates, which
+// stand for code points above U+FFFF, must come after U+E000..U+FFFF.
+int PorownajBinarnie(const QString& a, const QString& b)
+{
+    const qsizetype n = qMin(a.size(), b.size());
+    const QChar* pa = a.constData();
+    const QChar* pb = b.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = pa[i].unicode();
+        char16_t y = pb[i].unicode();
+        if (x == y)
+            continue;
+        auto klucz = [](char16_t c) -> int {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                return c + 0x2000;
+            return c >= 0xE000 ? c - 0x800 : c;
+        };
+        return klucz(x) < klucz(y) ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool MaZastepcze(const QString& t)
+{
+    for (QChar c : t)
+        if (c.isSurrogate())
+            return true;
+    return false;
+}
+
+// The name text of a person_name row aliased x in which every search
+// pattern of the list looks: surname, maiden name and given names.
+const QString kTekstNazwy = QStringLiteral(
+    "(COALESCE(x.surname, '') || char(1) || COALESCE(x.maiden, '') || char(1) || COALESCE(x.given1, '') || ' ' || "
+    "COALESCE(x.given2, ''))");
+
 TOsobyLista SzukajOsob(TKroDb& db, const QString& filtr, bool zDatami)
 {
     const QString t = filtr.trimmed();
     const QString wzor = QLatin1Char('%') + t + QLatin1Char('%');
     const bool formy = SaFormyWJezykach(&db);
 
-    QString wewnetrzne = QStringLiteral(
-        "SELECT p.id AS id, COALESCE(NULLIF(n.surname, ''), NULLIF(n.maiden, ''), '?') AS nazwisko, "
-        "COALESCE(n.maiden, '') AS rodowe, TRIM(COALESCE(n.given1, '') || ' ' || COALESCE(n.given2, '')) AS imiona, "
-        "p.sex AS plec");
+    // The maiden name and the primary-row columns serve the search only.
+    QString wewnetrzne = QStringLiteral("SELECT p.id AS id, COALESCE(NULLIF(n.surname, ''), NULLIF(n.maiden, ''), '?') "
+                                        "AS nazwisko, ")
+        + (t.isEmpty() ? QStringLiteral("'' AS rodowe, ") : QStringLiteral("COALESCE(n.maiden, '') AS rodowe, "))
+        + QStringLiteral("TRIM(COALESCE(n.given1, '') || ' ' || COALESCE(n.given2, '')) AS imiona, p.sex AS plec");
     if (zDatami)
         wewnetrzne += QStringLiteral(", ") + SqlDatUrodzeniaIZgonu();
-    if (formy)
-        wewnetrzne += QStringLiteral(
-            ", COALESCE(NULLIF(g.surname, ''), NULLIF(g.maiden, ''), '?') AS g_nazwisko, COALESCE(g.maiden, '') AS "
-            "g_rodowe, TRIM(COALESCE(g.given1, '') || ' ' || COALESCE(g.given2, '')) AS g_imiona");
-    wewnetrzne += QStringLiteral(" FROM person p LEFT JOIN person_name n ON ")
-        + WarunekNazwyDoPokazania(&db, QStringLiteral("n"), QStringLiteral("p.id"));
-    if (formy)
-        wewnetrzne += QStringLiteral(" LEFT JOIN person_name g ON g.person_id = p.id AND g.is_primary = 1");
+    TKroParamy parametryWewnetrzne;
+    if (formy) {
+        if (!t.isEmpty())
+            wewnetrzne += QStringLiteral(
+                ", COALESCE(NULLIF(g.surname, ''), NULLIF(g.maiden, ''), '?') AS g_nazwisko, COALESCE(g.maiden, '') AS "
+                "g_rodowe, TRIM(COALESCE(g.given1, '') || ' ' || COALESCE(g.given2, '')) AS g_imiona");
+        // The display-name rule, asked only for the persons that have a
+        // forced row or a row in the language: every other person is shown
+        // by the primary row (at most one per person, a unique index keeps
+        // it so), which is also the row g.
+        QString kod = KodJezykaZapisu(JezykNazwOsob());
+        if (!PoprawnyKodJezyka(kod))
+            kod.clear();
+        wewnetrzne
+            += QStringLiteral(" FROM person p LEFT JOIN person_name g ON g.person_id = p.id AND g.is_primary = 1 "
+                              "LEFT JOIN person_name n ON n.id = CASE WHEN p.id IN (SELECT person_id FROM "
+                              "person_name WHERE is_forced = 1 OR lang = ?) THEN ")
+            + SqlNazwyDoPokazania(QStringLiteral("p.id")) + QStringLiteral(" ELSE g.id END");
+        parametryWewnetrzne += ParamTekst(kod);
+    } else {
+        wewnetrzne += QStringLiteral(" FROM person p LEFT JOIN person_name n ON ")
+            + WarunekNazwyDoPokazania(&db, QStringLiteral("n"), QStringLiteral("p.id"));
+    }
 
     QString warunek;
     TKroParamy parametry;
     if (!t.isEmpty()) {
+        // Every pattern of the condition looks into one name row of the
+        // person, so the persons that have a row whose name text holds one
+        // of them are a superset of the result: only they are read. A
+        // pattern that a person without any name row (shown as "?") could
+        // satisfy turns that narrowing off.
+        QStringList wzorce {wzor};
+        bool bezNazwy = PasujeLike(QStringLiteral("?"), wzor);
         warunek = QStringLiteral(" nazwisko LIKE ? OR rodowe LIKE ? OR imiona LIKE ? OR CAST(id AS TEXT) = ?");
         parametry = {ParamTekst(wzor), ParamTekst(wzor), ParamTekst(wzor), ParamTekst(t)};
         const QStringList warianty = WariantyNazwiska(&db, t) + RozwinNazwisko(&db, t);
@@ -627,11 +690,16 @@ TOsobyLista SzukajOsob(TKroDb& db, const QString& filtr, bool zDatami)
                 const QString poczatek = v + QStringLiteral("-%");
                 const QString koniec = QStringLiteral("%-") + v;
                 parametry += {ParamTekst(poczatek), ParamTekst(koniec), ParamTekst(poczatek), ParamTekst(koniec)};
+                wzorce << QLatin1Char('%') + v + QLatin1Char('%');
+                bezNazwy = bezNazwy || v.isEmpty() || v == QLatin1String("?");
             }
         }
         for (const QString& g : WariantyImienia(t, QString())) {
             warunek += QStringLiteral(" OR (' ' || imiona || ' ') LIKE ?");
-            parametry += ParamTekst(QStringLiteral("% ") + g + QStringLiteral(" %"));
+            const QString slowo = QStringLiteral("% ") + g + QStringLiteral(" %");
+            parametry += ParamTekst(slowo);
+            wzorce << QLatin1Char('%') + g + QLatin1Char('%');
+            bezNazwy = bezNazwy || PasujeLike(QStringLiteral("  "), slowo);
         }
         if (formy) {
             QString w2 = warunek;
@@ -648,13 +716,30 @@ TOsobyLista SzukajOsob(TKroDb& db, const QString& filtr, bool zDatami)
         } else {
             warunek = QStringLiteral(" WHERE") + warunek;
         }
+        if (!bezNazwy) {
+            QStringList czesci;
+            for (const QString& w : std::as_const(wzorce)) {
+                czesci << kTekstNazwy + QStringLiteral(" LIKE ?");
+                parametryWewnetrzne += ParamTekst(w);
+            }
+            wewnetrzne += QStringLiteral(" WHERE p.id IN (SELECT x.person_id FROM person_name x WHERE ")
+                + czesci.join(QStringLiteral(" OR "));
+            bool liczba = false;
+            const qint64 id = t.toLongLong(&liczba);
+            if (liczba && QString::number(id) == t) {
+                wewnetrzne += QStringLiteral(" UNION ALL SELECT ?");
+                parametryWewnetrzne += ParamLiczba(id);
+            }
+            wewnetrzne += QLatin1Char(')');
+        }
     }
+    parametry = PolaczParamy(parametryWewnetrzne, parametry);
 
     TOsobyLista wynik;
     wynik.reserve(256);
-    auto k = db.Kursor(QStringLiteral("SELECT * FROM (") + wewnetrzne + QStringLiteral(") o") + warunek
-            + QStringLiteral(" ORDER BY nazwisko, imiona, id"),
-        parametry);
+    // Ordered by surname, given names and id here rather than by the SQL
+    // sorter, which costs several times more for the whole list.
+    auto k = db.Kursor(QStringLiteral("SELECT * FROM (") + wewnetrzne + QStringLiteral(") o") + warunek, parametry);
     while (k->Krok()) {
         if (wynik.size() == wynik.capacity())
             wynik.reserve(wynik.capacity() * 2);
@@ -671,6 +756,22 @@ TOsobyLista SzukajOsob(TKroDb& db, const QString& filtr, bool zDatami)
         wynik.append(w);
     }
     wynik.squeeze();
+    // Without surrogates UTF-16 order is code point order already.
+    bool zastepcze = false;
+    for (const TOsobaWiersz& w : std::as_const(wynik))
+        if (MaZastepcze(w.Nazwisko) || MaZastepcze(w.Imiona)) {
+            zastepcze = true;
+            break;
+        }
+    auto porownaj
+        = zastepcze ? PorownajBinarnie : [](const QString& a, const QString& b) { return QString::compare(a, b); };
+    std::sort(wynik.begin(), wynik.end(), [porownaj](const TOsobaWiersz& a, const TOsobaWiersz& b) {
+        if (const int c = porownaj(a.Nazwisko, b.Nazwisko))
+            return c < 0;
+        if (const int c = porownaj(a.Imiona, b.Imiona))
+            return c < 0;
+        return a.Id < b.Id;
+    });
     return wynik;
 }
 

@@ -385,3 +385,35 @@ TEST_F(KroQueryOsoby, ParentsChildrenAndUnions)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KroQueryOsoby, OrderIsTheDatabasesTextOrder)
+{
+    // Code point order, as SQLite compares UTF-8: U+FB01 before U+1D504
+    // (which UTF-16 code units would put first), capitals before small
+    // letters, Latin before Cyrillic.
+    Osoba("A", "\xF0\x9D\x94\x84");
+    Osoba("A", "\xEF\xAC\x81");
+    Osoba("A", "nowak");
+    Osoba("A", "Nowak");
+    Osoba("A", "Новак");
+    Osoba("B", "Nowak");
+    EXPECT_EQ(Szukaj(""),
+        (QStringList {"Nowak A", "Nowak B", "nowak A", "Новак A", QString::fromUtf8("\xEF\xAC\x81 A"),
+            QString::fromUtf8("\xF0\x9D\x94\x84 A")}));
+}
+
+TEST_F(KroQueryOsoby, APatternThatFitsAPersonWithoutNames)
+{
+    Osoba(nullptr, nullptr, "U");
+    Osoba("Jan", "Nowak");
+    EXPECT_EQ(Szukaj("?"), (QStringList {"?"}));
+    EXPECT_EQ(Szukaj("_"), (QStringList {"?", "Nowak Jan"}));
+    // The same with name forms in the family.
+    Nazwa(2, "Иван", "Новак", 0, "ru");
+    EXPECT_EQ(Szukaj("?"), (QStringList {"?"}));
+    EXPECT_EQ(Szukaj("Новак"), (QStringList {"Nowak Jan"}));
+}
+
+} // namespace
