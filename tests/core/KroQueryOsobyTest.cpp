@@ -2,9 +2,9 @@
 // family at the current version.
 #include "core/KroQuery.h"
 
-#include "tests/RodzinaTestowa.h"
 #include "persons/KroFormyOsoby.h"
 #include "persons/KroImiona.h"
+#include "tests/RodzinaTestowa.h"
 
 #include <QFile>
 
@@ -88,7 +88,7 @@ protected:
     QStringList Szukaj(const char* filtr) { return Nazwy(SzukajOsobBezDat(db_, QString::fromUtf8(filtr))); }
 };
 
-TEST_F(KroQueryOsoby, TheWholeListInOrder)
+TEST_F(KroQueryOsoby, CalaListaPoKolei)
 {
     Osoba("Jan", "Nowak");
     Osoba("Adam", "Nowak");
@@ -106,7 +106,7 @@ TEST_F(KroQueryOsoby, TheWholeListInOrder)
     }
 }
 
-TEST_F(KroQueryOsoby, SearchByNamesAndId)
+TEST_F(KroQueryOsoby, SzukaniePoNazwachINumerze)
 {
     const qint64 jan = Osoba("Jan", "Nowak");
     Osoba("Janusz", "Kowal");
@@ -120,7 +120,7 @@ TEST_F(KroQueryOsoby, SearchByNamesAndId)
     EXPECT_TRUE(Szukaj("Zenon").isEmpty());
 }
 
-TEST_F(KroQueryOsoby, SearchThroughSurnameVariants)
+TEST_F(KroQueryOsoby, SzukaniePrzezWariantyNazwisk)
 {
     Osoba("Jan", "Kowalski");
     Osoba("Anna", "Kowalska", "F");
@@ -137,7 +137,7 @@ TEST_F(KroQueryOsoby, SearchThroughSurnameVariants)
     EXPECT_EQ(Szukaj("Kowalskie"), (QStringList {"Kowalskiewicz-Nowak Piotr"}));
 }
 
-TEST_F(KroQueryOsoby, SearchThroughTransliteration)
+TEST_F(KroQueryOsoby, SzukaniePrzezTransliteracje)
 {
     Osoba("Иван", "Коваленко");
     Osoba("Олена", "Шевченко", "F", "Коваленко");
@@ -147,7 +147,7 @@ TEST_F(KroQueryOsoby, SearchThroughTransliteration)
     EXPECT_TRUE(Szukaj("Ko").isEmpty());
 }
 
-TEST_F(KroQueryOsoby, SearchThroughNameForms)
+TEST_F(KroQueryOsoby, SzukaniePrzezFormyNazw)
 {
     const qint64 jan = Osoba("Jan", "Kowal");
     Nazwa(jan, "Иван", "Коваль", 0, "ru");
@@ -164,7 +164,7 @@ TEST_F(KroQueryOsoby, SearchThroughNameForms)
     EXPECT_EQ(Szukaj("Коваль"), (QStringList {"Kowal Jan"}));
 }
 
-TEST_F(KroQueryOsoby, DatesFilledInSqlAndCorrectedForDoubleDating)
+TEST_F(KroQueryOsoby, DatyZSqlPoprawianeDlaPodwojnegoDatowania)
 {
     const qint64 a = Osoba("Jan", "A");
     Zdarzenie(a, 0, "birth", 1900, 1, 1, "about", "julian", 1);
@@ -197,7 +197,7 @@ TEST_F(KroQueryOsoby, DatesFilledInSqlAndCorrectedForDoubleDating)
     EXPECT_EQ(TekstDatyKolumn(QStringLiteral("x"), QString()), QStringLiteral("x"));
 }
 
-TEST_F(KroQueryOsoby, DatesFilledLazily)
+TEST_F(KroQueryOsoby, DatyUzupelnianeLeniwie)
 {
     const qint64 a = Osoba("Jan", "A");
     Zdarzenie(a, 0, "birth", 1900);
@@ -225,7 +225,7 @@ TEST_F(KroQueryOsoby, DatesFilledLazily)
     UzupelnijDatyOsob(zamknieta, l, 0, 2);
 }
 
-TEST_F(KroQueryOsoby, Card)
+TEST_F(KroQueryOsoby, Karta)
 {
     const qint64 jan = Osoba("Jan", "Kowal", "M", nullptr, "Maria");
     Nazwa(jan, "Иван", "Коваль", 0, "ru");
@@ -259,7 +259,7 @@ TEST_F(KroQueryOsoby, Card)
     EXPECT_TRUE(brak.Zycie.Fakt == TStanZycia().Fakt);
 }
 
-TEST_F(KroQueryOsoby, EventsOfAPersonAndItsUnions)
+TEST_F(KroQueryOsoby, ZdarzeniaOsobyIJejZwiazkow)
 {
     const qint64 jan = Osoba("Jan", "Kowal");
     const qint64 anna = Osoba("Anna", "Lis", "F");
@@ -304,7 +304,7 @@ TEST_F(KroQueryOsoby, EventsOfAPersonAndItsUnions)
     EXPECT_TRUE(GrupujWgZakladek({zamieszkanie, zamieszkanie}).isEmpty());
 }
 
-TEST_F(KroQueryOsoby, Attributes)
+TEST_F(KroQueryOsoby, Atrybuty)
 {
     const qint64 jan = Osoba("Jan", "Kowal");
     db_.WykonajZ(QStringLiteral("INSERT INTO place(name) VALUES ('Kraków')"), {});
@@ -323,7 +323,7 @@ TEST_F(KroQueryOsoby, Attributes)
     EXPECT_EQ(l[1].Miejsce, QStringLiteral("Kraków"));
 }
 
-TEST_F(KroQueryOsoby, ParentsChildrenAndUnions)
+TEST_F(KroQueryOsoby, RodziceDzieciIZwiazki)
 {
     const qint64 ojciec = Osoba("Jan", "Kowal");
     const qint64 matka = Osoba("Anna", "Lis", "F");
@@ -388,7 +388,7 @@ TEST_F(KroQueryOsoby, ParentsChildrenAndUnions)
 
 namespace {
 
-TEST_F(KroQueryOsoby, OrderIsTheDatabasesTextOrder)
+TEST_F(KroQueryOsoby, KolejnoscTekstowBazy)
 {
     // Code point order, as SQLite compares UTF-8: U+FB01 before U+1D504
     // (which UTF-16 code units would put first), capitals before small
@@ -404,7 +404,7 @@ TEST_F(KroQueryOsoby, OrderIsTheDatabasesTextOrder)
             QString::fromUtf8("\xF0\x9D\x94\x84 A")}));
 }
 
-TEST_F(KroQueryOsoby, APatternThatFitsAPersonWithoutNames)
+TEST_F(KroQueryOsoby, WzorzecPasujacyDoOsobyBezNazw)
 {
     Osoba(nullptr, nullptr, "U");
     Osoba("Jan", "Nowak");

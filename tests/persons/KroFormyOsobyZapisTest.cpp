@@ -25,7 +25,7 @@ struct TPrzypadekSprawdzenia {
 
 class SprawdzFormyOsobyTest : public ::testing::TestWithParam<TPrzypadekSprawdzenia> { };
 
-TEST_P(SprawdzFormyOsobyTest, Case)
+TEST_P(SprawdzFormyOsobyTest, Przypadek)
 {
     const TPrzypadekSprawdzenia& p = GetParam();
     int indeks = 99;
@@ -50,30 +50,30 @@ TFormaOsoby TylkoRodowe()
 }
 
 const TPrzypadekSprawdzenia kSprawdzenia[] = {
-    {"empty_list", {}, -1, ""},
-    {"valid_forms", {Forma("ru", "Иван", ""), Forma("de", "", "Müller", true), TylkoRodowe()}, -1, ""},
-    {"only_a_note", {Forma("ru", "Иван", ""), TylkoNotatka()}, 1, "Forma nr 2 nie ma ani imienia, ani nazwiska."},
-    {"blank_names", {Forma("ru", "  ", " ")}, 0, "Forma nr 1 nie ma ani imienia, ani nazwiska."},
-    {"no_language", {Forma(" ", "Jan", "")}, 0,
+    {"pusta_lista", {}, -1, ""},
+    {"poprawne_formy", {Forma("ru", "Иван", ""), Forma("de", "", "Müller", true), TylkoRodowe()}, -1, ""},
+    {"tylko_notatka", {Forma("ru", "Иван", ""), TylkoNotatka()}, 1, "Forma nr 2 nie ma ani imienia, ani nazwiska."},
+    {"puste_nazwy", {Forma("ru", "  ", " ")}, 0, "Forma nr 1 nie ma ani imienia, ani nazwiska."},
+    {"bez_jezyka", {Forma(" ", "Jan", "")}, 0,
         "Forma nr 1 nie ma języka. Wybierz go z listy albo wpisz dwu- lub trzyliterowy kod ISO."},
-    {"unknown_language", {Forma("de", "Jan", ""), Forma(" marsjański ", "Jan", "")}, 1,
+    {"nieznany_jezyk", {Forma("de", "Jan", ""), Forma(" marsjański ", "Jan", "")}, 1,
         "Nie rozpoznaję języka „marsjański” w formie nr 2."},
-    {"same_language_by_name", {Forma("ru", "Иван", ""), Forma("Rosyjski", "Ваня", "")}, 1,
+    {"ten_sam_jezyk_z_nazwy", {Forma("ru", "Иван", ""), Forma("Rosyjski", "Ваня", "")}, 1,
         "Język „rosyjski” ma już formę - osoba może mieć jedną formę w każdym języku."},
-    {"uk_and_ua", {Forma("ua", "Іван", ""), Forma("uk", "Іван", "")}, 1,
+    {"uk_i_ua", {Forma("ua", "Іван", ""), Forma("uk", "Іван", "")}, 1,
         "Język „ukraiński” ma już formę - osoba może mieć jedną formę w każdym języku."},
-    {"two_forced", {Forma("ru", "Иван", "", true), Forma("de", "Johann", "", true)}, 1,
+    {"dwie_wymuszone", {Forma("ru", "Иван", "", true), Forma("de", "Johann", "", true)}, 1,
         "Tylko jedna forma może być pokazywana zawsze."},
     // The name check comes before the language check of the same form.
-    {"first_failure_wins", {Forma("", "", "")}, 0, "Forma nr 1 nie ma ani imienia, ani nazwiska."},
+    {"pierwszy_blad_wygrywa", {Forma("", "", "")}, 0, "Forma nr 1 nie ma ani imienia, ani nazwiska."},
 };
 
-INSTANTIATE_TEST_SUITE_P(Lists, SprawdzFormyOsobyTest, ::testing::ValuesIn(kSprawdzenia),
+INSTANTIATE_TEST_SUITE_P(Listy, SprawdzFormyOsobyTest, ::testing::ValuesIn(kSprawdzenia),
     [](const ::testing::TestParamInfo<TPrzypadekSprawdzenia>& i) { return std::string(i.param.nazwa); });
 
 class KroFormyOsobyZapisTest : public RodzinaOsob { };
 
-TEST_F(KroFormyOsobyZapisTest, SavingReplacesOnlyTheLanguageForms)
+TEST_F(KroFormyOsobyZapisTest, ZapisZastepujeTylkoFormyWJezykach)
 {
     const qint64 jan = Osoba(QStringLiteral("Jan"), QStringLiteral("Kowal"));
     // An alternative name without a language is no form and survives.
@@ -112,7 +112,7 @@ TEST_F(KroFormyOsobyZapisTest, SavingReplacesOnlyTheLanguageForms)
     EXPECT_EQ(Liczba(QStringLiteral("SELECT COUNT(*) FROM person_name WHERE person_id = ?"), {ParamLiczba(jan)}), 2);
 }
 
-TEST_F(KroFormyOsobyZapisTest, AFailedCheckWritesNothing)
+TEST_F(KroFormyOsobyZapisTest, NieudaneSprawdzenieNicNieZapisuje)
 {
     const qint64 jan = Osoba(QStringLiteral("Jan"), QStringLiteral("Kowal"));
     ZapiszFormyOsoby(db, jan, {Forma("ru", "Иван", "")});
@@ -132,7 +132,7 @@ TEST_F(KroFormyOsobyZapisTest, AFailedCheckWritesNothing)
     EXPECT_TRUE(WczytajFormyOsoby(&db, 0).isEmpty());
 }
 
-TEST_F(KroFormyOsobyZapisTest, ReadingOrderAndForcedFlag)
+TEST_F(KroFormyOsobyZapisTest, KolejnoscOdczytuIZnacznikWymuszenia)
 {
     const qint64 o = Osoba(QStringLiteral("Anna"), QStringLiteral("Nowak"), QStringLiteral("F"));
     db.WykonajZ(QStringLiteral("INSERT INTO person_name(person_id, given1, is_primary, sort_order, lang, is_forced) "
@@ -147,7 +147,7 @@ TEST_F(KroFormyOsobyZapisTest, ReadingOrderAndForcedFlag)
     EXPECT_FALSE(formy[2].Wymuszona);
 }
 
-TEST_F(KroFormyOsobyZapisTest, DisplayNameFormatters)
+TEST_F(KroFormyOsobyZapisTest, FormatyNazwyDoPokazania)
 {
     const qint64 jan = Osoba(
         QStringLiteral("Jan"), QStringLiteral("Kowal"), QStringLiteral("M"), QString(), QStringLiteral(" Maria "));

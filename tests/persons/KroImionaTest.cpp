@@ -51,7 +51,7 @@ protected:
     }
 };
 
-TEST(KroImionaKluczTest, FoldKey)
+TEST(KroImionaKluczTest, KluczSlownika)
 {
     const char* przypadki[][2] = {
         {" Łukasz ", "lukasz"},
@@ -71,7 +71,7 @@ TEST(KroImionaKluczTest, FoldKey)
         EXPECT_EQ(KluczSlownikaImion(QString::fromUtf8(p[0])), QString::fromUtf8(p[1])) << p[0];
 }
 
-TEST(KroImionaKluczTest, Sex)
+TEST(KroImionaKluczTest, Plec)
 {
     EXPECT_EQ(KroImiona::NormalizujPlec(QStringLiteral(" f")), QStringLiteral("F"));
     EXPECT_EQ(KroImiona::NormalizujPlec(QStringLiteral("Mężczyzna")), QStringLiteral("M"));
@@ -79,7 +79,7 @@ TEST(KroImionaKluczTest, Sex)
     EXPECT_EQ(KroImiona::NormalizujPlec(QString()), QString());
 }
 
-TEST_F(KroImionaTest, LookupsIgnoreCaseBlanksAndDiacritics)
+TEST_F(KroImionaTest, WyszukiwaniePomijaWielkoscOdstepyIZnakiDiakrytyczne)
 {
     for (const char* t : {"Johann", "  JOHANN ", "johann", "Иван", "иван", "ioannes", "Jan"})
         EXPECT_EQ(ImieGlowne(QString::fromUtf8(t), QString()), QStringLiteral("Jan")) << t;
@@ -93,7 +93,7 @@ TEST_F(KroImionaTest, LookupsIgnoreCaseBlanksAndDiacritics)
     EXPECT_EQ(NormalizujImie(QStringLiteral(" Bożydar "), QStringLiteral("M")), QStringLiteral("Bożydar"));
 }
 
-TEST_F(KroImionaTest, CanonicalNamesWinOverFormsThatLookTheSame)
+TEST_F(KroImionaTest, ImionaGlowneWygrywajaZPodobnymiFormami)
 {
     // Marian has the German form Maria; the canonical Maria wins the plain key.
     EXPECT_EQ(ImieGlowne(QStringLiteral("Maria"), QString()), QStringLiteral("Maria"));
@@ -102,7 +102,7 @@ TEST_F(KroImionaTest, CanonicalNamesWinOverFormsThatLookTheSame)
     EXPECT_EQ(ImieGlowne(QStringLiteral("Maria"), QStringLiteral("M")), QStringLiteral("Marian"));
 }
 
-TEST_F(KroImionaTest, ReadingTheFile)
+TEST_F(KroImionaTest, OdczytPliku)
 {
     const TFormyImienia jozef = FormyImienia(QStringLiteral("Józef"));
     ASSERT_EQ(jozef.size(), 2);
@@ -126,7 +126,7 @@ TEST_F(KroImionaTest, ReadingTheFile)
     EXPECT_TRUE(WariantyImienia(QStringLiteral("Nobody"), QString()).isEmpty());
 }
 
-TEST_F(KroImionaTest, NameList)
+TEST_F(KroImionaTest, ListaImion)
 {
     const TImionaSlownika wszystkie = ListaImionSlownika(QString());
     QStringList imiona;
@@ -148,7 +148,7 @@ TEST_F(KroImionaTest, NameList)
     EXPECT_EQ(iw[0].Imie, QStringLiteral("Jan"));
 }
 
-TEST_F(KroImionaTest, SavingForms)
+TEST_F(KroImionaTest, ZapisForm)
 {
     EXPECT_EQ(Blad(Forma(QStringLiteral(" "), QStringLiteral("x"))), QStringLiteral("Podaj imię główne."));
     EXPECT_EQ(Blad(Forma(QStringLiteral("Jan"), QStringLiteral(" "))), QStringLiteral("Podaj formę imienia."));
@@ -187,7 +187,7 @@ TEST_F(KroImionaTest, SavingForms)
     EXPECT_EQ(Liczba(QStringLiteral("SELECT COUNT(*) FROM given_name_variant WHERE id = ?"), {ParamLiczba(id)}), 0);
 }
 
-TEST_F(KroImionaTest, FamilyRowsWinOverTheFile)
+TEST_F(KroImionaTest, WierszeRodzinyWygrywajaZPlikiem)
 {
     ZapiszFormeImienia(db, Forma(QStringLiteral("Iwan"), QStringLiteral("Иван"), QStringLiteral("ru")));
     WczytajSlownikImion(&db);
@@ -206,7 +206,7 @@ TEST_F(KroImionaTest, FamilyRowsWinOverTheFile)
     EXPECT_EQ(ImieGlowne(QStringLiteral("Иван"), QString()), QStringLiteral("Jan"));
 }
 
-TEST_F(KroImionaTest, AddingNames)
+TEST_F(KroImionaTest, DopisywanieImion)
 {
     EXPECT_EQ(DopiszImie(db, QStringLiteral("Anna"), QStringLiteral("M"), QString()), 0);
     EXPECT_EQ(DopiszImie(db, QStringLiteral(" hans "), QStringLiteral("F"), QString()), 0);
@@ -221,7 +221,7 @@ TEST_F(KroImionaTest, AddingNames)
     EXPECT_EQ(ImieGlowne(QStringLiteral("Bozydar"), QString()), QStringLiteral("Bożydar"));
 }
 
-TEST_F(KroImionaTest, LatinRenderingsOfAPerson)
+TEST_F(KroImionaTest, ZapisyOsobyLacinka)
 {
     EXPECT_TRUE(
         ZapisyOsobyLacinka(QStringLiteral("Jan"), QString(), QStringLiteral("Kowal"), QString(), QStringLiteral("M"))
@@ -246,7 +246,7 @@ TEST_F(KroImionaTest, LatinRenderingsOfAPerson)
         QStringLiteral("Hryhoriy Yivan"));
 }
 
-TEST(KroImionaPlikTest, TheShippedDictionary)
+TEST(KroImionaPlikTest, SlownikProgramu)
 {
     TKatalogTestowy program({"slowniki"});
     WczytajSlownikImion(nullptr);

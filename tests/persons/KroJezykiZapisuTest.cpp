@@ -14,32 +14,32 @@ struct TPrzypadekKodu {
 };
 
 const TPrzypadekKodu kKody[] = {
-    {"empty", "", "", true},
-    {"blanks", "   ", "", true},
-    {"name_in_capitals", "POLSKI", "pl", true},
-    {"name_mixed_case", " Rosyjski ", "ru", true},
-    {"name_with_polish_letters", "ŚLĄSKI", "szl", true},
-    {"label_of_de", "niemiecki (de)", "de", true},
-    {"label_of_three_letter_code", "kaszubski (csb)", "csb", true},
-    {"name_in_parentheses", "(łaciński)", "la", true},
-    {"regional_code_dash", "de-AT", "de", true},
-    {"regional_code_underscore", "pt_BR", "pt", true},
-    {"uk_is_ua", "uk", "ua", true},
-    {"UA_in_capitals", "UA", "ua", true},
-    {"regional_uk", "uk-UA", "ua", true},
-    {"unlisted_code", "xx", "xx", true},
-    {"four_letters", "abcd", "", false},
-    {"one_letter", "a", "", false},
-    {"digits", "12", "", false},
-    {"letters_outside_a_z", "ää", "", false},
-    {"closing_before_opening_not_cut", "x)y(z", "", false},
-    {"empty_parentheses", "()", "", false},
-    {"unknown_word", "marsjański", "", false},
+    {"pusty", "", "", true},
+    {"odstepy", "   ", "", true},
+    {"nazwa_wielkimi", "POLSKI", "pl", true},
+    {"nazwa_mieszana", " Rosyjski ", "ru", true},
+    {"nazwa_z_polskimi_literami", "ŚLĄSKI", "szl", true},
+    {"etykieta_de", "niemiecki (de)", "de", true},
+    {"etykieta_kodu_trzyliterowego", "kaszubski (csb)", "csb", true},
+    {"nazwa_w_nawiasie", "(łaciński)", "la", true},
+    {"kod_regionalny_z_lacznikiem", "de-AT", "de", true},
+    {"kod_regionalny_z_podkresleniem", "pt_BR", "pt", true},
+    {"uk_to_ua", "uk", "ua", true},
+    {"UA_wielkimi", "UA", "ua", true},
+    {"regionalny_uk", "uk-UA", "ua", true},
+    {"kod_spoza_listy", "xx", "xx", true},
+    {"cztery_litery", "abcd", "", false},
+    {"jedna_litera", "a", "", false},
+    {"cyfry", "12", "", false},
+    {"litery_spoza_a_z", "ää", "", false},
+    {"zamkniecie_przed_otwarciem", "x)y(z", "", false},
+    {"pusty_nawias", "()", "", false},
+    {"nieznane_slowo", "marsjański", "", false},
 };
 
 class KodJezykaZapisuTest : public ::testing::TestWithParam<TPrzypadekKodu> { };
 
-TEST_P(KodJezykaZapisuTest, Case)
+TEST_P(KodJezykaZapisuTest, Przypadek)
 {
     const TPrzypadekKodu& p = GetParam();
     bool ok = !p.ok;
@@ -47,10 +47,10 @@ TEST_P(KodJezykaZapisuTest, Case)
     EXPECT_EQ(ok, p.ok);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, KodJezykaZapisuTest, ::testing::ValuesIn(kKody),
+INSTANTIATE_TEST_SUITE_P(Teksty, KodJezykaZapisuTest, ::testing::ValuesIn(kKody),
     [](const ::testing::TestParamInfo<TPrzypadekKodu>& i) { return std::string(i.param.nazwa); });
 
-TEST(KroJezykiZapisuTest, FourteenCodesInListOrder)
+TEST(KroJezykiZapisuTest, CzternascieKodowWKolejnosciListy)
 {
     EXPECT_EQ(KodyJezykowZapisu(),
         (QStringList {"pl", "ru", "de", "la", "en", "fr", "ua", "be", "cs", "lt", "yi", "he", "csb", "szl"}));
@@ -63,7 +63,7 @@ TEST(KroJezykiZapisuTest, FourteenCodesInListOrder)
     }
 }
 
-TEST(KroJezykiZapisuTest, NamesAndLabels)
+TEST(KroJezykiZapisuTest, NazwyIEtykiety)
 {
     EXPECT_EQ(NazwaJezykaZapisu(QStringLiteral("ua")), QStringLiteral("ukraiński"));
     EXPECT_EQ(EtykietaJezykaZapisu(QStringLiteral("de")), QStringLiteral("niemiecki (de)"));
@@ -74,7 +74,7 @@ TEST(KroJezykiZapisuTest, NamesAndLabels)
     EXPECT_EQ(EtykietaJezykaZapisu(QString()), QString());
 }
 
-TEST(KroJezykiZapisuTest, TranslatedNamesAreRecognised)
+TEST(KroJezykiZapisuTest, RozpoznajePrzetlumaczoneNazwy)
 {
     UstawNapis(QStringLiteral("krojezykizapisu.rsjzniemiecki"), QStringLiteral("German"));
     EXPECT_EQ(KodJezykaZapisu(QStringLiteral("german")), QStringLiteral("de"));
@@ -86,7 +86,7 @@ TEST(KroJezykiZapisuTest, TranslatedNamesAreRecognised)
     PrzywrocDomyslneNapisy();
 }
 
-TEST(KroJezykiZapisuTest, CodeChecksAndNormalisation)
+TEST(KroJezykiZapisuTest, SprawdzanieINormalizacjaKodu)
 {
     EXPECT_TRUE(PoprawnyKodJezyka(QStringLiteral("csb")));
     EXPECT_FALSE(PoprawnyKodJezyka(QStringLiteral("Pl")));

@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST(KroSystemLacinkiTest, SystemOfATargetLanguage)
+TEST(KroSystemLacinkiTest, SystemJezykaDocelowego)
 {
     const struct {
         const char* jezyk;
@@ -43,7 +43,7 @@ TEST(KroSystemLacinkiTest, SystemOfATargetLanguage)
     }
 }
 
-TEST_F(KroPodpowiedzFormyTest, GivenNamesThroughTheDictionary)
+TEST_F(KroPodpowiedzFormyTest, ImionaPrzezSlownik)
 {
     const QString ivan = QStringLiteral("Иван");
     EXPECT_EQ(ImieWJezyku(ivan, QStringLiteral("pl"), QStringLiteral("M")), QStringLiteral("Jan"));
@@ -60,7 +60,7 @@ TEST_F(KroPodpowiedzFormyTest, GivenNamesThroughTheDictionary)
     EXPECT_EQ(ImionaWJezyku(QStringLiteral("  "), QStringLiteral("de"), QString()), QString());
 }
 
-TEST_F(KroPodpowiedzFormyTest, SurnamesThroughTheFamilysVariants)
+TEST_F(KroPodpowiedzFormyTest, NazwiskaPrzezWariantyRodziny)
 {
     Wariant("Kowalenko", "Коваленко", "ru");
     Wariant("Kowalenko", "Kowalenko-de-1", "de");
@@ -78,7 +78,7 @@ TEST_F(KroPodpowiedzFormyTest, SurnamesThroughTheFamilysVariants)
     EXPECT_EQ(NazwiskoWJezyku(nullptr, QStringLiteral("Коваленко"), QStringLiteral("en")), QStringLiteral("Kovalenko"));
 }
 
-TEST_F(KroPodpowiedzFormyTest, TheWholeForm)
+TEST_F(KroPodpowiedzFormyTest, CalaForma)
 {
     Wariant("Kowalenko", "Коваленко", "ru");
     Wariant("Kowalenko", "Kovalenko", "de");

@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST(KroSurnamesEtykietyTest, KindLabels)
+TEST(KroSurnamesEtykietyTest, EtykietyRodzajow)
 {
     EXPECT_EQ(RodzajeWariantow, (QStringList {"zapis", "corka", "zona", "znieksztalcenie", "obce", "inne"}));
     const char* etykiety[]
@@ -37,7 +37,7 @@ TEST(KroSurnamesEtykietyTest, KindLabels)
     EXPECT_EQ(EtykietaRodzajuWariantu(QString()), QStringLiteral("inne"));
 }
 
-TEST_F(KroSurnamesTest, FormsOfTheFamiliesOfAName)
+TEST_F(KroSurnamesTest, FormyRodowNazwiska)
 {
     Wariant("Kowalski", "Kowalska", "zona");
     Wariant("Kowalski", "Kowalskówna", "corka");
@@ -60,7 +60,7 @@ TEST_F(KroSurnamesTest, FormsOfTheFamiliesOfAName)
     EXPECT_EQ(mapa.FormaDoRaportow(QStringLiteral("Kowalski")), QStringLiteral("Kowalski"));
 }
 
-TEST_F(KroSurnamesTest, FemaleForm)
+TEST_F(KroSurnamesTest, FormaZenska)
 {
     Wariant("Lipa", "Lipówna", "corka");
     Wariant("Lipa", "Lipianka", "corka");
@@ -83,7 +83,7 @@ TEST_F(KroSurnamesTest, FemaleForm)
         EXPECT_EQ(FormaZenskaNazwiska(&db, QString::fromUtf8(p.nazwisko)), QString::fromUtf8(p.zenska)) << p.nazwisko;
 }
 
-TEST_F(KroSurnamesTest, SavingVariants)
+TEST_F(KroSurnamesTest, ZapisWariantow)
 {
     TWariantInfo w;
     EXPECT_EQ(Blad(w), QStringLiteral("Podaj nazwisko główne rodu."));
@@ -128,7 +128,7 @@ TEST_F(KroSurnamesTest, SavingVariants)
     EXPECT_EQ(Liczba(QStringLiteral("SELECT COUNT(*) FROM surname_variant")), 0);
 }
 
-TEST_F(KroSurnamesTest, ReportFormAndFamilies)
+TEST_F(KroSurnamesTest, FormaDoRaportowIRody)
 {
     const qint64 a = Wariant("Olszewicki", "Olszewicka", "zona");
     const qint64 b = Wariant("Olszewicki", "Olszewiczowa", "zona");
@@ -175,7 +175,7 @@ TEST_F(KroSurnamesTest, ReportFormAndFamilies)
     EXPECT_EQ(LiczbaOsobONazwisku(&db, QString()), 0);
 }
 
-TEST_F(KroSurnamesTest, SimilarSurnames)
+TEST_F(KroSurnamesTest, PodobneNazwiska)
 {
     Osoba(QStringLiteral("Jan"), QStringLiteral("Kowalski"));
     Osoba(QStringLiteral("Jan"), QStringLiteral("Kowalsky"));
@@ -190,7 +190,7 @@ TEST_F(KroSurnamesTest, SimilarSurnames)
     EXPECT_EQ(PodobneNazwiska(&db, QStringLiteral("Żółwiński")), (QStringList {"Żółwicki"}));
 }
 
-TEST_F(KroSurnamesTest, CyrillicSurnamesOfALatinName)
+TEST_F(KroSurnamesTest, CyrylickieNazwiskaNazwiskaLacinskiego)
 {
     Osoba(QStringLiteral("Иван"), QStringLiteral("Коваленко"));
     Osoba(QStringLiteral("Олена"), QStringLiteral("Шевченко"), QStringLiteral("F"), QStringLiteral(" Коваленко "));

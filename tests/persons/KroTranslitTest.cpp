@@ -16,7 +16,7 @@ const TPrzypadekZapisu kZapisy[] = {
     {"Lesovskij", "Лесовский", "", {"Lesowski", "Lesowskij", "Lessowski", "Lesovskiy", "Lesovskij"}},
     {"Belaja", "Белая", "", {"Beła", "Biełaja", "Belaja", "Belaya", "Belaja"}},
     {"Julija", "Юлия", "", {"Julija", "Julija", "Julija", "Yuliya", "Julija"}},
-    {"JULIJA_capitals", "ЮЛИЯ", "", {"JULIJA", "JULIJA", "JULIJA", "YULIYA", "JULIJA"}},
+    {"JULIJA_wielkimi", "ЮЛИЯ", "", {"JULIJA", "JULIJA", "JULIJA", "YULIYA", "JULIJA"}},
     {"Sherenko", "Шеренко", "", {"Szerenko", "Szerienko", "Scherenko", "Sherenko", "Šerenko"}},
     {"Jevhenija_ua", "Євгенія", "ua", {"Jewhenija", "Jewhienija", "Jewhenija", "Yevheniya", "Evhenija"}},
     // г as h, и as y in Ukrainian; the Russian -ій ending is no ending there.
@@ -42,18 +42,18 @@ const TPrzypadekZapisu kZapisy[] = {
     // ї and the capital of an initial: only the first letter upper-cased.
     {"Jizhak_ua", "Їжак", "ua", {"Jiżak", "Jiżak", "Jishak", "Yizhak", "Ïžak"}},
     // A mixed text keeps its Latin letters and punctuation.
-    {"mixed", "Anna-Мария (1890)", "",
+    {"mieszany", "Anna-Мария (1890)", "",
         {"Anna-Marija (1890)", "Anna-Marija (1890)", "Anna-Marija (1890)", "Anna-Mariya (1890)", "Anna-Marija (1890)"}},
     // Serbian and Macedonian letters, and letters beyond ѵ, give nothing.
-    {"serbian_letters", "ђјљњћџѓќѕ", "", {"", "", "", "", ""}},
-    {"beyond_izhitsa", "аҗб", "", {"ab", "ab", "ab", "ab", "ab"}},
+    {"litery_serbskie", "ђјљњћџѓќѕ", "", {"", "", "", "", ""}},
+    {"poza_ijica", "аҗб", "", {"ab", "ab", "ab", "ab", "ab"}},
     // Two words: the feminine ending and the start rule per word.
-    {"two_words", "Анна Белая", "", {"Anna Beła", "Anna Biełaja", "Anna Belaja", "Anna Belaya", "Anna Belaja"}},
+    {"dwa_slowa", "Анна Белая", "", {"Anna Beła", "Anna Biełaja", "Anna Belaja", "Anna Belaya", "Anna Belaja"}},
 };
 
 class TransliterujTest : public ::testing::TestWithParam<TPrzypadekZapisu> { };
 
-TEST_P(TransliterujTest, Systems)
+TEST_P(TransliterujTest, Systemy)
 {
     const TPrzypadekZapisu& p = GetParam();
     for (int s = 0; s < 5; ++s)
@@ -62,10 +62,10 @@ TEST_P(TransliterujTest, Systems)
             << "system " << s;
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, TransliterujTest, ::testing::ValuesIn(kZapisy),
+INSTANTIATE_TEST_SUITE_P(Nazwy, TransliterujTest, ::testing::ValuesIn(kZapisy),
     [](const ::testing::TestParamInfo<TPrzypadekZapisu>& i) { return std::string(i.param.nazwa); });
 
-TEST(KroTranslitTest, CyrillicAndVariety)
+TEST(KroTranslitTest, CyrylicaIOdmiana)
 {
     EXPECT_TRUE(JestCyrylica(0x400));
     EXPECT_TRUE(JestCyrylica(0x4FF));
@@ -80,7 +80,7 @@ TEST(KroTranslitTest, CyrillicAndVariety)
     EXPECT_EQ(OdmianaCyrylicy(QStringLiteral("Jan")), QString());
 }
 
-TEST(KroTranslitTest, AllRenderingsEachOnce)
+TEST(KroTranslitTest, WszystkieZapisyPoRazie)
 {
     EXPECT_EQ(WszystkieTransliteracje(QStringLiteral("Юлия"), QString()), (QStringList {"Julija", "Yuliya"}));
     EXPECT_EQ(WszystkieTransliteracje(QStringLiteral("Лесовский"), QString()),
@@ -89,7 +89,7 @@ TEST(KroTranslitTest, AllRenderingsEachOnce)
     EXPECT_TRUE(WszystkieTransliteracje(QString(), QString()).isEmpty());
 }
 
-TEST(KroTranslitTest, LatinKey)
+TEST(KroTranslitTest, KluczLacinki)
 {
     EXPECT_EQ(KluczLacinki(QStringLiteral(" Łężyński ")), QStringLiteral("lezynski"));
     EXPECT_EQ(KluczLacinki(QStringLiteral("Łężyński")), KluczLacinki(QStringLiteral("Lezynski")));
@@ -100,7 +100,7 @@ TEST(KroTranslitTest, LatinKey)
     EXPECT_EQ(KluczLacinki(QStringLiteral("ÉMILE")), QStringLiteral("Émile"));
 }
 
-TEST(KroTranslitTest, LatinMatchesCyrillic)
+TEST(KroTranslitTest, LacinkaPasujeDoCyrylicy)
 {
     EXPECT_TRUE(PasujeDoCyrylicy(QStringLiteral("Kowalenko"), QStringLiteral("Коваленко"), false));
     EXPECT_TRUE(PasujeDoCyrylicy(QStringLiteral("KOVALENKO"), QStringLiteral("Коваленко"), false));
@@ -116,7 +116,7 @@ TEST(KroTranslitTest, LatinMatchesCyrillic)
     EXPECT_FALSE(PasujeDoCyrylicy(QStringLiteral("Nowak"), QStringLiteral("Коваленко"), true));
 }
 
-TEST(KroTranslitTest, SystemNames)
+TEST(KroTranslitTest, NazwySystemow)
 {
     EXPECT_EQ(NazwaSystemuLacinki(0), QStringLiteral("polskie nazwisko"));
     EXPECT_EQ(NazwaSystemuLacinki(1), QStringLiteral("polski"));
