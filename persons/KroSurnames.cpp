@@ -104,10 +104,11 @@ TNazwiskaLista WariantyNazwiska(TKroDb* db, const QString& nazwisko)
     const QString t = nazwisko.trimmed();
     if (t.isEmpty() || !TabelaWariantowIstnieje(db))
         return wynik;
-    auto w = db->Zapytanie(QStringLiteral("WITH rody(canonical) AS (") + kRodyNazwiska
-            + QStringLiteral(") SELECT canonical FROM rody UNION SELECT v.variant FROM surname_variant v "
-                             "JOIN rody r ON v.canonical = r.canonical ORDER BY 1"),
-        {ParamTekst(t), ParamTekst(t)});
+    // Each family's rows found through the canonical's index.
+    auto w = db->Zapytanie(QStringLiteral("SELECT canonical FROM surname_variant WHERE canonical IN (") + kRodyNazwiska
+            + QStringLiteral(") UNION SELECT variant FROM surname_variant WHERE canonical IN (") + kRodyNazwiska
+            + QStringLiteral(") ORDER BY 1"),
+        {ParamTekst(t), ParamTekst(t), ParamTekst(t), ParamTekst(t)});
     for (; !w->KoniecWierszy; w->Dalej())
         wynik.append(w->PoleNr(0).JakoTekst());
     return wynik;
