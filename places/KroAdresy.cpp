@@ -383,16 +383,6 @@ namespace {
 const TNapis rsRodzajZamieszkanie("kroadresy.rsrodzajzamieszkanie", "zamieszkanie");
 const TNapis rsRodzajKorespondencyjny("kroadresy.rsrodzajkorespondencyjny", "adres korespondencyjny");
 
-bool MaKodKraju(TKroDb& db)
-{
-    return db.KolumnaIstnieje(QStringLiteral("address"), QStringLiteral("country_iso"));
-}
-
-bool MaGmine(TKroDb& db)
-{
-    return db.KolumnaIstnieje(QStringLiteral("address"), QStringLiteral("commune"));
-}
-
 // The display name of a person as given name, space, surname (or reversed).
 QString NazwaOsoby(TKroDb& db, qint64 osoba, bool nazwiskoNajpierw)
 {
@@ -424,22 +414,17 @@ bool AdresPusty(const TAdres& a)
 TAdres CzytajAdres(TKroDb& db, qint64 id)
 {
     TAdres a;
-    // Read also between the upgrade steps 23 and 37, before the address
-    // table has its division columns (the probes are answered from memory).
-    if (id <= 0 || !db.TabelaIstnieje(QStringLiteral("address")))
+    if (id <= 0)
         return a;
-    const QString podzial = MaKodKraju(db)
-        ? QStringLiteral("COALESCE(a.country_iso, ''), COALESCE(a.region, ''), COALESCE(a.subregion, '')")
-        : QStringLiteral("'', '', ''");
-    const QString gmina = MaGmine(db) ? QStringLiteral("COALESCE(a.commune, '')") : QStringLiteral("''");
     auto w = db.Wiersze(QStringLiteral("SELECT a.id, COALESCE(a.street, ''), COALESCE(a.house_no, ''), "
                                        "COALESCE(a.flat_no, ''), COALESCE(a.building, ''), "
                                        "COALESCE(a.postal_code, ''), COALESCE(p.name, a.locality, ''), "
-                                       "COALESCE(a.place_id, 0), COALESCE(a.country, ''), ")
-            + podzial + QStringLiteral(", ") + gmina
-            + QStringLiteral(", COALESCE(a.original_text, ''), COALESCE(a.auto_parsed, 0), "
-                             "COALESCE(a.note, '') FROM address a LEFT JOIN place p "
-                             "ON p.id = a.place_id WHERE a.id = ?"),
+                                       "COALESCE(a.place_id, 0), COALESCE(a.country, ''), "
+                                       "COALESCE(a.country_iso, ''), COALESCE(a.region, ''), "
+                                       "COALESCE(a.subregion, ''), COALESCE(a.commune, ''), "
+                                       "COALESCE(a.original_text, ''), COALESCE(a.auto_parsed, 0), "
+                                       "COALESCE(a.note, '') FROM address a LEFT JOIN place p "
+                                       "ON p.id = a.place_id WHERE a.id = ?"),
         {ParamLiczba(id)});
     if (w->KoniecWierszy)
         return a;
@@ -556,11 +541,16 @@ qint64 DodajAdresMiejscowosci(TKroDb& db, const TAdres& adres)
 QString KodKrajuMiejsca(TKroDb& db, qint64 idMiejsca)
 {
     if (idMiejsca > 0) {
-        if (db.TabelaIstnieje(QStringLiteral("place_jurisdiction"))) {
-            const QString k = PrzynaleznoscWRoku(db, idMiejsca, 0).KodPanstwa.toUpper();
-            if (k.size() == 2)
-                return k;
-        }
+        const QString k = PrzynaleznoscWRoku(db, idMiejsca, 0).KodPanstwa.toUpper();
+        if (k.size() == 2)
+            return k;
+    }
+    return KodKrajuZNadrzednych(db, idMiejsca);
+}
+
+QString KodKrajuZNadrzednych(TKroDb& db, qint64 idMiejsca)
+{
+    if (idMiejsca > 0) {
         for (auto w = db.Wiersze(QStringLiteral("WITH RECURSIVE lancuch(id, poziom) AS (SELECT ?, 0 UNION ALL "
                                                 "SELECT p.parent_id, l.poziom + 1 FROM place p JOIN lancuch l "
                                                 "ON p.id = l.id WHERE p.parent_id IS NOT NULL AND l.poziom < 50) "
@@ -726,7 +716,7 @@ qint32 RozlozAdresyZdarzen(TKroDb& db, qint32& doPrzejrzenia)
     for (const TKandydat& k : kandydaci) {
         TAdres a;
         bool pewny = false;
-        RozlozAdres(k.Tekst, KodKrajuMiejsca(db, k.Miejsce), k.NazwaMiejsca, a, pewny);
+        RozlozAdres(k.Tekst, KodKrajuZNadrzednych(db, k.Miejsce), k.NazwaMiejsca, a, pewny);
         if (!Pusty(a.Miejscowosc) && !RowneAscii(Przytnij(a.Miejscowosc), Przytnij(k.NazwaMiejsca))) {
             a.MiejsceId = MiejsceONazwie(db, a.Miejscowosc);
         } else {
@@ -760,8 +750,6 @@ void DodajKolumnyPodzialuAdresu(TKroDb& db)
 
 qint32 UzupelnijKrajeAdresow(TKroDb& db)
 {
-    if (!db.TabelaIstnieje(QStringLiteral("address")) || !MaKodKraju(db))
-        return 0;
     struct TWiersz {
         qint64 Id;
         QString Kraj;
@@ -775,7 +763,7 @@ qint32 UzupelnijKrajeAdresow(TKroDb& db)
     for (const TWiersz& w : wiersze) {
         QString kod = KodKrajuZNazwy(w.Kraj);
         if (Pusty(kod))
-            kod = KodKrajuMiejsca(db, w.Miejsce);
+            kod = KodKrajuZNadrzednych(db, w.Miejsce);
         db.WykonajZ(QStringLiteral("UPDATE address SET country_iso = ? WHERE id = ?"),
             {ParamTekstPola(kod), ParamLiczba(w.Id)});
     }
@@ -784,8 +772,6 @@ qint32 UzupelnijKrajeAdresow(TKroDb& db)
 
 qint32 PrzeniesGminyAdresow(TKroDb& db)
 {
-    if (!db.TabelaIstnieje(QStringLiteral("address")) || !MaGmine(db))
-        return 0;
     const QString warunek = QStringLiteral(" WHERE UPPER(TRIM(COALESCE(country_iso, ''))) IN ('PL', '') "
                                            "AND TRIM(COALESCE(subregion, '')) <> '' "
                                            "AND TRIM(COALESCE(commune, '')) = ''");

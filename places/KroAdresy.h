@@ -121,6 +121,10 @@ void ZalozTabeleAdresow(TKroDb& db);
 // Version 23: parses the residence descriptions and mailing addresses into
 // addresses; the number made, doPrzejrzenia of them doubtful.
 qint32 RozlozAdresyZdarzen(TKroDb& db, qint32& doPrzejrzenia);
+// Versions 23 and 33, before places have jurisdiction periods (version 35):
+// the nearest country code or country up the place's parents, else the home
+// country. KodKrajuMiejsca asks the current jurisdiction first.
+QString KodKrajuZNadrzednych(TKroDb& db, qint64 idMiejsca);
 // Versions 33 and 37: the division columns, where the address table lacks them.
 void DodajKolumnyPodzialuAdresu(TKroDb& db);
 // Version 33: the country code of every address without one; the number filled.

@@ -75,11 +75,6 @@ QStringList Linie(const QString& tekst)
     return tekst.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
 }
 
-bool TabelaArchiwum(TKroDb& db)
-{
-    return db.TabelaIstnieje(QStringLiteral("archive_item"));
-}
-
 } // namespace
 
 QString NazwaSlownika(const QString& rodzaj)
@@ -224,8 +219,6 @@ TPozycjaArchiwum CzytajPozycjeArchiwum(TKroDb& db, qint64 id)
 void NazwyPozycjiArchiwum(TKroDb& db, const QString& rodzaj, QStringList& lista)
 {
     lista.clear();
-    if (!TabelaArchiwum(db))
-        return;
     for (auto w = db.Wiersze(
              QStringLiteral("SELECT name FROM archive_item WHERE kind = ? ORDER BY name_key"), {ParamTekst(rodzaj)});
          !w->KoniecWierszy; w->Dalej())
@@ -341,7 +334,7 @@ qint32 LiczbaOsobPozycji(TKroDb& db, qint64 id)
 void PowiazWpisZeSlownikami(
     TKroDb& db, bool atrybut, const QString& rodzaj, qint64 idWpisu, const QString& zawod, const QString& instytucja)
 {
-    if (idWpisu <= 0 || !TabelaArchiwum(db))
+    if (idWpisu <= 0)
         return;
     const bool zawodowy = DotyczyZawodu(atrybut, rodzaj);
     const qint64 pozycjaZawodu = zawodowy ? ZnajdzLubDodajPozycje(db, QStringLiteral("occupation"), zawod) : 0;
@@ -366,7 +359,7 @@ void PozycjeSlownikoweWpisu(TKroDb& db, bool atrybut, qint64 idWpisu, QString& z
 {
     zawod.clear();
     instytucja.clear();
-    if (idWpisu <= 0 || !TabelaArchiwum(db))
+    if (idWpisu <= 0)
         return;
     const TKroParamy p = {ParamLiczba(idWpisu)};
     if (atrybut) {

@@ -102,8 +102,6 @@ QVector<qint64> Przodkowie(TKroDb& db, qint64 id)
 bool DawnaPrzynaleznosc(
     TKroDb& db, qint64 idMiejsca, qint32 rok, const QString& rodzaj, const std::function<bool(const QString&)>& pasuje)
 {
-    if (!db.TabelaIstnieje(QStringLiteral("place_admin")))
-        return false;
     for (const qint64 id : Przodkowie(db, idMiejsca))
         for (auto w = db.Wiersze(QStringLiteral("SELECT COALESCE(name, '') FROM place_admin WHERE place_id = ? "
                                                 "AND kind = ? AND COALESCE(year_from, 0) <= ? "
@@ -166,8 +164,6 @@ void ZalozTabeleHistorii(TKroDb& db)
 TWydarzeniaHist WczytajWydarzeniaHist(TKroDb& db)
 {
     TWydarzeniaHist wynik;
-    if (!db.TabelaIstnieje(QStringLiteral("hist_event")))
-        return wynik;
     for (auto w = db.Wiersze(SqlWydarzen()
              + QStringLiteral("ORDER BY COALESCE(h.date_y, 0), COALESCE(h.date_m, 0), "
                               "COALESCE(h.date_d, 0), h.name"));
@@ -178,8 +174,6 @@ TWydarzeniaHist WczytajWydarzeniaHist(TKroDb& db)
 
 TWydarzenieHist CzytajWydarzenieHist(TKroDb& db, qint64 id)
 {
-    if (!db.TabelaIstnieje(QStringLiteral("hist_event")))
-        return TWydarzenieHist();
     auto w = db.Wiersze(SqlWydarzen() + QStringLiteral("WHERE h.id = ?"), {ParamLiczba(id)});
     return w->KoniecWierszy ? TWydarzenieHist() : WydarzenieZWiersza(*w);
 }
@@ -309,19 +303,16 @@ bool MiejsceLezyW(TKroDb& db, qint64 idMiejsca, qint64 idObszaru)
 bool PrzynaleznoscPasuje(TKroDb& db, qint64 idMiejsca, qint32 rok, const QString& rodzaj, const QString& wzorzec)
 {
     const QString szukany = MaleAscii(QString(wzorzec).remove(QLatin1Char('%')));
-    if (db.TabelaIstnieje(QStringLiteral("place_jurisdiction"))) {
-        const TOkresPrzynaleznosci o = PrzynaleznoscWRoku(db, idMiejsca, rok);
-        if (o.Id > 0) {
-            if (rodzaj == QStringLiteral("zabór") && !o.Zabor.isEmpty()
-                && (szukany.isEmpty() || o.Zabor.contains(szukany)))
+    const TOkresPrzynaleznosci o = PrzynaleznoscWRoku(db, idMiejsca, rok);
+    if (o.Id > 0) {
+        if (rodzaj == QStringLiteral("zabór") && !o.Zabor.isEmpty() && (szukany.isEmpty() || o.Zabor.contains(szukany)))
+            return true;
+        if (rodzaj == QStringLiteral("państwo") && !o.KodPanstwa.isEmpty()) {
+            static const QStringList polskie
+                = {QStringLiteral("PL"), QStringLiteral("X-RON"), QStringLiteral("X-KSW"), QStringLiteral("X-WMK")};
+            if (szukany.isEmpty() || (szukany == QLatin1String("polsk") && polskie.contains(o.KodPanstwa))
+                || MaleAscii(NazwaPanstwa(&db, o.KodPanstwa)).contains(szukany))
                 return true;
-            if (rodzaj == QStringLiteral("państwo") && !o.KodPanstwa.isEmpty()) {
-                static const QStringList polskie
-                    = {QStringLiteral("PL"), QStringLiteral("X-RON"), QStringLiteral("X-KSW"), QStringLiteral("X-WMK")};
-                if (szukany.isEmpty() || (szukany == QLatin1String("polsk") && polskie.contains(o.KodPanstwa))
-                    || MaleAscii(NazwaPanstwa(&db, o.KodPanstwa)).contains(szukany))
-                    return true;
-            }
         }
     }
     // The old jurisdiction rows, when a family still has them.
@@ -331,13 +322,11 @@ bool PrzynaleznoscPasuje(TKroDb& db, qint64 idMiejsca, qint32 rok, const QString
 
 bool MiejsceWKraju(TKroDb& db, qint64 idMiejsca, qint32 rok, const QString& kodKraju)
 {
-    if (db.TabelaIstnieje(QStringLiteral("place_jurisdiction"))) {
-        const TOkresPrzynaleznosci o = PrzynaleznoscWRoku(db, idMiejsca, rok);
-        if (o.Id > 0 && !o.KodPanstwa.isEmpty()) {
-            if (RowneAscii(o.KodPanstwa, kodKraju) || JestNazwaKraju(NazwaPanstwa(&db, o.KodPanstwa), kodKraju)
-                || JestNazwaKraju(NazwaPanstwa(nullptr, o.KodPanstwa), kodKraju))
-                return true;
-        }
+    const TOkresPrzynaleznosci o = PrzynaleznoscWRoku(db, idMiejsca, rok);
+    if (o.Id > 0 && !o.KodPanstwa.isEmpty()) {
+        if (RowneAscii(o.KodPanstwa, kodKraju) || JestNazwaKraju(NazwaPanstwa(&db, o.KodPanstwa), kodKraju)
+            || JestNazwaKraju(NazwaPanstwa(nullptr, o.KodPanstwa), kodKraju))
+            return true;
     }
     for (const qint64 id : Przodkowie(db, idMiejsca))
         if (db.TekstZ(
@@ -372,8 +361,6 @@ bool WydarzenieDotyczy(TKroDb& db, const TWydarzenieHist& w, const TPobyt& pobyt
 TWydarzeniaWZyciu OsCzasuOsoby(TKroDb& db, qint64 idOsoby)
 {
     TWydarzeniaWZyciu wynik;
-    if (!db.TabelaIstnieje(QStringLiteral("hist_event")))
-        return wynik;
     const TRokiZycia lata = RokiZycia(db, idOsoby).value(idOsoby);
     const qint32 b = lata.Urodzenie;
     if (b < 1)

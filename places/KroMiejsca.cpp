@@ -1,5 +1,7 @@
 #include "places/KroMiejsca.h"
 
+#include "core/KroDb.h"
+
 QStringList TabeleZMiejscem(TKroDb& db)
 {
     static const QStringList pominiete
@@ -16,15 +18,19 @@ QStringList TabeleZMiejscem(TKroDb& db)
 
 qint32 LiczbaUzycMiejsca(TKroDb& db, qint64 id)
 {
-    return LiczbaUzycMiejsca(db, id, TabeleZMiejscem(db));
+    return UzyciaMiejscaPrzedParafiami(db, id, TabeleZMiejscem(db))
+        + qint32(db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM parish WHERE seat_place_id = ?"), {ParamLiczba(id)}));
 }
 
-qint32 LiczbaUzycMiejsca(TKroDb& db, qint64 id, const QStringList& tabele)
+qint32 UzyciaMiejsca(TKroDb& db, qint64 id)
+{
+    return LiczbaUzycMiejsca(db, id);
+}
+
+qint32 UzyciaMiejscaPrzedParafiami(TKroDb& db, qint64 id, const QStringList& tabele)
 {
     const TKroParamy p = {ParamLiczba(id)};
     qint64 n = db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM place WHERE parent_id = ?"), p);
-    if (db.TabelaIstnieje(QStringLiteral("parish")))
-        n += db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM parish WHERE seat_place_id = ?"), p);
     for (const QString& t : tabele)
         n += db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE place_id = ?").arg(CytujIdentyfikator(t)), p);
     return qint32(n);

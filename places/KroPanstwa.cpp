@@ -28,7 +28,7 @@ TPamiec& Pamiec()
 
 bool CzescTabeli(TKroDb* db)
 {
-    return db && db->Otwarta() && db->TabelaIstnieje(QStringLiteral("state"));
+    return db && db->Otwarta();
 }
 
 bool LiczbaCalkowita(const QString& s, qint32& n)
@@ -253,13 +253,9 @@ QString ZapiszPanstwo(
 
 qint32 UzyciaPanstwa(TKroDb& db, const QString& kod)
 {
-    qint64 n = 0;
-    if (db.TabelaIstnieje(QStringLiteral("place_jurisdiction")))
-        n += db.LiczbaZ(
-            QStringLiteral("SELECT COUNT(*) FROM place_jurisdiction WHERE state_code = ?"), {ParamTekst(kod)});
-    if (db.KolumnaIstnieje(QStringLiteral("address"), QStringLiteral("country_iso")))
-        n += db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM address WHERE country_iso = ?"), {ParamTekst(kod)});
-    return qint32(n);
+    const TKroParamy p = {ParamTekst(kod)};
+    return qint32(db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM place_jurisdiction WHERE state_code = ?"), p)
+        + db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM address WHERE country_iso = ?"), p));
 }
 
 void UsunPanstwo(TKroDb& db, const QString& kod)

@@ -82,8 +82,6 @@ TParafia KartaZWiersza(const TKroWiersze& w)
 TZasiegi CzytajZasiegi(TKroDb& db, const QString& koniec, qint64 id)
 {
     TZasiegi wynik;
-    if (!db.TabelaIstnieje(QStringLiteral("parish_extent")))
-        return wynik;
     for (auto w = db.Wiersze(QString::fromUtf8(kSqlZasiegi) + koniec, {ParamLiczba(id)}); !w->KoniecWierszy;
          w->Dalej()) {
         TZasieg z;
@@ -149,8 +147,6 @@ void ZalozTabeleParafii(TKroDb& db)
 TParafie ListaParafii(TKroDb& db, const QString& filtr)
 {
     TParafie wynik;
-    if (!db.TabelaIstnieje(QStringLiteral("parish")))
-        return wynik;
     const QString wzor = QLatin1Char('%') + MaleAscii(Przytnij(filtr)) + QLatin1Char('%');
     for (auto w = db.Wiersze(QString::fromUtf8(kSqlKarty)
                  + QStringLiteral("WHERE ? = '%%' OR LOWER(p.name) LIKE ? OR "
@@ -165,7 +161,7 @@ TParafie ListaParafii(TKroDb& db, const QString& filtr)
 
 TParafia CzytajParafie(TKroDb& db, qint64 id)
 {
-    if (id <= 0 || !db.TabelaIstnieje(QStringLiteral("parish")))
+    if (id <= 0)
         return TParafia();
     auto w = db.Wiersze(QString::fromUtf8(kSqlKarty) + QStringLiteral("WHERE p.id = ?"), {ParamLiczba(id)});
     return w->KoniecWierszy ? TParafia() : KartaZWiersza(*w);
@@ -173,7 +169,7 @@ TParafia CzytajParafie(TKroDb& db, qint64 id)
 
 qint64 IdParafiiPoNazwie(TKroDb& db, const QString& nazwa)
 {
-    if (Pusty(nazwa) || !db.TabelaIstnieje(QStringLiteral("parish")))
+    if (Pusty(nazwa))
         return 0;
     return KartaONazwie(db, nazwa, 0);
 }

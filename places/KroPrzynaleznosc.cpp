@@ -38,11 +38,6 @@ const TNapis rsHromada("kroprzynaleznosc.rshromada", "hromada");
 const char* const kRodzajeAdministracyjne = "('państwo', 'state', 'zabór', 'gubernia', 'governorate', 'województwo', "
                                             "'voivodeship', 'powiat', 'county', 'gmina', 'commune')";
 
-bool TabelaOkresow(TKroDb& db)
-{
-    return db.TabelaIstnieje(QStringLiteral("place_jurisdiction"));
-}
-
 // Joins a name to a field with " / "; a blank name changes nothing.
 void Dopisz(QString& pole, const QString& nazwa)
 {
@@ -254,7 +249,7 @@ void PrzejscieUsuwania(TKroDb& db, TPrzeniesieniePrzynaleznosci& l)
     const QStringList tabele = TabeleZMiejscem(db);
     for (const qint64 id : miejsca) {
         const TKroParamy p = {ParamLiczba(id)};
-        const bool wolne = LiczbaUzycMiejsca(db, id, tabele) == 0
+        const bool wolne = UzyciaMiejscaPrzedParafiami(db, id, tabele) == 0
             && (!cytaty
                 || db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM citation WHERE target_type = 'place' AND "
                                              "target_id = ?"),
@@ -279,8 +274,6 @@ void PrzejscieUsuwania(TKroDb& db, TPrzeniesieniePrzynaleznosci& l)
 TOkresyPrzynaleznosci WczytajPrzynaleznosc(TKroDb& db, qint64 idMiejsca)
 {
     TOkresyPrzynaleznosci wynik;
-    if (!TabelaOkresow(db))
-        return wynik;
     for (auto w = db.Wiersze(QStringLiteral("SELECT id, COALESCE(year_from, 0), COALESCE(year_to, 0), "
                                             "COALESCE(state_code, ''), COALESCE(partition_code, ''), "
                                             "COALESCE(unit1, ''), COALESCE(unit2, ''), COALESCE(unit3, ''), "
@@ -335,8 +328,6 @@ bool OkresObejmuje(const TOkresPrzynaleznosci& o, qint32 rok)
 TOkresPrzynaleznosci PrzynaleznoscWRoku(TKroDb& db, qint64 idMiejsca, qint32 rok)
 {
     TOkresPrzynaleznosci wynik;
-    if (!TabelaOkresow(db))
-        return wynik;
     qint64 id = idMiejsca;
     for (int krok = 0; krok < 20; ++krok) {
         if (id <= 0)
@@ -354,7 +345,7 @@ TOkresPrzynaleznosci PrzynaleznoscWRoku(TKroDb& db, qint64 idMiejsca, qint32 rok
 
 bool ZapewnijOkresBiezacy(TKroDb& db, qint64 idMiejsca, const TOkresPrzynaleznosci& okres)
 {
-    if (idMiejsca <= 0 || OkresPusty(okres) || !TabelaOkresow(db))
+    if (idMiejsca <= 0 || OkresPusty(okres))
         return false;
     for (const TOkresPrzynaleznosci& o : WczytajPrzynaleznosc(db, idMiejsca))
         if (o.RokDo == 0)

@@ -82,27 +82,15 @@ QString NormalizujKlase(const QStringList& kody, const QString& kod)
     return kody.contains(t) ? t : QString("");
 }
 
-bool MaKolumne(const TKroWiersze& w, const QString& nazwa)
-{
-    for (const QString& n : w.NazwyKolumn())
-        if (MaleAscii(n) == nazwa)
-            return true;
-    return false;
-}
-
 QString Tekst(const TKroWiersze& w, const QString& nazwa)
 {
     return w.Pole(nazwa).JakoTekst();
 }
 
-QString SelectZrodel(TKroDb& db)
-{
-    QString sql = QStringLiteral("SELECT s.*, COALESCE(r.name, '') AS miejsce_nazwa, "
-                                 "(SELECT COUNT(*) FROM citation c WHERE c.source_id = s.id) AS cytowan");
-    if (db.KolumnaIstnieje(QStringLiteral("media"), QStringLiteral("source_id")))
-        sql += QStringLiteral(", (SELECT COUNT(*) FROM media m WHERE m.source_id = s.id) AS plikow");
-    return sql + QStringLiteral(" FROM source s LEFT JOIN repository r ON r.id = s.repository_id");
-}
+const QString kSelectZrodel = QStringLiteral("SELECT s.*, COALESCE(r.name, '') AS miejsce_nazwa, "
+                                             "(SELECT COUNT(*) FROM citation c WHERE c.source_id = s.id) AS cytowan, "
+                                             "(SELECT COUNT(*) FROM media m WHERE m.source_id = s.id) AS plikow "
+                                             "FROM source s LEFT JOIN repository r ON r.id = s.repository_id");
 
 TZrodloInfo ZrodloZWiersza(const TKroWiersze& w)
 {
@@ -119,16 +107,9 @@ TZrodloInfo ZrodloZWiersza(const TKroWiersze& w)
     z.Www = Tekst(w, QStringLiteral("www"));
     z.Notatka = Tekst(w, QStringLiteral("note"));
     z.Cytowan = w.Pole(QStringLiteral("cytowan")).JakoLiczba();
-    if (MaKolumne(w, QStringLiteral("source_level")) && !w.Pole(QStringLiteral("source_level")).CzyNull())
-        z.Poziom = Tekst(w, QStringLiteral("source_level"));
-    else
-        z.Poziom = DomyslnyPoziomZrodla(z.Rodzaj);
-    if (z.Poziom != kDokument)
-        z.Poziom = kZbior;
-    if (MaKolumne(w, QStringLiteral("review_note")))
-        z.UwagaPrzegladu = Tekst(w, QStringLiteral("review_note"));
-    if (MaKolumne(w, QStringLiteral("plikow")))
-        z.Plikow = w.Pole(QStringLiteral("plikow")).JakoLiczba();
+    z.Poziom = Tekst(w, QStringLiteral("source_level")) == kDokument ? kDokument : kZbior;
+    z.UwagaPrzegladu = Tekst(w, QStringLiteral("review_note"));
+    z.Plikow = w.Pole(QStringLiteral("plikow")).JakoLiczba();
     return z;
 }
 
@@ -173,12 +154,9 @@ TCytowanieInfo CytowanieZWiersza(const TKroWiersze& w)
     c.DataAktu = Tekst(w, QStringLiteral("act_date"));
     c.Pewnosc = w.Pole(QStringLiteral("confidence")).JakoLiczba();
     c.PewnoscOpis = EtykietaPewnosci(c.Pewnosc);
-    if (MaKolumne(w, QStringLiteral("src_class")))
-        c.KlasaZrodla = Tekst(w, QStringLiteral("src_class"));
-    if (MaKolumne(w, QStringLiteral("info_class")))
-        c.KlasaInformacji = Tekst(w, QStringLiteral("info_class"));
-    if (MaKolumne(w, QStringLiteral("evidence_class")))
-        c.KlasaDowodu = Tekst(w, QStringLiteral("evidence_class"));
+    c.KlasaZrodla = Tekst(w, QStringLiteral("src_class"));
+    c.KlasaInformacji = Tekst(w, QStringLiteral("info_class"));
+    c.KlasaDowodu = Tekst(w, QStringLiteral("evidence_class"));
     c.Transkrypcja = Tekst(w, QStringLiteral("transcription"));
     c.Tlumaczenie = Tekst(w, QStringLiteral("translation"));
     c.JezykOryginalu = Tekst(w, QStringLiteral("lang_orig"));
@@ -252,10 +230,10 @@ TZrodlaLista ListaZrodel(TKroDb& db, const QString& filtr)
 {
     const QString f = Przytnij(filtr);
     if (f.isEmpty())
-        return CzytajZrodla(db, SelectZrodel(db) + QStringLiteral(" ORDER BY s.title"), {});
+        return CzytajZrodla(db, kSelectZrodel + QStringLiteral(" ORDER BY s.title"), {});
     const QString wzorzec = QLatin1Char('%') + f + QLatin1Char('%');
     return CzytajZrodla(db,
-        SelectZrodel(db)
+        kSelectZrodel
             + QStringLiteral(" WHERE s.title LIKE ? OR s.call_number LIKE ? OR s.note LIKE ? OR r.name LIKE ? "
                              "ORDER BY s.title"),
         ParamyTekstow({wzorzec, wzorzec, wzorzec, wzorzec}));
@@ -263,7 +241,7 @@ TZrodlaLista ListaZrodel(TKroDb& db, const QString& filtr)
 
 TZrodloInfo CzytajZrodlo(TKroDb& db, qint64 id)
 {
-    const TZrodlaLista l = CzytajZrodla(db, SelectZrodel(db) + QStringLiteral(" WHERE s.id = ?"), {ParamLiczba(id)});
+    const TZrodlaLista l = CzytajZrodla(db, kSelectZrodel + QStringLiteral(" WHERE s.id = ?"), {ParamLiczba(id)});
     if (!l.isEmpty())
         return l.first();
     TZrodloInfo z;
@@ -332,8 +310,6 @@ void UsunZrodlo(TKroDb& db, qint64 id)
 
 int LiczbaZrodelDoPrzejrzenia(TKroDb& db)
 {
-    if (!db.KolumnaIstnieje(QStringLiteral("source"), QStringLiteral("review_note")))
-        return 0;
     return int(db.Liczba(QStringLiteral("SELECT COUNT(*) FROM source WHERE COALESCE(review_note, '') <> ''")));
 }
 

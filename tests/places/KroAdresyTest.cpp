@@ -208,9 +208,23 @@ TEST_F(StaraRodzinaAdresyTest, KrokiAdresowNaStarejRodzinie)
     });
     EXPECT_EQ(n, 3);
     EXPECT_EQ(doPrzejrzenia, 1);
-    auto adresZdarzenia = [this](qint64 e) {
-        return CzytajAdres(
-            db_, db_.LiczbaZ("SELECT COALESCE(address_id, 0) FROM event WHERE id = ?", {ParamLiczba(e)}));
+    // The table has the columns of version 23 only, until step 33: read them here.
+    auto adresWersji23 = [this](qint64 id) {
+        TAdres a;
+        auto w = db_.Wiersze("SELECT id, COALESCE(street, ''), COALESCE(place_id, 0), COALESCE(country, ''), "
+                             "auto_parsed FROM address WHERE id = ?",
+            {ParamLiczba(id)});
+        if (!w->KoniecWierszy) {
+            a.Id = w->PoleNr(0).JakoLiczba64();
+            a.Ulica = w->PoleNr(1).JakoTekst();
+            a.MiejsceId = w->PoleNr(2).JakoLiczba64();
+            a.Kraj = w->PoleNr(3).JakoTekst();
+            a.AutoRozbior = w->PoleNr(4).JakoLiczba();
+        }
+        return a;
+    };
+    auto adresZdarzenia = [&](qint64 e) {
+        return adresWersji23(db_.LiczbaZ("SELECT COALESCE(address_id, 0) FROM event WHERE id = ?", {ParamLiczba(e)}));
     };
     const TAdres a1 = adresZdarzenia(e1);
     EXPECT_EQ(a1.Ulica, "ul. Długa");
@@ -221,8 +235,7 @@ TEST_F(StaraRodzinaAdresyTest, KrokiAdresowNaStarejRodzinie)
     EXPECT_EQ(a2.AutoRozbior, 2);
     EXPECT_EQ(a2.MiejsceId, lukow);
     EXPECT_EQ(adresZdarzenia(e3).Id, 0);
-    const TAdres a3
-        = CzytajAdres(db_, db_.LiczbaZ("SELECT address_id FROM person_attr WHERE id = ?", {ParamLiczba(at)}));
+    const TAdres a3 = adresWersji23(db_.LiczbaZ("SELECT address_id FROM person_attr WHERE id = ?", {ParamLiczba(at)}));
     EXPECT_EQ(a3.Ulica, "Downing Street");
     EXPECT_EQ(a3.Kraj, "UK");
     // The texts themselves stay; a second run makes nothing.

@@ -1,4 +1,5 @@
 #include "places/KroPanstwa.h"
+#include "tests/RodzinaTestowa.h"
 #include "tests/TestUtil.h"
 #include "tests/places/JezykTestowy.h"
 
@@ -24,14 +25,12 @@ protected:
         ZwolnijPanstwaBazowe();
         UstawJezykTestowy(QString(), QString());
     }
-    void OtworzRodzine()
-    {
-        db_.Otworz(katalog_.Sciezka("rodzina.db"));
-        ZalozTabelePanstw(db_);
-    }
     TKatalogTestowy katalog_;
     TKroDb db_;
 };
+
+// A current family, for the family's own states.
+class PanstwaRodzinyTest : public TRodzinaTestu { };
 
 } // namespace
 
@@ -159,9 +158,8 @@ TEST_F(PanstwaTest, NazwyIKody)
     EXPECT_EQ(KodPanstwaZNazwy(nullptr, ""), "");
 }
 
-TEST_F(PanstwaTest, WlasnePanstwa)
+TEST_F(PanstwaRodzinyTest, WlasnePanstwa)
 {
-    OtworzRodzine();
     const QString a = ZapiszPanstwo(db_, QString(), " Księstwo Łowickie ", "1820-1830", " ");
     const QString b = ZapiszPanstwo(db_, QString(), "Drugie", "", "notatka");
     EXPECT_EQ(a, "U-1");

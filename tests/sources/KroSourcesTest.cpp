@@ -429,19 +429,3 @@ TEST_F(KroSourcesBaza, TekstIOpisCytowania)
     o.NrAktu.clear();
     EXPECT_EQ(OpisCytowania(o), QStringLiteral("Księga, s. 7"));
 }
-
-TEST(KroSources, ZrodlaBezPozniejszychKolumn)
-{
-    // A family before the source-order columns reads levels from types and no files.
-    TRodzinaTestowa r(TRodzinaTestowa::TWersja::Stara);
-    r.db_.Wykonaj(QStringLiteral("INSERT INTO source(uuid, title, source_type) VALUES ('s1', 'Spis', 'spis'), "
-                                 "('s2', 'Grób', 'nagrobek')"));
-    const TZrodlaLista l = ListaZrodel(r.db_, QString());
-    ASSERT_EQ(l.size(), 2);
-    EXPECT_EQ(l.at(0).Tytul, QStringLiteral("Grób"));
-    EXPECT_EQ(l.at(0).Poziom, QStringLiteral("dokument"));
-    EXPECT_EQ(l.at(1).Poziom, QStringLiteral("zbior"));
-    EXPECT_EQ(l.at(1).Plikow, 0);
-    EXPECT_EQ(l.at(1).UwagaPrzegladu, QString());
-    EXPECT_EQ(LiczbaZrodelDoPrzejrzenia(r.db_), 0);
-}
