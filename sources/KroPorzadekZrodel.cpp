@@ -319,7 +319,6 @@ int ZalozZbioryDlaPlikow(TKroDb& db, TWynikPorzadkowania& w)
 
 int UstalZrodlaPlikowPoImporcie(TKroDb& db)
 {
-    DodajKolumnyPorzadkuZrodel(db);
     const int n = UstalZrodlaPlikowZPowiazan(db, false);
     db.Wykonaj(QStringLiteral("DELETE FROM media_link WHERE target_type = 'source' AND target_id = "
                               "(SELECT m.source_id FROM media m WHERE m.id = media_link.media_id)"));
