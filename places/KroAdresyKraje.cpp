@@ -44,21 +44,21 @@ bool Cyfry(const QString& s, int od, int ile)
 int KodNa(const QString& s, int p, int wzor)
 {
     switch (wzor) {
-    case 0:
+    case TProfilAdresu::wkPolski:
         if (Cyfry(s, p, 2) && Znak(s, p + 2) == QLatin1Char('-') && Cyfry(s, p + 3, 3) && !JestCyfraNa(s, p + 6))
             return 6;
         return 0;
-    case 1:
+    case TProfilAdresu::wkPiecCyfr:
         return (Cyfry(s, p, 5) && JestGranicaNa(s, p + 5)) ? 5 : 0;
-    case 2:
+    case TProfilAdresu::wkSzescCyfr:
         return (Cyfry(s, p, 6) && JestGranicaNa(s, p + 6)) ? 6 : 0;
-    case 3:
+    case TProfilAdresu::wkAmerykanski:
         if (!Cyfry(s, p, 5) || JestCyfraNa(s, p + 5))
             return 0;
         if (Znak(s, p + 5) == QLatin1Char('-') && Cyfry(s, p + 6, 4) && JestGranicaNa(s, p + 10))
             return 10;
         return 5;
-    case 4: {
+    case TProfilAdresu::wkBrytyjski: {
         const int z = DlugoscCzesciZewnetrznej(s, p);
         if (z == 0)
             return 0;
@@ -68,7 +68,7 @@ int KodNa(const QString& s, int p, int wzor)
             return z + 4;
         return 0;
     }
-    case 5:
+    case TProfilAdresu::wkIrlandzki:
         if (JestLiteraNa(s, p) && JestCyfraNa(s, p + 1) && LiteraLubCyfra(s, p + 2)
             && Znak(s, p + 3) == QLatin1Char(' ') && LiteraLubCyfra(s, p + 4) && LiteraLubCyfra(s, p + 5)
             && LiteraLubCyfra(s, p + 6) && LiteraLubCyfra(s, p + 7) && JestGranicaNa(s, p + 8))
@@ -91,7 +91,7 @@ const QStringList& KrajeObslugiwane()
 void ProfilPolski(TProfilAdresu& p)
 {
     p.NumerPrzedUlica = false;
-    p.WzorKodu = 0;
+    p.WzorKodu = TProfilAdresu::wkPolski;
     p.WolnaCzescToRegion = false;
     p.PrzedrostkiUlic = {"ul.", "ul ", "ulica ", "al.", "al ", "aleja ", "aleje ", "pl.", "plac ", "os.", "osiedle ",
         "rondo ", "skwer ", "bulwar ", "park ", "droga "};
@@ -130,7 +130,7 @@ void ProfilAngielski(TProfilAdresu& p)
 void ProfilNiemiecki(TProfilAdresu& p)
 {
     p.NumerPrzedUlica = false;
-    p.WzorKodu = 1;
+    p.WzorKodu = TProfilAdresu::wkPiecCyfr;
     p.WolnaCzescToRegion = false;
     p.PrzedrostkiUlic = {"am ", "an der ", "auf der ", "im ", "in der ", "zum ", "zur "};
     p.KoncowkiUlic
@@ -172,7 +172,7 @@ TProfilAdresu ProfilKraju(const QString& kod)
     if (!s.isEmpty() && !KrajObslugiwany(s)) {
         ProfilPolski(p);
         p.Kod.clear();
-        p.WzorKodu = 1;
+        p.WzorKodu = TProfilAdresu::wkPiecCyfr;
         p.PrzedrostkiUlic.clear();
         p.SlowaRegionu.clear();
         p.SlowaPodregionu.clear();
@@ -186,13 +186,13 @@ TProfilAdresu ProfilKraju(const QString& kod)
     p.Kod = s;
     if (s == QLatin1String("GB")) {
         ProfilAngielski(p);
-        p.WzorKodu = 4;
+        p.WzorKodu = TProfilAdresu::wkBrytyjski;
     } else if (s == QLatin1String("IE")) {
         ProfilAngielski(p);
-        p.WzorKodu = 5;
+        p.WzorKodu = TProfilAdresu::wkIrlandzki;
     } else if (s == QLatin1String("US")) {
         ProfilAngielski(p);
-        p.WzorKodu = 3;
+        p.WzorKodu = TProfilAdresu::wkAmerykanski;
         p.PrzedrostekLokalu = QStringLiteral("Apt ");
         p.SlowaRegionu.clear();
         p.SlowaPodregionu = {QStringLiteral("county ")};
@@ -200,10 +200,10 @@ TProfilAdresu ProfilKraju(const QString& kod)
         ProfilNiemiecki(p);
     } else if (s == QLatin1String("RU") || s == QLatin1String("BY")) {
         ProfilCyrylicki(p, QStringLiteral("д. "));
-        p.WzorKodu = 2;
+        p.WzorKodu = TProfilAdresu::wkSzescCyfr;
     } else if (s == QLatin1String("UA")) {
         ProfilCyrylicki(p, QStringLiteral("буд. "));
-        p.WzorKodu = 1;
+        p.WzorKodu = TProfilAdresu::wkPiecCyfr;
     } else {
         ProfilPolski(p);
     }

@@ -3,6 +3,7 @@
 #include "app/KroNapisy.h"
 #include "core/KroAscii.h"
 #include "core/KroDate.h"
+#include "core/KroDb.h"
 #include "core/KroLitery.h"
 #include "persons/KroFormyOsoby.h"
 #include "places/KroKatalogiHistorii.h"

@@ -4,6 +4,7 @@
 #include "app/KroNapisy.h"
 #include "app/KroProgram.h"
 #include "core/KroAscii.h"
+#include "core/KroDb.h"
 #include "core/KroLitery.h"
 
 #include <QCollator>

@@ -2,6 +2,7 @@
 
 #include "app/KroNapisy.h"
 #include "core/KroAscii.h"
+#include "core/KroDb.h"
 #include "core/KroLitery.h"
 
 namespace {

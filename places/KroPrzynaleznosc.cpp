@@ -2,6 +2,7 @@
 
 #include "app/KroNapisy.h"
 #include "core/KroAscii.h"
+#include "core/KroDb.h"
 #include "places/KroMiejsca.h"
 #include "places/KroPanstwa.h"
 

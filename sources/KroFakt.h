@@ -30,9 +30,11 @@ struct TOcenaFaktu {
     bool Wczytana = false; // present: read from a row or given by an import; never written when unset
 };
 
+// The label of a status; an unknown or empty one reads "nieoceniony".
 QString EtykietaStatusuFaktu(const QString& status);
 // Index 0..4 of the exact status in StatusyFaktu; 0 when not there.
 int IndeksStatusuFaktu(const QString& status);
+// The labels of the class codes; an unknown or empty one reads "nie oceniono".
 QString EtykietaKlasyZrodla(const QString& kod);
 QString EtykietaKlasyInformacji(const QString& kod);
 QString EtykietaKlasyDowodu(const QString& kod);

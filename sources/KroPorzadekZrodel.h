@@ -21,12 +21,11 @@ struct TWynikPorzadkowania {
     qint32 PlikiWZbiorach = 0; // files placed into collections
 };
 
-// Adds source.source_level, source.review_note and media.source_id when
-// missing, and the index ix_media_source.
-void DodajKolumnyPorzadkuZrodel(TKroDb& db);
-// The whole pass; zPoziomami also levels every source again from its type.
-TWynikPorzadkowania UporzadkujDokumenty(TKroDb& db, bool zPoziomami);
-// After a GEDCOM import that brought files: sources from their links.
+// ---------------------------------------------------------------- interface
+
+// After a GEDCOM import that brought files: each file without a source takes
+// that of its first citation link, else of its first source link (that link
+// then goes); the number of files given a source.
 int UstalZrodlaPlikowPoImporcie(TKroDb& db);
 // Places the files still without a source into collections.
 void ZalozZbioryDlaPlikowBezZrodla(TKroDb& db);
@@ -38,13 +37,27 @@ bool JestZrodlemAuto(const QString& uwaga);
 // Deletes the automatic sources no file and no citation uses; returns how many.
 int UsunPusteZrodlaAuto(TKroDb& db);
 
-// The steps of the pass.
+// ---------------------------------------------------------------- steps (for tests)
+
+// The title of an automatic source made for one file: its title, else its
+// display name, else its file name, without extension; a caption of its own
+// when all are blank.
+QString NazwaPlikuDlaZrodla(const QString& tytul, const QString& nazwaWyswietlana, const QString& sciezkaWzgledna);
+// The name of the folder that directly holds the file; empty for none and for "media".
+QString KatalogPliku(const QString& sciezkaWzgledna);
+
+// ---------------------------------------------------------------- upgrade steps
+
+// The preparation block and version 26: source.source_level,
+// source.review_note and media.source_id where missing, and the index ix_media_source.
+void DodajKolumnyPorzadkuZrodel(TKroDb& db);
+// Version 26: the whole pass; zPoziomami also levels every source again from its type.
+TWynikPorzadkowania UporzadkujDokumenty(TKroDb& db, bool zPoziomami);
+// The parts of the pass in their order, each with its counter of TWynikPorzadkowania.
 int UstalPoziomyZrodel(TKroDb& db);
 int UsunPodwojnePowiazania(TKroDb& db);
+// Also after an import; usunLinkiZrodel deletes every direct link of a file to a source.
 int UstalZrodlaPlikowZPowiazan(TKroDb& db, bool usunLinkiZrodel);
 void PrzeniesPowiazaniaNaCytowania(TKroDb& db, TWynikPorzadkowania& w);
+// Also for the files still without a source: a collection per folder and kind.
 int ZalozZbioryDlaPlikow(TKroDb& db, TWynikPorzadkowania& w);
-// The title of an automatic source made for one file.
-QString NazwaPlikuDlaZrodla(const QString& tytul, const QString& nazwaWyswietlana, const QString& sciezkaWzgledna);
-// The name of the folder that directly holds the file; empty for none.
-QString KatalogPliku(const QString& sciezkaWzgledna);

@@ -19,9 +19,13 @@ extern const QStringList RodzajeZrodel; // source types
 extern const QStringList RodzajeAktow; // act types, the empty code (not given) last
 extern const QStringList JezykiOryginalu; // languages of the original, the empty code last
 
+// Labels. An unknown source type reads "inne", an unknown or empty act type
+// and a blank language "(nie podano)"; a language code without a name stays as it is.
 QString EtykietaRodzajuZrodla(const QString& rodzaj);
+// "dokument" as a document, anything else as a collection.
 QString EtykietaPoziomuZrodla(const QString& poziom);
 QString EtykietaRodzajuAktu(const QString& rodzaj);
+// Confidence 0..4 (niepewne ... oryginał); anything else as 0.
 QString EtykietaPewnosci(int pewnosc);
 QString EtykietaJezykaOryginalu(const QString& kod);
 // "zbior" for register books, censuses and studies, "dokument" otherwise.
@@ -31,7 +35,7 @@ QString NormalizujKlaseZrodla(const QString& kod);
 QString NormalizujKlaseInformacji(const QString& kod);
 QString NormalizujKlaseDowodu(const QString& kod);
 
-// One source.
+// One source (table "source").
 struct TZrodloInfo {
     qint64 Id = 0; // 0 for a source not stored yet
     QString Tytul, Autor;
@@ -46,7 +50,7 @@ struct TZrodloInfo {
 };
 using TZrodlaLista = QVector<TZrodloInfo>;
 
-// One citation.
+// One citation (table "citation"): where in a source one object is proved.
 struct TCytowanieInfo {
     qint64 Id = 0, ZrodloId = 0;
     QString ZrodloTytul; // "(źródło usunięte)" when the source row is gone
@@ -88,10 +92,13 @@ TCytowanieInfo CzytajCytowanie(TKroDb& db, qint64 id);
 qint64 ZapiszCytowanie(TKroDb& db, const TCytowanieInfo& c);
 // The oldest citation of that act of that source for that object; 0 when none.
 qint64 ZnajdzCytowanie(TKroDb& db, qint64 zrodloId, const QString& typCelu, qint64 idCelu, const QString& nrAktu);
+// The citation ZnajdzCytowanie finds, else a new one with the act's type,
+// date and confidence; its id.
 qint64 ZnajdzLubDodajCytowanie(TKroDb& db, qint64 zrodloId, const QString& typCelu, qint64 idCelu,
     const QString& nrAktu, const QString& rodzajAktu, const QString& dataAktu, int pewnosc);
 // Deletes the citation and the links of files to it; the files stay.
 void UsunCytowanie(TKroDb& db, qint64 id);
+// The citations of one object.
 int LiczbaCytowan(TKroDb& db, const QString& typCelu, qint64 idCelu);
 // The label of a citation in lists of links; empty when there is none.
 QString TekstCytowania(TKroDb& db, qint64 id);
