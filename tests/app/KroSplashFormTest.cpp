@@ -55,8 +55,9 @@ TEST(KroSplashFormTest, PokazujeLogoIWierszePowitania)
     EXPECT_EQ(okno.ChkPomin->font().pixelSize(), 15);
     EXPECT_EQ(okno.LblData->y(), 396);
     EXPECT_EQ(okno.ImgLogo->geometry(), QRect(110, 65, 396, 200));
-    if (QScreen* ekran = QGuiApplication::primaryScreen())
+    if (QScreen* ekran = QGuiApplication::primaryScreen()) {
         EXPECT_EQ(okno.geometry().center(), ekran->availableGeometry().center());
+    }
 }
 
 TEST(KroSplashFormTest, RysujeNazweBezLogo)
