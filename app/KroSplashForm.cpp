@@ -3,6 +3,7 @@
 #include "app/KroNapisy.h"
 #include "app/KroProgram.h"
 #include "app/KroTypografia.h"
+#include "app/KroTypografiaOkien.h"
 #include "app/KroUstawienia.h"
 
 #include <QCheckBox>

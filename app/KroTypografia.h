@@ -1,15 +1,12 @@
 // Typography of the program's own painted surfaces: the body and heading
-// fonts, word wrapping to a pixel width with the Polish rule that a
-// one-letter word never ends a line, and the background and rounded outline
-// of the splash window. Lengths are Qt's device-independent pixels, which
-// are the 96 DPI pixels the designs are given in.
+// fonts, and word wrapping to a pixel width with the Polish rule that a
+// one-letter word never ends a line. Text logic over Qt Gui, without
+// widgets. Lengths are Qt's device-independent pixels, which are the 96 DPI
+// pixels the designs are given in.
 #pragma once
 
 #include <QFont>
 #include <QString>
-
-class QPainter;
-class QWidget;
 
 // "Montserrat" when installed, otherwise "Segoe UI".
 QString CzcionkaTekstu();
@@ -20,9 +17,3 @@ bool JednaLitera(const QString& tekst);
 // The text wrapped to the width in pixels of the font, lines joined by "\n".
 // A word wider than the width stands alone on its line.
 QString ZawinTekst(const QString& tekst, const QFont& czcionka, int szerokosc);
-
-// Paints the splash window's client area: the near-white ground and the
-// rounded border.
-void RysujTloPowitania(QPainter& malarz, const QWidget& okno);
-// Gives the window a rounded outline (corner radius 50).
-void ZaokraglijOkno(QWidget& okno);

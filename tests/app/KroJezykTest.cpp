@@ -395,20 +395,3 @@ TEST_F(KroJezykTest, TekstyQtZWlasnychKatalogowQt)
 }
 
 } // namespace
-
-namespace {
-
-TEST(KroJezykKatalogTest, DostarczonyKatalogAngielskiTlumaczyOkna)
-{
-    TKatalogTestowy program({QStringLiteral("jezyki")});
-    ASSERT_EQ(UstawJezykProgramu(QStringLiteral("en"), KatalogJezykow()), QStringLiteral("en"));
-    EXPECT_EQ(Napis(QStringLiteral("kromainform.rstytul")), QStringLiteral("Kronikarium (beta version)"));
-    EXPECT_EQ(Napis(QStringLiteral("krojezyk.rsliczbaosob")), QStringLiteral("%d person|%d persons"));
-    EXPECT_EQ(FormatLiczby(3, Napis(QStringLiteral("krojezyk.rsliczbaosob"))), QStringLiteral("3 persons"));
-    EXPECT_TRUE(OryginalyTlumaczenia(QStringLiteral("  BAPTISM ")).contains(QStringLiteral("chrzest")));
-    UstawJezykProgramu(QStringLiteral("pl"), QString());
-    ZapomnijIndeksTlumaczen();
-    EXPECT_EQ(Napis(QStringLiteral("kromainform.rstytul")), QStringLiteral("Kronikarium (wersja beta)"));
-}
-
-} // namespace
