@@ -8,7 +8,9 @@
 #
 # The levels are checked here: a library uses only libraries of a lower
 # level, declared before it; a logic library (a name without "_ui") uses no
-# window library and no Qt Widgets module.
+# window library and no Qt Widgets module. The test "Poziom.<name>" links the
+# library whole with only what it declares, so a call into an undeclared
+# library fails there (tests/CMakeLists.txt).
 set(KRO_MODULY_OKIEN Qt6::Widgets Qt6::PrintSupport Qt6::Charts Qt6::SvgWidgets)
 
 function(kro_biblioteka nazwa)
