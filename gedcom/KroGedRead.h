@@ -11,6 +11,7 @@
 #pragma once
 
 #include "core/KroBlad.h"
+#include "gedcom/KroGedKodowanie.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -194,12 +195,10 @@ struct TZdekodowany {
     QStringList ostrzezenia;
 };
 TZdekodowany DekodujPlikGed(const QByteArray& bajty, const QString& nazwaPliku);
-// Windows-1250 to UTF-8; the five unassigned bytes become "?".
-QByteArray DekodujCp1250(QByteArrayView bajty);
-// The same through the program's own table (used where ICU lacks the code page).
-QByteArray DekodujCp1250Tabela(QByteArrayView bajty);
-// ANSEL (with GEDCOM's additions) to UTF-8, combining marks after their base.
-QByteArray DekodujAnsel(QByteArrayView bajty);
-// Replaces every invalid UTF-8 sequence by "?"; returns how many were replaced.
-qsizetype NaprawUtf8(QByteArray& tekst);
+// The decoders themselves (gedcom/KroGedKodowanie.h), under the names the
+// reader has always given them.
+using KroGedKodowanie::DekodujAnsel;
+using KroGedKodowanie::DekodujCp1250;
+using KroGedKodowanie::DekodujCp1250Tabela;
+using KroGedKodowanie::NaprawUtf8;
 } // namespace KroGedRead
