@@ -359,6 +359,11 @@ TProbaMigracji ProbaNaKopii(TKroDb& db, const QString& folder)
         TKroDb k;
         try {
             k.Otworz(kopia);
+            // The copy is thrown away after the trial: it needs no protection
+            // against a crash, only the rollback of a failed step (a journal
+            // in memory).
+            k.WykonajPozaBlokiem(QStringLiteral("PRAGMA journal_mode = MEMORY"), {});
+            k.WykonajPozaBlokiem(QStringLiteral("PRAGMA synchronous = OFF"), {});
             const QMap<QString, qint64> przed = LiczbyWierszy(k);
             QElapsedTimer czas;
             czas.start();
