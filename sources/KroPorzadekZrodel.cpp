@@ -147,20 +147,23 @@ int UsunPodwojnePowiazania(TKroDb& db)
 
 int UstalZrodlaPlikowZPowiazan(TKroDb& db, bool usunLinkiZrodel)
 {
+    // Each file takes the source of its first link (by link id): to a
+    // citation that exists, else to a source that exists. The first links
+    // come from one grouped pass over the links, not from a look-up per file:
+    // the links have no index on their file column.
     const int n = int(db.Liczba(
-        QStringLiteral("SELECT COUNT(*) FROM media m WHERE m.source_id IS NULL AND EXISTS (SELECT 1 FROM media_link ml "
-                       "WHERE ml.media_id = m.id AND ml.target_type IN ('citation', 'source'))")));
+        QStringLiteral("SELECT COUNT(*) FROM media m WHERE m.source_id IS NULL AND m.id IN (SELECT ml.media_id "
+                       "FROM media_link ml WHERE ml.target_type IN ('citation', 'source'))")));
     db.Wykonaj(QStringLiteral(
-        "UPDATE media SET source_id = (SELECT c.source_id FROM media_link ml JOIN citation c ON c.id = ml.target_id "
-        "WHERE ml.media_id = media.id AND ml.target_type = 'citation' ORDER BY ml.id LIMIT 1) "
-        "WHERE source_id IS NULL AND EXISTS (SELECT 1 FROM media_link ml "
-        "WHERE ml.media_id = media.id AND ml.target_type = 'citation')"));
+        "UPDATE media SET source_id = pierwszy.zrodlo FROM (SELECT ml.media_id AS plik, c.source_id AS zrodlo, "
+        "ROW_NUMBER() OVER (PARTITION BY ml.media_id ORDER BY ml.id) AS nr FROM media_link ml "
+        "JOIN citation c ON c.id = ml.target_id WHERE ml.target_type = 'citation') AS pierwszy "
+        "WHERE pierwszy.plik = media.id AND pierwszy.nr = 1 AND media.source_id IS NULL"));
     db.Wykonaj(QStringLiteral(
-        "UPDATE media SET source_id = (SELECT ml.target_id FROM media_link ml "
-        "WHERE ml.media_id = media.id AND ml.target_type = 'source' AND ml.target_id IN (SELECT id FROM source) "
-        "ORDER BY ml.id LIMIT 1) "
-        "WHERE source_id IS NULL AND EXISTS (SELECT 1 FROM media_link ml WHERE ml.media_id = media.id "
-        "AND ml.target_type = 'source' AND ml.target_id IN (SELECT id FROM source))"));
+        "UPDATE media SET source_id = pierwszy.zrodlo FROM (SELECT ml.media_id AS plik, ml.target_id AS zrodlo, "
+        "ROW_NUMBER() OVER (PARTITION BY ml.media_id ORDER BY ml.id) AS nr FROM media_link ml "
+        "WHERE ml.target_type = 'source' AND ml.target_id IN (SELECT id FROM source)) AS pierwszy "
+        "WHERE pierwszy.plik = media.id AND pierwszy.nr = 1 AND media.source_id IS NULL"));
     if (usunLinkiZrodel)
         db.Wykonaj(QStringLiteral("DELETE FROM media_link WHERE target_type = 'source'"));
     return n;
