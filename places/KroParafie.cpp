@@ -5,6 +5,8 @@
 #include "core/KroDb.h"
 #include "core/KroLitery.h"
 
+#include <QHash>
+
 namespace {
 
 const TNapis rsRodzajParafia("kroparafie.rsrodzajparafia", "parafia");
@@ -114,6 +116,66 @@ qint64 KartaONazwie(TKroDb& db, const QString& nazwa, qint64 pomin)
     return 0;
 }
 
+QString RodzajKarty(const TParafia& p)
+{
+    return Pusty(p.Rodzaj) ? QStringLiteral("parafia") : Przytnij(p.Rodzaj);
+}
+
+TKroParamy PolaKarty(const TParafia& p)
+{
+    return {ParamTekstPola(p.Wyznanie), ParamIdLubNull(p.IdSiedziby), ParamTekstPola(p.Dekanat),
+        ParamTekstPola(p.Diecezja), ParamIdLubNull(p.IdRepozytorium), ParamTekstPola(p.Notatka)};
+}
+
+// A new card under the given (trimmed, checked) name.
+qint64 WstawKarte(TKroDb& db, const TParafia& p, const QString& nazwa)
+{
+    db.WykonajZ(QStringLiteral("INSERT INTO parish(uuid, name, kind, denomination, seat_place_id, deanery, "
+                               "diocese, repository_id, note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        PolaczParamy({ParamTekst(NowyId()), ParamTekst(nazwa), ParamTekst(RodzajKarty(p))}, PolaKarty(p)));
+    return db.OstatniId();
+}
+
+// The cards by name for the move of step 36: the table read once, so that
+// finding a card is a look-up and not a pass over every card. Holds for
+// each name key the first card (the lowest id), as KartaONazwie finds it.
+class TKartyWgNazwy {
+public:
+    explicit TKartyWgNazwy(TKroDb& db)
+        : db_(db)
+    {
+        for (auto w = db.Wiersze(QStringLiteral("SELECT id, COALESCE(name, '') FROM parish ORDER BY id"));
+             !w->KoniecWierszy; w->Dalej()) {
+            const QString klucz = KluczPorownawczy(w->PoleNr(1).JakoTekst());
+            if (!karty_.contains(klucz))
+                karty_.insert(klucz, w->PoleNr(0).JakoLiczba64());
+        }
+    }
+    qint64 Znajdz(const QString& nazwa) const
+    {
+        return Pusty(nazwa) ? 0 : karty_.value(KluczPorownawczy(Przytnij(nazwa)), 0);
+    }
+    // ParafiaZNazwy over the read cards.
+    qint64 ZNazwy(const QString& nazwa, qint64 idSiedziby, qint64 idRepozytorium, qint32& licznik)
+    {
+        const qint64 id = Znajdz(nazwa);
+        if (id != 0)
+            return id;
+        TParafia p;
+        p.Nazwa = Przytnij(nazwa);
+        p.IdSiedziby = idSiedziby;
+        p.IdRepozytorium = idRepozytorium;
+        const qint64 nowy = WstawKarte(db_, p, p.Nazwa);
+        karty_.insert(KluczPorownawczy(p.Nazwa), nowy);
+        ++licznik;
+        return nowy;
+    }
+
+private:
+    TKroDb& db_;
+    QHash<QString, qint64> karty_;
+};
+
 } // namespace
 
 const QStringList& KodyRodzajowParafii()
@@ -182,15 +244,10 @@ qint64 ZapiszParafie(TKroDb& db, const TParafia& p)
         throw EKroParafie(rsBrakNazwy);
     if (KartaONazwie(db, nazwa, p.Id) != 0)
         throw EKroParafie(Formatuj(rsNazwaJest, {nazwa}));
-    const QString rodzaj = Pusty(p.Rodzaj) ? QStringLiteral("parafia") : Przytnij(p.Rodzaj);
-    const TKroParamy pola = {ParamTekstPola(p.Wyznanie), ParamIdLubNull(p.IdSiedziby), ParamTekstPola(p.Dekanat),
-        ParamTekstPola(p.Diecezja), ParamIdLubNull(p.IdRepozytorium), ParamTekstPola(p.Notatka)};
-    if (p.Id < 1) {
-        db.WykonajZ(QStringLiteral("INSERT INTO parish(uuid, name, kind, denomination, seat_place_id, deanery, "
-                                   "diocese, repository_id, note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            PolaczParamy({ParamTekst(NowyId()), ParamTekst(nazwa), ParamTekst(rodzaj)}, pola));
-        return db.OstatniId();
-    }
+    if (p.Id < 1)
+        return WstawKarte(db, p, nazwa);
+    const QString rodzaj = RodzajKarty(p);
+    const TKroParamy pola = PolaKarty(p);
     db.WykonajZ(QStringLiteral("UPDATE parish SET name = ?, kind = ?, denomination = ?, seat_place_id = ?, "
                                "deanery = ?, diocese = ?, repository_id = ?, note = ?, "
                                "updated_at = datetime('now') WHERE id = ?"),
@@ -285,6 +342,7 @@ TPrzeniesienieParafii PrzeniesParafie(TKroDb& db)
     // listed instead of stopping the whole step.
     TPrzeniesienieParafii l;
     ZalozTabeleParafii(db);
+    TKartyWgNazwy karty(db);
     if (db.TabelaIstnieje(QStringLiteral("repository"))
         && db.KolumnaIstnieje(QStringLiteral("repository"), QStringLiteral("kind"))) {
         QVector<QPair<qint64, QString>> repozytoria;
@@ -297,8 +355,8 @@ TPrzeniesienieParafii PrzeniesParafie(TKroDb& db)
                 l.Pominiete.append(Formatuj(rsPominietoRepozytorium, {r.first}));
                 continue;
             }
-            if (IdParafiiPoNazwie(db, r.second) == 0)
-                ParafiaZNazwy(db, r.second, 0, r.first, l.ZRepozytoriow);
+            if (karty.Znajdz(r.second) == 0)
+                karty.ZNazwy(r.second, 0, r.first, l.ZRepozytoriow);
         }
     }
     struct TMiejsceParafii {
@@ -322,8 +380,8 @@ TPrzeniesienieParafii PrzeniesParafie(TKroDb& db)
             = (typ == QLatin1String("city") || typ == QLatin1String("town") || typ == QLatin1String("village"))
             ? m.Rodzic
             : 0;
-        if (IdParafiiPoNazwie(db, m.Nazwa) == 0)
-            ParafiaZNazwy(db, m.Nazwa, siedziba, 0, l.ZMiejsc);
+        if (karty.Znajdz(m.Nazwa) == 0)
+            karty.ZNazwy(m.Nazwa, siedziba, 0, l.ZMiejsc);
     }
     if (db.TabelaIstnieje(QStringLiteral("place_admin"))) {
         struct TStary {
@@ -346,7 +404,7 @@ TPrzeniesienieParafii PrzeniesParafie(TKroDb& db)
                     l.Pominiete.append(Formatuj(rsPominietoWiersz, {s.Miejsce}));
                     continue;
                 }
-                const qint64 karta = ParafiaZNazwy(db, s.Nazwa, 0, 0, l.ZRepozytoriow);
+                const qint64 karta = karty.ZNazwy(s.Nazwa, 0, 0, l.ZRepozytoriow);
                 TZasieg z;
                 z.RokOd = s.Od;
                 z.RokDo = s.Do;
