@@ -6,6 +6,10 @@
 #include "places/KroMiejsca.h"
 #include "places/KroPanstwa.h"
 
+#include <QHash>
+
+#include <utility>
+
 namespace {
 
 const TNapis rsZaborRosyjski("kroprzynaleznosc.rszaborrosyjski", "zabór rosyjski");
@@ -66,6 +70,10 @@ bool Obejmuje(const TOkresPrzynaleznosci& q, const TOkresPrzynaleznosci& p)
 void PrzejscieStarychWierszy(TKroDb& db, TPrzeniesieniePrzynaleznosci& l)
 {
     QVector<TOkresRoboczy> lista;
+    // The periods of one place and years, and the periods of each place in
+    // list order: found by look-up, not by a pass over the whole list.
+    QHash<std::pair<qint64, std::pair<qint32, qint32>>, int> wgOkresu;
+    QHash<qint64, QVector<int>> wgMiejsca;
     for (auto w = db.Wiersze(QStringLiteral("SELECT place_id, COALESCE(year_from, 0), COALESCE(year_to, 0), kind, "
                                             "name FROM place_admin WHERE kind IN %1 ORDER BY place_id, 2, 3, id")
                                  .arg(QString::fromUtf8(kRodzajeAdministracyjne)));
@@ -75,16 +83,17 @@ void PrzejscieStarychWierszy(TKroDb& db, TPrzeniesieniePrzynaleznosci& l)
         const qint32 do_ = w->PoleNr(2).JakoLiczba();
         const QString rodzaj = w->PoleNr(3).JakoTekst();
         const QString nazwa = Przytnij(w->PoleNr(4).JakoTekst());
-        int i = 0;
-        while (i < lista.size()
-            && !(lista[i].Miejsce == miejsce && lista[i].Okres.RokOd == od && lista[i].Okres.RokDo == do_))
-            ++i;
-        if (i == lista.size()) {
+        const std::pair<qint64, std::pair<qint32, qint32>> klucz = {miejsce, {od, do_}};
+        int i = wgOkresu.value(klucz, -1);
+        if (i < 0) {
             TOkresRoboczy r;
             r.Miejsce = miejsce;
             r.Okres.RokOd = od;
             r.Okres.RokDo = do_;
+            i = int(lista.size());
             lista.append(r);
+            wgOkresu.insert(klucz, i);
+            wgMiejsca[miejsce].append(i);
         }
         TOkresPrzynaleznosci& o = lista[i].Okres;
         if (rodzaj == QStringLiteral("państwo") || rodzaj == QLatin1String("state")) {
@@ -104,8 +113,9 @@ void PrzejscieStarychWierszy(TKroDb& db, TPrzeniesieniePrzynaleznosci& l)
     }
     for (int i = 0; i < lista.size(); ++i) {
         TOkresRoboczy& p = lista[i];
+        const QVector<int> tegoMiejsca = wgMiejsca.value(p.Miejsce);
         if (p.Okres.KodPanstwa.isEmpty()) {
-            for (int j = 0; j < lista.size(); ++j) {
+            for (const int j : tegoMiejsca) {
                 const TOkresRoboczy& q = lista[j];
                 if (j == i || q.Miejsce != p.Miejsce || q.Okres.KodPanstwa.isEmpty() || !Obejmuje(q.Okres, p.Okres))
                     continue;
@@ -120,7 +130,7 @@ void PrzejscieStarychWierszy(TKroDb& db, TPrzeniesieniePrzynaleznosci& l)
             }
         }
         if (p.Okres.Zabor.isEmpty()) {
-            for (int j = 0; j < lista.size(); ++j) {
+            for (const int j : tegoMiejsca) {
                 const TOkresRoboczy& q = lista[j];
                 if (j == i || q.Miejsce != p.Miejsce || q.Okres.Zabor.isEmpty() || !Obejmuje(q.Okres, p.Okres))
                     continue;
@@ -236,6 +246,39 @@ void PrzejscieMiejscNadrzednych(TKroDb& db, TPrzeniesieniePrzynaleznosci& l)
     }
 }
 
+// Indexes for the deletion pass only (name, table, columns): the use counts,
+// the foreign keys and the clean-up triggers look rows up by place, and
+// without them every unit taken out would read these tables whole.
+const char* const kIndeksyUsuwania[][3] = {
+    {"ix_krok35_event_place", "event", "place_id"},
+    {"ix_krok35_attr_place", "person_attr", "place_id"},
+    {"ix_krok35_place_parent", "place", "parent_id"},
+    {"ix_krok35_pname_place", "place_name", "place_id"},
+    {"ix_krok35_padmin_place", "place_admin", "place_id"},
+    {"ix_krok35_citation_cel", "citation", "target_type, target_id"},
+    {"ix_krok35_mlink_cel", "media_link", "target_type, target_id"},
+};
+
+// Makes those of the indexes whose table and first column exist and that
+// the file does not have yet; returns the names made.
+QStringList ZalozIndeksyUsuwania(TKroDb& db)
+{
+    QStringList zalozone;
+    for (const auto& ix : kIndeksyUsuwania) {
+        const QString nazwa = QLatin1String(ix[0]);
+        const QString tabela = QLatin1String(ix[1]);
+        const QString kolumny = QLatin1String(ix[2]);
+        if (!db.TabelaIstnieje(tabela) || !db.KolumnaIstnieje(tabela, kolumny.section(QLatin1Char(','), 0, 0)))
+            continue;
+        if (db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"), {ParamTekst(nazwa)}) > 0)
+            continue;
+        db.Wykonaj(QStringLiteral("CREATE INDEX %1 ON %2(%3)")
+                       .arg(CytujIdentyfikator(nazwa), CytujIdentyfikator(tabela), kolumny));
+        zalozone.append(nazwa);
+    }
+    return zalozone;
+}
+
 void PrzejscieUsuwania(TKroDb& db, TPrzeniesieniePrzynaleznosci& l)
 {
     QVector<qint64> miejsca;
@@ -245,6 +288,9 @@ void PrzejscieUsuwania(TKroDb& db, TPrzeniesieniePrzynaleznosci& l)
         miejsca.append(w->PoleNr(0).JakoLiczba64());
     db.Wykonaj(QStringLiteral("UPDATE place SET parent_id = NULL WHERE place_type IN "
                               "('country', 'region', 'county', 'commune')"));
+    if (miejsca.isEmpty())
+        return;
+    const QStringList indeksy = ZalozIndeksyUsuwania(db);
     const bool cytaty = db.TabelaIstnieje(QStringLiteral("citation"));
     const bool media = db.TabelaIstnieje(QStringLiteral("media_link"));
     const QStringList tabele = TabeleZMiejscem(db);
@@ -268,6 +314,8 @@ void PrzejscieUsuwania(TKroDb& db, TPrzeniesieniePrzynaleznosci& l)
             ++l.Zachowane;
         }
     }
+    for (const QString& ix : indeksy)
+        db.Wykonaj(QStringLiteral("DROP INDEX %1").arg(CytujIdentyfikator(ix)));
 }
 
 } // namespace
