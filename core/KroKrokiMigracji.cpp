@@ -383,11 +383,12 @@ void Krok13(TKroDb& db, TDziennik d)
     const QString obce = QStringLiteral("(uuid LIKE 'lt-%' OR uuid LIKE 'ged-%')");
     db.Wykonaj(QStringLiteral("UPDATE person SET uuid_old = uuid WHERE ") + obce
         + QStringLiteral(" AND COALESCE(uuid_old, '') = ''"));
-    // A version-4 GUID computed per row.
+    // A version-4 GUID computed per row: its random fields are masked 64-bit
+    // random numbers written in lower-case hexadecimal (one formatting call
+    // per row instead of a chain of blob and text functions).
     const QString nowy = QStringLiteral(
-        "lower(hex(randomblob(4))) || '-' || lower(hex(randomblob(2))) || '-4' || substr(lower(hex(randomblob(2))), 2) "
-        "|| '-' || substr('89ab', 1 + (random() & 3), 1) || substr(lower(hex(randomblob(2))), 2) || '-' "
-        "|| lower(hex(randomblob(6)))");
+        "printf('%08x-%04x-4%03x-%x%03x-%012x', random() & 4294967295, random() & 65535, random() & 4095, "
+        "8 + (random() & 3), random() & 4095, random() & 281474976710655)");
     for (const char* t : {"person", "event", "place", "union_rec", "source", "citation", "media"}) {
         const QString tabela = QLatin1String(t);
         if (!db.KolumnaIstnieje(tabela, QStringLiteral("uuid")))
@@ -479,11 +480,17 @@ void Krok17(TKroDb& db, TDziennik d)
     const qint64 zmarle = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM person WHERE life_status = 'deceased'"));
     const qint64 nieWiadomo = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM person WHERE life_status = 'unknown'"));
     Dopisz(d, Formatuj(rsKrok17Fakt, {zmarle, nieWiadomo}));
-    const qint64 wZmarla
-        = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM v_stan_zycia WHERE fakt = 'unknown' AND stan = 'deceased'"));
-    const qint64 wZyje
-        = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM v_stan_zycia WHERE fakt = 'unknown' AND stan = 'living'"));
-    const qint64 bezDanych = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM v_stan_zycia WHERE stan = 'unknown'"));
+    // The three counts of the conclusion come from one pass over the view,
+    // its rows made once (a flattened view would work out the state once per
+    // count).
+    auto w = db.Wiersze(QStringLiteral("WITH s AS MATERIALIZED (SELECT fakt, stan FROM v_stan_zycia) "
+                                       "SELECT COALESCE(SUM(fakt = 'unknown' AND stan = 'deceased'), 0), "
+                                       "COALESCE(SUM(fakt = 'unknown' AND stan = 'living'), 0), "
+                                       "COALESCE(SUM(stan = 'unknown'), 0) FROM s"));
+    const qint64 wZmarla = w->PoleNr(0).JakoLiczba64();
+    const qint64 wZyje = w->PoleNr(1).JakoLiczba64();
+    const qint64 bezDanych = w->PoleNr(2).JakoLiczba64();
+    w.reset();
     Dopisz(d, Formatuj(rsKrok17Wniosek, {wZmarla, wZyje, bezDanych}));
 }
 
