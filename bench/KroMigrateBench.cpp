@@ -4,7 +4,9 @@
 // from the shipped schema script and filled with generated persons, names,
 // events, places, unions, children, sources, citations and files. Each run
 // reports the seconds of every part as counters and prints the seconds of
-// every step of the trial and of the real run.
+// every step of the trial and of the real run. With KRO_BENCH_ZOSTAW set to
+// a folder, the upgraded family and its log are kept there (Duza_<persons>.db
+// and .log), so that the results of two builds can be compared.
 #include "app/KroProgram.h"
 #include "core/KroDb.h"
 #include "core/KroMigrate.h"
@@ -194,6 +196,22 @@ void Wypisz(const char* tekst)
     std::fflush(stdout);
 }
 
+void Zostaw(const QString& plik, const TAktualizacja& w, qint64 osob)
+{
+    const QString folder = qEnvironmentVariable("KRO_BENCH_ZOSTAW");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    const QString cel = QStringLiteral("%1/Duza_%2").arg(folder).arg(osob);
+    QFile::remove(cel + QStringLiteral(".db"));
+    QFile::copy(plik, cel + QStringLiteral(".db"));
+    QFile log(cel + QStringLiteral(".log"));
+    if (log.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        log.write((w.Proba.Dziennik + QStringLiteral("\n--- run\n") + w.Dziennik + QStringLiteral("\n--- rows\n")
+            + w.Proba.ZmianyWierszy + QStringLiteral("\n"))
+                      .toUtf8());
+}
+
 void BM_AktualizacjaRodzinyZWersji1(benchmark::State& stan)
 {
     const qint64 osob = stan.range(0);
@@ -216,6 +234,7 @@ void BM_AktualizacjaRodzinyZWersji1(benchmark::State& stan)
         stan.SetIterationTime(czas.nsecsElapsed() / 1e9);
         stan.PauseTiming();
         db.Zamknij();
+        Zostaw(plik, w, osob);
         stan.ResumeTiming();
     }
     UstawKatalogProgramu(QString());
