@@ -192,11 +192,13 @@ void PrzygotujMigracje(TKroDb& db, QStringList* d, int wersja)
         db, QStringLiteral("event"), QStringLiteral("is_preferred"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"), d);
     DodajKolumne(db, QStringLiteral("event"), QStringLiteral("proof_note"), QStringLiteral("TEXT"), d);
     KolumnyJezykaNazw(db, d);
-    // Step 29 drops these two again; a file already past it keeps only the
-    // indexes that replaced them.
+    // The event indexes by owner of step 29, made already for the steps
+    // before it under their final names, so that step 29 does not build them
+    // a second time; it only drops the older indexes of the same columns
+    // that files of earlier programs have.
     if (wersja < 29) {
-        db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_event_osoba_rodzaj ON event(person_id, event_type)"));
-        db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_event_zwiazek_rodzaj ON event(union_id, event_type)"));
+        db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_event_person ON event(person_id, event_type)"));
+        db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_event_union ON event(union_id, event_type)"));
     }
     // A view of one of these names in a file from elsewhere may say
     // anything: the program's own form replaces it.
