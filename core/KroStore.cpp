@@ -73,7 +73,14 @@ const QString kKolumnyZdarzenia = QStringLiteral(
     "COALESCE(e.fact_status, '') AS status, COALESCE(e.is_preferred, 0) AS pref, "
     "COALESCE(e.proof_note, '') AS dowod, COALESCE(e.date_sort, 99999999) AS klucz");
 
-TZdarzenieEdycja ZdarzenieZWiersza(const TKroWiersze& w)
+} // namespace
+
+QString KolumnyZdarzeniaEdycji()
+{
+    return kKolumnyZdarzenia;
+}
+
+TZdarzenieEdycja ZdarzenieEdycjiZWiersza(const TKroWiersze& w)
 {
     TZdarzenieEdycja z;
     z.Id = w.PoleNr(0).JakoLiczba64();
@@ -99,6 +106,8 @@ TZdarzenieEdycja ZdarzenieZWiersza(const TKroWiersze& w)
     z.Ocena.Wczytana = true;
     return z;
 }
+
+namespace {
 
 // The text that tells whether an event's visible content changed. The dates
 // the store derives itself (from the birth, to the death or today) are left
@@ -162,7 +171,7 @@ void ZdarzeniaOsobyDoEdycji(TZdarzeniaEdycja& lista, TKroDb& db, qint64 osobaId)
     bool doSmierci = false;
     for (auto w = db.Wiersze(sql, {ParamLiczba(osobaId), ParamLiczba(osobaId), ParamLiczba(osobaId)});
          !w->KoniecWierszy; w->Dalej()) {
-        TZdarzenieEdycja z = ZdarzenieZWiersza(*w);
+        TZdarzenieEdycja z = ZdarzenieEdycjiZWiersza(*w);
         z.ZwiazekId = w->PoleNr(21).JakoLiczba64();
         z.Partner = w->PoleNr(22).JakoTekst();
         doSmierci = doSmierci || z.DoSmierci;

@@ -21,6 +21,7 @@
 #include <QVector>
 
 class TKroDb;
+class TKroWiersze;
 
 KRO_WYJATEK(EKroStore, EKro);
 
@@ -96,6 +97,14 @@ qint64 ZapiszAtrybut(TKroDb& db, qint64 osobaId, const TAtrybutEdycja& a);
 // event puts its union's marriage events in order again.
 void UsunZdarzenie(TKroDb& db, qint64 id);
 void UsunAtrybut(TKroDb& db, qint64 id);
+
+// The columns of an event row aliased e (its place joined as pl) that
+// ZdarzenieEdycjiZWiersza reads, in its order; the union loader of couple
+// events reads them too.
+QString KolumnyZdarzeniaEdycji();
+// The record of the current row: date, place, description, flags and
+// evaluation (Wczytana on); no union and no partner.
+TZdarzenieEdycja ZdarzenieEdycjiZWiersza(const TKroWiersze& w);
 
 // --- Places ---
 
