@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -12,13 +14,13 @@ struct TZakres {
 };
 
 // Even code capital, next odd code small.
-constexpr TZakres kZakresyA[] = {{0x0100, 0x0137}, {0x014A, 0x0177}, {0x03D8, 0x03EF},
-                                 {0x0460, 0x0481}, {0x048A, 0x04BF}, {0x04D0, 0x052F}};
+constexpr TZakres kZakresyA[]
+    = {{0x0100, 0x0137}, {0x014A, 0x0177}, {0x03D8, 0x03EF}, {0x0460, 0x0481}, {0x048A, 0x04BF}, {0x04D0, 0x052F}};
 // Odd code capital, next even code small.
 constexpr TZakres kZakresyB[] = {{0x0139, 0x0148}, {0x0179, 0x017E}, {0x04C1, 0x04CE}};
 // Greek capitals with tonos and their small letters.
 constexpr char16_t kTonos[][2] = {{0x0386, 0x03AC}, {0x0388, 0x03AD}, {0x0389, 0x03AE}, {0x038A, 0x03AF},
-                                  {0x038C, 0x03CC}, {0x038E, 0x03CD}, {0x038F, 0x03CE}};
+    {0x038C, 0x03CC}, {0x038E, 0x03CD}, {0x038F, 0x03CE}};
 
 bool W(char16_t k, char16_t od, char16_t doo)
 {
@@ -45,8 +47,8 @@ bool WZakresieB(char16_t k)
 
 char16_t WielkaLitera(char16_t k)
 {
-    if (W(k, 0x61, 0x7A) || W(k, 0xE0, 0xF6) || W(k, 0xF8, 0xFE) || W(k, 0x3B1, 0x3C1) || W(k, 0x3C3, 0x3CB) ||
-        W(k, 0x430, 0x44F))
+    if (W(k, 0x61, 0x7A) || W(k, 0xE0, 0xF6) || W(k, 0xF8, 0xFE) || W(k, 0x3B1, 0x3C1) || W(k, 0x3C3, 0x3CB)
+        || W(k, 0x430, 0x44F))
         return k - 32;
     if (k == 0xFF)
         return 0x178;
@@ -70,8 +72,8 @@ char16_t WielkaLitera(char16_t k)
 
 char16_t MalaLitera(char16_t k)
 {
-    if (W(k, 0x41, 0x5A) || W(k, 0xC0, 0xD6) || W(k, 0xD8, 0xDE) || W(k, 0x391, 0x3A1) || W(k, 0x3A3, 0x3AB) ||
-        W(k, 0x410, 0x42F))
+    if (W(k, 0x41, 0x5A) || W(k, 0xC0, 0xD6) || W(k, 0xD8, 0xDE) || W(k, 0x391, 0x3A1) || W(k, 0x3A3, 0x3AB)
+        || W(k, 0x410, 0x42F))
         return k + 32;
     if (k == 0x178)
         return 0xFF;
@@ -119,15 +121,24 @@ QString Przeksztalc(const QString& s, char16_t (*mapa)(char16_t), bool tytul)
     return wynik;
 }
 
-const std::array<char16_t, 128>& TablicaAscii()
+// LiteraPorownawcza of every code below kBezZmian; the codes from there on
+// are their own folded form, and no code outside ASCII folds into it.
+constexpr char32_t kBezZmian = 0x530;
+
+const char16_t* TablicaSkladania()
 {
-    static const std::array<char16_t, 128> t = [] {
-        std::array<char16_t, 128> a{};
-        for (int i = 0; i < 128; ++i)
-            a[i] = LiteraPorownawcza(char16_t(i));
+    static const std::array<char16_t, kBezZmian> t = [] {
+        std::array<char16_t, kBezZmian> a {};
+        for (char32_t k = 0; k < kBezZmian; ++k)
+            a[k] = LiteraPorownawcza(char16_t(k));
         return a;
     }();
-    return t;
+    return t.data();
+}
+
+inline char32_t Zloz(char32_t k, const char16_t* tablica)
+{
+    return k < kBezZmian ? tablica[k] : k;
 }
 
 bool TylkoAscii(const unsigned char* s, int n)
@@ -168,7 +179,7 @@ QString KluczPorownawczyUtf8(const char* s, int bajty)
 {
     const auto* u = reinterpret_cast<const unsigned char*>(s);
     if (TylkoAscii(u, bajty)) {
-        const auto& t = TablicaAscii();
+        const char16_t* t = TablicaSkladania();
         QString wynik(bajty, Qt::Uninitialized);
         char16_t* d = reinterpret_cast<char16_t*>(wynik.data());
         for (int i = 0; i < bajty; ++i)
@@ -180,63 +191,28 @@ QString KluczPorownawczyUtf8(const char* s, int bajty)
 
 namespace {
 
-// UTF-8 read as SQLite reads it in like: a byte sequence gives one
-// character, a surrogate or a non-character as U+FFFD, a stray continuation
-// byte as itself; codes past U+10FFFF become U+FFFD too.
-QString Utf8JakSqlite(const char* s, int bajty)
-{
-    static const unsigned char kPierwszy[64] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-        20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2,
-        3, 4, 5, 6, 7, 0, 1, 2, 3, 0, 1, 0, 0};
-    const auto* u = reinterpret_cast<const unsigned char*>(s);
-    QString w;
-    w.reserve(bajty);
-    int i = 0;
-    while (i < bajty) {
-        char32_t c = u[i++];
-        if (c >= 0xC0) {
-            c = kPierwszy[c - 0xC0];
-            while (i < bajty && (u[i] & 0xC0) == 0x80)
-                c = (c << 6) + (0x3F & u[i++]);
-            if (c < 0x80 || (c & 0xFFFFF800) == 0xD800 || (c & 0xFFFFFFFE) == 0xFFFE || c > 0x10FFFF)
-                c = 0xFFFD;
-        }
-        if (c > 0xFFFF) {
-            w += QChar(QChar::highSurrogate(c));
-            w += QChar(QChar::lowSurrogate(c));
-        } else {
-            w += QChar(char16_t(c));
-        }
-    }
-    return w;
-}
+constexpr unsigned char kPierwszy[64]
+    = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
+        31, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 0, 1, 0, 0};
 
-// A like pattern as SQLite reads it and its folded key, remembered per thread.
-struct TWzorzecLike {
-    QByteArray bajty;
-    QString surowy;
-    QString klucz;
-    bool wazny = false;
-};
-
-const TWzorzecLike& WzorzecLike(const char* s, int bajty)
+// One character of UTF-8 as SQLite reads it in like, from s[i] (i < n); i
+// moves past it. A byte sequence gives one character, a surrogate or a
+// non-character U+FFFD, a stray continuation byte itself; codes past
+// U+10FFFF become U+FFFD too. Every ASCII byte is a character of its own.
+inline char32_t CzytajZnak(const unsigned char* s, int n, int& i)
 {
-    thread_local TWzorzecLike pamiec;
-    if (!pamiec.wazny || pamiec.bajty.size() != bajty || std::memcmp(pamiec.bajty.constData(), s, bajty) != 0) {
-        pamiec.bajty = QByteArray(s, bajty);
-        pamiec.surowy = Utf8JakSqlite(s, bajty);
-        pamiec.klucz = KluczPorownawczy(pamiec.surowy);
-        pamiec.wazny = true;
-    }
-    return pamiec;
+    char32_t c = s[i++];
+    if (c < 0xC0)
+        return c;
+    c = kPierwszy[c - 0xC0];
+    while (i < n && (s[i] & 0xC0) == 0x80)
+        c = (c << 6) + (0x3F & s[i++]);
+    if (c < 0x80 || (c & 0xFFFFF800) == 0xD800 || (c & 0xFFFFFFFE) == 0xFFFE || c > 0x10FFFF)
+        c = 0xFFFD;
+    return c;
 }
 
 } // namespace
-
-const QString& KluczWzorca(const char* s, int bajty)
-{
-    return WzorzecLike(s, bajty).klucz;
-}
 
 int DlugoscZnaku(const QString& t, int i)
 {
@@ -288,8 +264,8 @@ bool Dopasuj(const QString& t, const QString& p, const QString& surowy, QStringV
             if (jestUcieczka && pp + int(e.size()) <= np)
                 lit = pp + int(e.size());
             const int dl = DlugoscZnaku(p, lit);
-            if (dl == DlugoscZnaku(t, pt) && pt + dl - 1 <= nt &&
-                QStringView(p).mid(lit - 1, dl) == QStringView(t).mid(pt - 1, dl)) {
+            if (dl == DlugoscZnaku(t, pt) && pt + dl - 1 <= nt
+                && QStringView(p).mid(lit - 1, dl) == QStringView(t).mid(pt - 1, dl)) {
                 pp = lit + dl;
                 pt += dl;
                 continue;
@@ -315,37 +291,146 @@ bool PasujeLike(const QString& tekst, const QString& wzorzec, const QString& uci
 
 namespace {
 
-// ASCII-only text and pattern without "_": byte codes through the fold table.
-// Returns -1 when the fast path does not apply.
-int LikeAscii(const unsigned char* p, int m, const unsigned char* t, int n)
-{
-    for (int i = 0; i < m; ++i)
-        if (p[i] >= 0x80 || p[i] == '_')
-            return -1;
-    if (!TylkoAscii(t, n))
-        return -1;
-    const auto& f = TablicaAscii();
-    int ip = 0, it = 0;
-    int wp = -1, wt = 0;
-    while (it < n) {
-        if (ip < m && p[ip] == '%') {
-            ++ip;
-            wp = ip;
-            wt = it;
-        } else if (ip < m && f[p[ip]] == f[t[it]]) {
-            ++ip;
-            ++it;
-        } else if (wp < 0) {
-            return 0;
-        } else {
-            ++wt;
-            it = wt;
-            ip = wp;
-        }
+// The two wildcards among the folded characters of a compiled pattern
+// (characters read by CzytajZnak never exceed U+10FFFF).
+constexpr char32_t kProcent = 0xFFFFFFFF;
+constexpr char32_t kJeden = 0xFFFFFFFE;
+constexpr char32_t kBezUcieczki = 0xFFFFFFFD;
+
+// A like pattern read once per statement (or per thread while the statement
+// does not keep it): its folded characters and wildcards, the escape
+// character resolved. A pattern of literals between percent signs is also
+// kept as the folded bytes of its literals when they are all ASCII.
+struct TWzorzecLike {
+    std::string bajty;
+    char32_t ucieczka = kBezUcieczki;
+    bool wazny = false;
+    std::vector<char32_t> znaki;
+    std::string iglaAscii;
+
+    bool Ten(const unsigned char* s, int n, char32_t e) const
+    {
+        return wazny && e == ucieczka && bajty.size() == size_t(n) && std::memcmp(bajty.data(), s, n) == 0;
     }
-    while (ip < m && p[ip] == '%')
-        ++ip;
-    return ip == m ? 1 : 0;
+
+    void Skompiluj(const unsigned char* s, int n, char32_t e)
+    {
+        const char16_t* f = TablicaSkladania();
+        bajty.assign(reinterpret_cast<const char*>(s), n);
+        ucieczka = e;
+        wazny = true;
+        znaki.clear();
+        iglaAscii.clear();
+        for (int i = 0; i < n;) {
+            char32_t c = CzytajZnak(s, n, i);
+            // The escape is compared as written; the character after it is
+            // a literal, and an escape that ends the pattern stands for
+            // itself.
+            if (c == e) {
+                if (i < n)
+                    c = CzytajZnak(s, n, i);
+                znaki.push_back(Zloz(c, f));
+            } else if (c == u'%') {
+                znaki.push_back(kProcent);
+            } else if (c == u'_') {
+                znaki.push_back(kJeden);
+            } else {
+                znaki.push_back(Zloz(c, f));
+            }
+        }
+        size_t od = 0, doo = znaki.size();
+        while (od < doo && znaki[od] == kProcent)
+            ++od;
+        while (doo > od && znaki[doo - 1] == kProcent)
+            --doo;
+        if (od == 0 || doo == znaki.size() || od == doo)
+            return;
+        for (size_t i = od; i < doo; ++i)
+            if (znaki[i] >= 0x80)
+                return;
+        for (size_t i = od; i < doo; ++i)
+            iglaAscii += char(znaki[i]);
+    }
+};
+
+// ASCII bytes folded, every other byte unchanged.
+const unsigned char* TablicaBajtow()
+{
+    static const std::array<unsigned char, 256> t = [] {
+        std::array<unsigned char, 256> a {};
+        for (int b = 0; b < 256; ++b)
+            a[b] = b < 0x80 ? (unsigned char)(TablicaSkladania()[b]) : (unsigned char)(b);
+        return a;
+    }();
+    return t.data();
+}
+
+// '%literals%' with ASCII literals: these can meet only ASCII bytes of the
+// text, each a character of its own, so the search goes over the bytes.
+bool ZawieraAscii(const std::string& igla, const unsigned char* t, int n)
+{
+    const unsigned char* f = TablicaBajtow();
+    const auto* g = reinterpret_cast<const unsigned char*>(igla.data());
+    const int m = int(igla.size());
+    for (int i = 0; i + m <= n; ++i) {
+        if (f[t[i]] != g[0])
+            continue;
+        int k = 1;
+        while (k < m && f[t[i + k]] == g[k])
+            ++k;
+        if (k == m)
+            return true;
+    }
+    return false;
+}
+
+// The match of Dopasuj over the UTF-8 text read character by character, the
+// pattern compiled: after a mismatch the last percent sign takes one more
+// character.
+bool DopasujUtf8(const std::vector<char32_t>& wzorzec, const unsigned char* t, int nt)
+{
+    const char16_t* f = TablicaSkladania();
+    const char32_t* p = wzorzec.data();
+    const int np = int(wzorzec.size());
+    int ip = 0, it = 0;
+    int wznowP = -1, wznowT = 0;
+    for (;;) {
+        if (it >= nt) {
+            while (ip < np && p[ip] == kProcent)
+                ++ip;
+            return ip == np;
+        }
+        if (ip < np) {
+            const char32_t z = p[ip];
+            if (z == kProcent) {
+                wznowP = ++ip;
+                wznowT = it;
+                continue;
+            }
+            int dalej = it;
+            const char32_t c = CzytajZnak(t, nt, dalej);
+            if (z == kJeden || z == Zloz(c, f)) {
+                ++ip;
+                it = dalej;
+                continue;
+            }
+        }
+        if (wznowP < 0)
+            return false;
+        CzytajZnak(t, nt, wznowT);
+        it = wznowT;
+        ip = wznowP;
+    }
+}
+
+bool Pasuje(const TWzorzecLike& w, const unsigned char* t, int n)
+{
+    return w.iglaAscii.empty() ? DopasujUtf8(w.znaki, t, n) : ZawieraAscii(w.iglaAscii, t, n);
+}
+
+void UsunWzorzec(void* w)
+{
+    delete static_cast<TWzorzecLike*>(w);
 }
 
 } // namespace
@@ -370,26 +455,33 @@ void FunkcjaLike(sqlite3_context* kontekst, int argc, sqlite3_value** argv)
         sqlite3_result_error(kontekst, "LIKE or GLOB pattern too complex", -1);
         return;
     }
-    if (argc == 2) {
-        const int szybko = LikeAscii(wz, wzN, tk, tkN);
-        if (szybko >= 0) {
-            sqlite3_result_int(kontekst, szybko);
-            return;
-        }
-    }
-    QString e;
+    char32_t ucieczka = kBezUcieczki;
     if (argc == 3) {
-        // One character, also one outside the BMP (two units).
-        const auto* uc = reinterpret_cast<const char*>(sqlite3_value_text(argv[2]));
-        e = Utf8JakSqlite(uc, sqlite3_value_bytes(argv[2]));
-        if (e.isEmpty() || DlugoscZnaku(e, 1) != e.size()) {
+        // One character, also one outside the BMP.
+        const auto* uc = sqlite3_value_text(argv[2]);
+        const int ucN = sqlite3_value_bytes(argv[2]);
+        int i = 0;
+        if (uc && ucN > 0)
+            ucieczka = CzytajZnak(uc, ucN, i);
+        if (!uc || ucN == 0 || i != ucN) {
             sqlite3_result_error(kontekst, "ESCAPE expression must be a single character", -1);
             return;
         }
     }
-    const auto* tekst = reinterpret_cast<const char*>(tk);
-    const QString t
-        = TylkoAscii(tk, tkN) ? KluczPorownawczyUtf8(tekst, tkN) : KluczPorownawczy(Utf8JakSqlite(tekst, tkN));
-    const TWzorzecLike& p = WzorzecLike(reinterpret_cast<const char*>(wz), wzN);
-    sqlite3_result_int(kontekst, Dopasuj(t, p.klucz, p.surowy, e) ? 1 : 0);
+    // The statement keeps the compiled pattern while its argument stays the
+    // same; otherwise the thread's last pattern serves.
+    const auto* zapisany = static_cast<const TWzorzecLike*>(sqlite3_get_auxdata(kontekst, 0));
+    if (zapisany && zapisany->Ten(wz, wzN, ucieczka)) {
+        sqlite3_result_int(kontekst, Pasuje(*zapisany, tk, tkN) ? 1 : 0);
+        return;
+    }
+    thread_local TWzorzecLike pamiec;
+    const bool nowy = !pamiec.Ten(wz, wzN, ucieczka);
+    if (nowy)
+        pamiec.Skompiluj(wz, wzN, ucieczka);
+    sqlite3_result_int(kontekst, Pasuje(pamiec, tk, tkN) ? 1 : 0);
+    // A pattern met anew is handed to the statement (which may drop it at
+    // once), so several patterns of one statement do not take turns here.
+    if (nowy)
+        sqlite3_set_auxdata(kontekst, 0, new TWzorzecLike(pamiec), UsunWzorzec);
 }

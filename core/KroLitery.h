@@ -22,13 +22,12 @@ QString WielkieInicjaly(const QString& s);
 // The text with every code unit folded by LiteraPorownawcza.
 QString KluczPorownawczy(const QString& s);
 QString KluczPorownawczyUtf8(const char* s, int bajty);
-// KluczPorownawczyUtf8 of a like pattern, remembered per thread.
-const QString& KluczWzorca(const char* s, int bajty);
 // Code units of the character at position i (from 1): 1 or 2.
 int DlugoscZnaku(const QString& t, int i);
 
 // Tekst LIKE Wzorzec [ESCAPE Ucieczka] with the program's folding.
 bool PasujeLike(const QString& tekst, const QString& wzorzec, const QString& ucieczka = QString());
 
-// The body of SQL like(Y, X) and like(Y, X, Z).
+// The body of SQL like(Y, X) and like(Y, X, Z): reads the UTF-8 of the
+// text in place, the pattern compiled once per statement.
 void FunkcjaLike(sqlite3_context* kontekst, int argc, sqlite3_value** argv);

@@ -1,5 +1,5 @@
-#include "core/KroDb.h"
 #include "core/KroLitery.h"
+#include "core/KroDb.h"
 
 #include "tests/TestUtil.h"
 
@@ -27,6 +27,20 @@ TEST(KroLitery, MapyWielkosciLiter)
     EXPECT_TRUE(MaWielkoscLiter(u'ł'));
     EXPECT_FALSE(MaWielkoscLiter(u'7'));
     EXPECT_EQ(LiteraPorownawcza(0x3C2), 0x3C3);
+}
+
+// The SQL like folds through a table below U+0530 and searches ASCII
+// fragments over the bytes of the text: it takes ASCII to fold into ASCII,
+// nothing else into ASCII, and every code from U+0530 on to stay itself.
+TEST(KroLitery, SkladanieZostajeWZakresie)
+{
+    QStringList zle;
+    for (int k = 0; k <= 0xFFFF; ++k) {
+        const int z = LiteraPorownawcza(char16_t(k));
+        if ((k < 0x80) != (z < 0x80) || (k >= 0x530 && z != k))
+            zle << QString::number(k, 16) + QStringLiteral(" -> ") + QString::number(z, 16);
+    }
+    EXPECT_TRUE(zle.isEmpty()) << zle.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST(KroLitery, DopasowanieLike)
