@@ -623,11 +623,12 @@ bool MaZastepcze(const QString& t)
     return false;
 }
 
-// The name text of a person_name row aliased x in which every search
-// pattern of the list looks: surname, maiden name and given names.
-const QString kTekstNazwy = QStringLiteral(
-    "(COALESCE(x.surname, '') || char(1) || COALESCE(x.maiden, '') || char(1) || COALESCE(x.given1, '') || ' ' || "
-    "COALESCE(x.given2, ''))");
+// The texts of a person_name row aliased x in which every search pattern of
+// the list looks (each pattern bound three times): surname, maiden name and
+// given names. Asked one by one rather than joined into one text, they
+// spare every row of the scan the joining, once per pattern.
+const QString kWarunekNazwy = QStringLiteral(
+    "x.surname LIKE ? OR x.maiden LIKE ? OR (COALESCE(x.given1, '') || ' ' || COALESCE(x.given2, '')) LIKE ?");
 
 TOsobyLista SzukajOsob(TKroDb& db, const QString& filtr, bool zDatami)
 {
@@ -719,8 +720,9 @@ TOsobyLista SzukajOsob(TKroDb& db, const QString& filtr, bool zDatami)
         if (!bezNazwy) {
             QStringList czesci;
             for (const QString& w : std::as_const(wzorce)) {
-                czesci << kTekstNazwy + QStringLiteral(" LIKE ?");
-                parametryWewnetrzne += ParamTekst(w);
+                czesci << kWarunekNazwy;
+                for (int i = 0; i < 3; ++i)
+                    parametryWewnetrzne += ParamTekst(w);
             }
             wewnetrzne += QStringLiteral(" WHERE p.id IN (SELECT x.person_id FROM person_name x WHERE ")
                 + czesci.join(QStringLiteral(" OR "));

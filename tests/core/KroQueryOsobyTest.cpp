@@ -118,6 +118,10 @@ TEST_F(KroQueryOsoby, SzukaniePoNazwachINumerze)
     EXPECT_EQ(Szukaj("Jan"), (QStringList {"Hans Piotr Johann", "Kowal Janusz", "Nowak Jan"}));
     EXPECT_EQ(Szukaj("Иван"), (QStringList {"Hans Piotr Johann", "Nowak Jan"}));
     EXPECT_TRUE(Szukaj("Zenon").isEmpty());
+    // A pattern across both given names, and one across the surname and
+    // the given names, which no one field holds.
+    EXPECT_EQ(Szukaj("otr Joh"), (QStringList {"Hans Piotr Johann"}));
+    EXPECT_TRUE(Szukaj("Hans Piotr").isEmpty());
 }
 
 TEST_F(KroQueryOsoby, SzukaniePrzezWariantyNazwisk)
