@@ -1,0 +1,1948 @@
+#include "diagram/KroDiagramLayout.h"
+
+#include "app/KroJezyk.h"
+#include "app/KroNapisy.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+const TNapis rsUkladBezModelu("krodiagramlayout.rsukladbezmodelu", "Układ bez modelu diagramu.");
+const TNapis rsRamkiPoszerzone("krodiagramlayout.rsramkiposzerzone",
+    "Ramki poszerzone do %s - inaczej nie zmieściłby się najdłuższy nierozdzielny napis.");
+const TNapis rsNieMiesciSieNaRolce("krodiagramlayout.rsniemiescisienarolce",
+    "Arkusz %s x %s nie zmieści się na rolce drukarki wielkoformatowej (%s x %s). Zmniejsz stopień pisma, "
+    "zawęź liczbę pokoleń albo zwiń część gałęzi.");
+const TNapis rsOpisRamki("krodiagramlayout.rsopisramki", "ramka %s x %s");
+const TNapis rsRamkiBezZawijania("krodiagramlayout.rsramkibezzawijania", " - każdy wpis mieści się w swoim wierszu");
+const TNapis rsRamkiZawiniete("krodiagramlayout.rsramkizawiniete",
+    ", tekst przeniesiony niżej w %d ramce; bez przenoszenia ramka musiałaby mieć %s|, tekst przeniesiony niżej w "
+    "%d ramkach; bez przenoszenia ramka musiałaby mieć %s|, tekst przeniesiony niżej w %d ramkach; bez "
+    "przenoszenia ramka musiałaby mieć %s");
+const TNapis rsOpisArkusza("krodiagramlayout.rsopisarkusza", "arkusz %s x %s, ramek %d, plik PDF około %.1f MB");
+
+constexpr double kPusty = 1e15;
+const double kSzerokosci[4] = {40.0, 50.0, 60.0, 80.0};
+
+// Inserts into a sorted text list, without duplicates.
+void WstawPosortowane(QStringList& lista, const QString& s)
+{
+    auto it = std::lower_bound(lista.begin(), lista.end(), s);
+    if (it == lista.end() || *it != s)
+        lista.insert(it, s);
+}
+
+// Words split after every hyphen, the hyphen staying with the piece before it.
+QStringList KawalkiSlowa(const QString& slowo)
+{
+    QStringList wynik;
+    QString biezacy;
+    for (QChar c : slowo) {
+        biezacy.append(c);
+        if (c == QLatin1Char('-')) {
+            wynik.append(biezacy);
+            biezacy.clear();
+        }
+    }
+    if (!biezacy.isEmpty())
+        wynik.append(biezacy);
+    return wynik;
+}
+
+} // namespace
+
+// --- Options and helpers ---
+
+TOpcjeUkladu DomyslneOpcjeUkladu()
+{
+    return TOpcjeUkladu();
+}
+
+int32_t LiczbaSzerokosciRamek()
+{
+    return 4;
+}
+
+double SzerokoscRamkiNr(int32_t indeks)
+{
+    return indeks >= 0 && indeks < 4 ? kSzerokosci[indeks] : 40.0;
+}
+
+QString OpisSzerokosciRamki(int32_t indeks)
+{
+    return QString::number(SzerokoscRamkiNr(indeks), 'f', 0) + QStringLiteral(" mm");
+}
+
+int32_t NajblizszaSzerokoscRamki(double szerokosc)
+{
+    int32_t najlepszy = 0;
+    for (int32_t i = 1; i < 4; ++i)
+        if (std::abs(kSzerokosci[i] - szerokosc) < std::abs(kSzerokosci[najlepszy] - szerokosc))
+            najlepszy = i;
+    return najlepszy;
+}
+
+QString TekstMm(double dlugosc)
+{
+    const QLocale l;
+    if (dlugosc >= 1000)
+        return l.toString(dlugosc / 1000, 'f', 2) + QStringLiteral(" m");
+    if (dlugosc >= 10)
+        return l.toString(dlugosc, 'f', 0) + QStringLiteral(" mm");
+    return l.toString(dlugosc, 'f', 1) + QStringLiteral(" mm");
+}
+
+// --- Collapsed branches ---
+
+void TStanGalezi::Zwin(qint64 osobaId, bool wDol)
+{
+    WstawPosortowane(Lista(wDol), QString::number(osobaId));
+}
+
+void TStanGalezi::Rozwin(qint64 osobaId, bool wDol)
+{
+    Lista(wDol).removeAll(QString::number(osobaId));
+}
+
+void TStanGalezi::Przelacz(qint64 osobaId, bool wDol)
+{
+    if (CzyZwiniety(osobaId, wDol))
+        Rozwin(osobaId, wDol);
+    else
+        Zwin(osobaId, wDol);
+}
+
+bool TStanGalezi::CzyZwiniety(qint64 osobaId, bool wDol) const
+{
+    const QStringList& l = Lista(wDol);
+    return std::binary_search(l.begin(), l.end(), QString::number(osobaId));
+}
+
+void TStanGalezi::Wyczysc()
+{
+    dol_.clear();
+    gora_.clear();
+}
+
+int32_t TStanGalezi::Liczba() const
+{
+    return int32_t(dol_.size() + gora_.size());
+}
+
+QString TStanGalezi::DoTekstu() const
+{
+    return dol_.join(QLatin1Char(',')) + QLatin1Char('|') + gora_.join(QLatin1Char(','));
+}
+
+void TStanGalezi::ZTekstu(const QString& tekst)
+{
+    Wyczysc();
+    const qsizetype kreska = tekst.indexOf(QLatin1Char('|'));
+    if (kreska < 0)
+        return;
+    // Empty pieces (two commas in a row, a comma at an end) are dropped.
+    for (const QString& s : tekst.left(kreska).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        WstawPosortowane(dol_, s);
+    for (const QString& s : tekst.mid(kreska + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        WstawPosortowane(gora_, s);
+}
+
+// --- The layout object and its coordinates ---
+
+TKroDiagramLayout::TKroDiagramLayout(TKroDiagram* model, const QStringList& katalogiCzcionek)
+    : Model(model)
+{
+    if (!model)
+        throw EKroDiagramLayout(rsUkladBezModelu);
+    Miara = std::make_unique<TMiaraPisma>(katalogiCzcionek);
+    Opcje = DomyslneOpcjeUkladu();
+}
+
+TKroDiagramLayout::~TKroDiagramLayout() = default;
+
+int32_t TKroDiagramLayout::WierszPokolenia(int32_t pokolenie) const
+{
+    return pokolenie - Model->MinPokolenie;
+}
+
+double TKroDiagramLayout::XWezla(int32_t wezel) const
+{
+    if (wezel < 0 || wezel >= BlokWezla.size() || BlokWezla.at(wezel) < 0)
+        return 0;
+    return Bloki.at(BlokWezla.at(wezel)).X + PozycjaWBloku.at(wezel);
+}
+
+double TKroDiagramLayout::YPokolenia(int32_t pokolenie) const
+{
+    const int32_t r = WierszPokolenia(pokolenie);
+    if (r >= 0 && r < WierszY.size())
+        return WierszY.at(r);
+    return r * (WysokoscRamki + Opcje.OdstepPokolen) + Opcje.Margines;
+}
+
+// --- Visibility ---
+
+int32_t TKroDiagramLayout::ObliczWidocznosc(
+    const TStanGalezi* stan, int32_t wezelZwiniety, bool wDol, TFlagi& osoby, TFlagi& rodziny) const
+{
+    const int32_t n = Model->LiczbaWezlow;
+    const int32_t nr = Model->LiczbaRodzin;
+    osoby = TFlagi(n, false);
+    rodziny = TFlagi(nr, false);
+    if (n == 0)
+        return 0;
+    const TWezlyDiagramu& W = Model->Wezly;
+    const TRodzinyDiagramu& R = Model->Rodziny;
+    auto zwiniety = [&](int32_t w, bool dol) {
+        if (w < 0)
+            return false;
+        if (w == wezelZwiniety && wDol == dol)
+            return true;
+        return stan && stan->CzyZwiniety(W.at(w).OsobaId, dol);
+    };
+    if (Model->Opcje.Tryb != tdPelny) {
+        int32_t start = Model->WezelOsoby(Model->Opcje.Probant);
+        if (start < 0)
+            start = 0;
+        TIndeksy kolejka;
+        kolejka.reserve(n);
+        auto dodaj = [&](int32_t w) {
+            if (w >= 0 && w < n && !osoby.at(w)) {
+                osoby[w] = true;
+                kolejka.append(w);
+            }
+        };
+        dodaj(start);
+        for (qsizetype i = 0; i < kolejka.size(); ++i) {
+            const int32_t w = kolejka.at(i);
+            const int32_t rr = W.at(w).RodzinaRodzicow;
+            if (rr >= 0 && !zwiniety(w, false)) {
+                rodziny[rr] = true;
+                dodaj(R.at(rr).PartnerA);
+                dodaj(R.at(rr).PartnerB);
+            }
+            for (int32_t f : W.at(w).Rodziny) {
+                rodziny[f] = true;
+                dodaj(R.at(f).PartnerA);
+                dodaj(R.at(f).PartnerB);
+                if (!zwiniety(R.at(f).PartnerA, true) && !zwiniety(R.at(f).PartnerB, true))
+                    for (int32_t c : R.at(f).Dzieci)
+                        dodaj(c);
+            }
+        }
+        return int32_t(kolejka.size());
+    }
+    for (int32_t i = 0; i < n; ++i)
+        osoby[i] = true;
+    // Descendants of every downward collapse point, each node handled once.
+    {
+        TFlagi zrobiony(n, false);
+        TIndeksy stos;
+        for (int32_t p = 0; p < n; ++p) {
+            if (!zwiniety(p, true))
+                continue;
+            for (int32_t f : W.at(p).Rodziny)
+                for (int32_t c : R.at(f).Dzieci)
+                    stos.append(c);
+            while (!stos.isEmpty()) {
+                const int32_t c = stos.takeLast();
+                if (c < 0 || zrobiony.at(c))
+                    continue;
+                zrobiony[c] = true;
+                osoby[c] = false;
+                for (int32_t f : W.at(c).Rodziny)
+                    for (int32_t d : R.at(f).Dzieci)
+                        stos.append(d);
+            }
+        }
+    }
+    // Ancestors of every upward collapse point.
+    {
+        TFlagi zrobiony(n, false);
+        TIndeksy stos;
+        auto rodzice = [&](int32_t w) {
+            const int32_t rr = W.at(w).RodzinaRodzicow;
+            if (rr >= 0) {
+                stos.append(R.at(rr).PartnerA);
+                stos.append(R.at(rr).PartnerB);
+            }
+        };
+        for (int32_t p = 0; p < n; ++p) {
+            if (!zwiniety(p, false))
+                continue;
+            rodzice(p);
+            while (!stos.isEmpty()) {
+                const int32_t a = stos.takeLast();
+                if (a < 0 || zrobiony.at(a))
+                    continue;
+                zrobiony[a] = true;
+                osoby[a] = false;
+                rodzice(a);
+            }
+        }
+    }
+    // Pruning of persons left without any visible relative.
+    bool zmiana = true;
+    while (zmiana) {
+        zmiana = false;
+        for (int32_t w = 0; w < n; ++w) {
+            if (!osoby.at(w) || zwiniety(w, true) || zwiniety(w, false))
+                continue;
+            bool krewny = false;
+            bool widocznyKrewny = false;
+            auto sprawdz = [&](int32_t k) {
+                if (k < 0 || k == w)
+                    return;
+                krewny = true;
+                widocznyKrewny = widocznyKrewny || osoby.at(k);
+            };
+            const int32_t rr = W.at(w).RodzinaRodzicow;
+            if (rr >= 0) {
+                sprawdz(R.at(rr).PartnerA);
+                sprawdz(R.at(rr).PartnerB);
+            }
+            for (int32_t f : W.at(w).Rodziny) {
+                sprawdz(R.at(f).PartnerA == w ? R.at(f).PartnerB : R.at(f).PartnerA);
+                for (int32_t c : R.at(f).Dzieci)
+                    sprawdz(c);
+                if (widocznyKrewny)
+                    break;
+            }
+            if (krewny && !widocznyKrewny) {
+                osoby[w] = false;
+                zmiana = true;
+            }
+        }
+    }
+    int32_t ile = 0;
+    for (int32_t i = 0; i < n; ++i)
+        ile += osoby.at(i) ? 1 : 0;
+    for (int32_t f = 0; f < nr; ++f) {
+        const int32_t a = R.at(f).PartnerA;
+        const int32_t b = R.at(f).PartnerB;
+        rodziny[f] = (a >= 0 && osoby.at(a)) || (b >= 0 && osoby.at(b));
+    }
+    return ile;
+}
+
+void TKroDiagramLayout::UstalWidocznosc(const TStanGalezi* stan)
+{
+    ObliczWidocznosc(stan, -1, false, Widoczny, WidocznaRodzina);
+}
+
+// --- Frame metrics and word wrap ---
+
+double TKroDiagramLayout::NajszerszyNapis(const QString& tekst)
+{
+    double wynik = 0;
+    for (const QString& slowo : tekst.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        for (const QString& k : KawalkiSlowa(slowo))
+            wynik = std::max(wynik, Miara->Szerokosc(k, Opcje.CzcionkaPt));
+    return wynik;
+}
+
+void TKroDiagramLayout::ZawinWiersz(TWierszeRamki& linie, const QString& tekst, double szerokosc)
+{
+    linie.clear();
+    const QString t = tekst.trimmed();
+    if (t.isEmpty())
+        return;
+    const QStringList slowa = t.split(QLatin1Char(' '));
+    const double pt = Opcje.CzcionkaPt;
+    QString biezacy;
+    auto zamknij = [&]() {
+        if (!biezacy.isEmpty())
+            linie.append(biezacy);
+        biezacy.clear();
+    };
+    for (qsizetype i = 0; i < slowa.size(); ++i) {
+        QString slowo = slowa.at(i);
+        if (slowo.isEmpty())
+            continue;
+        if ((slowo.compare(QLatin1String("vel"), Qt::CaseInsensitive) == 0
+                || slowo.compare(QLatin1String("v."), Qt::CaseInsensitive) == 0)
+            && i + 1 < slowa.size() && !slowa.at(i + 1).isEmpty()) {
+            const QString para = slowo + QLatin1Char(' ') + slowa.at(i + 1);
+            if (Miara->Szerokosc(para, pt) <= szerokosc) {
+                slowo = para;
+                ++i;
+            }
+        }
+        if (Miara->Szerokosc(slowo, pt) <= szerokosc) {
+            if (biezacy.isEmpty())
+                biezacy = slowo;
+            else if (Miara->Szerokosc(biezacy + QLatin1Char(' ') + slowo, pt) <= szerokosc)
+                biezacy += QLatin1Char(' ') + slowo;
+            else {
+                zamknij();
+                biezacy = slowo;
+            }
+        } else {
+            for (const QString& k : KawalkiSlowa(slowo)) {
+                zamknij();
+                biezacy = k;
+            }
+        }
+    }
+    zamknij();
+}
+
+void TKroDiagramLayout::ObliczRamki()
+{
+    const double pt = Opcje.CzcionkaPt;
+    WysokoscLinii = TMiaraPisma::WysokoscWiersza(pt);
+    WciecieMm = std::max(Miara->Szerokosc(QStringLiteral("n"), pt), Opcje.Wciecie);
+    double kawalek = 0;
+    double wiersz = 0;
+    const int32_t n = Model->LiczbaWezlow;
+    for (int32_t i = 0; i < n; ++i) {
+        if (!Widoczny.at(i))
+            continue;
+        for (const QString& l : Model->Wezly.at(i).Wiersze) {
+            kawalek = std::max(kawalek, NajszerszyNapis(l));
+            wiersz = std::max(wiersz, Miara->Szerokosc(l, pt));
+        }
+    }
+    SzerokoscBezZawijania = 2 * WciecieMm + wiersz;
+    SzerokoscRamkiMm = std::max(Opcje.SzerokoscRamki, 20.0);
+    if (2 * WciecieMm + kawalek > SzerokoscRamkiMm) {
+        SzerokoscRamkiMm = 2 * WciecieMm + kawalek;
+        Komunikaty.append(Formatuj(rsRamkiPoszerzone, {TekstMm(SzerokoscRamkiMm)}));
+    }
+    const double wewnatrz = SzerokoscRamkiMm - 2 * WciecieMm;
+    LiczbaZawinietych = 0;
+    Teksty = QList<TWierszeRamki>(n);
+    int32_t linii = 1;
+    TWierszeRamki czesc;
+    for (int32_t i = 0; i < n; ++i) {
+        if (!Widoczny.at(i))
+            continue;
+        const TWierszeRamki& logiczne = Model->Wezly.at(i).Wiersze;
+        for (const QString& l : logiczne) {
+            ZawinWiersz(czesc, l, wewnatrz);
+            Teksty[i].append(czesc);
+        }
+        if (Teksty.at(i).size() > logiczne.size())
+            ++LiczbaZawinietych;
+        linii = std::max(linii, int32_t(Teksty.at(i).size()));
+    }
+    if (Opcje.WierszZapasowy)
+        ++linii;
+    WysokoscRamki = linii * WysokoscLinii + 2 * WciecieMm;
+}
+
+// --- Visit order and partner blocks ---
+
+void TKroDiagramLayout::UstalKolejnosc()
+{
+    const int32_t n = Model->LiczbaWezlow;
+    Kolejnosc = TIndeksy(n, -1);
+    int32_t licznik = 0;
+    const TWezlyDiagramu& W = Model->Wezly;
+    const TRodzinyDiagramu& R = Model->Rodziny;
+    // Depth first with an explicit stack of nodes to visit, pushed in reverse.
+    TIndeksy stos;
+    auto odwiedz = [&](int32_t start) {
+        stos.append(start);
+        while (!stos.isEmpty()) {
+            const int32_t w = stos.takeLast();
+            if (w < 0 || w >= n || !Widoczny.at(w) || Kolejnosc.at(w) >= 0)
+                continue;
+            Kolejnosc[w] = licznik++;
+            TIndeksy dalej;
+            const int32_t rr = W.at(w).RodzinaRodzicow;
+            if (rr >= 0 && WidocznaRodzina.at(rr)) {
+                dalej.append(R.at(rr).PartnerA);
+                dalej.append(R.at(rr).PartnerB);
+            }
+            for (int32_t f : W.at(w).Rodziny) {
+                if (!WidocznaRodzina.at(f))
+                    continue;
+                dalej.append(R.at(f).PartnerA);
+                dalej.append(R.at(f).PartnerB);
+                dalej.append(R.at(f).Dzieci);
+            }
+            for (qsizetype i = dalej.size() - 1; i >= 0; --i)
+                stos.append(dalej.at(i));
+        }
+    };
+    const int32_t korzen = Model->Korzen();
+    odwiedz(korzen < 0 ? 0 : korzen);
+    for (int32_t i = 0; i < n; ++i)
+        if (Widoczny.at(i) && Kolejnosc.at(i) < 0)
+            Kolejnosc[i] = licznik++;
+}
+
+bool TKroDiagramLayout::Partnerzy(int32_t a, int32_t b) const
+{
+    const int32_t n = Model->LiczbaWezlow;
+    if (a < 0 || b < 0 || a >= n || b >= n)
+        return false;
+    if (Model->Wezly.at(a).Pokolenie != Model->Wezly.at(b).Pokolenie)
+        return false;
+    for (int32_t f : Model->Wezly.at(a).Rodziny)
+        if (WidocznaRodzina.at(f) && (Model->Rodziny.at(f).PartnerA == b || Model->Rodziny.at(f).PartnerB == b))
+            return true;
+    return false;
+}
+
+double TKroDiagramLayout::OdstepMiedzyBlokami(int32_t a, int32_t b) const
+{
+    for (int32_t ma : Bloki.at(a).Wezly) {
+        const int32_t f = Model->Wezly.at(ma).RodzinaRodzicow;
+        if (f < 0 || !WidocznaRodzina.at(f))
+            continue;
+        for (int32_t mb : Bloki.at(b).Wezly)
+            if (Model->Wezly.at(mb).RodzinaRodzicow == f)
+                return Opcje.OdstepRodzenstwa;
+    }
+    return Opcje.OdstepRodzin;
+}
+
+void TKroDiagramLayout::UlozPozycje(int32_t blok)
+{
+    const TIndeksy& w = Bloki.at(blok).Wezly;
+    for (qsizetype k = 0; k < w.size(); ++k)
+        PozycjaWBloku[w.at(k)] = double(k) * (SzerokoscRamkiMm + Opcje.OdstepPartnerow);
+}
+
+void TKroDiagramLayout::ZbudujBloki()
+{
+    const int32_t n = Model->LiczbaWezlow;
+    const TWezlyDiagramu& W = Model->Wezly;
+    const TRodzinyDiagramu& R = Model->Rodziny;
+    BlokWezla = TIndeksy(n, -1);
+    PozycjaWBloku = QList<double>(n, 0.0);
+    Bloki.clear();
+    for (int32_t s = 0; s < n; ++s) {
+        if (!Widoczny.at(s) || BlokWezla.at(s) >= 0)
+            continue;
+        const int32_t nr = int32_t(Bloki.size());
+        TIndeksy czlonkowie {s};
+        BlokWezla[s] = nr;
+        for (qsizetype i = 0; i < czlonkowie.size(); ++i) {
+            const int32_t m = czlonkowie.at(i);
+            for (int32_t f : W.at(m).Rodziny) {
+                if (!WidocznaRodzina.at(f))
+                    continue;
+                for (int32_t p : {R.at(f).PartnerA, R.at(f).PartnerB})
+                    if (p >= 0 && Widoczny.at(p) && BlokWezla.at(p) < 0 && W.at(p).Pokolenie == W.at(m).Pokolenie) {
+                        BlokWezla[p] = nr;
+                        czlonkowie.append(p);
+                    }
+            }
+        }
+        TIndeksy lancuch;
+        TFlagi uzyty(czlonkowie.size(), false);
+        while (lancuch.size() < czlonkowie.size()) {
+            qsizetype wybor = -1;
+            if (!lancuch.isEmpty())
+                for (qsizetype i = 0; i < czlonkowie.size() && wybor < 0; ++i)
+                    if (!uzyty.at(i) && Partnerzy(lancuch.last(), czlonkowie.at(i)))
+                        wybor = i;
+            if (wybor < 0)
+                for (qsizetype i = 0; i < czlonkowie.size(); ++i)
+                    if (!uzyty.at(i)
+                        && (wybor < 0 || Kolejnosc.at(czlonkowie.at(i)) < Kolejnosc.at(czlonkowie.at(wybor))))
+                        wybor = i;
+            uzyty[wybor] = true;
+            lancuch.append(czlonkowie.at(wybor));
+        }
+        if (lancuch.size() >= 3) {
+            int32_t hub = -1;
+            int najwiecej = 0;
+            for (int32_t a : lancuch) {
+                int ile = 0;
+                for (int32_t b : lancuch)
+                    ile += a != b && Partnerzy(a, b) ? 1 : 0;
+                if (ile > najwiecej) {
+                    najwiecej = ile;
+                    hub = a;
+                }
+            }
+            if (hub >= 0 && najwiecej == lancuch.size() - 1) {
+                TIndeksy zebrani;
+                for (int32_t f : W.at(hub).Rodziny) {
+                    const int32_t p = R.at(f).PartnerA != hub ? R.at(f).PartnerA : R.at(f).PartnerB;
+                    if (p >= 0 && p != hub && lancuch.contains(p) && !zebrani.contains(p))
+                        zebrani.append(p);
+                }
+                if (zebrani.size() == lancuch.size() - 1) {
+                    TIndeksy nowy {zebrani.first(), hub};
+                    nowy.append(zebrani.mid(1));
+                    lancuch = nowy;
+                }
+            }
+        }
+        TBlokUkladu b;
+        b.Pokolenie = W.at(s).Pokolenie;
+        b.Wezly = lancuch;
+        b.Szerokosc = lancuch.size() * SzerokoscRamkiMm + (lancuch.size() - 1) * Opcje.OdstepPartnerow;
+        b.X = 0;
+        b.Kolejnosc = Kolejnosc.at(lancuch.first());
+        for (int32_t m : lancuch)
+            b.Kolejnosc = std::min(b.Kolejnosc, Kolejnosc.at(m));
+        Bloki.append(b);
+        UlozPozycje(nr);
+    }
+    LiczbaBlokow = int32_t(Bloki.size());
+    Pokolenia = QList<TIndeksy>(Model->MaxPokolenie - Model->MinPokolenie + 1);
+    for (int32_t b = 0; b < LiczbaBlokow; ++b) {
+        const int32_t r = WierszPokolenia(Bloki.at(b).Pokolenie);
+        if (r < 0 || r >= Pokolenia.size())
+            continue;
+        TIndeksy& wiersz = Pokolenia[r];
+        auto it = std::upper_bound(wiersz.begin(), wiersz.end(), Bloki.at(b).Kolejnosc,
+            [this](int32_t k, int32_t blok) { return k < Bloki.at(blok).Kolejnosc; });
+        wiersz.insert(it, b);
+    }
+}
+
+// --- Family point and family axes ---
+
+int32_t TKroDiagramLayout::BlokRodziny(int32_t rodzina) const
+{
+    const TRodzinaDiagramu& r = Model->Rodziny.at(rodzina);
+    if (r.PartnerA >= 0 && Widoczny.at(r.PartnerA))
+        return BlokWezla.at(r.PartnerA);
+    if (r.PartnerB >= 0 && Widoczny.at(r.PartnerB))
+        return BlokWezla.at(r.PartnerB);
+    return -1;
+}
+
+double TKroDiagramLayout::OsRodzinyWBloku(int32_t rodzina) const
+{
+    const TRodzinaDiagramu& r = Model->Rodziny.at(rodzina);
+    double s = 0;
+    int n = 0;
+    for (int32_t p : {r.PartnerA, r.PartnerB})
+        if (p >= 0 && Widoczny.at(p)) {
+            s += PozycjaWBloku.at(p) + SzerokoscRamkiMm / 2;
+            ++n;
+        }
+    return n ? s / n : 0;
+}
+
+double TKroDiagramLayout::XRodziny(int32_t rodzina) const
+{
+    const TRodzinaDiagramu& r = Model->Rodziny.at(rodzina);
+    double s = 0;
+    int n = 0;
+    for (int32_t p : {r.PartnerA, r.PartnerB})
+        if (p >= 0 && Widoczny.at(p)) {
+            s += XWezla(p) + SzerokoscRamkiMm / 2;
+            ++n;
+        }
+    return n ? s / n : 0;
+}
+
+int32_t TKroDiagramLayout::WidoczneDzieci(int32_t rodzina, int32_t& ostatnie) const
+{
+    int32_t n = 0;
+    ostatnie = -1;
+    for (int32_t c : Model->Rodziny.at(rodzina).Dzieci)
+        if (c >= 0 && Widoczny.at(c)) {
+            ++n;
+            ostatnie = c;
+        }
+    return n;
+}
+
+bool TKroDiagramLayout::PunktRodziny(int32_t rodzina, double& x, double& y) const
+{
+    const TRodzinaDiagramu& r = Model->Rodziny.at(rodzina);
+    int32_t p[2];
+    int n = 0;
+    for (int32_t q : {r.PartnerA, r.PartnerB})
+        if (q >= 0 && Widoczny.at(q))
+            p[n++] = q;
+    if (n == 0)
+        return false;
+    const double y0 = YPokolenia(Model->Wezly.at(p[0]).Pokolenie);
+    if (n == 1) {
+        x = XWezla(p[0]) + SzerokoscRamkiMm / 2;
+        y = y0 + WysokoscRamki;
+        return true;
+    }
+    double x1 = XWezla(p[0]);
+    double x2 = XWezla(p[1]);
+    if (x1 > x2)
+        std::swap(x1, x2);
+    if (x2 - x1 <= 1.6 * Opcje.OdstepPartnerow + SzerokoscRamkiMm) {
+        x = (x1 + SzerokoscRamkiMm + x2) / 2;
+        y = y0 + WysokoscRamki / 2;
+        return true;
+    }
+    double a = 0, b = 0;
+    ZejsciaRodziny(rodzina, a, b);
+    x = (x1 + a + x2 + b + SzerokoscRamkiMm) / 2;
+    y = YToruPary(rodzina);
+    return true;
+}
+
+// --- General placement and tree insertion ---
+
+struct TKroDiagramLayout::TPraca {
+    TKroDiagramLayout& L;
+    int32_t nb;
+    int32_t wierszy;
+    TIndeksy rodzinaZawieszenia, kotwica, rodzic;
+    QList<TIndeksy> dzieci;
+    TFlagi umieszczony;
+    // Row occupancy: left edges, right edges, blocks, sorted by left edge.
+    QList<QList<double>> lewe, prawe;
+    QList<TIndeksy> bloki;
+    TIndeksy znaczniki;
+    int32_t stempel = 0;
+    // The current insertion.
+    QList<double> TL, TR;
+    double najlepszyKoszt = kPusty;
+    double S = 0;
+    double P = 0;
+
+    explicit TPraca(TKroDiagramLayout& l)
+        : L(l)
+        , nb(l.LiczbaBlokow)
+        , wierszy(int32_t(l.Pokolenia.size()))
+    {
+        rodzinaZawieszenia = TIndeksy(nb, -1);
+        kotwica = TIndeksy(nb, -1);
+        rodzic = TIndeksy(nb, -1);
+        dzieci = QList<TIndeksy>(nb);
+        umieszczony = TFlagi(nb, false);
+        lewe = QList<QList<double>>(wierszy);
+        prawe = QList<QList<double>>(wierszy);
+        bloki = QList<TIndeksy>(wierszy);
+        znaczniki = TIndeksy(l.Model->LiczbaRodzin, 0);
+        for (int32_t b = 0; b < nb; ++b)
+            kotwica[b] = l.Bloki.at(b).Wezly.first();
+    }
+
+    int32_t Wiersz(int32_t b) const { return L.WierszPokolenia(L.Bloki.at(b).Pokolenie); }
+
+    void Przesun(int32_t b, double dx)
+    {
+        TIndeksy stos {b};
+        while (!stos.isEmpty()) {
+            const int32_t x = stos.takeLast();
+            L.Bloki[x].X += dx;
+            stos.append(dzieci.at(x));
+        }
+    }
+
+    TIndeksy BlokiDrzewa(int32_t b) const
+    {
+        TIndeksy wynik;
+        TIndeksy stos {b};
+        while (!stos.isEmpty()) {
+            const int32_t x = stos.takeLast();
+            wynik.append(x);
+            for (qsizetype i = dzieci.at(x).size() - 1; i >= 0; --i)
+                stos.append(dzieci.at(x).at(i));
+        }
+        return wynik;
+    }
+
+    double SrodekKotwicy(int32_t b) const
+    {
+        return L.Bloki.at(b).X + L.PozycjaWBloku.at(kotwica.at(b)) + L.SzerokoscRamkiMm / 2;
+    }
+
+    void Uloz(int32_t b, QList<double>& Lc, QList<double>& Rc)
+    {
+        Lc = QList<double>(wierszy, kPusty);
+        Rc = QList<double>(wierszy, -kPusty);
+        L.Bloki[b].X = 0;
+        if (!dzieci.at(b).isEmpty()) {
+            QList<double> Ld, Rd;
+            for (qsizetype i = 0; i < dzieci.at(b).size(); ++i) {
+                const int32_t c = dzieci.at(b).at(i);
+                Uloz(c, Ld, Rd);
+                double shift = 0;
+                if (i > 0) {
+                    const int32_t poprzedni = dzieci.at(b).at(i - 1);
+                    bool jest = false;
+                    for (int32_t r = 0; r < wierszy; ++r) {
+                        if (!(Rc.at(r) > -kPusty && Ld.at(r) < kPusty))
+                            continue;
+                        const double g = r == Wiersz(c) && rodzinaZawieszenia.at(c) == rodzinaZawieszenia.at(poprzedni)
+                            ? L.Opcje.OdstepRodzenstwa
+                            : L.Opcje.OdstepRodzin;
+                        const double v = Rc.at(r) + g - Ld.at(r);
+                        shift = jest ? std::max(shift, v) : v;
+                        jest = true;
+                    }
+                    if (!jest)
+                        shift = 0;
+                }
+                Przesun(c, shift);
+                for (int32_t r = 0; r < wierszy; ++r)
+                    if (Ld.at(r) < kPusty) {
+                        Lc[r] = std::min(Lc.at(r), Ld.at(r) + shift);
+                        Rc[r] = std::max(Rc.at(r), Rd.at(r) + shift);
+                    }
+            }
+            double lo = kPusty, hi = -kPusty, s = 0;
+            TIndeksy rodziny;
+            for (int32_t c : dzieci.at(b)) {
+                lo = std::min(lo, SrodekKotwicy(c));
+                hi = std::max(hi, SrodekKotwicy(c));
+                const int32_t f = rodzinaZawieszenia.at(c);
+                if (f >= 0 && !rodziny.contains(f)) {
+                    rodziny.append(f);
+                    s += L.OsRodzinyWBloku(f);
+                }
+            }
+            L.Bloki[b].X = (lo + hi) / 2 - s / std::max<qsizetype>(rodziny.size(), 1);
+        }
+        const int32_t r = Wiersz(b);
+        Lc[r] = std::min(Lc.at(r), L.Bloki.at(b).X);
+        Rc[r] = std::max(Rc.at(r), L.Bloki.at(b).X + L.Bloki.at(b).Szerokosc);
+    }
+
+    bool CelDrzewa(const TIndeksy& drzewo, double& cel) const
+    {
+        double suma = 0;
+        int ile = 0;
+        const TWezlyDiagramu& W = L.Model->Wezly;
+        const TRodzinyDiagramu& R = L.Model->Rodziny;
+        for (int32_t B : drzewo) {
+            const double xb = L.Bloki.at(B).X;
+            for (int32_t m : L.Bloki.at(B).Wezly) {
+                const int32_t f = W.at(m).RodzinaRodzicow;
+                if (f >= 0 && L.WidocznaRodzina.at(f) && f != rodzinaZawieszenia.at(B)) {
+                    const int32_t pb = L.BlokRodziny(f);
+                    double x, y;
+                    if (pb >= 0 && umieszczony.at(pb) && L.PunktRodziny(f, x, y)) {
+                        suma += x - (xb + L.PozycjaWBloku.at(m) + L.SzerokoscRamkiMm / 2);
+                        ++ile;
+                    }
+                }
+                for (int32_t g : W.at(m).Rodziny) {
+                    if (!L.WidocznaRodzina.at(g))
+                        continue;
+                    for (int32_t c : R.at(g).Dzieci) {
+                        if (c < 0 || !L.Widoczny.at(c))
+                            continue;
+                        const int32_t cb = L.BlokWezla.at(c);
+                        if (cb < 0 || rodzinaZawieszenia.at(cb) == g || !umieszczony.at(cb))
+                            continue;
+                        suma += (L.Bloki.at(cb).X + L.PozycjaWBloku.at(c) + L.SzerokoscRamkiMm / 2)
+                            - (L.OsRodzinyWBloku(g) + xb);
+                        ++ile;
+                    }
+                }
+            }
+        }
+        cel = ile ? suma / ile : 0;
+        return ile > 0;
+    }
+
+    void ObliczZasieg(const TIndeksy& drzewo)
+    {
+        TL = QList<double>(wierszy, kPusty);
+        TR = QList<double>(wierszy, -kPusty);
+        for (int32_t b : drzewo) {
+            const int32_t r = Wiersz(b);
+            TL[r] = std::min(TL.at(r), L.Bloki.at(b).X);
+            TR[r] = std::max(TR.at(r), L.Bloki.at(b).X + L.Bloki.at(b).Szerokosc);
+        }
+    }
+
+    bool RozdzielaRodzenstwo(int32_t r, qsizetype k)
+    {
+        const qsizetype n = bloki.at(r).size();
+        if (k <= 0 || k >= n)
+            return false;
+        const int32_t s = ++stempel;
+        for (qsizetype i = 0; i < k; ++i) {
+            const int32_t f = rodzinaZawieszenia.at(bloki.at(r).at(i));
+            if (f >= 0)
+                znaczniki[f] = s;
+        }
+        for (qsizetype i = k; i < n; ++i) {
+            const int32_t f = rodzinaZawieszenia.at(bloki.at(r).at(i));
+            if (f >= 0 && znaczniki.at(f) == s)
+                return true;
+        }
+        return false;
+    }
+
+    double KaraWiersza(int32_t r, double a, double b, bool pchaj)
+    {
+        QList<double>& lw = lewe[r];
+        QList<double>& pw = prawe[r];
+        const TIndeksy& bw = bloki.at(r);
+        const qsizetype n = bw.size();
+        const double odstep = L.Opcje.OdstepRodzin;
+        qsizetype k = 0;
+        while (k < n && (lw.at(k) + pw.at(k)) / 2 < (a + b) / 2)
+            ++k;
+        if (k > 0 && k < n && L.OdstepMiedzyBlokami(bw.at(k - 1), bw.at(k)) < odstep && pw.at(k - 1) > a - odstep
+            && lw.at(k) < b + odstep)
+            return kPusty;
+        if (RozdzielaRodzenstwo(r, k))
+            return kPusty;
+        double maxL = 0, sumL = 0, maxR = 0, sumR = 0;
+        double granica = a - odstep;
+        for (qsizetype j = k - 1; j >= 0; --j) {
+            if (pw.at(j) <= granica)
+                break;
+            const double push = pw.at(j) - granica;
+            maxL = std::max(maxL, push);
+            sumL += push;
+            const double nowaLewa = lw.at(j) - push;
+            if (pchaj) {
+                lw[j] = nowaLewa;
+                pw[j] = pw.at(j) - push;
+                L.Bloki[bw.at(j)].X = nowaLewa;
+            }
+            if (j > 0)
+                granica = nowaLewa - L.OdstepMiedzyBlokami(bw.at(j - 1), bw.at(j));
+        }
+        granica = b + odstep;
+        for (qsizetype j = k; j < n; ++j) {
+            if (lw.at(j) >= granica)
+                break;
+            const double push = granica - lw.at(j);
+            maxR = std::max(maxR, push);
+            sumR += push;
+            const double prawa = pw.at(j) + push;
+            if (pchaj) {
+                lw[j] = lw.at(j) + push;
+                pw[j] = prawa;
+                L.Bloki[bw.at(j)].X = lw.at(j);
+            }
+            if (j < n - 1)
+                granica = prawa + L.OdstepMiedzyBlokami(bw.at(j), bw.at(j + 1));
+        }
+        return maxL + 0.15 * (sumL - maxL) + maxR + 0.15 * (sumR - maxR);
+    }
+
+    void OcenKandydata(double x)
+    {
+        double koszt = std::abs(x - P);
+        if (koszt >= najlepszyKoszt)
+            return;
+        for (int32_t r = 0; r < wierszy; ++r) {
+            if (TL.at(r) >= kPusty)
+                continue;
+            koszt += KaraWiersza(r, TL.at(r) + x, TR.at(r) + x, false);
+            if (koszt >= najlepszyKoszt)
+                return;
+        }
+        najlepszyKoszt = koszt;
+        S = x;
+    }
+
+    qsizetype KolizjaWWierszu(int32_t r, double a, double b, bool wPrawo) const
+    {
+        const double odstep = L.Opcje.OdstepRodzin;
+        qsizetype wynik = -1;
+        for (qsizetype i = 0; i < bloki.at(r).size(); ++i) {
+            if (!(lewe.at(r).at(i) < b + odstep && prawe.at(r).at(i) > a - odstep))
+                continue;
+            if (wynik < 0
+                || (wPrawo ? prawe.at(r).at(i) < prawe.at(r).at(wynik) : lewe.at(r).at(i) > lewe.at(r).at(wynik)))
+                wynik = i;
+        }
+        return wynik;
+    }
+
+    double PrzesunDoWolnego(double x, bool wPrawo) const
+    {
+        const double odstep = L.Opcje.OdstepRodzin;
+        bool ruch = true;
+        for (int przebieg = 0; ruch && przebieg <= 100000; ++przebieg) {
+            ruch = false;
+            for (int32_t r = 0; r < wierszy; ++r) {
+                if (TL.at(r) >= kPusty)
+                    continue;
+                const qsizetype i = KolizjaWWierszu(r, TL.at(r) + x, TR.at(r) + x, wPrawo);
+                if (i < 0)
+                    continue;
+                x = wPrawo ? prawe.at(r).at(i) + odstep - TL.at(r) : lewe.at(r).at(i) - odstep - TR.at(r);
+                ruch = true;
+            }
+        }
+        return x;
+    }
+
+    void ZajmijBlok(int32_t b)
+    {
+        umieszczony[b] = true;
+        const int32_t r = Wiersz(b);
+        const double x = L.Bloki.at(b).X;
+        qsizetype k = lewe.at(r).size();
+        while (k > 0 && lewe.at(r).at(k - 1) > x)
+            --k;
+        lewe[r].insert(k, x);
+        prawe[r].insert(k, x + L.Bloki.at(b).Szerokosc);
+        bloki[r].insert(k, b);
+    }
+
+    void UsunDrzewo(const TIndeksy& drzewo)
+    {
+        for (int32_t b : drzewo) {
+            umieszczony[b] = false;
+            const int32_t r = Wiersz(b);
+            const qsizetype i = bloki.at(r).indexOf(b);
+            if (i >= 0) {
+                lewe[r].removeAt(i);
+                prawe[r].removeAt(i);
+                bloki[r].removeAt(i);
+            }
+        }
+    }
+
+    void WstawDrzewo(int32_t korzen, double preferowane)
+    {
+        const TIndeksy drzewo = BlokiDrzewa(korzen);
+        ObliczZasieg(drzewo);
+        P = preferowane;
+        najlepszyKoszt = kPusty;
+        bool jest = false;
+        double awaryjne = 0;
+        for (int32_t r = 0; r < wierszy; ++r) {
+            if (TL.at(r) >= kPusty || bloki.at(r).isEmpty())
+                continue;
+            const double v = prawe.at(r).last() + L.Opcje.OdstepRodzin - TL.at(r);
+            awaryjne = jest ? std::max(awaryjne, v) : v;
+            jest = true;
+        }
+        S = jest ? awaryjne : P;
+        const double fallback = S;
+        OcenKandydata(P);
+        OcenKandydata(0);
+        OcenKandydata(PrzesunDoWolnego(P, true));
+        OcenKandydata(PrzesunDoWolnego(P, false));
+        for (int32_t r = 0; r < wierszy; ++r) {
+            const qsizetype n = bloki.at(r).size();
+            if (TL.at(r) >= kPusty || n == 0)
+                continue;
+            OcenKandydata(lewe.at(r).at(0) - L.Opcje.OdstepRodzin - TR.at(r));
+            for (qsizetype i = 0; i + 1 < n; ++i)
+                OcenKandydata((prawe.at(r).at(i) + lewe.at(r).at(i + 1)) / 2 - (TL.at(r) + TR.at(r)) / 2);
+            OcenKandydata(prawe.at(r).at(n - 1) + L.Opcje.OdstepRodzin - TL.at(r));
+        }
+        if (najlepszyKoszt >= kPusty)
+            S = fallback;
+        const double przesuniecie = S;
+        Przesun(korzen, przesuniecie);
+        for (int32_t r = 0; r < wierszy; ++r)
+            if (TL.at(r) < kPusty)
+                KaraWiersza(r, TL.at(r) + przesuniecie, TR.at(r) + przesuniecie, true);
+        for (int32_t b : drzewo)
+            ZajmijBlok(b);
+    }
+};
+
+void TKroDiagramLayout::SortujWiersze()
+{
+    for (TIndeksy& wiersz : Pokolenia)
+        for (qsizetype i = 1; i < wiersz.size(); ++i) {
+            const int32_t b = wiersz.at(i);
+            qsizetype j = i;
+            while (j > 0 && Bloki.at(wiersz.at(j - 1)).X > Bloki.at(b).X) {
+                wiersz[j] = wiersz.at(j - 1);
+                --j;
+            }
+            wiersz[j] = b;
+        }
+}
+
+void TKroDiagramLayout::RozmiescBloki()
+{
+    if (LiczbaBlokow == 0)
+        return;
+    TPraca p(*this);
+    const TWezlyDiagramu& W = Model->Wezly;
+    const TRodzinyDiagramu& R = Model->Rodziny;
+    // 1. Anchors and parent blocks.
+    for (int32_t b = 0; b < LiczbaBlokow; ++b)
+        for (int32_t m : Bloki.at(b).Wezly) {
+            const int32_t f = W.at(m).RodzinaRodzicow;
+            if (f < 0 || !WidocznaRodzina.at(f))
+                continue;
+            const int32_t pb = BlokRodziny(f);
+            if (pb < 0 || Bloki.at(pb).Pokolenie >= Bloki.at(b).Pokolenie)
+                continue;
+            if (p.rodzinaZawieszenia.at(b) >= 0
+                && !(W.at(m).Plec == QLatin1String("M") && W.at(p.kotwica.at(b)).Plec != QLatin1String("M")))
+                continue;
+            p.rodzinaZawieszenia[b] = f;
+            p.kotwica[b] = m;
+            p.rodzic[b] = pb;
+        }
+    // 2. Children lists.
+    TFlagi dodany(LiczbaBlokow, false);
+    for (int32_t b = 0; b < LiczbaBlokow; ++b)
+        for (int32_t m : Bloki.at(b).Wezly)
+            for (int32_t f : W.at(m).Rodziny) {
+                if (!WidocznaRodzina.at(f))
+                    continue;
+                for (int32_t c : R.at(f).Dzieci) {
+                    if (c < 0 || !Widoczny.at(c))
+                        continue;
+                    const int32_t cb = BlokWezla.at(c);
+                    if (cb >= 0 && p.rodzic.at(cb) == b && p.rodzinaZawieszenia.at(cb) == f && !dodany.at(cb)) {
+                        p.dzieci[b].append(cb);
+                        dodany[cb] = true;
+                    }
+                }
+            }
+    // 3. Reversal towards the middle of the sibling group.
+    for (int32_t b = 0; b < LiczbaBlokow; ++b) {
+        if (p.rodzic.at(b) < 0 || Bloki.at(b).Wezly.size() < 2)
+            continue;
+        const TIndeksy& rodzenstwo = p.dzieci.at(p.rodzic.at(b));
+        const qsizetype przed = rodzenstwo.indexOf(b);
+        const qsizetype po = rodzenstwo.size() - 1 - przed;
+        const qsizetype k = Bloki.at(b).Wezly.indexOf(p.kotwica.at(b));
+        const qsizetype reszta = Bloki.at(b).Wezly.size() - 1 - k;
+        if ((po > przed && reszta > k) || (przed > po && k > reszta)) {
+            std::reverse(Bloki[b].Wezly.begin(), Bloki[b].Wezly.end());
+            UlozPozycje(b);
+        }
+    }
+    // 4. Trees.
+    TIndeksy korzenDrzewa(LiczbaBlokow, -1);
+    TIndeksy korzenie;
+    QList<int32_t> rozmiar;
+    for (int32_t b = 0; b < LiczbaBlokow; ++b) {
+        int32_t k = b;
+        while (p.rodzic.at(k) >= 0)
+            k = p.rodzic.at(k);
+        korzenDrzewa[b] = k;
+    }
+    for (int32_t b = 0; b < LiczbaBlokow; ++b)
+        if (korzenDrzewa.at(b) == b)
+            korzenie.append(b);
+    {
+        TIndeksy ile(LiczbaBlokow, 0);
+        for (int32_t b = 0; b < LiczbaBlokow; ++b)
+            ++ile[korzenDrzewa.at(b)];
+        for (int32_t k : korzenie)
+            rozmiar.append(ile.at(k));
+    }
+    // 5. Local layout.
+    {
+        QList<double> Lc, Rc;
+        for (int32_t k : korzenie)
+            p.Uloz(k, Lc, Rc);
+    }
+    // 6. Start tree.
+    const int32_t wezelKorzenia = Model->Korzen();
+    int32_t start = korzenie.first();
+    if (wezelKorzenia >= 0 && wezelKorzenia < Widoczny.size() && Widoczny.at(wezelKorzenia)
+        && BlokWezla.at(wezelKorzenia) >= 0)
+        start = korzenDrzewa.at(BlokWezla.at(wezelKorzenia));
+    p.WstawDrzewo(start, 0);
+    // 7. Remaining trees.
+    for (;;) {
+        qsizetype wybor = -1;
+        bool wyborPolaczony = false;
+        double wyborCel = 0;
+        for (qsizetype i = 0; i < korzenie.size(); ++i) {
+            const int32_t k = korzenie.at(i);
+            if (p.umieszczony.at(k))
+                continue;
+            double cel = 0;
+            const bool polaczony = p.CelDrzewa(p.BlokiDrzewa(k), cel);
+            if (polaczony) {
+                if (!wyborPolaczony || rozmiar.at(i) > rozmiar.at(wybor)) {
+                    wybor = i;
+                    wyborPolaczony = true;
+                    wyborCel = cel;
+                }
+            } else if (!wyborPolaczony && (wybor < 0 || rozmiar.at(i) > rozmiar.at(wybor))) {
+                wybor = i;
+            }
+        }
+        if (wybor < 0)
+            break;
+        const int32_t k = korzenie.at(wybor);
+        double preferowane = wyborCel;
+        if (!wyborPolaczony) {
+            double prawa = -kPusty;
+            for (int32_t r = 0; r < p.wierszy; ++r)
+                for (double x : p.prawe.at(r))
+                    prawa = std::max(prawa, x);
+            double lewa = kPusty;
+            for (int32_t b : p.BlokiDrzewa(k))
+                lewa = std::min(lewa, Bloki.at(b).X);
+            preferowane = prawa + Opcje.OdstepRodzin - lewa;
+        }
+        p.WstawDrzewo(k, preferowane);
+    }
+    // 8. Small trees once more, twice.
+    for (int przebieg = 0; przebieg < 2; ++przebieg)
+        for (qsizetype i = 0; i < korzenie.size(); ++i) {
+            const int32_t k = korzenie.at(i);
+            if (k == start || rozmiar.at(i) > 3)
+                continue;
+            const TIndeksy drzewo = p.BlokiDrzewa(k);
+            double cel = 0;
+            if (!p.CelDrzewa(drzewo, cel))
+                continue;
+            p.UsunDrzewo(drzewo);
+            if (!p.CelDrzewa(drzewo, cel))
+                cel = 0;
+            p.WstawDrzewo(k, cel);
+        }
+    // 9. Rows sorted by X; 10. compaction.
+    SortujWiersze();
+    WyrownajGrupy();
+}
+
+// --- Union-mode placement ---
+
+void TKroDiagramLayout::UstawPare(int32_t blok)
+{
+    TBlokUkladu& b = Bloki[blok];
+    if (b.Wezly.size() != 2 || Model->Wezly.at(b.Wezly.at(0)).Plec != QLatin1String("F")
+        || Model->Wezly.at(b.Wezly.at(1)).Plec != QLatin1String("M"))
+        return;
+    std::swap(b.Wezly[0], b.Wezly[1]);
+    UlozPozycje(blok);
+}
+
+bool TKroDiagramLayout::RozmiescZwiazek()
+{
+    const int32_t korzen = Model->Korzen();
+    if (LiczbaBlokow == 0 || korzen < 0 || !Widoczny.at(korzen))
+        return false;
+    const TWezlyDiagramu& W = Model->Wezly;
+    const TRodzinyDiagramu& R = Model->Rodziny;
+    const int32_t wierszy = int32_t(Pokolenia.size());
+    TFlagi osiagniety(LiczbaBlokow, false);
+    QList<TIndeksy> wGore(LiczbaBlokow), wDol(LiczbaBlokow);
+    TIndeksy przezWezel(LiczbaBlokow, -1), przezRodzine(LiczbaBlokow, -1);
+    const int32_t K = BlokWezla.at(korzen);
+    osiagniety[K] = true;
+    UstawPare(K);
+    std::function<void(int32_t)> przodkowie = [&](int32_t b) {
+        const TIndeksy czlonkowie = Bloki.at(b).Wezly;
+        for (int32_t d : czlonkowie) {
+            const int32_t f = W.at(d).RodzinaRodzicow;
+            if (f < 0 || !WidocznaRodzina.at(f))
+                continue;
+            const int32_t pb = BlokRodziny(f);
+            if (pb < 0 || osiagniety.at(pb) || Bloki.at(pb).Pokolenie >= Bloki.at(b).Pokolenie)
+                continue;
+            osiagniety[pb] = true;
+            przezWezel[pb] = d;
+            UstawPare(pb);
+            wGore[b].append(pb);
+            przodkowie(pb);
+        }
+    };
+    std::function<void(int32_t)> potomkowie = [&](int32_t b) {
+        const TIndeksy czlonkowie = Bloki.at(b).Wezly;
+        for (int32_t m : czlonkowie)
+            for (int32_t f : W.at(m).Rodziny) {
+                if (!WidocznaRodzina.at(f))
+                    continue;
+                for (int32_t c : R.at(f).Dzieci) {
+                    if (c < 0 || !Widoczny.at(c))
+                        continue;
+                    const int32_t cb = BlokWezla.at(c);
+                    if (cb < 0 || osiagniety.at(cb) || Bloki.at(b).Pokolenie >= Bloki.at(cb).Pokolenie)
+                        continue;
+                    osiagniety[cb] = true;
+                    przezWezel[cb] = c;
+                    przezRodzine[cb] = f;
+                    wDol[b].append(cb);
+                    potomkowie(cb);
+                }
+            }
+    };
+    przodkowie(K);
+    potomkowie(K);
+    for (int32_t b = 0; b < LiczbaBlokow; ++b)
+        if (!osiagniety.at(b))
+            return false;
+    auto przesun = [&](int32_t b, double dx, const QList<TIndeksy>& lista) {
+        TIndeksy stos {b};
+        while (!stos.isEmpty()) {
+            const int32_t x = stos.takeLast();
+            Bloki[x].X += dx;
+            stos.append(lista.at(x));
+        }
+    };
+    auto scal = [&](QList<double>& Lc, QList<double>& Rc, const QList<double>& Ld, const QList<double>& Rd, double s) {
+        for (int32_t r = 0; r < wierszy; ++r)
+            if (Ld.at(r) < kPusty) {
+                Lc[r] = std::min(Lc.at(r), Ld.at(r) + s);
+                Rc[r] = std::max(Rc.at(r), Rd.at(r) + s);
+            }
+    };
+    auto wlasnyWiersz = [&](int32_t b, QList<double>& Lc, QList<double>& Rc) {
+        const int32_t r = WierszPokolenia(Bloki.at(b).Pokolenie);
+        Lc[r] = std::min(Lc.at(r), Bloki.at(b).X);
+        Rc[r] = std::max(Rc.at(r), Bloki.at(b).X + Bloki.at(b).Szerokosc);
+    };
+    std::function<void(int32_t, QList<double>&, QList<double>&)> ulozPrzodkow
+        = [&](int32_t b, QList<double>& Lc, QList<double>& Rc) {
+              Lc = QList<double>(wierszy, kPusty);
+              Rc = QList<double>(wierszy, -kPusty);
+              Bloki[b].X = 0;
+              if (!wGore.at(b).isEmpty()) {
+                  QList<double> Ld, Rd;
+                  for (qsizetype i = 0; i < wGore.at(b).size(); ++i) {
+                      const int32_t pb = wGore.at(b).at(i);
+                      ulozPrzodkow(pb, Ld, Rd);
+                      double shift = 0;
+                      if (i > 0 && b == K) {
+                          double maxR = -kPusty, minL = kPusty;
+                          for (int32_t r = 0; r < wierszy; ++r) {
+                              maxR = std::max(maxR, Rc.at(r));
+                              minL = std::min(minL, Ld.at(r));
+                          }
+                          shift = maxR > -kPusty && minL < kPusty ? maxR + Opcje.OdstepRodzin - minL : 0;
+                      } else if (i > 0) {
+                          bool jest = false;
+                          for (int32_t r = 0; r < wierszy; ++r)
+                              if (Rc.at(r) > -kPusty && Ld.at(r) < kPusty) {
+                                  const double v = Rc.at(r) + Opcje.OdstepRodzin - Ld.at(r);
+                                  shift = jest ? std::max(shift, v) : v;
+                                  jest = true;
+                              }
+                      }
+                      przesun(pb, shift, wGore);
+                      scal(Lc, Rc, Ld, Rd, shift);
+                  }
+                  double s = 0;
+                  for (int32_t pb : wGore.at(b)) {
+                      const int32_t d = przezWezel.at(pb);
+                      const int32_t f = W.at(d).RodzinaRodzicow;
+                      s += OsRodzinyWBloku(f) + Bloki.at(pb).X - PozycjaWBloku.at(d) - SzerokoscRamkiMm / 2;
+                  }
+                  Bloki[b].X = s / double(wGore.at(b).size());
+              }
+              wlasnyWiersz(b, Lc, Rc);
+          };
+    std::function<void(int32_t, QList<double>&, QList<double>&)> ulozPotomkow
+        = [&](int32_t b, QList<double>& Lc, QList<double>& Rc) {
+              Lc = QList<double>(wierszy, kPusty);
+              Rc = QList<double>(wierszy, -kPusty);
+              Bloki[b].X = 0;
+              if (!wDol.at(b).isEmpty()) {
+                  QList<double> Ld, Rd;
+                  for (qsizetype i = 0; i < wDol.at(b).size(); ++i) {
+                      const int32_t cb = wDol.at(b).at(i);
+                      ulozPotomkow(cb, Ld, Rd);
+                      double shift = 0;
+                      if (i > 0) {
+                          const double g = przezRodzine.at(cb) == przezRodzine.at(wDol.at(b).at(i - 1))
+                              ? Opcje.OdstepRodzenstwa
+                              : Opcje.OdstepRodzin;
+                          const int32_t rc = WierszPokolenia(Bloki.at(cb).Pokolenie);
+                          bool jest = false;
+                          for (int32_t r = 0; r < wierszy; ++r)
+                              if (Rc.at(r) > -kPusty && Ld.at(r) < kPusty) {
+                                  const double v = Rc.at(r) + (r == rc ? g : Opcje.OdstepRodzin) - Ld.at(r);
+                                  shift = jest ? std::max(shift, v) : v;
+                                  jest = true;
+                              }
+                      }
+                      przesun(cb, shift, wDol);
+                      scal(Lc, Rc, Ld, Rd, shift);
+                  }
+                  double lo = kPusty, hi = -kPusty, s = 0;
+                  TIndeksy rodziny;
+                  for (int32_t cb : wDol.at(b)) {
+                      const int32_t v = przezWezel.at(cb);
+                      const double srodek = Bloki.at(cb).X + PozycjaWBloku.at(v) + SzerokoscRamkiMm / 2;
+                      lo = std::min(lo, srodek);
+                      hi = std::max(hi, srodek);
+                      const int32_t f = przezRodzine.at(cb);
+                      if (!rodziny.contains(f)) {
+                          rodziny.append(f);
+                          s += OsRodzinyWBloku(f);
+                      }
+                  }
+                  Bloki[b].X = (lo + hi) / 2 - s / std::max<qsizetype>(rodziny.size(), 1);
+              }
+              wlasnyWiersz(b, Lc, Rc);
+          };
+    QList<double> Lc, Rc;
+    ulozPrzodkow(K, Lc, Rc);
+    const double x0 = Bloki.at(K).X;
+    ulozPotomkow(K, Lc, Rc);
+    przesun(K, x0 - Bloki.at(K).X, wDol);
+    SortujWiersze();
+    return true;
+}
+
+// --- Compaction ---
+
+bool TKroDiagramLayout::PozycjaDlaJedynakow(int32_t blok, double& x) const
+{
+    const TBlokUkladu& B = Bloki.at(blok);
+    double suma = 0;
+    int ile = 0;
+    for (int32_t m : B.Wezly) {
+        const int32_t f = Model->Wezly.at(m).RodzinaRodzicow;
+        int32_t c = -1;
+        if (f >= 0 && WidocznaRodzina.at(f) && WidoczneDzieci(f, c) == 1) {
+            suma += XRodziny(f) - PozycjaWBloku.at(m) - SzerokoscRamkiMm / 2;
+            ++ile;
+        }
+        for (int32_t g : Model->Wezly.at(m).Rodziny) {
+            if (!WidocznaRodzina.at(g))
+                continue;
+            const int32_t a = Model->Rodziny.at(g).PartnerA;
+            if (a != m && a >= 0 && Widoczny.at(a) && BlokWezla.at(a) == blok)
+                continue;
+            if (WidoczneDzieci(g, c) == 1) {
+                suma += B.X + (XWezla(c) + SzerokoscRamkiMm / 2) - XRodziny(g);
+                ++ile;
+            }
+        }
+    }
+    x = ile ? suma / ile : B.X;
+    return ile > 0;
+}
+
+bool TKroDiagramLayout::PrzesuniecieGrupy(const TIndeksy& wiersz, int pierwszy, int ostatni, double& przesuniecie) const
+{
+    double suma = 0;
+    int ile = 0;
+    TIndeksy uzyte;
+    for (int i = pierwszy; i <= ostatni; ++i) {
+        const int32_t b = wiersz.at(i);
+        double x;
+        if (PozycjaDlaJedynakow(b, x)) {
+            suma += x - Bloki.at(b).X;
+            ++ile;
+        }
+        for (int32_t m : Bloki.at(b).Wezly) {
+            const int32_t f = Model->Wezly.at(m).RodzinaRodzicow;
+            int32_t c;
+            if (f < 0 || !WidocznaRodzina.at(f) || WidoczneDzieci(f, c) < 2 || uzyte.contains(f))
+                continue;
+            uzyte.append(f);
+            double lo = kPusty, hi = -kPusty;
+            for (int j = pierwszy; j <= ostatni; ++j)
+                for (int32_t v : Bloki.at(wiersz.at(j)).Wezly)
+                    if (Model->Wezly.at(v).RodzinaRodzicow == f) {
+                        const double s = XWezla(v) + SzerokoscRamkiMm / 2;
+                        lo = std::min(lo, s);
+                        hi = std::max(hi, s);
+                    }
+            suma += XRodziny(f) - (lo + hi) / 2;
+            ++ile;
+        }
+    }
+    przesuniecie = ile ? suma / ile : 0;
+    return ile > 0;
+}
+
+void TKroDiagramLayout::WyrownajGrupy()
+{
+    const int32_t wierszy = int32_t(Pokolenia.size());
+    for (int przebieg = 1; przebieg <= 6; ++przebieg)
+        for (int32_t k = 0; k < wierszy; ++k) {
+            const TIndeksy& wiersz = Pokolenia.at(przebieg % 2 == 1 ? k : wierszy - 1 - k);
+            const int n = int(wiersz.size());
+            int i = 0;
+            while (i < n) {
+                int j = i;
+                while (j + 1 < n && OdstepMiedzyBlokami(wiersz.at(j), wiersz.at(j + 1)) < Opcje.OdstepRodzin)
+                    ++j;
+                double chce;
+                if (PrzesuniecieGrupy(wiersz, i, j, chce)) {
+                    const TBlokUkladu& pierwszy = Bloki.at(wiersz.at(i));
+                    const TBlokUkladu& ostatni = Bloki.at(wiersz.at(j));
+                    double lo = -kPusty, hi = kPusty;
+                    if (i > 0) {
+                        const TBlokUkladu& s = Bloki.at(wiersz.at(i - 1));
+                        lo = OdstepMiedzyBlokami(wiersz.at(i - 1), wiersz.at(i)) + s.X + s.Szerokosc - pierwszy.X;
+                    }
+                    if (j < n - 1)
+                        hi = Bloki.at(wiersz.at(j + 1)).X - OdstepMiedzyBlokami(wiersz.at(j), wiersz.at(j + 1))
+                            - (ostatni.X + ostatni.Szerokosc);
+                    if (hi >= lo) {
+                        const double s = std::max(lo, std::min(hi, chce));
+                        for (int q = i; q <= j; ++q)
+                            Bloki[wiersz.at(q)].X += s;
+                    }
+                }
+                i = j + 1;
+            }
+        }
+}
+
+void TKroDiagramLayout::ZwezPrzerwy()
+{
+    if (LiczbaBlokow < 2)
+        return;
+    TIndeksy porzadek(LiczbaBlokow);
+    for (int32_t i = 0; i < LiczbaBlokow; ++i)
+        porzadek[i] = i;
+    std::stable_sort(
+        porzadek.begin(), porzadek.end(), [this](int32_t a, int32_t b) { return Bloki.at(a).X < Bloki.at(b).X; });
+    QList<double> przesuniecia(LiczbaBlokow, 0.0);
+    double krawedz = Bloki.at(porzadek.first()).X + Bloki.at(porzadek.first()).Szerokosc;
+    double razem = 0;
+    for (int32_t i = 1; i < LiczbaBlokow; ++i) {
+        const TBlokUkladu& b = Bloki.at(porzadek.at(i));
+        if (b.X - krawedz > Opcje.OdstepRodzin)
+            razem += b.X - krawedz - Opcje.OdstepRodzin;
+        przesuniecia[porzadek.at(i)] = razem;
+        krawedz = std::max(krawedz, b.X + b.Szerokosc);
+    }
+    for (int32_t i = 0; i < LiczbaBlokow; ++i)
+        Bloki[i].X -= przesuniecia.at(i);
+}
+
+// --- Connector routing ---
+
+double TKroDiagramLayout::SrodekWezla(int32_t wezel) const
+{
+    return XWezla(wezel) + SzerokoscRamkiMm / 2 + (wezel < Przesuniecie.size() ? Przesuniecie.at(wezel) : 0);
+}
+
+void TKroDiagramLayout::ZejsciaRodziny(int32_t rodzina, double& lewe, double& prawe) const
+{
+    lewe = rodzina >= 0 && rodzina < ZejscieA.size() ? ZejscieA.at(rodzina) : 0;
+    prawe = rodzina >= 0 && rodzina < ZejscieB.size() ? ZejscieB.at(rodzina) : 0;
+}
+
+double TKroDiagramLayout::YToruPary(int32_t rodzina) const
+{
+    const TRodzinaDiagramu& r = Model->Rodziny.at(rodzina);
+    const int32_t p = r.PartnerA >= 0 ? r.PartnerA : r.PartnerB;
+    const int32_t g = p >= 0 ? Model->Wezly.at(p).Pokolenie : r.Pokolenie;
+    const double dol = YPokolenia(g) + WysokoscRamki;
+    const int32_t przerwa = WierszPokolenia(g) + 1;
+    if (rodzina >= TorPary.size() || TorPary.at(rodzina) < 0 || przerwa >= WysokoscPrzerwy.size())
+        return dol + Opcje.OdstepPokolen * 0.25;
+    const double h = WysokoscPrzerwy.at(przerwa);
+    const int P = TorowPary.at(przerwa);
+    const int D = TorowDzieci.at(przerwa);
+    return dol + (TorPary.at(rodzina) + 1) * h / (P + D + 1);
+}
+
+double TKroDiagramLayout::YSzynyDzieci(int32_t rodzina) const
+{
+    const TRodzinaDiagramu& r = Model->Rodziny.at(rodzina);
+    int32_t pierwsze = -1;
+    for (int32_t c : r.Dzieci)
+        if (c >= 0 && Widoczny.at(c)) {
+            pierwsze = c;
+            break;
+        }
+    const int32_t p = r.PartnerA >= 0 ? r.PartnerA : r.PartnerB;
+    const int32_t g = p >= 0 ? Model->Wezly.at(p).Pokolenie : r.Pokolenie;
+    const int32_t przerwa = pierwsze >= 0 ? WierszPokolenia(Model->Wezly.at(pierwsze).Pokolenie) : -1;
+    if (pierwsze < 0 || rodzina >= TorDzieci.size() || TorDzieci.at(rodzina) < 0 || przerwa < 0
+        || przerwa >= WysokoscPrzerwy.size() || przerwa >= WierszY.size())
+        return YPokolenia(g + 1) - Opcje.OdstepPokolen * 0.5;
+    const double h = WysokoscPrzerwy.at(przerwa);
+    const int P = TorowPary.at(przerwa);
+    const int D = TorowDzieci.at(przerwa);
+    const double y0 = WierszY.at(przerwa) - h;
+    return y0 + (P + TorDzieci.at(rodzina) + 1) * h / (P + D + 1);
+}
+
+namespace {
+
+struct TOdcinek {
+    double Lewy;
+    double Prawy;
+    int32_t Rodzina;
+};
+
+// Greedy tracks for the runs of one gap; the track of each run into tory.
+int PrzydzielTory(QList<TOdcinek> odcinki, TIndeksy& tory, double luz)
+{
+    std::stable_sort(odcinki.begin(), odcinki.end(), [](const TOdcinek& a, const TOdcinek& b) {
+        return a.Lewy < b.Lewy || (a.Lewy == b.Lewy && a.Rodzina < b.Rodzina);
+    });
+    QList<double> koniec;
+    for (const TOdcinek& o : odcinki) {
+        int t = -1;
+        for (int i = 0; i < koniec.size() && t < 0; ++i)
+            if (o.Lewy > koniec.at(i) + luz)
+                t = i;
+        if (t < 0) {
+            t = int(koniec.size());
+            koniec.append(o.Prawy);
+        } else
+            koniec[t] = o.Prawy;
+        tory[o.Rodzina] = t;
+    }
+    return int(koniec.size());
+}
+
+} // namespace
+
+void TKroDiagramLayout::RozprowadzLinie()
+{
+    const int32_t nr = Model->LiczbaRodzin;
+    const int32_t nw = Model->LiczbaWezlow;
+    const int32_t R = int32_t(Pokolenia.size());
+    const TRodzinyDiagramu& F = Model->Rodziny;
+    TorDzieci = TIndeksy(nr, -1);
+    TorPary = TIndeksy(nr, -1);
+    ZejscieA = QList<double>(nr, 0.0);
+    ZejscieB = QList<double>(nr, 0.0);
+    Przesuniecie = QList<double>(nw, 0.0);
+    TorowDzieci = TIndeksy(R + 1, 0);
+    TorowPary = TIndeksy(R + 1, 0);
+    const double luz = Opcje.OdstepRodzenstwa * 0.5;
+    auto potrzebujeU = [&](int32_t f) {
+        const int32_t a = F.at(f).PartnerA, b = F.at(f).PartnerB;
+        return WidocznaRodzina.at(f) && a >= 0 && b >= 0 && Widoczny.at(a) && Widoczny.at(b)
+            && std::abs(XWezla(a) - XWezla(b)) > SzerokoscRamkiMm + 1.6 * Opcje.OdstepPartnerow;
+    };
+    // U-lines: drop offsets per partner, spread around the frame centre.
+    QList<TIndeksy> uWezla(nw);
+    TFlagi u(nr, false);
+    for (int32_t f = 0; f < nr; ++f)
+        if (potrzebujeU(f)) {
+            u[f] = true;
+            uWezla[F.at(f).PartnerA].append(f);
+            uWezla[F.at(f).PartnerB].append(f);
+        }
+    auto drugi = [&](int32_t f, int32_t v) { return F.at(f).PartnerA == v ? F.at(f).PartnerB : F.at(f).PartnerA; };
+    auto zejscie = [&](int32_t v, int32_t f) {
+        const TIndeksy& lista = uWezla.at(v);
+        const double xo = XWezla(drugi(f, v));
+        int k = 0;
+        for (int32_t g : lista) {
+            if (g == f)
+                continue;
+            const double x = XWezla(drugi(g, v));
+            if (x < xo || (x == xo && g < f))
+                ++k;
+        }
+        return (k - (double(lista.size()) - 1) * 0.5) * Opcje.KrokToru;
+    };
+    QList<QList<TOdcinek>> biegi(R + 1);
+    for (int32_t f = 0; f < nr; ++f) {
+        if (!u.at(f))
+            continue;
+        int32_t l = F.at(f).PartnerA, p = F.at(f).PartnerB;
+        if (XWezla(p) < XWezla(l))
+            std::swap(l, p);
+        ZejscieA[f] = zejscie(l, f);
+        ZejscieB[f] = zejscie(p, f);
+        const double x1 = XWezla(l) + SzerokoscRamkiMm / 2 + ZejscieA.at(f);
+        const double x2 = XWezla(p) + SzerokoscRamkiMm / 2 + ZejscieB.at(f);
+        const int32_t g = WierszPokolenia(Model->Wezly.at(F.at(f).PartnerA).Pokolenie) + 1;
+        biegi[g].append({std::min(x1, x2), std::max(x1, x2), f});
+    }
+    for (int32_t g = 1; g <= R; ++g)
+        TorowPary[g] = PrzydzielTory(biegi.at(g), TorPary, luz);
+    // Descent points and sideways shifts of the child verticals.
+    struct TZejscie {
+        double X;
+        int32_t Rodzina;
+        int32_t Wiersz;
+    };
+    QList<TZejscie> punkty;
+    QList<double> punktX(nr, 0.0);
+    TFlagi maPunkt(nr, false);
+    TIndeksy wierszDzieci(nr, -1);
+    for (int32_t f = 0; f < nr; ++f) {
+        if (!WidocznaRodzina.at(f))
+            continue;
+        int32_t pierwsze = -1;
+        for (int32_t c : F.at(f).Dzieci)
+            if (c >= 0 && Widoczny.at(c)) {
+                pierwsze = c;
+                break;
+            }
+        double x, y;
+        if (pierwsze < 0 || !PunktRodziny(f, x, y))
+            continue;
+        maPunkt[f] = true;
+        punktX[f] = x;
+        wierszDzieci[f] = WierszPokolenia(Model->Wezly.at(pierwsze).Pokolenie);
+        punkty.append({x, f, wierszDzieci.at(f)});
+    }
+    for (int32_t v = 0; v < nw; ++v) {
+        const int32_t rr = Model->Wezly.at(v).RodzinaRodzicow;
+        if (!Widoczny.at(v) || rr < 0 || !WidocznaRodzina.at(rr))
+            continue;
+        const double x = XWezla(v) + SzerokoscRamkiMm / 2;
+        const int32_t wiersz = WierszPokolenia(Model->Wezly.at(v).Pokolenie);
+        auto konflikt = [&](double xx) {
+            for (const TZejscie& z : punkty)
+                if (z.Rodzina != rr && z.Wiersz == wiersz && std::abs(z.X - xx) < Opcje.KrokToru)
+                    return true;
+            return false;
+        };
+        const double kroki[4] = {1, -1, 2, -2};
+        for (int proba = 0; proba < 4 && konflikt(x + Przesuniecie.at(v)); ++proba)
+            Przesuniecie[v] = kroki[proba] * Opcje.KrokToru;
+    }
+    // Descent bars and their tracks.
+    QList<QList<TOdcinek>> szyny(R + 1);
+    QList<double> szynaL(nr, 0.0), szynaP(nr, 0.0);
+    for (int32_t f = 0; f < nr; ++f) {
+        if (!maPunkt.at(f))
+            continue;
+        double lo = punktX.at(f), hi = punktX.at(f);
+        for (int32_t c : F.at(f).Dzieci)
+            if (c >= 0 && Widoczny.at(c)) {
+                lo = std::min(lo, SrodekWezla(c));
+                hi = std::max(hi, SrodekWezla(c));
+            }
+        szynaL[f] = lo;
+        szynaP[f] = hi;
+        szyny[wierszDzieci.at(f)].append({lo, hi, f});
+    }
+    for (int32_t g = 1; g <= R; ++g) {
+        TorowDzieci[g] = PrzydzielTory(szyny.at(g), TorDzieci, luz);
+        // Untangling: the bars of one person's families in that gap on
+        // strictly decreasing tracks.
+        for (int32_t v = 0; v < nw; ++v) {
+            if (!Widoczny.at(v))
+                continue;
+            TIndeksy rodz;
+            for (int32_t f = 0; f < nr; ++f)
+                if (maPunkt.at(f) && wierszDzieci.at(f) == g && TorDzieci.at(f) >= 0
+                    && (F.at(f).PartnerA == v || F.at(f).PartnerB == v))
+                    rodz.append(f);
+            const int m = int(rodz.size());
+            if (m < 2)
+                continue;
+            bool malejace = true;
+            for (int i = 1; i < m; ++i)
+                malejace = malejace && TorDzieci.at(rodz.at(i)) < TorDzieci.at(rodz.at(i - 1));
+            if (malejace)
+                continue;
+            for (int s = 0; s <= TorowDzieci.at(g); ++s) {
+                bool dobre = true;
+                for (int i = 0; i < m && dobre; ++i) {
+                    const int t = s + m - 1 - i;
+                    const int32_t f = rodz.at(i);
+                    for (const TOdcinek& o : szyny.at(g)) {
+                        if (rodz.contains(o.Rodzina) || TorDzieci.at(o.Rodzina) != t)
+                            continue;
+                        if (o.Lewy - luz <= szynaP.at(f) && szynaL.at(f) <= o.Prawy + luz) {
+                            dobre = false;
+                            break;
+                        }
+                    }
+                }
+                if (dobre) {
+                    for (int i = 0; i < m; ++i)
+                        TorDzieci[rodz.at(i)] = s + m - 1 - i;
+                    TorowDzieci[g] = std::max(s + m, TorowDzieci.at(g));
+                    break;
+                }
+            }
+        }
+    }
+    // Gap heights, row tops and the sheet height.
+    WysokoscPrzerwy = QList<double>(R + 1, 0.0);
+    for (int32_t g = 0; g <= R; ++g)
+        WysokoscPrzerwy[g] = std::max((TorowPary.at(g) + TorowDzieci.at(g) + 1) * Opcje.KrokToru, Opcje.OdstepPokolen);
+    WierszY = QList<double>(R, 0.0);
+    for (int32_t r = 0; r < R; ++r)
+        WierszY[r] = r == 0 ? Opcje.Margines : WierszY.at(r - 1) + WysokoscRamki + WysokoscPrzerwy.at(r);
+    int32_t ostatni = 0;
+    for (int32_t r = 0; r < R; ++r)
+        if (!Pokolenia.at(r).isEmpty())
+            ostatni = r;
+    double h = (R > 0 ? WierszY.at(ostatni) : Opcje.Margines) + WysokoscRamki + Opcje.Margines;
+    if (ostatni + 1 <= R && TorowPary.at(ostatni + 1) > 0)
+        h += WysokoscPrzerwy.at(ostatni + 1);
+    WysokoscArkusza = std::max(h, 210.0);
+}
+
+void TKroDiagramLayout::ZbudujLinie()
+{
+    Linie.clear();
+    const TRodzinyDiagramu& F = Model->Rodziny;
+    for (int32_t f = 0; f < Model->LiczbaRodzin; ++f) {
+        if (!WidocznaRodzina.at(f))
+            continue;
+        const int32_t a = F.at(f).PartnerA, b = F.at(f).PartnerB;
+        if (a >= 0 && b >= 0 && Widoczny.at(a) && Widoczny.at(b)) {
+            int32_t l = a, p = b;
+            if (XWezla(b) < XWezla(a))
+                std::swap(l, p);
+            const double y = YPokolenia(Model->Wezly.at(a).Pokolenie);
+            TLiniaUkladu linia;
+            linia.Typ = 0;
+            linia.Rodzina = f;
+            if (std::abs(XWezla(p) - XWezla(l)) <= SzerokoscRamkiMm + 1.6 * Opcje.OdstepPartnerow)
+                linia.Punkty
+                    = {{XWezla(l) + SzerokoscRamkiMm, y + WysokoscRamki / 2}, {XWezla(p), y + WysokoscRamki / 2}};
+            else {
+                const double xl = XWezla(l) + SzerokoscRamkiMm / 2 + ZejscieA.at(f);
+                const double xp = XWezla(p) + SzerokoscRamkiMm / 2 + ZejscieB.at(f);
+                const double yt = YToruPary(f);
+                linia.Punkty = {{xl, y + WysokoscRamki}, {xl, yt}, {xp, yt}, {xp, y + WysokoscRamki}};
+            }
+            Linie.append(linia);
+        }
+        double x0, y0;
+        bool dzieci = false;
+        for (int32_t c : F.at(f).Dzieci)
+            dzieci = dzieci || (c >= 0 && Widoczny.at(c));
+        if (!dzieci || !PunktRodziny(f, x0, y0))
+            continue;
+        const double yb = YSzynyDzieci(f);
+        Linie.append({1, f, -1, {{x0, y0}, {x0, yb}}});
+        double lo = x0, hi = x0;
+        for (int32_t c : F.at(f).Dzieci)
+            if (c >= 0 && Widoczny.at(c)) {
+                lo = std::min(lo, SrodekWezla(c));
+                hi = std::max(hi, SrodekWezla(c));
+            }
+        if (hi - lo > 0.01)
+            Linie.append({1, f, -1, {{lo, yb}, {hi, yb}}});
+        for (int32_t c : F.at(f).Dzieci)
+            if (c >= 0 && Widoczny.at(c))
+                Linie.append(
+                    {1, f, c, {{SrodekWezla(c), yb}, {SrodekWezla(c), YPokolenia(Model->Wezly.at(c).Pokolenie)}}});
+    }
+    LiczbaLinii = int32_t(Linie.size());
+}
+
+// --- The run ---
+
+void TKroDiagramLayout::NormalizujArkusz()
+{
+    if (LiczbaBlokow == 0) {
+        SzerokoscArkusza = 297;
+        WysokoscArkusza = 210;
+        return;
+    }
+    ZwezPrzerwy();
+    double l = kPusty, r = -kPusty;
+    for (const TBlokUkladu& b : Bloki) {
+        l = std::min(l, b.X);
+        r = std::max(r, b.X + b.Szerokosc);
+    }
+    for (TBlokUkladu& b : Bloki)
+        b.X += Opcje.Margines - l;
+    SzerokoscArkusza = 2 * Opcje.Margines + (r - l);
+    int32_t n = 1;
+    for (int32_t i = 0; i < Pokolenia.size(); ++i)
+        if (!Pokolenia.at(i).isEmpty())
+            n = i + 1;
+    WysokoscArkusza = 2 * Opcje.Margines + n * WysokoscRamki + (n - 1) * Opcje.OdstepPokolen;
+    SzerokoscArkusza = std::max(SzerokoscArkusza, 297.0);
+    WysokoscArkusza = std::max(WysokoscArkusza, 210.0);
+}
+
+void TKroDiagramLayout::ZbudujRamki(const TStanGalezi* stan)
+{
+    Ramki.clear();
+    for (int32_t i = 0; i < Model->LiczbaWezlow; ++i) {
+        if (!Widoczny.at(i))
+            continue;
+        const TWezelDiagramu& w = Model->Wezly.at(i);
+        TRamkaUkladu r;
+        r.Wezel = i;
+        r.X = XWezla(i);
+        r.Y = YPokolenia(w.Pokolenie);
+        r.Wiersze = Teksty.at(i);
+        r.MaPrzodkow = w.RodzinaRodzicow >= 0;
+        for (int32_t f : w.Rodziny)
+            r.MaPotomkow = r.MaPotomkow || !Model->Rodziny.at(f).Dzieci.isEmpty();
+        r.ZwinietyWGore = stan && stan->CzyZwiniety(w.OsobaId, false);
+        r.ZwinietyWDol = stan && stan->CzyZwiniety(w.OsobaId, true);
+        Ramki.append(r);
+    }
+}
+
+void TKroDiagramLayout::ZnakiZwijania(const TStanGalezi* stan)
+{
+    int32_t V = 0;
+    for (bool b : Widoczny)
+        V += b ? 1 : 0;
+    TFlagi osoby, rodziny;
+    for (TRamkaUkladu& r : Ramki) {
+        r.ZnakWGore = r.ZwinietyWGore || (r.MaPrzodkow && ObliczWidocznosc(stan, r.Wezel, false, osoby, rodziny) < V);
+        r.ZnakWDol = r.ZwinietyWDol || (r.MaPotomkow && ObliczWidocznosc(stan, r.Wezel, true, osoby, rodziny) < V);
+    }
+}
+
+void TKroDiagramLayout::Oblicz(const TOpcjeUkladu& opcje, const TStanGalezi* stan)
+{
+    Opcje = opcje;
+    Komunikaty.clear();
+    if (Opcje.CzcionkaPt < 4.0)
+        Opcje.CzcionkaPt = 4.0;
+    UstalWidocznosc(stan);
+    ObliczRamki();
+    UstalKolejnosc();
+    ZbudujBloki();
+    WysokoscPrzerwy.clear();
+    WierszY.clear();
+    TorPary.clear();
+    TorDzieci.clear();
+    ZejscieA.clear();
+    ZejscieB.clear();
+    Przesuniecie.clear();
+    if (Model->Opcje.Tryb != tdZwiazek || !RozmiescZwiazek())
+        RozmiescBloki();
+    NormalizujArkusz();
+    if (LiczbaBlokow > 0)
+        RozprowadzLinie();
+    ZbudujRamki(stan);
+    ZnakiZwijania(stan);
+    if (LiczbaBlokow > 0)
+        ZbudujLinie();
+    else {
+        Linie.clear();
+        LiczbaLinii = 0;
+    }
+    if (!MiesciSieNaRolce())
+        Komunikaty.append(Formatuj(rsNieMiesciSieNaRolce,
+            {TekstMm(SzerokoscArkusza), TekstMm(WysokoscArkusza), TekstMm(Opcje.RolkaSzerokosc),
+                TekstMm(Opcje.RolkaDlugosc)}));
+}
+
+int32_t TKroDiagramLayout::RamkaW(double x, double y) const
+{
+    for (int32_t i = 0; i < Ramki.size(); ++i) {
+        const TRamkaUkladu& r = Ramki.at(i);
+        if (x >= r.X && x <= r.X + SzerokoscRamkiMm && y >= r.Y && y <= r.Y + WysokoscRamki)
+            return i;
+    }
+    return -1;
+}
+
+bool TKroDiagramLayout::MiesciSieNaRolce() const
+{
+    const double krotszy = std::min(SzerokoscArkusza, WysokoscArkusza);
+    const double dluzszy = std::max(SzerokoscArkusza, WysokoscArkusza);
+    return krotszy <= Opcje.RolkaSzerokosc && dluzszy <= Opcje.RolkaDlugosc;
+}
+
+qint64 TKroDiagramLayout::RozmiarPdf() const
+{
+    qint64 bajty = 0;
+    for (const TRamkaUkladu& r : Ramki)
+        for (const QString& l : r.Wiersze)
+            bajty += l.toUtf8().size();
+    return 280000 + 120 * qint64(Ramki.size()) + 3 * bajty + 45 * qint64(LiczbaLinii);
+}
+
+QString TKroDiagramLayout::OpisRamki() const
+{
+    QString s = Formatuj(rsOpisRamki, {TekstMm(SzerokoscRamkiMm), TekstMm(WysokoscRamki)});
+    if (LiczbaZawinietych == 0)
+        return s + rsRamkiBezZawijania.Tekst();
+    return s + FormatLiczbyZ(LiczbaZawinietych, rsRamkiZawiniete, {LiczbaZawinietych, TekstMm(SzerokoscBezZawijania)});
+}
+
+QString TKroDiagramLayout::OpisArkusza() const
+{
+    return Formatuj(rsOpisArkusza,
+        {TekstMm(SzerokoscArkusza), TekstMm(WysokoscArkusza), int32_t(Ramki.size()), double(RozmiarPdf()) / 1048576.0});
+}

@@ -1,0 +1,193 @@
+// The layout engine of the family diagram: a built model (TKroDiagram)
+// turned into geometry on one sheet in millimetres: a frame with its
+// wrapped text for every visible person, orthogonal connectors on tracks
+// between the generation rows, and the sheet size. One call, Oblicz, runs
+// the stages in order; each leaves its results in the fields below for the
+// next one. Also the layout options, the collapsed-branches state and the
+// length text of the messages.
+#pragma once
+
+#include "core/KroBlad.h"
+#include "diagram/KroDiagram.h"
+#include "diagram/KroMiaraPisma.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+KRO_WYJATEK(EKroDiagramLayout, EKro);
+
+struct TOpcjeUkladu {
+    double CzcionkaPt = 9.0;
+    double SzerokoscRamki = 40.0;
+    bool WierszZapasowy = true;
+    double Wciecie = 2.0;
+    double OdstepRodzenstwa = 8.0;
+    double OdstepRodzin = 20.0;
+    double KrokToru = 3.0;
+    double OdstepPartnerow = 4.0;
+    double OdstepPokolen = 18.0;
+    double Margines = 10.0;
+    double RolkaSzerokosc = 5000.0;
+    double RolkaDlugosc = 50000.0;
+};
+
+TOpcjeUkladu DomyslneOpcjeUkladu();
+int32_t LiczbaSzerokosciRamek();
+double SzerokoscRamkiNr(int32_t indeks);
+QString OpisSzerokosciRamki(int32_t indeks);
+int32_t NajblizszaSzerokoscRamki(double szerokosc);
+QString TekstMm(double dlugosc);
+
+// The branches folded in the viewer: persons (by id) whose descendants
+// (down list) or ancestors (up list) are hidden.
+class TStanGalezi {
+public:
+    void Zwin(qint64 osobaId, bool wDol);
+    void Rozwin(qint64 osobaId, bool wDol);
+    void Przelacz(qint64 osobaId, bool wDol);
+    bool CzyZwiniety(qint64 osobaId, bool wDol) const;
+    void Wyczysc();
+    int32_t Liczba() const;
+    QString DoTekstu() const;
+    void ZTekstu(const QString& tekst);
+
+private:
+    QStringList& Lista(bool wDol) { return wDol ? dol_ : gora_; }
+    const QStringList& Lista(bool wDol) const { return wDol ? dol_ : gora_; }
+    QStringList dol_; // sorted by text
+    QStringList gora_;
+};
+
+using TFlagi = QList<bool>;
+
+struct TRamkaUkladu {
+    int32_t Wezel = -1;
+    double X = 0;
+    double Y = 0;
+    TWierszeRamki Wiersze;
+    bool MaPrzodkow = false;
+    bool MaPotomkow = false;
+    bool ZwinietyWGore = false;
+    bool ZwinietyWDol = false;
+    bool ZnakWGore = false;
+    bool ZnakWDol = false;
+};
+using TRamkiUkladu = QList<TRamkaUkladu>;
+
+struct TBlokUkladu {
+    int32_t Pokolenie = 0;
+    TIndeksy Wezly;
+    double Szerokosc = 0;
+    double X = 0;
+    int32_t Kolejnosc = 0;
+};
+using TBlokiUkladu = QList<TBlokUkladu>;
+
+struct TPunktUkladu {
+    double X = 0;
+    double Y = 0;
+};
+using TPunktyUkladu = QList<TPunktUkladu>;
+
+struct TLiniaUkladu {
+    int32_t Typ = 0; // 0 partner line, 1 descent line
+    int32_t Rodzina = -1;
+    int32_t Dziecko = -1;
+    TPunktyUkladu Punkty;
+};
+using TLinieUkladu = QList<TLiniaUkladu>;
+
+class TKroDiagramLayout {
+public:
+    explicit TKroDiagramLayout(TKroDiagram* model, const QStringList& katalogiCzcionek = QStringList());
+    virtual ~TKroDiagramLayout();
+    TKroDiagramLayout(const TKroDiagramLayout&) = delete;
+    TKroDiagramLayout& operator=(const TKroDiagramLayout&) = delete;
+
+    void Oblicz(const TOpcjeUkladu& opcje, const TStanGalezi* stan = nullptr);
+    int32_t RamkaW(double x, double y) const;
+    QString OpisRamki() const;
+    QString OpisArkusza() const;
+    bool MiesciSieNaRolce() const;
+    qint64 RozmiarPdf() const;
+
+    int32_t WierszPokolenia(int32_t pokolenie) const;
+    double XWezla(int32_t wezel) const;
+    double YPokolenia(int32_t pokolenie) const;
+    double SrodekWezla(int32_t wezel) const;
+    double YToruPary(int32_t rodzina) const;
+    double YSzynyDzieci(int32_t rodzina) const;
+    void ZejsciaRodziny(int32_t rodzina, double& lewe, double& prawe) const;
+    bool PunktRodziny(int32_t rodzina, double& x, double& y) const;
+    bool Partnerzy(int32_t a, int32_t b) const;
+    double OdstepMiedzyBlokami(int32_t a, int32_t b) const;
+
+    // Stages, in the order Oblicz runs them (public for the tests).
+    int32_t ObliczWidocznosc(
+        const TStanGalezi* stan, int32_t wezelZwiniety, bool wDol, TFlagi& osoby, TFlagi& rodziny) const;
+    void UstalWidocznosc(const TStanGalezi* stan);
+    void ObliczRamki();
+    double NajszerszyNapis(const QString& tekst);
+    void ZawinWiersz(TWierszeRamki& linie, const QString& tekst, double szerokosc);
+    void UstalKolejnosc();
+    void ZbudujBloki();
+    bool RozmiescZwiazek();
+    void RozmiescBloki();
+    void WyrownajGrupy();
+    void ZwezPrzerwy();
+    void RozprowadzLinie();
+    void ZbudujLinie();
+
+    TKroDiagram* Model;
+    std::unique_ptr<TMiaraPisma> Miara;
+    TOpcjeUkladu Opcje;
+    TFlagi Widoczny;
+    TFlagi WidocznaRodzina;
+    TIndeksy TorDzieci;
+    TIndeksy TorowDzieci;
+    TIndeksy TorPary;
+    TIndeksy TorowPary;
+    QList<double> ZejscieA;
+    QList<double> ZejscieB;
+    QList<double> Przesuniecie;
+    QList<double> WysokoscPrzerwy;
+    QList<double> WierszY;
+    TIndeksy BlokWezla;
+    TIndeksy Kolejnosc;
+    QList<double> PozycjaWBloku;
+    TBlokiUkladu Bloki;
+    int32_t LiczbaBlokow = 0;
+    QList<TIndeksy> Pokolenia;
+    TRamkiUkladu Ramki;
+    TLinieUkladu Linie;
+    int32_t LiczbaLinii = 0;
+    double SzerokoscRamkiMm = 40;
+    double WysokoscRamki = 0;
+    double WysokoscLinii = 0;
+    double WciecieMm = 0;
+    double SzerokoscBezZawijania = 0;
+    int32_t LiczbaZawinietych = 0;
+    QList<TWierszeRamki> Teksty;
+    double SzerokoscArkusza = 297;
+    double WysokoscArkusza = 210;
+    QStringList Komunikaty;
+
+private:
+    struct TPraca; // the working data of one general placement
+    void NormalizujArkusz();
+    void ZbudujRamki(const TStanGalezi* stan);
+    void ZnakiZwijania(const TStanGalezi* stan);
+    int32_t BlokRodziny(int32_t rodzina) const;
+    double OsRodzinyWBloku(int32_t rodzina) const;
+    double XRodziny(int32_t rodzina) const;
+    int32_t WidoczneDzieci(int32_t rodzina, int32_t& ostatnie) const;
+    bool PrzesuniecieGrupy(const TIndeksy& wiersz, int pierwszy, int ostatni, double& przesuniecie) const;
+    bool PozycjaDlaJedynakow(int32_t blok, double& x) const;
+    void SortujWiersze();
+    void UstawPare(int32_t blok);
+    void UlozPozycje(int32_t blok);
+};
