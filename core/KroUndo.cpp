@@ -1,0 +1,95 @@
+#include "core/KroUndo.h"
+
+#include "app/KroNapisy.h"
+#include "core/KroDb.h"
+#include "core/KroDziennik.h"
+
+namespace {
+
+const TNapis rsUndoRodzinaZamknieta("kroundo.rsundorodzinazamknieta", "Rodzina nie jest otwarta.");
+const TNapis rsUndoNicDoCofniecia("kroundo.rsundonicdocofniecia", "Nie ma czego cofać.");
+const TNapis rsUndoImportCofniety("kroundo.rsundoimportcofniety", "import cofnięty");
+const TNapis rsUndoZlyRodzaj("kroundo.rsundozlyrodzaj", "Nieznany rodzaj importu: %d");
+
+const QStringList kKodyImportu
+    = {QStringLiteral("gedcom"), QStringLiteral("lintar"), QStringLiteral("osoba"), QStringLiteral("plik_caly")};
+
+void WymagajOtwartej(TKroDb& db)
+{
+    if (!db.Otwarta())
+        throw EKroUndo(rsUndoRodzinaZamknieta);
+}
+
+} // namespace
+
+QString KodRodzajuImportu(qint32 rodzaj)
+{
+    if (rodzaj < 0 || rodzaj >= kKodyImportu.size())
+        throw EKroUndo(Formatuj(rsUndoZlyRodzaj, {rodzaj}));
+    return kKodyImportu.at(rodzaj);
+}
+
+qint64 ZacznijImport(TKroDb& db, qint32 rodzaj, const QString& etykieta, const QString& plik)
+{
+    WymagajOtwartej(db);
+    return ZacznijWpisImportu(db, KodRodzajuImportu(rodzaj), etykieta, plik);
+}
+
+void ZakonczImport(TKroDb& db, qint64 wpisId, const QString& podsumowanie)
+{
+    ZakonczWpisImportu(db, wpisId, podsumowanie);
+}
+
+void PorzucImport(TKroDb& db, qint64 wpisId)
+{
+    UsunWpis(db, wpisId);
+}
+
+qint64 OstatniImportDoCofniecia(TKroDb& db)
+{
+    if (!db.Otwarta() || !db.TabelaIstnieje(QStringLiteral("undo_batch")))
+        return 0;
+    QStringList kody;
+    for (const QString& k : kKodyImportu)
+        kody.append(CytujSql(k));
+    return db.LiczbaZ(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM undo_batch WHERE status = ? AND kind IN (")
+            + kody.join(QStringLiteral(", ")) + QLatin1Char(')'),
+        {ParamTekst(QString::fromLatin1(kStatusGotowy))});
+}
+
+TOpisImportu OpiszImport(TKroDb& db, qint64 wpisId)
+{
+    TOpisImportu o;
+    o.Id = wpisId;
+    if (wpisId <= 0 || !db.Otwarta() || !db.TabelaIstnieje(QStringLiteral("undo_batch")))
+        return o;
+    const TKroParamy p = {ParamLiczba(wpisId)};
+    o.Rodzaj = db.TekstZ(QStringLiteral("SELECT kind FROM undo_batch WHERE id = ?"), p);
+    o.Etykieta = db.TekstZ(QStringLiteral("SELECT label FROM undo_batch WHERE id = ?"), p);
+    o.PlikZrodlowy = db.TekstZ(QStringLiteral("SELECT COALESCE(src_file, '') FROM undo_batch WHERE id = ?"), p);
+    o.Rozpoczeto
+        = db.TekstZ(QStringLiteral("SELECT datetime(started_at, 'localtime') FROM undo_batch WHERE id = ?"), p);
+    const auto ile = [&](const char* warunek) {
+        return db.LiczbaZ(
+            QStringLiteral("SELECT COUNT(*) FROM undo_row WHERE batch_id = ? AND ") + QLatin1String(warunek), p);
+    };
+    o.NoweOsoby = ile("kind = 'I' AND tab = 'person'");
+    o.NoweZdarzenia = ile("kind = 'I' AND tab = 'event'");
+    o.NoweZwiazki = ile("kind = 'I' AND tab = 'union_rec'");
+    o.Wstawione = ile("kind = 'I'");
+    o.Zmienione = db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT tab, row_id FROM undo_row "
+                                            "WHERE batch_id = ? AND kind = 'U')"),
+        p);
+    o.Usuniete = ile("kind = 'D'");
+    return o;
+}
+
+void CofnijImport(TKroDb& db, qint64 wpisId, QStringList* log)
+{
+    WymagajOtwartej(db);
+    if (wpisId < 1)
+        throw EKroUndo(rsUndoNicDoCofniecia);
+    CofnijWpis(db, wpisId, log);
+    if (log)
+        log->append(rsUndoImportCofniety.Tekst());
+}
