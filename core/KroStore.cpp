@@ -4,6 +4,7 @@
 #include "core/KroDb.h"
 #include "core/KroQuery.h"
 #include "core/KroSluby.h"
+#include "core/KroUnions.h"
 #include "core/KroZycie.h"
 #include "places/KroArchiwum.h"
 
@@ -11,6 +12,7 @@
 
 namespace {
 
+const TNapis rsBrakOsobyNr("krostore.rsbrakosobynr", "Nie ma osoby o numerze %d");
 const TNapis rsZdarzenieBezWlasciciela("krostore.rszdarzeniebezwlasciciela", "Zdarzenie musi mieć właściciela");
 const TNapis rsZdarzenieBezRodzaju("krostore.rszdarzeniebezrodzaju", "Zdarzenie musi mieć rodzaj");
 const TNapis rsZdarzenieBezOsoby("krostore.rszdarzeniebezosoby", "Zdarzenie musi należeć do osoby");
@@ -631,4 +633,160 @@ void ZapiszSlownikiWpisu(TKroDb& db, const TWpisEdycja& w, qint64 idWiersza)
     if (zawod.toUtf8().size() > kMaksZawodu)
         zawod.clear();
     PowiazWpisZeSlownikami(db, w.Atrybut, w.Typ, idWiersza, zawod, w.Instytucja);
+}
+
+// ---------------------------------------------------------------- persons
+
+void WczytajOsobe(TOsobaEdycja& o, TKroDb& db, qint64 osobaId)
+{
+    o = TOsobaEdycja();
+    o.Plec = QStringLiteral("U");
+    o.Wczytana = true;
+    if (osobaId <= 0)
+        return;
+    auto w = db.Zapytanie(QStringLiteral("SELECT p.sex, p.life_status, COALESCE(p.note, ''), COALESCE(n.given1, ''), "
+                                         "COALESCE(n.given2, ''), COALESCE(n.surname, ''), COALESCE(n.maiden, '') "
+                                         "FROM person p LEFT JOIN person_name n ON n.person_id = p.id "
+                                         "AND n.is_primary = 1 WHERE p.id = ? ORDER BY n.id LIMIT 1"),
+        {ParamLiczba(osobaId)});
+    if (w->KoniecWierszy)
+        throw EKroStore(Formatuj(rsBrakOsobyNr, {osobaId}));
+    o.Id = osobaId;
+    o.Plec = w->PoleNr(0).JakoTekst();
+    o.StanZycia = w->PoleNr(1).JakoTekst();
+    o.Zmarly = o.StanZycia == QLatin1String("deceased");
+    o.Notatka = w->PoleNr(2).JakoTekst();
+    o.Imie1 = w->PoleNr(3).JakoTekst();
+    o.Imie2 = w->PoleNr(4).JakoTekst();
+    o.Nazwisko = w->PoleNr(5).JakoTekst();
+    o.Rodowe = w->PoleNr(6).JakoTekst();
+    w.reset();
+    o.Formy = WczytajFormyOsoby(&db, osobaId);
+    o.Wczytana = true;
+}
+
+qint64 ZapiszOsobe(TKroDb& db, const TOsobaEdycja& o)
+{
+    const QString plec = o.Plec == QLatin1String("M") || o.Plec == QLatin1String("F") ? o.Plec : QStringLiteral("U");
+    const QString stan = o.Zmarly                ? QStringLiteral("deceased")
+        : o.StanZycia == QLatin1String("living") ? QStringLiteral("living")
+                                                 : QStringLiteral("unknown");
+    const TKroParam notatka = o.Notatka.trimmed().isEmpty() ? ParamNull() : ParamTekst(o.Notatka);
+    qint64 id = o.Id;
+    if (id < 1) {
+        db.WykonajZ(QStringLiteral("INSERT INTO person(uuid, sex, life_status, note, src_system) "
+                                   "VALUES (?, ?, ?, ?, 'UI')"),
+            {ParamTekst(NowyId()), ParamTekst(plec), ParamTekst(stan), notatka});
+        id = db.OstatniId();
+    } else {
+        db.WykonajZ(QStringLiteral("UPDATE person SET sex = ?, life_status = ?, note = ?, updated_at = datetime('now') "
+                                   "WHERE id = ?"),
+            {ParamTekst(plec), ParamTekst(stan), notatka, ParamLiczba(id)});
+    }
+    const TKroParamy imiona = {ParamTekstLubNull(o.Imie1), ParamTekstLubNull(o.Imie2), ParamTekstLubNull(o.Nazwisko),
+        ParamTekstLubNull(o.Rodowe)};
+    if (db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM person_name WHERE person_id = ? AND is_primary = 1"),
+            {ParamLiczba(id)})
+        < 1)
+        db.WykonajZ(QStringLiteral("INSERT INTO person_name(person_id, name_type, given1, given2, surname, maiden, "
+                                   "is_primary) VALUES (?, 'birth', ?, ?, ?, ?, 1)"),
+            PolaczParamy({ParamLiczba(id)}, imiona));
+    else
+        db.WykonajZ(QStringLiteral("UPDATE person_name SET given1 = ?, given2 = ?, surname = ?, maiden = ? "
+                                   "WHERE person_id = ? AND is_primary = 1"),
+            PolaczParamy(imiona, {ParamLiczba(id)}));
+    if (o.Wczytana)
+        ZapiszFormyOsoby(db, id, o.Formy);
+    if (o.Zmarly)
+        ZakonczZwiazkiZmarlych(db, id);
+    return id;
+}
+
+qint64 ZapiszOsobeZWpisami(TKroDb& db, const TOsobaEdycja& o, const TWpisyEdycji& wpisy, const TWpisyEdycji& usuniete)
+{
+    qint64 id = 0;
+    WBloku(db, [&] {
+        id = ZapiszOsobe(db, o);
+        for (const TWpisEdycja& w : usuniete)
+            if (w.Id > 0)
+                UsunWpisOsoby(db, w);
+        for (const TWpisEdycja& w : wpisy) {
+            const qint64 wiersz = w.Atrybut ? ZapiszAtrybut(db, id, AtrybutZWpisu(w))
+                                            : ZapiszZdarzenieOsoby(db, id, ZdarzenieZWpisu(w));
+            ZapiszAdresWpisu(db, w, wiersz);
+            ZapiszSlownikiWpisu(db, w, wiersz);
+        }
+        UsunOsieroconeAdresy(db);
+        UporzadkujSlubyOsoby(db, id);
+        PrzeliczDatyWzgledne(db, id);
+    });
+    return id;
+}
+
+void UsunOsobe(TKroDb& db, qint64 osobaId)
+{
+    if (osobaId <= 0)
+        return;
+    WBloku(db, [&] {
+        // Only the person's own unions: a union elsewhere in the family that
+        // has no partner (a family of unknown parents) stays.
+        QVector<qint64> zwiazki;
+        for (auto z = db.Zapytanie(QStringLiteral("SELECT DISTINCT union_id FROM union_partner "
+                                                  "WHERE person_id = ? AND union_id IS NOT NULL ORDER BY union_id"),
+                 {ParamLiczba(osobaId)});
+             !z->KoniecWierszy; z->Dalej())
+            zwiazki.append(z->PoleNr(0).JakoLiczba64());
+        db.WykonajZ(QStringLiteral("DELETE FROM person WHERE id = ?"), {ParamLiczba(osobaId)});
+        for (qint64 u : std::as_const(zwiazki))
+            db.WykonajZ(QStringLiteral("DELETE FROM union_rec WHERE id = ? AND NOT EXISTS "
+                                       "(SELECT 1 FROM union_partner up WHERE up.union_id = union_rec.id)"),
+                {ParamLiczba(u)});
+    });
+}
+
+qint64 OsobaPoIdentyfikatorze(TKroDb* db, const QString& identyfikator)
+{
+    const QString t = identyfikator.trimmed().toLower();
+    if (!db || !db->Otwarta() || t.isEmpty())
+        return 0;
+    const qint64 id
+        = db->LiczbaZ(QStringLiteral("SELECT COALESCE(MIN(id), 0) FROM person WHERE lower(uuid) = ?"), {ParamTekst(t)});
+    if (id > 0)
+        return id;
+    try {
+        return db->LiczbaZ(
+            QStringLiteral("SELECT COALESCE(MIN(id), 0) FROM person WHERE lower(COALESCE(uuid_old, '')) = ?"),
+            {ParamTekst(t)});
+    } catch (const EKro&) {
+        return 0;
+    }
+}
+
+namespace {
+// The family file and the day of the last successful extension.
+QString gPlikOkresow;
+QDate gDzienOkresow;
+} // namespace
+
+void PrzedluzOkresyDoDzis(TKroDb* db)
+{
+    if (!db || !db->Otwarta())
+        return;
+    const QDate dzis = QDate::currentDate();
+    if (gPlikOkresow == db->NazwaPliku() && gDzienOkresow == dzis)
+        return;
+    try {
+        WBloku(*db, [&] {
+            db->WykonajZ(QStringLiteral("UPDATE event SET date_y2 = ?, date_m2 = ?, date_d2 = ?, date_qual = 'period', "
+                                        "updated_at = datetime('now') WHERE date_to_death <> 0 "
+                                        "AND person_id IN (SELECT id FROM person WHERE life_status <> 'deceased') "
+                                        "AND (COALESCE(date_y2, 0) <> ? OR COALESCE(date_m2, 0) <> ? "
+                                        "OR COALESCE(date_d2, 0) <> ?)"),
+                {ParamLiczba(dzis.year()), ParamLiczba(dzis.month()), ParamLiczba(dzis.day()), ParamLiczba(dzis.year()),
+                    ParamLiczba(dzis.month()), ParamLiczba(dzis.day())});
+        });
+        gPlikOkresow = db->NazwaPliku();
+        gDzienOkresow = dzis;
+    } catch (...) {
+    }
 }

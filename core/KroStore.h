@@ -13,6 +13,7 @@
 
 #include "core/KroBlad.h"
 #include "core/KroDate.h"
+#include "persons/KroFormyOsoby.h"
 #include "places/KroAdresy.h"
 #include "sources/KroFakt.h"
 
@@ -145,3 +146,37 @@ void UsunWpisOsoby(TKroDb& db, const TWpisEdycja& w);
 void ZapiszAdresWpisu(TKroDb& db, const TWpisEdycja& w, qint64 idWiersza);
 // Links a saved entry to the occupation and institution items.
 void ZapiszSlownikiWpisu(TKroDb& db, const TWpisEdycja& w, qint64 idWiersza);
+
+// --- Persons ---
+
+// One person being edited: the person row and its primary name row.
+struct TOsobaEdycja {
+    qint64 Id = 0; // 0 or less: a person not yet stored
+    QString Imie1;
+    QString Imie2;
+    QString Nazwisko;
+    QString Rodowe;
+    QString Plec = QStringLiteral("U");
+    bool Zmarly = false; // decides the stored life status on save
+    QString StanZycia; // life_status as loaded
+    QString Notatka;
+    TFormyOsoby Formy; // name forms in other languages
+    bool Wczytana = false; // Formy are authoritative and written on save
+};
+
+// Fills the record; an id of 0 or less gives a new person (sex "U").
+void WczytajOsobe(TOsobaEdycja& o, TKroDb& db, qint64 osobaId);
+// Inserts or updates the person and its primary name row (and with
+// Wczytana its name forms); the person id. Opens no block of its own.
+qint64 ZapiszOsobe(TKroDb& db, const TOsobaEdycja& o);
+// The person, its entries and the removed entries in one block; the person id.
+qint64 ZapiszOsobeZWpisami(TKroDb& db, const TOsobaEdycja& o, const TWpisyEdycji& wpisy, const TWpisyEdycji& usuniete);
+// Deletes the person in one block, with the person's own unions that are
+// left without any partner. Nothing for an id of 0 or less.
+void UsunOsobe(TKroDb& db, qint64 osobaId);
+// The person whose uuid (or old identifier) is the text, letter case and
+// surrounding blanks ignored; 0 when none.
+qint64 OsobaPoIdentyfikatorze(TKroDb* db, const QString& identyfikator);
+// Lets the periods that last until death of persons not marked dead end
+// today; once per family file and day, and never raises.
+void PrzedluzOkresyDoDzis(TKroDb* db);
