@@ -5,7 +5,9 @@
 #include "app/KroSplashForm.h"
 #include "app/KroUstawienia.h"
 #include "core/KroDb.h"
+#include "core/KroDziennik.h"
 #include "core/KroMigrate.h"
+#include "core/KroStore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,6 +36,13 @@ int main(int argc, char* argv[])
         // A missing family is made from the schema script and brought to the
         // current version; a family that fails its check is not kept open.
         OtworzRodzine(db, rodzina, SciezkaProgramu(QStringLiteral("db/schema.sql")));
+        // The journal comes last, after any upgrade: its temporary triggers
+        // name every column, and the first extension of the day is not
+        // journalled.
+        ZamknijPrzerwanePrzebiegi(db);
+        PrzedluzOkresyDoDzis(&db);
+        WyczyscDziennikAuto(db);
+        ZalozDziennik(db);
     } catch (const EKro& e) {
         QMessageBox::critical(nullptr, rsProgram, Formatuj(rsNieOtwarto, {QStringLiteral("\n\n"), e.Komunikat()}));
         return 1;
