@@ -1,0 +1,1381 @@
+#include "gedcom/KroGedExport.h"
+
+#include "app/KroNapisy.h"
+#include "core/KroAscii.h"
+#include "core/KroDb.h"
+#include "core/KroLitery.h"
+#include "core/KroQuery.h"
+#include "core/KroSluby.h"
+#include "core/KroZycie.h"
+#include "places/KroAdresy.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+const TNapis rsBrakNazwyPliku("krogedexport.rsbraknazwypliku", "Nie podano nazwy pliku");
+const TNapis rsNieZapisano("krogedexport.rsniezapisano", "Nie udało się zapisać pliku %s: %s");
+const TNapis rsNotatkaPochodzenia("krogedexport.rsnotatkapochodzenia", "pochodzenie po ojcu: %s, po matce: %s");
+const TNapis rsSumStandard("krogedexport.rssumstandard", "Standard: %s");
+const TNapis rsSumOsoby("krogedexport.rssumosoby", "Osoby:      %d");
+const TNapis rsSumRodziny("krogedexport.rssumrodziny", "Rodziny:    %d");
+const TNapis rsSumZdarzenia("krogedexport.rssumzdarzenia", "Zdarzenia:  %d");
+const TNapis rsSumPola("krogedexport.rssumpola", "Pola osób:  %d");
+const TNapis rsSumZrodla("krogedexport.rssumzrodla", "Źródła:     %d");
+const TNapis rsSumCytowania("krogedexport.rssumcytowania", "Cytowania:  %d");
+const TNapis rsSumDokumenty("krogedexport.rssumdokumenty", "Dokumenty:  %d");
+const TNapis rsSumWiersze("krogedexport.rssumwiersze", "Wierszy:    %d");
+const TNapis rsSumChronione("krogedexport.rssumchronione", "Osoby żyjące zapisane bez dat i miejsc: %d");
+const TNapis rsSumPominiete("krogedexport.rssumpominiete", "Linie pominięte jako niezgodne ze standardem: %d");
+
+const char* const kMiesiace[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+QString Xref(char litera, int nr)
+{
+    return QStringLiteral("@%1%2@").arg(QChar::fromLatin1(litera)).arg(nr);
+}
+
+QString Zlacz(const QString& a, const QString& b)
+{
+    return Przytnij(Przytnij(a) + u' ' + Przytnij(b));
+}
+
+QString WartoscNazwy(const QString& imiona, const QString& nazwisko)
+{
+    return Przytnij(imiona + QStringLiteral(" /") + nazwisko + u'/');
+}
+
+QString TagZdarzenia(const QString& kod)
+{
+    static const QHash<QString, QString> kTagi = {{"birth", "BIRT"}, {"baptism", "CHR"}, {"death", "DEAT"},
+        {"burial", "BURI"}, {"cremation", "CREM"}, {"residence", "RESI"}, {"occupation", "OCCU"}, {"education", "EDUC"},
+        {"graduation", "GRAD"}, {"emigration", "EMIG"}, {"immigration", "IMMI"}, {"naturalization", "NATU"},
+        {"census", "CENS"}, {"retirement", "RETI"}, {"other", "EVEN"}};
+    return kTagi.value(kod);
+}
+
+QString TagZdarzeniaZwiazku(const QString& kod)
+{
+    if (CzySlub(kod))
+        return QStringLiteral("MARR");
+    static const QHash<QString, QString> kTagi = {{"divorce", "DIV"}, {"engagement", "ENGA"},
+        {"marriage_banns", "MARB"}, {"annulment", "ANUL"}, {"other", "EVEN"}};
+    return kTagi.value(kod);
+}
+
+bool TagZWartoscia(const QString& tag)
+{
+    return tag == u"OCCU" || tag == u"EDUC" || tag == u"DSCR" || tag == u"RELI" || tag == u"CAST" || tag == u"NATI"
+        || tag == u"TITL";
+}
+
+QString Wspolrzedna(double x, char dodatnia, char ujemna)
+{
+    QString s = QString::number(std::fabs(x), 'f', 7);
+    while (s.endsWith(u'0') && s.indexOf(u'.') >= 0 && s.indexOf(u'.') < s.size() - 2)
+        s.chop(1);
+    return QChar::fromLatin1(x >= 0 ? dodatnia : ujemna) + s;
+}
+
+// A reader walked in key order beside the records: Przy(k) skips the rows of
+// keys below k and tells whether the current row belongs to k.
+class TStrumien {
+public:
+    TStrumien() = default;
+    TStrumien(TKroDb& db, const QString& sql)
+        : w_(db.Wiersze(sql))
+    {
+    }
+    bool Przy(qint64 klucz)
+    {
+        while (w_ && !w_->KoniecWierszy && w_->PoleNr(0).JakoLiczba64() < klucz)
+            w_->Dalej();
+        return w_ && !w_->KoniecWierszy && w_->PoleNr(0).JakoLiczba64() == klucz;
+    }
+    void Dalej() { w_->Dalej(); }
+    QString T(int i) const { return w_->PoleNr(i).JakoTekst(); }
+    qint64 L(int i) const { return w_->PoleNr(i).JakoLiczba64(); }
+    double U(int i) const { return w_->PoleNr(i).JakoUlamek(); }
+    bool N(int i) const { return w_->PoleNr(i).CzyNull(); }
+
+private:
+    std::unique_ptr<TKroWiersze> w_;
+};
+
+// Calendar escapes left whole: at the start of any value, and anywhere in a
+// DATE value (BET @#DJULIAN@ 1 JAN 1700 AND @#DJULIAN@ 5 FEB 1701).
+QString EscapujReszte(QString r)
+{
+    r.replace(u'\t', u' ');
+    r.replace(QStringLiteral("@"), QStringLiteral("@@"));
+    r.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    r.replace(u'\r', u'\n');
+    return r;
+}
+
+int KoniecEscapu(const QString& s, int od)
+{
+    if (!QStringView(s).mid(od).startsWith(u"@#"))
+        return -1;
+    const int zam = s.indexOf(u'@', od + 2);
+    return zam < 0 ? -1 : zam + 1;
+}
+
+} // namespace
+
+struct TGedExporter::TZdarzenieW {
+    qint64 Id = 0;
+    QString Typ;
+    TKroDate Data;
+    QString Miejsce;
+    qint64 MiejsceId = 0;
+    bool MaWspolrzedne = false;
+    double Lat = 0, Lon = 0;
+    QString Opis, Nota, Wiek;
+    qint64 AdresId = 0;
+    QString Instytucja, Zawod;
+    QString Status, Uzasadnienie;
+    bool Preferowany = false;
+};
+
+struct TCytowanieW {
+    qint64 Id = 0, Zrodlo = 0;
+    QString Strona, Akt, Rodzaj, DataAktu;
+    bool MaPewnosc = false;
+    qint64 Pewnosc = 0;
+    QString MZrodlo, MInformacja, MDowod, Transkrypcja, Tlumaczenie, Jezyk, Nota;
+};
+struct TOdnosnikW {
+    qint64 Dokument = 0;
+    QString Rola, Podpis;
+    bool Glowne = false;
+};
+struct TRolaW {
+    QString Rola, Nazwa, Nota;
+    qint64 Osoba = 0;
+};
+
+// The details read once per run, keyed by their owner.
+struct TGedExporter::TSzczegoly {
+    // Key: target kind letter (p person, e event, u union, c citation, s source) and id.
+    static quint64 K(char rodzaj, qint64 id) { return (quint64(uchar(rodzaj)) << 56) | quint64(id); }
+    QHash<quint64, QVector<TCytowanieW>> Cytowania;
+    QHash<quint64, QVector<TOdnosnikW>> Odnosniki;
+    QHash<qint64, QVector<TRolaW>> Role;
+    QHash<qint64, QStringList> Tlumaczenia; // "lang\tname"
+    bool MaAdresy = false, MaArchiwum = false, MaOcene = false, MaOceneAtr = false, MaWymuszone = false,
+         MaPoziom = false, MaZrodloMediow = false;
+    QDateTime Chwila;
+};
+
+TOpcjeEksportu DomyslneOpcjeEksportu()
+{
+    return TOpcjeEksportu();
+}
+
+QString OczyscWartosc(const QString& wartosc, bool data)
+{
+    QString wynik;
+    int i = 0;
+    const int koniecPierwszego = KoniecEscapu(wartosc, 0);
+    if (koniecPierwszego > 0) {
+        wynik = wartosc.left(koniecPierwszego);
+        i = koniecPierwszego;
+    }
+    QString reszta;
+    if (data) {
+        // Escapes in the middle of a date stay whole too.
+        QString kawalek;
+        while (i < wartosc.size()) {
+            const int k = wartosc.at(i) == u'@' ? KoniecEscapu(wartosc, i) : -1;
+            if (k > 0) {
+                reszta += EscapujReszte(kawalek) + wartosc.mid(i, k - i);
+                kawalek.clear();
+                i = k;
+            } else {
+                kawalek += wartosc.at(i++);
+            }
+        }
+        reszta += EscapujReszte(kawalek);
+    } else {
+        reszta = EscapujReszte(wartosc.mid(i));
+    }
+    int n = reszta.size();
+    while (n > 0 && (reszta.at(n - 1) == u'\n' || reszta.at(n - 1) == u' '))
+        --n;
+    reszta.truncate(n);
+    return wynik + reszta;
+}
+
+int PunktCiecia(const QByteArray& b, int limit)
+{
+    if (b.size() <= limit)
+        return int(b.size());
+    auto ciag = [&](int i) { return i < b.size() && (uchar(b[i]) & 0xC0) == 0x80; };
+    auto granica = [&](int n) {
+        while (n > 1 && ciag(n))
+            --n;
+        return n;
+    };
+    int n = granica(limit);
+    const int awaryjny = n;
+    while (n > 1 && (b[n - 1] == ' ' || b[n] == ' '))
+        n = granica(n - 1);
+    return n <= 1 ? awaryjny : n;
+}
+
+TGedExporter::TGedExporter(TKroDb& db, const TOpcjeEksportu& opcje)
+    : db_(db)
+    , opcje_(opcje)
+{
+}
+
+TGedExporter::~TGedExporter() = default;
+
+bool TGedExporter::Chroniona(qint64 idOsoby) const
+{
+    return idOsoby >= 1 && idOsoby < zyjacy_.size() && zyjacy_[int(idOsoby)] != 0;
+}
+
+bool TGedExporter::Dozwolony(const QString& tag)
+{
+    auto it = dozwolone_.constFind(tag);
+    if (it != dozwolone_.constEnd())
+        return *it;
+    const bool d = TagDozwolony(tag, opcje_.Standard);
+    dozwolone_.insert(tag, d);
+    return d;
+}
+
+void TGedExporter::Fizyczna(int poziom, const QString& tag, const QByteArray& wartosc)
+{
+    wyjscie_ += QByteArray::number(poziom);
+    wyjscie_ += ' ';
+    wyjscie_ += tag.toLatin1();
+    if (!wartosc.isEmpty()) {
+        wyjscie_ += ' ';
+        wyjscie_ += wartosc;
+    }
+    wyjscie_ += "\r\n";
+    ++Wierszy;
+}
+
+namespace {
+// The line writer with the date flag, shared by Linia and LiniaDaty.
+struct TPisarz {
+    static void Pisz(TGedExporter& e, int poziom, const QString& tag, const QString& wartosc, bool data, bool ged7,
+        const std::function<void(int, const QString&, const QByteArray&)>& fizyczna)
+    {
+        Q_UNUSED(e);
+        const QStringList logiczne = OczyscWartosc(wartosc, data).split(u'\n');
+        for (int i = 0; i < logiczne.size(); ++i) {
+            const QByteArray b = logiczne.at(i).toUtf8();
+            const int p = i == 0 ? poziom : poziom + 1;
+            const QString t = i == 0 ? tag : QStringLiteral("CONT");
+            if (ged7) {
+                fizyczna(p, t, b);
+                continue;
+            }
+            int n = PunktCiecia(b);
+            fizyczna(p, t, b.left(n));
+            QByteArray reszta = b.mid(n);
+            while (!reszta.isEmpty()) {
+                n = PunktCiecia(reszta);
+                fizyczna(poziom + 1, QStringLiteral("CONC"), reszta.left(n));
+                reszta = reszta.mid(n);
+            }
+        }
+    }
+};
+} // namespace
+
+void TGedExporter::Linia(int poziom, const QString& tag, const QString& wartosc)
+{
+    if (!Dozwolony(tag)) {
+        ++Pominietych;
+        return;
+    }
+    TPisarz::Pisz(*this, poziom, tag, wartosc, tag == u"DATE", opcje_.Standard == sgGed7,
+        [this](int p, const QString& t, const QByteArray& w) { Fizyczna(p, t, w); });
+}
+
+void TGedExporter::LiniaWskaznika(int poziom, const QString& tag, const QString& xref)
+{
+    if (xref.isEmpty())
+        return;
+    if (!Dozwolony(tag)) {
+        ++Pominietych;
+        return;
+    }
+    Fizyczna(poziom, tag, xref.toUtf8());
+}
+
+void TGedExporter::LiniaRekordu(const QString& xref, const QString& tag)
+{
+    wyjscie_ += "0 ";
+    wyjscie_ += xref.toLatin1();
+    wyjscie_ += ' ';
+    wyjscie_ += tag.toLatin1();
+    wyjscie_ += "\r\n";
+    ++Wierszy;
+}
+
+void TGedExporter::LiniaDaty(int poziom, const TKroDate& data)
+{
+    const bool ged7 = opcje_.Standard == sgGed7;
+    const QString tekst = ged7 ? DataGedcom7(data) : DataGedcom551(data);
+    if (tekst.isEmpty())
+        return;
+    Linia(poziom, QStringLiteral("DATE"), tekst);
+    if (ged7) {
+        const QString dwa = TekstDatyDwustylowej(data);
+        if (!dwa.isEmpty())
+            Linia(poziom + 1, QStringLiteral("PHRASE"), dwa);
+    }
+}
+
+void TGedExporter::Eksportuj(const QString& nazwaPliku)
+{
+    const QString nazwa = Przytnij(nazwaPliku);
+    if (nazwa.isEmpty())
+        throw EKroGedExport(rsBrakNazwyPliku);
+    plik_ = nazwa;
+    wyjscie_.clear();
+    Osob = Rodzin = Zdarzen = PolOsob = Zrodel = Cytowan = Dokumentow = Chronionych = Pominietych = Wierszy = 0;
+    dozwolone_.clear();
+    const QDateTime chwila = Chwila.isValid() ? Chwila : QDateTime::currentDateTime();
+    sz_ = std::make_unique<TSzczegoly>();
+    sz_->Chwila = chwila;
+
+    // One read transaction over the whole build: a consistent picture.
+    db_.ZacznijBlok();
+    try {
+        NumerujRekordy();
+        WczytajSzczegoly();
+        PiszNaglowek();
+        PiszZglaszajacego();
+        PiszOsoby();
+        PiszRodziny();
+        PiszZrodla();
+        PiszRepozytoria();
+        PiszDokumenty();
+        db_.ZakonczBlok();
+    } catch (...) {
+        db_.WycofajBlok();
+        throw;
+    }
+    wyjscie_ += "0 TRLR\r\n";
+    ++Wierszy;
+
+    QSaveFile f(nazwa);
+    if (!f.open(QIODevice::WriteOnly))
+        throw EKroGedExport(Formatuj(rsNieZapisano, {nazwa, f.errorString()}));
+    f.write("\xEF\xBB\xBF", 3);
+    f.write(wyjscie_);
+    if (!f.commit())
+        throw EKroGedExport(Formatuj(rsNieZapisano, {nazwa, f.errorString()}));
+}
+
+QString TGedExporter::Podsumowanie() const
+{
+    QString s = Formatuj(rsSumStandard, {NazwaStandardu(opcje_.Standard)}) + u'\n';
+    s += u'\n';
+    s += Formatuj(rsSumOsoby, {Osob}) + u'\n';
+    s += Formatuj(rsSumRodziny, {Rodzin}) + u'\n';
+    s += Formatuj(rsSumZdarzenia, {Zdarzen}) + u'\n';
+    s += Formatuj(rsSumPola, {PolOsob}) + u'\n';
+    s += Formatuj(rsSumZrodla, {Zrodel}) + u'\n';
+    s += Formatuj(rsSumCytowania, {Cytowan}) + u'\n';
+    s += Formatuj(rsSumDokumenty, {Dokumentow}) + u'\n';
+    s += Formatuj(rsSumWiersze, {Wierszy}) + u'\n';
+    if (Chronionych > 0)
+        s += Formatuj(rsSumChronione, {Chronionych}) + u'\n';
+    if (Pominietych > 0)
+        s += Formatuj(rsSumPominiete, {Pominietych}) + u'\n';
+    return s;
+}
+
+void TGedExporter::NumerujRekordy()
+{
+    auto numeruj = [this](const QString& tabela, QVector<qint32>& nr, bool wlaczone, const QString& warunek) {
+        nr.clear();
+        if (!db_.TabelaIstnieje(tabela))
+            return;
+        const QString t = CytujIdentyfikator(tabela);
+        nr.fill(0, int(db_.Liczba(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM %1").arg(t))));
+        if (!wlaczone)
+            return;
+        int n = 0;
+        for (auto w = db_.Wiersze(QStringLiteral("SELECT id FROM %1%2 ORDER BY id").arg(t, warunek)); !w->KoniecWierszy;
+             w->Dalej())
+            nr[int(w->PoleNr(0).JakoLiczba64())] = ++n;
+    };
+    numeruj(QStringLiteral("person"), nrOsob_, true, QString());
+    numeruj(QStringLiteral("union_rec"), nrRodzin_, true, QString());
+    numeruj(QStringLiteral("source"), nrZrodel_, opcje_.Zrodla, QString());
+    numeruj(QStringLiteral("repository"), nrRepo_, opcje_.Zrodla, QString());
+    // Only the media that get an OBJE record are numbered, so no pointer
+    // names a record that is not in the file.
+    numeruj(
+        QStringLiteral("media"), nrDok_, opcje_.Dokumenty, QStringLiteral(" WHERE TRIM(COALESCE(rel_path, '')) <> ''"));
+    zyjacy_.fill(0, nrOsob_.size());
+    if (opcje_.ChronZyjacych) {
+        for (auto w = db_.Wiersze(QStringLiteral("SELECT p.id FROM person p WHERE ") + WarunekZyjacych("p.id"));
+             !w->KoniecWierszy; w->Dalej()) {
+            const qint64 id = w->PoleNr(0).JakoLiczba64();
+            if (id >= 1 && id < zyjacy_.size())
+                zyjacy_[int(id)] = 1;
+            ++Chronionych;
+        }
+    }
+}
+
+void TGedExporter::WczytajSzczegoly()
+{
+    TSzczegoly& s = *sz_;
+    s.MaAdresy = db_.KolumnaIstnieje("event", "address_id") && db_.TabelaIstnieje("address");
+    s.MaArchiwum = db_.TabelaIstnieje("archive_item") && db_.KolumnaIstnieje("event", "item_id")
+        && db_.KolumnaIstnieje("event", "occupation_id");
+    s.MaOcene = db_.KolumnaIstnieje("event", "fact_status") && db_.KolumnaIstnieje("event", "proof_note")
+        && db_.KolumnaIstnieje("event", "is_preferred");
+    s.MaOceneAtr
+        = db_.KolumnaIstnieje("person_attr", "fact_status") && db_.KolumnaIstnieje("person_attr", "proof_note");
+    s.MaWymuszone = db_.KolumnaIstnieje("person_name", "is_forced");
+    s.MaPoziom = db_.KolumnaIstnieje("source", "source_level");
+    s.MaZrodloMediow = db_.KolumnaIstnieje("media", "source_id");
+
+    if (opcje_.Zrodla) {
+        for (auto w = db_.Wiersze(QStringLiteral(
+                 "SELECT c.id, c.source_id, COALESCE(c.page, ''), COALESCE(c.act_no, ''), COALESCE(c.act_type, ''), "
+                 "COALESCE(c.act_date, ''), c.confidence, COALESCE(c.src_class, ''), COALESCE(c.info_class, ''), "
+                 "COALESCE(c.evidence_class, ''), COALESCE(c.transcription, ''), COALESCE(c.translation, ''), "
+                 "COALESCE(c.lang_orig, ''), COALESCE(c.note, ''), c.target_type, c.target_id FROM citation c "
+                 "WHERE c.target_type IN ('person', 'event', 'union') ORDER BY c.id"));
+             !w->KoniecWierszy; w->Dalej()) {
+            TCytowanieW c;
+            c.Id = w->PoleNr(0).JakoLiczba64();
+            c.Zrodlo = w->PoleNr(1).JakoLiczba64();
+            c.Strona = w->PoleNr(2).JakoTekst();
+            c.Akt = w->PoleNr(3).JakoTekst();
+            c.Rodzaj = w->PoleNr(4).JakoTekst();
+            c.DataAktu = w->PoleNr(5).JakoTekst();
+            c.MaPewnosc = !w->PoleNr(6).CzyNull();
+            c.Pewnosc = w->PoleNr(6).JakoLiczba64();
+            c.MZrodlo = w->PoleNr(7).JakoTekst();
+            c.MInformacja = w->PoleNr(8).JakoTekst();
+            c.MDowod = w->PoleNr(9).JakoTekst();
+            c.Transkrypcja = w->PoleNr(10).JakoTekst();
+            c.Tlumaczenie = w->PoleNr(11).JakoTekst();
+            c.Jezyk = w->PoleNr(12).JakoTekst();
+            c.Nota = w->PoleNr(13).JakoTekst();
+            const QString typ = w->PoleNr(14).JakoTekst();
+            s.Cytowania[TSzczegoly::K(typ.at(0).toLatin1(), w->PoleNr(15).JakoLiczba64())].append(c);
+        }
+    }
+    if (opcje_.Dokumenty) {
+        for (auto w = db_.Wiersze(QStringLiteral(
+                 "SELECT ml.media_id, COALESCE(ml.role, ''), COALESCE(ml.caption, ''), COALESCE(ml.is_primary, 0), "
+                 "ml.target_type, ml.target_id FROM media_link ml "
+                 "WHERE ml.target_type IN ('person', 'event', 'union', 'citation') "
+                 "ORDER BY ml.target_type, ml.target_id, ml.is_primary DESC, ml.sort_order, ml.id"));
+             !w->KoniecWierszy; w->Dalej()) {
+            TOdnosnikW o;
+            o.Dokument = w->PoleNr(0).JakoLiczba64();
+            o.Rola = w->PoleNr(1).JakoTekst();
+            o.Podpis = w->PoleNr(2).JakoTekst();
+            o.Glowne = w->PoleNr(3).JakoLiczba64() == 1;
+            const QString typ = w->PoleNr(4).JakoTekst();
+            s.Odnosniki[TSzczegoly::K(typ.at(0).toLatin1(), w->PoleNr(5).JakoLiczba64())].append(o);
+        }
+        if (s.MaZrodloMediow)
+            for (auto w = db_.Wiersze(QStringLiteral(
+                     "SELECT m.id, m.source_id FROM media m WHERE m.source_id IS NOT NULL ORDER BY m.id"));
+                 !w->KoniecWierszy; w->Dalej()) {
+                TOdnosnikW o;
+                o.Dokument = w->PoleNr(0).JakoLiczba64();
+                s.Odnosniki[TSzczegoly::K('s', w->PoleNr(1).JakoLiczba64())].append(o);
+            }
+    }
+    for (auto w = db_.Wiersze(QStringLiteral("SELECT er.event_id, er.role, COALESCE(er.person_text, ''), "
+                                             "COALESCE(er.person_id, 0), COALESCE(er.note, ''), COALESCE(")
+             + PodzapytanieNazwyOsoby(QStringLiteral("er.person_id"))
+             + QStringLiteral(", '') FROM event_role er ORDER BY er.event_id, er.sort_order, er.id"));
+         !w->KoniecWierszy; w->Dalej()) {
+        TRolaW r;
+        r.Rola = w->PoleNr(1).JakoTekst();
+        r.Osoba = w->PoleNr(3).JakoLiczba64();
+        r.Nota = w->PoleNr(4).JakoTekst();
+        r.Nazwa = Przytnij(w->PoleNr(5).JakoTekst());
+        if (r.Nazwa.isEmpty())
+            r.Nazwa = Przytnij(w->PoleNr(2).JakoTekst());
+        if (!r.Nazwa.isEmpty())
+            s.Role[w->PoleNr(0).JakoLiczba64()].append(r);
+    }
+    if (opcje_.Standard == sgGed7) {
+        for (auto w = db_.Wiersze(
+                 QStringLiteral("SELECT place_id, name, lang FROM place_name WHERE COALESCE(is_primary, 0) = 0 AND "
+                                "TRIM(COALESCE(lang, '')) <> '' AND TRIM(name) <> '' ORDER BY place_id, "
+                                "COALESCE(year_from, 0), name"));
+             !w->KoniecWierszy; w->Dalej()) {
+            const QString wpis
+                = MaleLitery(Przytnij(w->PoleNr(2).JakoTekst())) + u'\t' + Przytnij(w->PoleNr(1).JakoTekst());
+            QStringList& lista = s.Tlumaczenia[w->PoleNr(0).JakoLiczba64()];
+            if (!lista.contains(wpis))
+                lista.append(wpis);
+        }
+    }
+}
+
+void TGedExporter::PiszNaglowek()
+{
+    const TStandardGed st = opcje_.Standard;
+    const bool g7 = st == sgGed7;
+    wyjscie_ += "0 HEAD\r\n";
+    ++Wierszy;
+    if (g7) {
+        Linia(1, "GEDC", QString());
+        Linia(2, "VERS", WersjaGedcom(st));
+        Linia(1, "SCHMA", QString());
+        for (int i = 0; i < LiczbaTagowWlasnych(); ++i)
+            Linia(2, "TAG", TagWlasny(i) + u' ' + UrnTaguWlasnego(i));
+    }
+    Linia(1, "SOUR", "KRONIKARIUM");
+    Linia(2, "NAME", "Kronikarium");
+    Linia(2, "VERS", "1.0");
+    Linia(2, "CORP", "Tolvi");
+    if (st == sgMyHeritage)
+        Linia(1, "DEST", "MYHERITAGE");
+    const QDate dzis = sz_->Chwila.date();
+    Linia(1, "DATE",
+        QStringLiteral("%1 %2 %3")
+            .arg(dzis.day())
+            .arg(QLatin1String(kMiesiace[dzis.month() - 1]))
+            .arg(dzis.year(), 4, 10, QChar(u'0')));
+    Linia(2, "TIME", sz_->Chwila.time().toString(QStringLiteral("HH:mm:ss")));
+    Linia(1, "FILE", QFileInfo(plik_).fileName());
+    if (!g7) {
+        Linia(1, "GEDC", QString());
+        Linia(2, "VERS", WersjaGedcom(st));
+        Linia(2, "FORM", "LINEAGE-LINKED");
+        Linia(1, "CHAR", KodowanieGedcom(st));
+        Linia(1, "LANG", "Polish");
+    } else {
+        Linia(1, "LANG", "pl");
+    }
+    LiniaWskaznika(1, "SUBM", "@U1@");
+}
+
+void TGedExporter::PiszZglaszajacego()
+{
+    LiniaRekordu("@U1@", "SUBM");
+    const QString n = Przytnij(opcje_.Zglaszajacy);
+    Linia(1, "NAME", n.isEmpty() ? QStringLiteral("Kronikarium") : n);
+}
+
+namespace {
+// The columns of an event row, shared by persons and unions: 0 owner id,
+// then these from 1.
+QString KolumnyZdarzenia(bool adresy, bool archiwum, bool ocena)
+{
+    return QStringLiteral(
+               "e.id, e.event_type, e.date_y, e.date_m, e.date_d, e.date_y2, e.date_m2, e.date_d2, e.date_qual, "
+               "COALESCE(e.date_cal, 'gregorian'), COALESCE(e.date_dual, 0), COALESCE(e.date_text, ''), "
+               "COALESCE(pl.name, e.place_text, ''), COALESCE(pl.id, 0), pl.lat, pl.lon, COALESCE(e.description, ''), "
+               "COALESCE(e.note, ''), COALESCE(e.age_text, ''), ")
+        + (adresy ? QStringLiteral("COALESCE(e.address_id, 0), ") : QStringLiteral("0, "))
+        + (archiwum ? QStringLiteral("COALESCE((SELECT name FROM archive_item WHERE id = e.item_id), ''), "
+                                     "COALESCE((SELECT name FROM archive_item WHERE id = e.occupation_id), ''), ")
+                    : QStringLiteral("'', '', "))
+        + (ocena
+                ? QStringLiteral("COALESCE(e.fact_status, ''), COALESCE(e.is_preferred, 0), COALESCE(e.proof_note, '')")
+                : QStringLiteral("'', 0, ''"));
+}
+
+TKroDate DataWiersza(const TStrumien& s, int od, bool zDrugaData = true)
+{
+    TKroDate d;
+    WyczyscDate(d);
+    d.Rok = int(s.L(od));
+    d.Miesiac = int(s.L(od + 1));
+    d.Dzien = int(s.L(od + 2));
+    if (zDrugaData) {
+        d.Rok2 = int(s.L(od + 3));
+        d.Miesiac2 = int(s.L(od + 4));
+        d.Dzien2 = int(s.L(od + 5));
+        od += 3;
+    }
+    d.Kwalifikator = KwalifikatorZKodu(s.T(od + 3));
+    d.Kalendarz = KalendarzZKodu(s.T(od + 4));
+    d.Podwojna = s.L(od + 5) != 0;
+    d.Tekst = s.T(od + 6);
+    return d;
+}
+
+TGedExporter::TZdarzenieW ZdarzenieWiersza(const TStrumien& s)
+{
+    TGedExporter::TZdarzenieW z;
+    z.Id = s.L(1);
+    z.Typ = s.T(2);
+    z.Data = DataWiersza(s, 3);
+    z.Miejsce = Przytnij(s.T(13));
+    z.MiejsceId = s.L(14);
+    z.MaWspolrzedne = !s.N(15);
+    z.Lat = s.U(15);
+    z.Lon = s.U(16);
+    z.Opis = Przytnij(s.T(17));
+    z.Nota = Przytnij(s.T(18));
+    z.Wiek = Przytnij(s.T(19));
+    z.AdresId = s.L(20);
+    z.Instytucja = Przytnij(s.T(21));
+    z.Zawod = Przytnij(s.T(22));
+    z.Status = Przytnij(s.T(23));
+    z.Preferowany = s.L(24) != 0;
+    z.Uzasadnienie = Przytnij(s.T(25));
+    return z;
+}
+} // namespace
+
+void TGedExporter::PiszOsoby()
+{
+    const TSzczegoly& sz = *sz_;
+    const TStandardGed st = opcje_.Standard;
+    const bool g7 = st == sgGed7;
+    const bool serwis = st == sgMyHeritage || st == sgAncestry;
+
+    TStrumien osoby(db_,
+        QStringLiteral("SELECT p.id, p.uuid, p.sex, p.life_status, COALESCE(p.note, ''), COALESCE(n.given1, ''), "
+                       "COALESCE(n.given2, ''), COALESCE(n.surname, ''), COALESCE(n.maiden, ''), "
+                       "COALESCE(n.surname_pre, ''), COALESCE(n.suffix, '') FROM person p LEFT JOIN person_name n "
+                       "ON n.person_id = p.id AND n.is_primary = 1 ORDER BY p.id"));
+    TStrumien inne(db_,
+        QStringLiteral("SELECT person_id, COALESCE(name_type, ''), TRIM(COALESCE(given1, '') || ' ' || "
+                       "COALESCE(given2, '')), COALESCE(surname, ''), COALESCE(note, '') FROM person_name "
+                       "WHERE COALESCE(is_primary, 0) = 0 AND TRIM(COALESCE(lang, '')) = '' "
+                       "ORDER BY person_id, sort_order, id"));
+    TStrumien formy(db_,
+        QStringLiteral("SELECT person_id, lang, COALESCE(given1, ''), COALESCE(given2, ''), COALESCE(surname, ''), "
+                       "COALESCE(maiden, ''), %1 FROM person_name WHERE is_primary = 0 AND "
+                       "TRIM(COALESCE(lang, '')) <> '' ORDER BY person_id, sort_order, lang, id")
+            .arg(sz.MaWymuszone ? QStringLiteral("COALESCE(is_forced, 0)") : QStringLiteral("0")));
+    TStrumien zdarzenia(db_,
+        QStringLiteral("SELECT e.person_id, ") + KolumnyZdarzenia(sz.MaAdresy, sz.MaArchiwum, sz.MaOcene)
+            + QStringLiteral(" FROM event e LEFT JOIN place pl ON pl.id = e.place_id WHERE e.person_id IS NOT NULL "
+                             "ORDER BY e.person_id, COALESCE(e.date_sort, 99999999), e.id"));
+    TStrumien pola(db_,
+        QStringLiteral("SELECT a.person_id, a.id, a.attr_key, COALESCE(a.attr_value, ''), a.date_y, a.date_m, "
+                       "a.date_d, a.date_qual, COALESCE(a.date_cal, 'gregorian'), COALESCE(a.date_dual, 0), '', "
+                       "COALESCE(pl.name, ''), COALESCE(pl.id, 0), COALESCE(a.note, ''), %1 FROM person_attr a "
+                       "LEFT JOIN place pl ON pl.id = a.place_id WHERE a.person_id IS NOT NULL "
+                       "ORDER BY a.person_id, a.sort_order, a.id")
+            .arg(sz.MaOceneAtr ? QStringLiteral("COALESCE(a.fact_status, ''), COALESCE(a.proof_note, '')")
+                               : QStringLiteral("'', ''")));
+    TStrumien zwiazki(db_,
+        QStringLiteral("SELECT person_id, union_id FROM union_partner WHERE person_id IS NOT NULL "
+                       "ORDER BY person_id, COALESCE(seq, 0), id"));
+    TStrumien dzieci(db_,
+        QStringLiteral("SELECT person_id, union_id, rel_father, rel_mother FROM child_link "
+                       "WHERE person_id IS NOT NULL ORDER BY person_id, is_primary DESC, id"));
+
+    for (; osoby.Przy(osoby.L(0)); osoby.Dalej()) {
+        const qint64 id = osoby.L(0);
+        const bool p = Chroniona(id);
+        LiniaRekordu(Xref('I', NrOsoby(id)), "INDI");
+
+        formy_.clear();
+        for (bool jest = formy.Przy(id); jest; formy.Dalej(), jest = formy.Przy(id)) {
+            TForma f;
+            f.Jezyk = Przytnij(formy.T(1));
+            f.Imiona = Zlacz(formy.T(2), formy.T(3));
+            f.Nazwisko = Przytnij(formy.T(4));
+            f.Rodowe = Przytnij(formy.T(5));
+            f.Zawsze = formy.L(6) == 1;
+            if (f.Nazwisko.isEmpty()) {
+                f.Nazwisko = f.Rodowe;
+                f.Rodowe.clear();
+            } else if (f.Rodowe == f.Nazwisko) {
+                f.Rodowe.clear();
+            }
+            if ((f.Imiona.isEmpty() && f.Nazwisko.isEmpty()) || f.Jezyk.isEmpty())
+                continue;
+            formy_.append(f);
+        }
+
+        const QString plec = osoby.T(2);
+        PiszNazwe(Zlacz(osoby.T(5), osoby.T(6)), osoby.T(7), osoby.T(8), osoby.T(9), osoby.T(10), plec);
+
+        for (bool jest = inne.Przy(id); jest; inne.Dalej(), jest = inne.Przy(id)) {
+            const QString typ = inne.T(1);
+            const QString imiona = Przytnij(inne.T(2));
+            const QString nazwisko = Przytnij(inne.T(3));
+            if (imiona.isEmpty() && nazwisko.isEmpty())
+                continue;
+            Linia(1, "NAME", WartoscNazwy(imiona, nazwisko));
+            if (g7) {
+                if (typ == u"married")
+                    Linia(2, "TYPE", "MARRIED");
+                else if (typ == u"aka")
+                    Linia(2, "TYPE", "AKA");
+                else {
+                    Linia(2, "TYPE", "OTHER");
+                    Linia(3, "PHRASE", Przytnij(typ));
+                }
+            } else if (!Przytnij(typ).isEmpty()) {
+                Linia(2, "TYPE", Przytnij(typ));
+            }
+            if (!imiona.isEmpty())
+                Linia(2, "GIVN", imiona);
+            if (!nazwisko.isEmpty())
+                Linia(2, "SURN", nazwisko);
+            if (!Przytnij(inne.T(4)).isEmpty())
+                Linia(2, "NOTE", Przytnij(inne.T(4)));
+        }
+        if (!g7)
+            PiszFormyNazwy(1);
+
+        if (plec == u"M" || plec == u"F")
+            Linia(1, "SEX", plec);
+        else if (!serwis)
+            Linia(1, "SEX", "U");
+
+        bool maZgon = false;
+        for (bool jest = zdarzenia.Przy(id); jest; zdarzenia.Dalej(), jest = zdarzenia.Przy(id)) {
+            const TZdarzenieW z = ZdarzenieWiersza(zdarzenia);
+            if (z.Typ == u"death")
+                maZgon = true;
+            QString tag = TagZdarzenia(z.Typ);
+            QString typ;
+            if (tag.isEmpty()) {
+                tag = QStringLiteral("EVEN");
+                typ = EtykietaZdarzenia(z.Typ);
+            } else if (tag == u"EVEN") {
+                typ = EtykietaZdarzenia(z.Typ);
+            }
+            PiszZdarzenie(1, tag, z, typ, p);
+        }
+
+        for (bool jest = pola.Przy(id); jest; pola.Dalej(), jest = pola.Przy(id)) {
+            const QString klucz = pola.T(2);
+            if (klucz.isEmpty())
+                continue;
+            QString tag = TagPola(klucz);
+            QString typ;
+            if (tag.isEmpty()) {
+                tag = QStringLiteral("FACT");
+                typ = EtykietaPola(klucz);
+            }
+            Linia(1, tag, Przytnij(pola.T(3)));
+            ++PolOsob;
+            if (!typ.isEmpty())
+                Linia(2, "TYPE", typ);
+            if (p)
+                continue;
+            TKroDate d;
+            WyczyscDate(d);
+            d.Rok = int(pola.L(4));
+            d.Miesiac = int(pola.L(5));
+            d.Dzien = int(pola.L(6));
+            d.Kwalifikator = KwalifikatorZKodu(pola.T(7));
+            d.Kalendarz = KalendarzZKodu(pola.T(8));
+            d.Podwojna = pola.L(9) != 0;
+            LiniaDaty(2, d);
+            const QString miejsce = Przytnij(pola.T(11));
+            if (!miejsce.isEmpty()) {
+                Linia(2, "PLAC", miejsce);
+                PiszTlumaczeniaMiejsca(3, pola.L(12));
+            }
+            if (!Przytnij(pola.T(13)).isEmpty())
+                Linia(2, "NOTE", Przytnij(pola.T(13)));
+            if (UzywaRozszerzen()) {
+                if (!Przytnij(pola.T(14)).isEmpty())
+                    Linia(2, "_FSTATUS", Przytnij(pola.T(14)));
+                if (!Przytnij(pola.T(15)).isEmpty())
+                    Linia(2, "_PROOF", Przytnij(pola.T(15)));
+            }
+        }
+
+        const QString stan = osoby.T(3);
+        if (stan == u"deceased" && !maZgon)
+            Linia(1, "DEAT", "Y");
+        if (UzywaRozszerzen() && stan == u"living")
+            Linia(1, "_LIVING", "Y");
+        if (!p && !Przytnij(osoby.T(4)).isEmpty())
+            Linia(1, "NOTE", Przytnij(osoby.T(4)));
+
+        for (bool jest = zwiazki.Przy(id); jest; zwiazki.Dalej(), jest = zwiazki.Przy(id)) {
+            const int nr = NrRodziny(zwiazki.L(1));
+            if (nr > 0)
+                LiniaWskaznika(1, "FAMS", Xref('F', nr));
+        }
+        for (bool jest = dzieci.Przy(id); jest; dzieci.Dalej(), jest = dzieci.Przy(id)) {
+            const int nr = NrRodziny(dzieci.L(1));
+            if (nr <= 0)
+                continue;
+            LiniaWskaznika(1, "FAMC", Xref('F', nr));
+            const QString f = dzieci.T(2);
+            const QString m = dzieci.T(3);
+            if (f == m && (f == u"birth" || f == u"adopted" || f == u"foster")) {
+                // GEDCOM 7.0 enumerations are upper case.
+                Linia(2, "PEDI", g7 ? f.toUpper() : f);
+            } else if (!(f == u"birth" && m == u"birth")) {
+                if (serwis) {
+                    Linia(2, "_FREL", EtykietaPochodzenia(f));
+                    Linia(2, "_MREL", EtykietaPochodzenia(m));
+                } else {
+                    Linia(2, "NOTE", Formatuj(rsNotatkaPochodzenia, {EtykietaPochodzenia(f), EtykietaPochodzenia(m)}));
+                }
+            }
+        }
+        if (!p) {
+            PiszCytowania(1, "person", id);
+            PiszOdnosnikiDokumentow(1, "person", id);
+        }
+        const QString uuid = osoby.T(1);
+        Linia(1, st == sgGed551 ? QStringLiteral("REFN") : g7 ? QStringLiteral("UID") : QStringLiteral("_UID"), uuid);
+        ++Osob;
+    }
+}
+
+void TGedExporter::PiszNazwe(const QString& imiona, const QString& nazwisko, const QString& rodowe,
+    const QString& przedrostek, const QString& przyrostek, const QString& plec)
+{
+    const bool g7 = opcje_.Standard == sgGed7;
+    const bool serwis = opcje_.Standard == sgMyHeritage || opcje_.Standard == sgAncestry;
+    const bool kobieta = plec == u"F";
+    const QString sn = Przytnij(nazwisko);
+    const QString md = Przytnij(rodowe);
+    QString s = sn;
+    QString o;
+    if (!md.isEmpty() && MaleLitery(md) != MaleLitery(sn)) {
+        if (kobieta || sn.isEmpty()) {
+            s = md;
+            o = sn;
+        } else {
+            o = md;
+        }
+    } else if (s.isEmpty()) {
+        s = md;
+    }
+    if (s.isEmpty() && imiona.isEmpty())
+        return;
+    const QString sfx = Przytnij(przyrostek);
+    QString w = WartoscNazwy(imiona, s);
+    if (!sfx.isEmpty())
+        w += u' ' + sfx;
+    Linia(1, "NAME", w);
+    if (!imiona.isEmpty())
+        Linia(2, "GIVN", imiona);
+    if (!s.isEmpty())
+        Linia(2, "SURN", s);
+    if (!Przytnij(przedrostek).isEmpty())
+        Linia(2, "SPFX", Przytnij(przedrostek));
+    if (!sfx.isEmpty())
+        Linia(2, "NSFX", sfx);
+    if (g7)
+        PiszFormyNazwy(2);
+    if (o.isEmpty())
+        return;
+    if (serwis) {
+        Linia(2, kobieta ? QStringLiteral("_MARNM") : QStringLiteral("_AKA"), o);
+        return;
+    }
+    Linia(1, "NAME", WartoscNazwy(imiona, o));
+    Linia(2, "TYPE", kobieta ? (g7 ? "MARRIED" : "married") : (g7 ? "AKA" : "aka"));
+    if (!imiona.isEmpty())
+        Linia(2, "GIVN", imiona);
+    Linia(2, "SURN", o);
+}
+
+void TGedExporter::PiszFormyNazwy(int poziom)
+{
+    for (const TForma& f : std::as_const(formy_)) {
+        const QString v = WartoscNazwy(f.Imiona, f.Nazwisko);
+        if (poziom == 2) {
+            Linia(2, "TRAN", v);
+            Linia(3, "LANG", JezykDoGedcom(f.Jezyk));
+        } else {
+            Linia(1, "NAME", v);
+            Linia(2, "TYPE", TypTlumaczenia(f.Jezyk, f.Zawsze));
+        }
+        if (!f.Imiona.isEmpty())
+            Linia(poziom + 1, "GIVN", f.Imiona);
+        if (!f.Nazwisko.isEmpty())
+            Linia(poziom + 1, "SURN", f.Nazwisko);
+        if (UzywaRozszerzen()) {
+            if (!f.Rodowe.isEmpty())
+                Linia(poziom + 1, "_MAIDEN", f.Rodowe);
+            if (f.Zawsze && poziom == 2)
+                Linia(3, "_ALWAYS", "Y");
+        }
+    }
+}
+
+void TGedExporter::PiszZdarzenie(int l, const QString& tag, const TZdarzenieW& z, const QString& typ, bool chroniona)
+{
+    QString wartosc;
+    if (TagZWartoscia(tag) && !z.Opis.isEmpty())
+        wartosc = z.Opis;
+    else if (DataPusta(z.Data) && z.Miejsce.isEmpty() && z.Opis.isEmpty())
+        wartosc = QStringLiteral("Y");
+    Linia(l, tag, wartosc);
+    ++Zdarzen;
+    if (!Przytnij(typ).isEmpty())
+        Linia(l + 1, "TYPE", Przytnij(typ));
+    if (chroniona)
+        return;
+    LiniaDaty(l + 1, z.Data);
+    if (!z.Miejsce.isEmpty()) {
+        Linia(l + 1, "PLAC", z.Miejsce);
+        PiszTlumaczeniaMiejsca(l + 2, z.MiejsceId);
+        if (z.MaWspolrzedne) {
+            Linia(l + 2, "MAP", QString());
+            Linia(l + 3, "LATI", Wspolrzedna(z.Lat, 'N', 'S'));
+            Linia(l + 3, "LONG", Wspolrzedna(z.Lon, 'E', 'W'));
+        }
+    }
+    if (!z.Wiek.isEmpty())
+        Linia(l + 1, "AGE", z.Wiek);
+    if (z.AdresId > 0)
+        PiszAdres(l + 1, z.AdresId);
+    if (!z.Instytucja.isEmpty())
+        Linia(l + 1, "AGNC", z.Instytucja);
+    if (UzywaRozszerzen() && !z.Zawod.isEmpty() && tag != u"OCCU")
+        Linia(l + 1, "_OCCU", z.Zawod);
+    if (!z.Opis.isEmpty() && z.Opis != wartosc)
+        Linia(l + 1, "NOTE", z.Opis);
+    if (!z.Nota.isEmpty())
+        Linia(l + 1, "NOTE", z.Nota);
+    if (UzywaRozszerzen()) {
+        if (!z.Status.isEmpty())
+            Linia(l + 1, "_FSTATUS", z.Status);
+        if (z.Preferowany)
+            Linia(l + 1, "_FPREF", "Y");
+        if (!z.Uzasadnienie.isEmpty())
+            Linia(l + 1, "_PROOF", z.Uzasadnienie);
+    }
+    PiszRole(l + 1, z.Id);
+    PiszCytowania(l + 1, "event", z.Id);
+    PiszOdnosnikiDokumentow(l + 1, "event", z.Id);
+}
+
+void TGedExporter::PiszAdres(int l, qint64 idAdresu)
+{
+    const TAdres a = CzytajAdres(db_, idAdresu);
+    if (a.Id <= 0 || AdresPusty(a))
+        return;
+    Linia(l, "ADDR", FormatujAdres(a, true));
+    TAdres bezBudynku = a;
+    bezBudynku.Budynek.clear();
+    const QString adr1 = Przytnij(FormatujAdres(bezBudynku, false));
+    if (!adr1.isEmpty())
+        Linia(l + 1, "ADR1", adr1);
+    const auto pole = [&](const char* tag, const QString& w) {
+        if (!Przytnij(w).isEmpty())
+            Linia(l + 1, tag, Przytnij(w));
+    };
+    pole("ADR2", a.Budynek);
+    pole("CITY", a.Miejscowosc);
+    pole("STAE", a.Region);
+    pole("POST", a.KodPocztowy);
+    pole("CTRY", a.Kraj);
+}
+
+void TGedExporter::PiszTlumaczeniaMiejsca(int l, qint64 idMiejsca)
+{
+    if (opcje_.Standard != sgGed7 || idMiejsca <= 0)
+        return;
+    const auto it = sz_->Tlumaczenia.constFind(idMiejsca);
+    if (it == sz_->Tlumaczenia.constEnd())
+        return;
+    for (const QString& wpis : *it) {
+        const int tab = wpis.indexOf(u'\t');
+        Linia(l, "TRAN", wpis.mid(tab + 1));
+        Linia(l + 1, "LANG", JezykDoGedcom(wpis.left(tab)));
+    }
+}
+
+void TGedExporter::PiszRole(int l, qint64 idZdarzenia)
+{
+    const auto it = sz_->Role.constFind(idZdarzenia);
+    if (it == sz_->Role.constEnd())
+        return;
+    const TStandardGed st = opcje_.Standard;
+    if (st == sgGed7) {
+        for (const TRolaW& r : *it) {
+            const int nr = NrOsoby(r.Osoba);
+            if (nr > 0) {
+                LiniaWskaznika(l, "ASSO", Xref('I', nr));
+            } else {
+                LiniaWskaznika(l, "ASSO", "@VOID@");
+                Linia(l + 1, "PHRASE", r.Nazwa);
+            }
+            if (r.Rola == u"godfather" || r.Rola == u"godmother") {
+                Linia(l + 1, "ROLE", "GODP");
+                Linia(l + 2, "PHRASE", SlowoChrzestne(r.Rola == u"godmother"));
+            } else if (r.Rola == u"witness") {
+                Linia(l + 1, "ROLE", "WITN");
+            } else {
+                Linia(l + 1, "ROLE", "OTHER");
+                Linia(l + 2, "PHRASE", r.Rola);
+            }
+            if (!Przytnij(r.Nota).isEmpty())
+                Linia(l + 1, "NOTE", Przytnij(r.Nota));
+        }
+        return;
+    }
+    QStringList chrzestni, ojcowie, matki, swiadkowie, inni;
+    for (const TRolaW& r : *it) {
+        if (r.Rola == u"godfather") {
+            chrzestni << r.Nazwa;
+            ojcowie << r.Nazwa;
+        } else if (r.Rola == u"godmother") {
+            chrzestni << r.Nazwa;
+            matki << r.Nazwa;
+        } else if (r.Rola == u"witness") {
+            swiadkowie << r.Nazwa;
+        } else {
+            inni << r.Rola + QStringLiteral(": ") + r.Nazwa;
+        }
+    }
+    const QString sep = QStringLiteral(", ");
+    if (st == sgMyHeritage || st == sgAncestry) {
+        if (!chrzestni.isEmpty())
+            Linia(l, "_GODP", chrzestni.join(sep));
+        if (!swiadkowie.isEmpty())
+            Linia(l, "_WITN", swiadkowie.join(sep));
+    } else {
+        if (!ojcowie.isEmpty())
+            Linia(l, "NOTE", PrefiksNotatki(neChrzestny) + ojcowie.join(sep));
+        if (!matki.isEmpty())
+            Linia(l, "NOTE", PrefiksNotatki(neChrzestna) + matki.join(sep));
+        if (!swiadkowie.isEmpty())
+            Linia(l, "NOTE", PrefiksNotatki(neSwiadkowie) + swiadkowie.join(sep));
+    }
+    if (!inni.isEmpty())
+        Linia(l, "NOTE", PrefiksNotatki(neUczestnicy) + inni.join(sep));
+}
+
+void TGedExporter::PiszCytowania(int l, const QString& rodzaj, qint64 id)
+{
+    if (!opcje_.Zrodla)
+        return;
+    const auto it = sz_->Cytowania.constFind(TSzczegoly::K(rodzaj.at(0).toLatin1(), id));
+    if (it == sz_->Cytowania.constEnd())
+        return;
+    const bool g7 = opcje_.Standard == sgGed7;
+    for (const TCytowanieW& c : *it) {
+        const int nr = NrZrodla(c.Zrodlo);
+        if (nr <= 0)
+            continue;
+        LiniaWskaznika(l, "SOUR", Xref('S', nr));
+        const QString strona = Przytnij(c.Strona), akt = Przytnij(c.Akt), rodz = Przytnij(c.Rodzaj),
+                      dataAktu = Przytnij(c.DataAktu);
+        if (opcje_.Standard == sgGed551) {
+            QString page = strona;
+            if (!akt.isEmpty())
+                page += (page.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("akt nr ") + akt;
+            if (!rodz.isEmpty())
+                page += (page.isEmpty() ? QString() : QStringLiteral(", ")) + rodz;
+            if (!page.isEmpty())
+                Linia(l + 1, "PAGE", page);
+        } else {
+            if (!strona.isEmpty())
+                Linia(l + 1, "PAGE", strona);
+            if (!akt.isEmpty())
+                Linia(l + 1, "_ACTNO", akt);
+            if (!rodz.isEmpty())
+                Linia(l + 1, "_ACTTYPE", rodz);
+            if (!dataAktu.isEmpty())
+                Linia(l + 1, "_ACTDATE", dataAktu);
+        }
+        Linia(l + 1, "QUAY", QString::number(c.MaPewnosc ? std::clamp<qint64>(c.Pewnosc, 0, 3) : 0));
+        if (UzywaRozszerzen()) {
+            if (c.MaPewnosc)
+                Linia(l + 1, "_CONF", QString::number(c.Pewnosc));
+            if (!Przytnij(c.MZrodlo).isEmpty())
+                Linia(l + 1, "_MSOURCE", c.MZrodlo);
+            if (!Przytnij(c.MInformacja).isEmpty())
+                Linia(l + 1, "_MINFO", c.MInformacja);
+            if (!Przytnij(c.MDowod).isEmpty())
+                Linia(l + 1, "_MEVID", c.MDowod);
+        }
+        const QString trans = Przytnij(c.Transkrypcja);
+        if (!trans.isEmpty()) {
+            Linia(l + 1, "DATA", QString());
+            Linia(l + 2, "TEXT", trans);
+            const QString jezyk = Przytnij(c.Jezyk);
+            if (!jezyk.isEmpty()) {
+                if (g7)
+                    Linia(l + 3, "LANG", JezykDoGedcom(jezyk));
+                else
+                    Linia(l + 1, "NOTE", PrefiksNotatki(neJezykOryginalu) + jezyk);
+            }
+        }
+        if (!Przytnij(c.Tlumaczenie).isEmpty())
+            Linia(l + 1, "NOTE", PrefiksNotatki(neTlumaczenie) + Przytnij(c.Tlumaczenie));
+        if (!Przytnij(c.Nota).isEmpty())
+            Linia(l + 1, "NOTE", Przytnij(c.Nota));
+        PiszOdnosnikiDokumentow(l + 1, "citation", c.Id);
+        ++Cytowan;
+    }
+}
+
+void TGedExporter::PiszOdnosnikiDokumentow(int l, const QString& rodzaj, qint64 id)
+{
+    if (!opcje_.Dokumenty)
+        return;
+    const auto it = sz_->Odnosniki.constFind(TSzczegoly::K(rodzaj.at(0).toLatin1(), id));
+    if (it == sz_->Odnosniki.constEnd())
+        return;
+    for (const TOdnosnikW& o : *it) {
+        const int nr = NrDokumentu(o.Dokument);
+        if (nr <= 0)
+            continue;
+        LiniaWskaznika(l, "OBJE", Xref('O', nr));
+        if (opcje_.Standard == sgGed7 && !Przytnij(o.Podpis).isEmpty())
+            Linia(l + 1, "TITL", Przytnij(o.Podpis));
+        if (UzywaRozszerzen()) {
+            if (!Przytnij(o.Rola).isEmpty())
+                Linia(l + 1, "_MROLE", Przytnij(o.Rola));
+            if (o.Glowne)
+                Linia(l + 1, "_MPRIM", "Y");
+        }
+    }
+}
+
+void TGedExporter::PiszRodziny()
+{
+    const TStandardGed st = opcje_.Standard;
+    const bool serwis = st == sgMyHeritage || st == sgAncestry;
+    // Events that stand for facts of the union record: which unions have them.
+    QSet<qint64> zaslubiny, zareczyny, rozwody, uniewaznienia;
+    for (auto w = db_.Wiersze(
+             QStringLiteral(
+                 "SELECT union_id, event_type, COALESCE(is_derived, 0) FROM event WHERE union_id IS NOT NULL AND "
+                 "(event_type IN (")
+             + ListaKodowSlubow() + QStringLiteral(") OR event_type IN ('engagement', 'divorce', 'annulment'))"));
+         !w->KoniecWierszy; w->Dalej()) {
+        const qint64 u = w->PoleNr(0).JakoLiczba64();
+        const QString typ = w->PoleNr(1).JakoTekst();
+        if (typ == u"engagement")
+            zareczyny.insert(u);
+        else if (typ == u"divorce")
+            rozwody.insert(u);
+        else if (typ == u"annulment")
+            uniewaznienia.insert(u);
+        else if (w->PoleNr(2).JakoLiczba64() != 1)
+            zaslubiny.insert(u);
+    }
+
+    TStrumien rodziny(db_,
+        QStringLiteral("SELECT id, COALESCE(union_kind, ''), COALESCE(union_status, ''), COALESCE(note, ''), "
+                       "COALESCE(is_engaged, 0) FROM union_rec ORDER BY id"));
+    TStrumien partnerzy(db_,
+        QStringLiteral("SELECT up.union_id, up.person_id, COALESCE(up.role, ''), COALESCE(p.sex, 'U') FROM "
+                       "union_partner up JOIN person p ON p.id = up.person_id ORDER BY up.union_id, up.id"));
+    TStrumien dzieci(db_,
+        QStringLiteral("SELECT union_id, person_id, rel_father, rel_mother FROM child_link "
+                       "WHERE union_id IS NOT NULL ORDER BY union_id, sort_order, id"));
+    TStrumien zdarzenia(db_,
+        QStringLiteral("SELECT e.union_id, ") + KolumnyZdarzenia(false, false, sz_->MaOcene)
+            + QStringLiteral(" FROM event e LEFT JOIN place pl ON pl.id = e.place_id WHERE e.union_id IS NOT NULL "
+                             "AND NOT (COALESCE(e.is_derived, 0) = 1) "
+                             "ORDER BY e.union_id, COALESCE(e.date_sort, 99999999), e.id"));
+
+    for (; rodziny.Przy(rodziny.L(0)); rodziny.Dalej()) {
+        const qint64 id = rodziny.L(0);
+        const QString rodzaj = rodziny.T(1);
+        const QString status = rodziny.T(2);
+        LiniaRekordu(Xref('F', NrRodziny(id)), "FAM");
+
+        qint64 maz = 0, zona = 0;
+        for (bool jest = partnerzy.Przy(id); jest; partnerzy.Dalej(), jest = partnerzy.Przy(id)) {
+            const qint64 osoba = partnerzy.L(1);
+            QString rola = partnerzy.T(2);
+            if (rola != u"husband" && rola != u"wife")
+                rola = partnerzy.T(3) == u"F" ? QStringLiteral("wife") : QStringLiteral("husband");
+            qint64& pierwszy = rola == u"wife" ? zona : maz;
+            qint64& drugi = rola == u"wife" ? maz : zona;
+            if (pierwszy == 0)
+                pierwszy = osoba;
+            else if (drugi == 0)
+                drugi = osoba;
+        }
+        if (NrOsoby(maz) > 0)
+            LiniaWskaznika(1, "HUSB", Xref('I', NrOsoby(maz)));
+        if (NrOsoby(zona) > 0)
+            LiniaWskaznika(1, "WIFE", Xref('I', NrOsoby(zona)));
+
+        for (bool jest = dzieci.Przy(id); jest; dzieci.Dalej(), jest = dzieci.Przy(id)) {
+            const int nr = NrOsoby(dzieci.L(1));
+            if (nr <= 0)
+                continue;
+            LiniaWskaznika(1, "CHIL", Xref('I', nr));
+            const QString f = dzieci.T(2), m = dzieci.T(3);
+            if (serwis && !(f == u"birth" && m == u"birth")) {
+                Linia(2, "_FREL", EtykietaPochodzenia(f));
+                Linia(2, "_MREL", EtykietaPochodzenia(m));
+            }
+        }
+
+        for (bool jest = zdarzenia.Przy(id); jest; zdarzenia.Dalej(), jest = zdarzenia.Przy(id)) {
+            const TZdarzenieW z = ZdarzenieWiersza(zdarzenia);
+            QString tag = TagZdarzeniaZwiazku(z.Typ);
+            QString typ;
+            if (tag.isEmpty()) {
+                tag = QStringLiteral("EVEN");
+                typ = EtykietaZdarzenia(z.Typ);
+            } else if (tag == u"MARR" && CzySlubSzczegolowy(z.Typ)) {
+                typ = EtykietaZdarzenia(z.Typ);
+            }
+            PiszZdarzenie(1, tag, z, typ, false);
+        }
+
+        if (rodzaj == u"marriage" && !zaslubiny.contains(id))
+            Linia(1, "MARR", "Y");
+        if (rodziny.L(4) == 1 && !zareczyny.contains(id))
+            Linia(1, "ENGA", "Y");
+        if (status == u"ended_divorce" && !rozwody.contains(id))
+            Linia(1, "DIV", "Y");
+        if (status == u"annulled" && !uniewaznienia.contains(id))
+            Linia(1, "ANUL", "Y");
+
+        QString opis = rodzaj == u"marriage" ? QString() : EtykietaRodzajuZwiazku(rodzaj);
+        if (status == u"separated")
+            opis += (opis.isEmpty() ? QString() : QStringLiteral(", ")) + EtykietaSeparacji();
+        if (!opis.isEmpty()) {
+            if (serwis)
+                Linia(1, "_STAT", opis);
+            Linia(1, "NOTE", EtykietaOpisuZwiazku() + QStringLiteral(": ") + opis);
+        }
+        if (UzywaRozszerzen() && !Przytnij(status).isEmpty())
+            Linia(1, "_STATUS", Przytnij(status));
+        if (!Przytnij(rodziny.T(3)).isEmpty())
+            Linia(1, "NOTE", Przytnij(rodziny.T(3)));
+        PiszCytowania(1, "union", id);
+        PiszOdnosnikiDokumentow(1, "union", id);
+        ++Rodzin;
+    }
+}
+
+void TGedExporter::PiszZrodla()
+{
+    if (!opcje_.Zrodla || !db_.TabelaIstnieje("source"))
+        return;
+    for (auto w
+         = db_.Wiersze(QStringLiteral(
+             "SELECT id, COALESCE(title, ''), COALESCE(author, ''), COALESCE(publication, ''), "
+             "COALESCE(call_number, ''), COALESCE(www, ''), COALESCE(note, ''), COALESCE(repository_id, 0), %1, "
+             "COALESCE(source_type, '') FROM source ORDER BY id")
+                           .arg(sz_->MaPoziom ? QStringLiteral("COALESCE(source_level, '')") : QStringLiteral("''")));
+         !w->KoniecWierszy; w->Dalej()) {
+        const qint64 id = w->PoleNr(0).JakoLiczba64();
+        const auto t = [&](int i) { return Przytnij(w->PoleNr(i).JakoTekst()); };
+        LiniaRekordu(Xref('S', NrZrodla(id)), "SOUR");
+        if (!t(1).isEmpty())
+            Linia(1, "TITL", t(1));
+        if (!t(2).isEmpty())
+            Linia(1, "AUTH", t(2));
+        if (!t(3).isEmpty())
+            Linia(1, "PUBL", t(3));
+        const int repo = NrRepozytorium(w->PoleNr(7).JakoLiczba64());
+        if (repo > 0) {
+            LiniaWskaznika(1, "REPO", Xref('R', repo));
+            if (!t(4).isEmpty())
+                Linia(2, "CALN", t(4));
+        } else if (!t(4).isEmpty()) {
+            Linia(1, "NOTE", PrefiksNotatki(neSygnatura) + t(4));
+        }
+        if (!t(5).isEmpty())
+            Linia(1, "WWW", t(5));
+        if (!t(9).isEmpty()) {
+            if (opcje_.Standard == sgGed551)
+                Linia(1, "NOTE", PrefiksNotatki(neRodzajZrodla) + t(9));
+            else
+                Linia(1, "_SRCTYPE", t(9));
+        }
+        if (UzywaRozszerzen() && !t(8).isEmpty())
+            Linia(1, "_SRCLEVEL", t(8));
+        if (!t(6).isEmpty())
+            Linia(1, "NOTE", t(6));
+        PiszOdnosnikiDokumentow(1, "source", id);
+        ++Zrodel;
+    }
+}
+
+void TGedExporter::PiszRepozytoria()
+{
+    if (!opcje_.Zrodla || !db_.TabelaIstnieje("repository"))
+        return;
+    for (auto w = db_.Wiersze(QStringLiteral(
+             "SELECT id, COALESCE(name, ''), COALESCE(address, ''), COALESCE(www, ''), COALESCE(contact, ''), "
+             "COALESCE(note, '') FROM repository ORDER BY id"));
+         !w->KoniecWierszy; w->Dalej()) {
+        const auto t = [&](int i) { return Przytnij(w->PoleNr(i).JakoTekst()); };
+        LiniaRekordu(Xref('R', NrRepozytorium(w->PoleNr(0).JakoLiczba64())), "REPO");
+        Linia(1, "NAME", t(1));
+        if (!t(2).isEmpty())
+            Linia(1, "ADDR", t(2));
+        if (!t(3).isEmpty())
+            Linia(1, "WWW", t(3));
+        if (!t(4).isEmpty())
+            Linia(1, "NOTE", PrefiksNotatki(neKontakt) + t(4));
+        if (!t(5).isEmpty())
+            Linia(1, "NOTE", t(5));
+    }
+}
+
+QString TGedExporter::SciezkaDokumentu(const QString& zapisana) const
+{
+    QString s = zapisana;
+    const QString baza = Przytnij(opcje_.KatalogMediow);
+    if (!baza.isEmpty() && !plik_.isEmpty()) {
+        QString wzgledna = s;
+        wzgledna.replace(u'\\', u'/');
+        const QString pelna = QDir::cleanPath(QDir(QFileInfo(baza).absoluteFilePath()).filePath(wzgledna));
+        s = QDir(QFileInfo(QFileInfo(plik_).absoluteFilePath()).absolutePath()).relativeFilePath(pelna);
+    }
+    s.replace(u'\\', u'/');
+    return s;
+}
+
+void TGedExporter::PiszDokumenty()
+{
+    if (!opcje_.Dokumenty || !db_.TabelaIstnieje("media"))
+        return;
+    const bool g7 = opcje_.Standard == sgGed7;
+    for (auto w = db_.Wiersze(QStringLiteral(
+             "SELECT id, COALESCE(rel_path, ''), COALESCE(ext, ''), COALESCE(mime, ''), COALESCE(title, ''), "
+             "COALESCE(taken_at, ''), COALESCE(media_kind, ''), COALESCE(note, '') FROM media ORDER BY id"));
+         !w->KoniecWierszy; w->Dalej()) {
+        const auto t = [&](int i) { return Przytnij(w->PoleNr(i).JakoTekst()); };
+        if (t(1).isEmpty())
+            continue;
+        LiniaRekordu(Xref('O', NrDokumentu(w->PoleNr(0).JakoLiczba64())), "OBJE");
+        Linia(1, "FILE", SciezkaDokumentu(t(1)));
+        const QString forma = g7 ? t(3) : t(2);
+        if (!forma.isEmpty()) {
+            Linia(2, "FORM", forma);
+            if (w->PoleNr(6).JakoTekst() == u"photo") {
+                if (g7)
+                    Linia(3, "MEDI", "PHOTO");
+                else
+                    Linia(3, "TYPE", "photo");
+            }
+        }
+        if (!t(4).isEmpty())
+            Linia(2, "TITL", t(4));
+        if (UzywaRozszerzen() && !t(5).isEmpty())
+            Linia(1, "_MDATE", t(5));
+        if (!t(7).isEmpty())
+            Linia(1, "NOTE", t(7));
+        ++Dokumentow;
+    }
+}

@@ -1,0 +1,131 @@
+// The GEDCOM writer: the whole open family as one GEDCOM file in one of four
+// dialects (5.5.1, 7.0 and the MyHeritage and Ancestry flavours of 5.5.1),
+// with living persons protected on request. A run reads the family inside
+// one read transaction, builds the file in memory (UTF-8, CR LF, with a
+// byte order mark) and only then replaces the file through a temporary one,
+// so a failure leaves any earlier file of that name as it was.
+//
+// The person-side tables are walked once each in person order beside the
+// person query (and the union-side ones in union order), and the tables of
+// event-level details are read once into memory, so the run issues a fixed
+// number of statements whatever the size of the family.
+#pragma once
+
+#include "core/KroBlad.h"
+#include "core/KroDate.h"
+#include "gedcom/KroGedTags.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+class TKroDb;
+class TKroWiersze;
+
+KRO_WYJATEK(EKroGedExport, EKro);
+
+struct TOpcjeEksportu {
+    TStandardGed Standard = sgGed551;
+    bool ChronZyjacych = false; // protect living persons
+    bool Zrodla = true; // SOUR and REPO records and every citation
+    bool Dokumenty = true; // OBJE records and every media pointer
+    QString Zglaszajacy; // submitter name
+    QString KatalogMediow; // the folder the stored media paths are relative to
+};
+TOpcjeEksportu DomyslneOpcjeEksportu();
+
+// The escaped value of a line: TABs become spaces, "@" becomes "@@" except
+// in the calendar escapes of a date ("@#DJULIAN@" wherever it stands in a
+// DATE value, only a leading one elsewhere), line ends become LF and
+// trailing spaces and line ends go.
+QString OczyscWartosc(const QString& wartosc, bool data = false);
+// Where a logical line of UTF-8 bytes is cut: the length of its first part
+// (the whole length when it fits in 180 bytes).
+int PunktCiecia(const QByteArray& linia, int limit = 180);
+
+class TGedExporter {
+public:
+    TGedExporter(TKroDb& db, const TOpcjeEksportu& opcje);
+    ~TGedExporter();
+    TGedExporter(const TGedExporter&) = delete;
+    TGedExporter& operator=(const TGedExporter&) = delete;
+
+    // One whole run into the file.
+    void Eksportuj(const QString& nazwaPliku);
+    // The lines of the last run, HEAD to TRLR, UTF-8, each followed by CR LF
+    // (without the byte order mark).
+    const QByteArray& Tresc() const { return wyjscie_; }
+    QString Podsumowanie() const;
+
+    // Line operations of the record writers.
+    void Linia(int poziom, const QString& tag, const QString& wartosc);
+    void LiniaWskaznika(int poziom, const QString& tag, const QString& xref);
+    void LiniaRekordu(const QString& xref, const QString& tag);
+    void LiniaDaty(int poziom, const TKroDate& data);
+
+    int NrOsoby(qint64 id) const { return Nr(nrOsob_, id); }
+    int NrRodziny(qint64 id) const { return Nr(nrRodzin_, id); }
+    int NrZrodla(qint64 id) const { return Nr(nrZrodel_, id); }
+    int NrRepozytorium(qint64 id) const { return Nr(nrRepo_, id); }
+    int NrDokumentu(qint64 id) const { return Nr(nrDok_, id); }
+    bool Chroniona(qint64 idOsoby) const;
+    bool UzywaRozszerzen() const { return opcje_.Standard != sgGed551; }
+
+    // The moment written into the header; the current one when not set.
+    QDateTime Chwila;
+
+    // The counters of the last run.
+    int Osob = 0, Rodzin = 0, Zdarzen = 0, PolOsob = 0, Zrodel = 0, Cytowan = 0, Dokumentow = 0, Chronionych = 0,
+        Pominietych = 0, Wierszy = 0;
+
+    struct TSzczegoly;
+    struct TZdarzenieW;
+
+private:
+    static int Nr(const QVector<qint32>& tabela, qint64 id)
+    {
+        return id >= 1 && id < tabela.size() ? tabela[int(id)] : 0;
+    }
+    bool Dozwolony(const QString& tag);
+    void Fizyczna(int poziom, const QString& tag, const QByteArray& wartosc);
+
+    void NumerujRekordy();
+    void WczytajSzczegoly();
+    void PiszNaglowek();
+    void PiszZglaszajacego();
+    void PiszOsoby();
+    void PiszNazwe(const QString& imiona, const QString& nazwisko, const QString& rodowe, const QString& przedrostek,
+        const QString& przyrostek, const QString& plec);
+    void PiszFormyNazwy(int poziom);
+    void PiszZdarzenie(int poziom, const QString& tag, const TZdarzenieW& z, const QString& typ, bool chroniona);
+    void PiszAdres(int poziom, qint64 idAdresu);
+    void PiszTlumaczeniaMiejsca(int poziom, qint64 idMiejsca);
+    void PiszRole(int poziom, qint64 idZdarzenia);
+    void PiszCytowania(int poziom, const QString& rodzaj, qint64 id);
+    void PiszOdnosnikiDokumentow(int poziom, const QString& rodzaj, qint64 id);
+    void PiszRodziny();
+    void PiszZrodla();
+    void PiszRepozytoria();
+    void PiszDokumenty();
+    QString SciezkaDokumentu(const QString& zapisana) const;
+
+    TKroDb& db_;
+    TOpcjeEksportu opcje_;
+    QString plik_;
+    QByteArray wyjscie_;
+    QHash<QString, bool> dozwolone_;
+    QVector<qint32> nrOsob_, nrRodzin_, nrZrodel_, nrRepo_, nrDok_;
+    QVector<char> zyjacy_;
+    std::unique_ptr<TSzczegoly> sz_;
+    // The name forms of the person being written (for 7.0 inside NAME).
+    struct TForma {
+        QString Jezyk, Imiona, Nazwisko, Rodowe;
+        bool Zawsze = false;
+    };
+    QVector<TForma> formy_;
+};

@@ -1,0 +1,109 @@
+// What the program knows about GEDCOM tags: where a tag comes from and what
+// the importer does with its content (in general and under a given parent),
+// which tags each export dialect may carry, the header texts of a dialect,
+// the program's own tags with their URNs, language codes, the TYPE text of a
+// name form in another language, the headings of structured note sections
+// and the pairs of person-attribute keys and tags. Pure functions over
+// compiled-in tables.
+#pragma once
+
+#include <QString>
+
+// The export dialect.
+enum TStandardGed : int {
+    sgGed551 = 0,
+    sgGed7 = 1,
+    sgMyHeritage = 2,
+    sgAncestry = 3,
+};
+// The display name of a dialect ("GEDCOM 5.5.1", ...).
+QString NazwaStandardu(TStandardGed standard);
+
+// Where a tag comes from.
+enum TRodowodTagu : int {
+    rdStandard = 0,
+    rdTylko551 = 1,
+    rdTylko7 = 2,
+    rdRozszerzenie = 3,
+    rdWlasny = 4,
+    rdNieznany = 5,
+};
+
+// What the importer does with the tag's content.
+enum TObslugaTagu : int {
+    obWchodzi = 0, // goes into the family
+    obStruktura = 1, // builds the file's structure
+    obPomijany = 2, // skipped by rule; nothing is lost
+    obWymagaDecyzji = 3, // the content has no place in the family
+};
+
+struct TOpisTagu {
+    QString Tag;
+    TRodowodTagu Rodowod = rdNieznany;
+    TObslugaTagu Obsluga = obWymagaDecyzji;
+    QString Znaczenie;
+    QString Programy;
+    QString Odpowiednik;
+};
+
+// The headings of the sections of an exported note.
+enum TNotatkaEksportu : int {
+    neChrzestny = 0,
+    neChrzestna,
+    neChrzestni,
+    neSwiadkowie,
+    neUczestnicy,
+    neTlumaczenie,
+    neRodzajZrodla,
+    neSygnatura,
+    neJezykOryginalu,
+    neKontakt,
+};
+
+// --- Classification ---
+
+// A tag wherever it stands (trimmed and upper-cased first).
+TOpisTagu OpiszTag(const QString& tag);
+// A tag under a parent context: the parent's tag, "PLAC.TRAN", "NAME.TRAN"
+// or "*" for a level-0 record. Besides the TRAN/LANG rule, the handling
+// follows what the importer reads under that parent: the header's lines are
+// structure, and content the importer leaves unread (NICK, NPFX, CAUS, AGE,
+// couple events other than MARR, DIV, ENGA, MARB and ANUL, _FREL and _MREL,
+// repositories) needs a decision.
+TOpisTagu OpiszTagWKontekscie(const QString& tag, const QString& kontekst);
+QString EtykietaRodowodu(int rodowod);
+// The meaning of one of the extension and own tags; empty for any other.
+QString ZnaczenieTagu(const QString& tag);
+
+// --- Export ---
+
+bool TagDozwolony(const QString& tag, TStandardGed standard);
+QString WersjaGedcom(TStandardGed standard);
+QString KodowanieGedcom(TStandardGed standard);
+int LiczbaTagowWlasnych();
+// The own tag at 0..19; any other index throws std::out_of_range.
+QString TagWlasny(int indeks);
+QString UrnTaguWlasnego(int indeks);
+// Attribute key to tag (exact); empty when not paired.
+QString TagPola(const QString& klucz);
+// Tag (trimmed, upper-cased) to attribute key; empty when not paired.
+QString PoleZTagu(const QString& tag);
+
+// --- Languages and name forms ---
+
+QString JezykDoGedcom(const QString& kod);
+QString JezykZGedcom(const QString& kod);
+// "translation (uk, always)".
+QString TypTlumaczenia(const QString& jezyk, bool zawsze);
+bool CzytajTypTlumaczenia(const QString& tekst, QString& jezyk, bool& zawsze);
+
+// --- Note headings ---
+
+QString NaglowekNotatki(int rodzaj);
+// The heading followed by ": ".
+QString PrefiksNotatki(int rodzaj);
+// The heading before the first colon, in Polish or any installed language.
+bool RozpoznajNaglowekNotatki(const QString& tekst, TNotatkaEksportu& rodzaj);
+bool JestNotatkaRodzaju(const QString& tekst, TNotatkaEksportu rodzaj);
+QString SlowoChrzestne(bool zenskie);
+bool JestChrzestna(const QString& tekst);

@@ -1,0 +1,358 @@
+// The GEDCOM writer: line rules, the record shapes in every dialect (golden
+// files from a small family), and every export read back by our own reader
+// without a warning.
+#include "gedcom/KroGedExport.h"
+#include "gedcom/KroGedRead.h"
+#include "gedcom/KroGedTags.h"
+#include "tests/RodzinaTestowa.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TDialekt {
+    const char* nazwa;
+    TStandardGed standard;
+};
+const TDialekt kDialekty[]
+    = {{"Ged551", sgGed551}, {"Ged7", sgGed7}, {"MyHeritage", sgMyHeritage}, {"Ancestry", sgAncestry}};
+
+// A small family that touches every record writer: a married couple with a
+// maiden name, a name form, an adopted child, a living grandchild, events
+// with places, coordinates, roles, a Julian range date, citations, a source
+// with a repository, media with and without a path.
+class TRodzinaEksportu : public TRodzinaTestu {
+protected:
+    void SetUp() override
+    {
+        const qint64 krakow = Miejsce("Kraków", "city");
+        Skrypt("UPDATE place SET lat = 50.0614, lon = 19.9366 WHERE name = 'Kraków';"
+               "INSERT INTO place_name(place_id, name, lang, is_primary) VALUES (1, 'Krakau', 'de', 0);");
+        jan_ = Osoba("Jan", "Kowalski", "M");
+        anna_ = Osoba("Anna", "Kowalska", "F");
+        Skrypt("UPDATE person_name SET maiden = 'Nowak' WHERE person_id = 2;"
+               "UPDATE person SET life_status = 'deceased' WHERE id IN (1, 2);");
+        dziecko_ = Osoba("Piotr", "Kowalski", "M");
+        wnuk_ = Osoba("Adam", "Kowalski", "M");
+        Skrypt("UPDATE person SET life_status = 'living' WHERE id = 4;"
+               "UPDATE person SET uuid = printf('00000000-0000-0000-0000-%012d', id);");
+        Wstaw("INSERT INTO person_name(person_id, given1, surname, is_primary, lang, sort_order, is_forced) "
+              "VALUES (1, 'Иван', 'Ковальский', 0, 'ru', 100, 1)");
+        const qint64 ur = Zdarzenie(jan_, "birth", 1850, krakow);
+        Skrypt("UPDATE event SET date_m = 3, date_d = 4, date_qual = 'exact' WHERE id = 1;");
+        const qint64 chrzest = Zdarzenie(jan_, "baptism", 1850, krakow, "parafia św. Anny");
+        Skrypt("UPDATE event SET date_y2 = 1851, date_qual = 'between', date_cal = 'julian' WHERE id = 2;");
+        Wstaw("INSERT INTO event_role(event_id, role, person_text, sort_order) VALUES (2, 'godfather', "
+              "'Józef Nowak', 1)");
+        Wstaw("INSERT INTO event_role(event_id, role, person_id, sort_order) VALUES (2, 'witness', 2, 2)");
+        Zdarzenie(jan_, "occupation", 0, 0, "kowal");
+        Zdarzenie(wnuk_, "birth", 1990, krakow);
+        Atrybut(jan_, "religion", "rzymskokatolickie");
+        Atrybut(jan_, "nameday", "24 czerwca");
+        const qint64 zw = Wstaw("INSERT INTO union_rec(uuid, union_kind, union_status) VALUES (?, 'marriage', "
+                                "'ended_death')",
+            {ParamTekst(NowyId())});
+        Wstaw("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, 'husband', 1)",
+            {ParamLiczba(zw), ParamLiczba(jan_)});
+        Wstaw("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, 'wife', 1)",
+            {ParamLiczba(zw), ParamLiczba(anna_)});
+        Wstaw("INSERT INTO child_link(union_id, person_id, rel_father, rel_mother, sort_order) "
+              "VALUES (?, ?, 'adopted', 'adopted', 1)",
+            {ParamLiczba(zw), ParamLiczba(dziecko_)});
+        const qint64 zw2 = Wstaw("INSERT INTO union_rec(uuid, union_kind, union_status) VALUES (?, 'informal', "
+                                 "'separated')",
+            {ParamTekst(NowyId())});
+        Wstaw("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, 'partner', 1)",
+            {ParamLiczba(zw2), ParamLiczba(dziecko_)});
+        Wstaw("INSERT INTO child_link(union_id, person_id, rel_father, rel_mother, sort_order) "
+              "VALUES (?, ?, 'birth', 'foster', 1)",
+            {ParamLiczba(zw2), ParamLiczba(wnuk_)});
+        Wstaw("INSERT INTO event(uuid, event_type, scope, union_id, date_y, place_id) VALUES (?, "
+              "'marriage_rel', 'union', ?, 1875, ?)",
+            {ParamTekst(NowyId()), ParamLiczba(zw), ParamLiczba(krakow)});
+        const qint64 repo = Wstaw("INSERT INTO repository(name, address, www) VALUES ('Archiwum Narodowe', "
+                                  "'ul. Sienna 16\nKraków', 'https://example.org')");
+        const qint64 zr = Wstaw("INSERT INTO source(uuid, title, call_number, repository_id, source_type) VALUES "
+                                "('s1', 'Księga chrztów', '29/123', ?, 'ksiega metrykalna')",
+            {ParamLiczba(repo)});
+        Wstaw("INSERT INTO source(uuid, title, call_number) VALUES ('s2', 'Spis 1921 @ Kraków', 'A-1')");
+        Wstaw("INSERT INTO citation(uuid, source_id, target_type, target_id, page, act_no, confidence, "
+              "transcription, lang_orig) VALUES ('c1', ?, 'event', ?, 's. 12', '45', 4, 'Anno Domini', 'la')",
+            {ParamLiczba(zr), ParamLiczba(chrzest)});
+        Wstaw("INSERT INTO citation(uuid, source_id, target_type, target_id, page) VALUES ('c2', ?, 'person', "
+              "?, 's. 1')",
+            {ParamLiczba(zr), ParamLiczba(wnuk_)});
+        Wstaw("INSERT INTO media(uuid, sha256, rel_path, ext, mime, media_kind, title) VALUES ('m0', 'x0', NULL, "
+              "'jpg', 'image/jpeg', 'photo', 'bez pliku')");
+        const qint64 m = Wstaw("INSERT INTO media(uuid, sha256, rel_path, ext, mime, media_kind, title) VALUES "
+                               "('m1', 'x1', 'media\\ab\\skan.jpg', 'jpg', 'image/jpeg', 'photo', 'Skan aktu')");
+        Wstaw("INSERT INTO media_link(media_id, target_type, target_id, role, is_primary) VALUES (1, 'person', 1, "
+              "'portret', 1)");
+        Wstaw("INSERT INTO media_link(media_id, target_type, target_id, role, is_primary) VALUES (?, 'event', ?, "
+              "'skan', 0)",
+            {ParamLiczba(m), ParamLiczba(ur)});
+    }
+
+    QByteArray Eksport(TStandardGed st, bool chron = false, QString* podsumowanie = nullptr)
+    {
+        TOpcjeEksportu o;
+        o.Standard = st;
+        o.ChronZyjacych = chron;
+        o.KatalogMediow = katalog_.Sciezka();
+        TGedExporter e(db_, o);
+        e.Chwila = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+        e.Eksportuj(katalog_.Sciezka("export/rodzina.ged"));
+        if (podsumowanie)
+            *podsumowanie = e.Podsumowanie();
+        QFile f(katalog_.Sciezka("export/rodzina.ged"));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+
+    qint64 jan_ = 0, anna_ = 0, dziecko_ = 0, wnuk_ = 0;
+};
+
+TEST_F(TRodzinaEksportu, KazdyDialektZgodnyZWzorcemICzytelnyBezOstrzezen)
+{
+    QDir().mkpath(katalog_.Sciezka("export"));
+    for (const TDialekt& d : kDialekty) {
+        SCOPED_TRACE(d.nazwa);
+        const QByteArray bajty = Eksport(d.standard);
+        ASSERT_TRUE(bajty.startsWith("\xEF\xBB\xBF"));
+        EXPECT_TRUE(
+            ZgodnyZWzorcem(QStringLiteral("tests/fixtures/gedcom/eksport/rodzina_%1.ged").arg(QLatin1String(d.nazwa)),
+                QString::fromUtf8(bajty.mid(3))));
+        TGedFile plik;
+        plik.WczytajBajty(bajty, QStringLiteral("rodzina.ged"));
+        EXPECT_EQ(plik.Ostrzezenia(), QStringList());
+        EXPECT_EQ(plik.Rekordy("INDI").Liczba(), 4);
+        EXPECT_EQ(plik.Rekordy("FAM").Liczba(), 2);
+        // Only the medium with a path gets a record, and no pointer names another.
+        EXPECT_EQ(plik.Rekordy("OBJE").Liczba(), 1);
+        EXPECT_FALSE(bajty.contains("@O2@"));
+        EXPECT_EQ(plik.Wersja(), d.standard == sgGed7 ? QStringLiteral("7.0") : QStringLiteral("5.5.1"));
+    }
+}
+
+TEST_F(TRodzinaEksportu, OchronaZyjacychUkrywaDatyIMiejsca)
+{
+    QDir().mkpath(katalog_.Sciezka("export"));
+    QString podsumowanie;
+    const QString tekst = QString::fromUtf8(Eksport(sgGed551, true, &podsumowanie));
+    const int wnuk = tekst.indexOf(QStringLiteral("0 @I4@ INDI"));
+    const int koniec = tekst.indexOf(QStringLiteral("\r\n0 "), wnuk + 1);
+    const QString rekord = tekst.mid(wnuk, koniec - wnuk);
+    EXPECT_TRUE(rekord.contains(QStringLiteral("1 BIRT\r\n")));
+    EXPECT_FALSE(rekord.contains(QStringLiteral("1990")));
+    EXPECT_FALSE(rekord.contains(QStringLiteral("PLAC")));
+    EXPECT_FALSE(rekord.contains(QStringLiteral("SOUR")));
+    EXPECT_TRUE(podsumowanie.contains(QStringLiteral("Osoby żyjące zapisane bez dat i miejsc: 2")));
+}
+
+TEST_F(TRodzinaEksportu, NieudanyZapisZostawiaStaryPlik)
+{
+    QDir().mkpath(katalog_.Sciezka("export"));
+    const QString nazwa = katalog_.Sciezka("export/stary.ged");
+    {
+        QFile f(nazwa);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("stary");
+    }
+    db_.Wykonaj("DROP VIEW v_stan_zycia");
+    TOpcjeEksportu o;
+    o.ChronZyjacych = true;
+    TGedExporter e(db_, o);
+    EXPECT_ANY_THROW(e.Eksportuj(nazwa));
+    QFile f(nazwa);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("stary"));
+    EXPECT_THROW(e.Eksportuj(QStringLiteral("  ")), EKroGedExport);
+}
+
+TEST(KroGedExportLinie, Escapowanie)
+{
+    struct {
+        const char* nazwa;
+        const char* wartosc;
+        bool data;
+        const char* wynik;
+    } const kPrzypadki[] = {
+        {"MalpaPodwojona", "a@b", false, "a@@b"},
+        {"EscapeNaPoczatku", "@#DJULIAN@ 1 JAN 1700", false, "@#DJULIAN@ 1 JAN 1700"},
+        {"EscapeWZakresieDaty", "BET @#DJULIAN@ 1 JAN 1700 AND @#DJULIAN@ 5 FEB 1701", true,
+            "BET @#DJULIAN@ 1 JAN 1700 AND @#DJULIAN@ 5 FEB 1701"},
+        {"EscapePoKwalifikatorze", "ABT @#DHEBREW@ 5600", true, "ABT @#DHEBREW@ 5600"},
+        {"EscapeWSrodkuPozaData", "x @#DJULIAN@", false, "x @@#DJULIAN@@"},
+        {"TabICrLf", "a\tb\r\nc\rd  \n\n", false, "a b\nc\nd"},
+    };
+    for (const auto& p : kPrzypadki) {
+        SCOPED_TRACE(p.nazwa);
+        EXPECT_EQ(OczyscWartosc(QString::fromUtf8(p.wartosc), p.data), QString::fromUtf8(p.wynik));
+    }
+}
+
+TEST(KroGedExportLinie, CiecieNaGranicyZnakuIBezSpacji)
+{
+    const QByteArray rowno(180, 'a');
+    EXPECT_EQ(PunktCiecia(rowno), 180);
+    const QByteArray polskie = QString(QStringLiteral("ż")).repeated(100).toUtf8(); // 200 bytes
+    const int n = PunktCiecia(polskie);
+    EXPECT_EQ(n, 180);
+    const QByteArray nieparzyste = "a" + polskie;
+    EXPECT_EQ(PunktCiecia(nieparzyste), 179);
+    const QByteArray slowa = QByteArray("ab ").repeated(70);
+    const int c = PunktCiecia(slowa);
+    EXPECT_NE(slowa[c - 1], ' ');
+    EXPECT_NE(slowa[c], ' ');
+    const QByteArray litery = QByteArray("a ").repeated(100);
+    EXPECT_EQ(PunktCiecia(litery), 180);
+}
+
+TEST(KroGedTagi, Klasyfikacja)
+{
+    struct {
+        const char* nazwa;
+        const char* tag;
+        const char* kontekst;
+        TRodowodTagu rodowod;
+        TObslugaTagu obsluga;
+    } const kPrzypadki[] = {
+        {"MarnmPrzyciety", " _marnm ", "INDI", rdRozszerzenie, obWymagaDecyzji},
+        {"NieznaneZPodkreslnikiem", "_XYZ", "INDI", rdNieznany, obWymagaDecyzji},
+        {"Medi7", "MEDI", "FORM", rdTylko7, obWymagaDecyzji},
+        {"ChanPomijany", "CHAN", "INDI", rdStandard, obPomijany},
+        {"RinTylko551", "RIN", "INDI", rdTylko551, obPomijany},
+        {"NoteStruktura", "NOTE", "INDI", rdStandard, obStruktura},
+        {"LangWTranMiejsca", "LANG", "PLAC.TRAN", rdStandard, obWchodzi},
+        {"TranWPlac", "TRAN", "PLAC", rdTylko7, obWchodzi},
+        {"NickNieWchodzi", "NICK", "NAME", rdStandard, obWymagaDecyzji},
+        {"NpfxNieWchodzi", "NPFX", "NAME", rdStandard, obWymagaDecyzji},
+        {"CausNieWchodzi", "CAUS", "DEAT", rdStandard, obWymagaDecyzji},
+        {"ResiRodzinyNieWchodzi", "RESI", "FAM", rdStandard, obWymagaDecyzji},
+        {"ResiOsobyWchodzi", "RESI", "INDI", rdStandard, obWchodzi},
+        {"FrelNieCzytany", "_FREL", "CHIL", rdRozszerzenie, obWymagaDecyzji},
+        {"SchematNaglowka", "SCHMA", "HEAD", rdTylko7, obStruktura},
+        {"TagSchematu", "TAG", "SCHMA", rdTylko7, obStruktura},
+        {"DestNaglowka", "DEST", "HEAD", rdStandard, obStruktura},
+        {"NazwaProgramu", "NAME", "SOUR", rdStandard, obStruktura},
+        {"CzasNaglowka", "TIME", "DATE", rdStandard, obPomijany},
+        {"UidPomijany", "UID", "INDI", rdTylko7, obPomijany},
+    };
+    for (const auto& p : kPrzypadki) {
+        SCOPED_TRACE(p.nazwa);
+        const TOpisTagu o = OpiszTagWKontekscie(QString::fromUtf8(p.tag), QString::fromUtf8(p.kontekst));
+        EXPECT_EQ(o.Rodowod, p.rodowod);
+        EXPECT_EQ(o.Obsluga, p.obsluga);
+    }
+    EXPECT_EQ(OpiszTag(" _marnm ").Programy, QStringLiteral("MyHeritage, Legacy"));
+    EXPECT_EQ(OpiszTag("_XYZ").Znaczenie, QStringLiteral("rozszerzenie nieznane temu programowi"));
+    EXPECT_TRUE(OpiszTag("QQQQ").Znaczenie.isEmpty());
+}
+
+TEST(KroGedTagi, DozwoloneWDialektach)
+{
+    struct {
+        const char* tag;
+        bool g551, g7, mh, an;
+    } const kPrzypadki[] = {
+        {"_CONF", false, true, true, true},
+        {"_UID", false, false, true, true},
+        {"TRAN", false, true, false, false},
+        {"RIN", true, false, true, true},
+        {"_XYZ", false, false, false, false},
+    };
+    for (const auto& p : kPrzypadki) {
+        SCOPED_TRACE(p.tag);
+        EXPECT_EQ(TagDozwolony(p.tag, sgGed551), p.g551);
+        EXPECT_EQ(TagDozwolony(p.tag, sgGed7), p.g7);
+        EXPECT_EQ(TagDozwolony(p.tag, sgMyHeritage), p.mh);
+        EXPECT_EQ(TagDozwolony(p.tag, sgAncestry), p.an);
+    }
+}
+
+TEST(KroGedTagi, JezykiPolaINaglowki)
+{
+    EXPECT_EQ(PoleZTagu("addr"), QStringLiteral("address_mail"));
+    EXPECT_EQ(TagPola("Religion"), QString());
+    EXPECT_EQ(JezykZGedcom(" uk-UA "), QStringLiteral("ua"));
+    EXPECT_EQ(JezykDoGedcom("UA"), QStringLiteral("uk"));
+    EXPECT_EQ(JezykDoGedcom("pl"), QStringLiteral("pl"));
+    EXPECT_EQ(TypTlumaczenia("ua", true), QStringLiteral("translation (uk, always)"));
+    QString jezyk;
+    bool zawsze = false;
+    EXPECT_TRUE(CzytajTypTlumaczenia("Translation (UK, Always)", jezyk, zawsze));
+    EXPECT_EQ(jezyk, QStringLiteral("ua"));
+    EXPECT_TRUE(zawsze);
+    EXPECT_FALSE(CzytajTypTlumaczenia("translation ()", jezyk, zawsze));
+    TNotatkaEksportu r;
+    EXPECT_TRUE(RozpoznajNaglowekNotatki(QStringLiteral("chrzestna: Anna"), r));
+    EXPECT_EQ(r, neChrzestna);
+    EXPECT_FALSE(RozpoznajNaglowekNotatki(QStringLiteral(": Anna"), r));
+    EXPECT_EQ(r, neUczestnicy);
+    EXPECT_FALSE(RozpoznajNaglowekNotatki(QStringLiteral("bez dwukropka"), r));
+    EXPECT_EQ(UrnTaguWlasnego(6), QStringLiteral("urn:kronikarium:gedcom:CONF"));
+    EXPECT_THROW(TagWlasny(20), std::out_of_range);
+}
+
+// The shared GEDCOM 7 files are the grammar reference for the enumerations
+// our 7.0 export writes (PEDI, ROLE, MEDI, the TYPE of a NAME): they spell
+// them in capitals, and so must we.
+TEST_F(TRodzinaEksportu, Eksport7ZgodnyZeWzorcowymiPlikami)
+{
+    const QString katalog = SciezkaDanychTestowych(QStringLiteral("gedcom/7"));
+    if (katalog.isEmpty() || !QDir(katalog).exists())
+        GTEST_SKIP() << "the shared GEDCOM 7 test files are absent (../shared/testdata/gedcom/7)";
+    const QStringList kWyliczenia = {"PEDI", "ROLE", "MEDI", "NAME.TYPE"};
+    auto klucz = [](const QString& rodzic, const TGedNode* d) {
+        return d->Tag() == u"TYPE" ? rodzic + QStringLiteral(".TYPE") : d->Tag();
+    };
+    QSet<QString> wartosci;
+    std::function<void(const TGedNode*, const QString&)> zbierz = [&](const TGedNode* w, const QString& rodzic) {
+        for (const TGedNode* d : w->Podwezly()) {
+            if (kWyliczenia.contains(klucz(rodzic, d)))
+                wartosci.insert(klucz(rodzic, d) + u'=' + d->Wartosc());
+            zbierz(d, d->Tag());
+        }
+    };
+    for (const QString& nazwa : QDir(katalog).entryList({"*.ged"}, QDir::Files)) {
+        TGedFile f;
+        try {
+            f.Wczytaj(katalog + u'/' + nazwa);
+        } catch (const EKro&) {
+            continue;
+        }
+        zbierz(f.Korzen(), QStringLiteral("*"));
+    }
+    // The reference spells every enumeration value in capitals.
+    const QRegularExpression wielkie(QStringLiteral("^[A-Z][A-Z0-9_]*$"));
+    ASSERT_FALSE(wartosci.isEmpty());
+    for (const QString& w : std::as_const(wartosci)) {
+        if (!w.startsWith(u"NAME.TYPE")) {
+            EXPECT_TRUE(wielkie.match(w.mid(w.indexOf(u'=') + 1)).hasMatch()) << w.toStdString();
+        }
+    }
+    QDir().mkpath(katalog_.Sciezka("export"));
+    TGedFile nasz;
+    nasz.WczytajBajty(Eksport(sgGed7), QStringLiteral("rodzina.ged"));
+    QStringList obce;
+    int ile = 0;
+    std::function<void(const TGedNode*, const QString&)> sprawdz = [&](const TGedNode* w, const QString& rodzic) {
+        for (const TGedNode* d : w->Podwezly()) {
+            if (kWyliczenia.contains(klucz(rodzic, d))) {
+                ++ile;
+                if (!wielkie.match(d->Wartosc()).hasMatch())
+                    obce << klucz(rodzic, d) + u'=' + d->Wartosc();
+            }
+            sprawdz(d, d->Tag());
+        }
+    };
+    sprawdz(nasz.Korzen(), QStringLiteral("*"));
+    EXPECT_GT(ile, 3);
+    EXPECT_EQ(obce, QStringList());
+}
+
+} // namespace
