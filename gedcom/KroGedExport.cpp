@@ -36,6 +36,9 @@ const TNapis rsSumWiersze("krogedexport.rssumwiersze", "Wierszy:    %d");
 const TNapis rsSumChronione("krogedexport.rssumchronione", "Osoby żyjące zapisane bez dat i miejsc: %d");
 const TNapis rsSumPominiete("krogedexport.rssumpominiete", "Linie pominięte jako niezgodne ze standardem: %d");
 
+const QString kCont = QStringLiteral("CONT");
+const QString kConc = QStringLiteral("CONC");
+
 const char* const kMiesiace[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 QString Xref(char litera, int nr)
@@ -80,9 +83,13 @@ bool TagZWartoscia(const QString& tag)
 QString Wspolrzedna(double x, char dodatnia, char ujemna)
 {
     QString s = QString::number(std::fabs(x), 'f', 7);
-    while (s.endsWith(u'0') && s.indexOf(u'.') >= 0 && s.indexOf(u'.') < s.size() - 2)
-        s.chop(1);
-    return QChar::fromLatin1(x >= 0 ? dodatnia : ujemna) + s;
+    const qsizetype kropka = s.indexOf(u'.');
+    qsizetype n = s.size();
+    while (n > kropka + 2 && s.at(n - 1) == u'0')
+        --n;
+    s.truncate(n);
+    s.prepend(QChar::fromLatin1(x >= 0 ? dodatnia : ujemna));
+    return s;
 }
 
 // A reader walked in key order beside the records: Przy(k) skips the rows of
@@ -257,54 +264,70 @@ bool TGedExporter::Dozwolony(const QString& tag)
 
 void TGedExporter::Fizyczna(int poziom, const QString& tag, const QByteArray& wartosc)
 {
-    wyjscie_ += QByteArray::number(poziom);
+    Fizyczna(poziom, tag, wartosc.constData(), int(wartosc.size()));
+}
+
+void TGedExporter::Fizyczna(int poziom, const QString& tag, const char* wartosc, int dlugosc)
+{
+    if (poziom < 10) {
+        wyjscie_ += char('0' + poziom);
+    } else {
+        wyjscie_ += QByteArray::number(poziom);
+    }
     wyjscie_ += ' ';
-    wyjscie_ += tag.toLatin1();
-    if (!wartosc.isEmpty()) {
+    for (QChar c : tag)
+        wyjscie_ += char(c.unicode());
+    if (dlugosc > 0) {
         wyjscie_ += ' ';
-        wyjscie_ += wartosc;
+        wyjscie_.append(wartosc, dlugosc);
     }
     wyjscie_ += "\r\n";
     ++Wierszy;
 }
 
-namespace {
-// The line writer with the date flag, shared by Linia and LiniaDaty.
-struct TPisarz {
-    static void Pisz(TGedExporter& e, int poziom, const QString& tag, const QString& wartosc, bool data, bool ged7,
-        const std::function<void(int, const QString&, const QByteArray&)>& fizyczna)
-    {
-        Q_UNUSED(e);
-        const QStringList logiczne = OczyscWartosc(wartosc, data).split(u'\n');
-        for (int i = 0; i < logiczne.size(); ++i) {
-            const QByteArray b = logiczne.at(i).toUtf8();
-            const int p = i == 0 ? poziom : poziom + 1;
-            const QString t = i == 0 ? tag : QStringLiteral("CONT");
-            if (ged7) {
-                fizyczna(p, t, b);
-                continue;
-            }
-            int n = PunktCiecia(b);
-            fizyczna(p, t, b.left(n));
-            QByteArray reszta = b.mid(n);
-            while (!reszta.isEmpty()) {
-                n = PunktCiecia(reszta);
-                fizyczna(poziom + 1, QStringLiteral("CONC"), reszta.left(n));
-                reszta = reszta.mid(n);
-            }
-        }
-    }
-};
-} // namespace
-
-void TGedExporter::Linia(int poziom, const QString& tag, const QString& wartosc)
+void TGedExporter::LiniaZ(int poziom, const QString& tag, const QString& wartosc, bool data)
 {
     if (!Dozwolony(tag)) {
         ++Pominietych;
         return;
     }
-    TPisarz::Pisz(*this, poziom, tag, wartosc, tag == u"DATE", opcje_.Standard == sgGed7,
-        [this](int p, const QString& t, const QByteArray& w) { Fizyczna(p, t, w); });
+    const bool ged7 = opcje_.Standard == sgGed7;
+    // Most values need no escaping: plain text on one line.
+    bool proste = !wartosc.endsWith(u' ');
+    for (QChar c : wartosc)
+        if (c == u'@' || c == u'\t' || c == u'\r' || c == u'\n') {
+            proste = false;
+            break;
+        }
+    const QString oczyszczona = proste ? wartosc : OczyscWartosc(wartosc, data);
+    qsizetype od = 0;
+    for (bool pierwsza = true;; pierwsza = false) {
+        const qsizetype lf = oczyszczona.indexOf(u'\n', od);
+        const QByteArray b = QStringView(oczyszczona).mid(od, lf < 0 ? -1 : lf - od).toUtf8();
+        const int p = pierwsza ? poziom : poziom + 1;
+        const QString& t = pierwsza ? tag : kCont;
+        if (ged7 || b.size() <= 180) {
+            Fizyczna(p, t, b);
+        } else {
+            int n = PunktCiecia(b);
+            Fizyczna(p, t, b.constData(), n);
+            int reszta = n;
+            while (reszta < b.size()) {
+                const QByteArray r = QByteArray::fromRawData(b.constData() + reszta, b.size() - reszta);
+                n = PunktCiecia(r);
+                Fizyczna(poziom + 1, kConc, r.constData(), n);
+                reszta += n;
+            }
+        }
+        if (lf < 0)
+            break;
+        od = lf + 1;
+    }
+}
+
+void TGedExporter::Linia(int poziom, const QString& tag, const QString& wartosc)
+{
+    LiniaZ(poziom, tag, wartosc, false);
 }
 
 void TGedExporter::LiniaWskaznika(int poziom, const QString& tag, const QString& xref)
@@ -334,7 +357,7 @@ void TGedExporter::LiniaDaty(int poziom, const TKroDate& data)
     const QString tekst = ged7 ? DataGedcom7(data) : DataGedcom551(data);
     if (tekst.isEmpty())
         return;
-    Linia(poziom, QStringLiteral("DATE"), tekst);
+    LiniaZ(poziom, QStringLiteral("DATE"), tekst, true);
     if (ged7) {
         const QString dwa = TekstDatyDwustylowej(data);
         if (!dwa.isEmpty())
@@ -591,9 +614,12 @@ QString KolumnyZdarzenia(bool adresy, bool archiwum, bool ocena)
                "COALESCE(pl.name, e.place_text, ''), COALESCE(pl.id, 0), pl.lat, pl.lon, COALESCE(e.description, ''), "
                "COALESCE(e.note, ''), COALESCE(e.age_text, ''), ")
         + (adresy ? QStringLiteral("COALESCE(e.address_id, 0), ") : QStringLiteral("0, "))
-        + (archiwum ? QStringLiteral("COALESCE((SELECT name FROM archive_item WHERE id = e.item_id), ''), "
-                                     "COALESCE((SELECT name FROM archive_item WHERE id = e.occupation_id), ''), ")
-                    : QStringLiteral("'', '', "))
+        + (archiwum
+                ? QStringLiteral("CASE WHEN e.item_id IS NULL THEN '' ELSE COALESCE((SELECT name FROM "
+                                 "archive_item WHERE id = e.item_id), '') END, CASE WHEN e.occupation_id IS NULL "
+                                 "THEN '' ELSE COALESCE((SELECT name FROM archive_item WHERE id = e.occupation_id), "
+                                 "'') END, ")
+                : QStringLiteral("'', '', "))
         + (ocena
                 ? QStringLiteral("COALESCE(e.fact_status, ''), COALESCE(e.is_preferred, 0), COALESCE(e.proof_note, '')")
                 : QStringLiteral("'', 0, ''"));

@@ -93,6 +93,8 @@ private:
     }
     bool Dozwolony(const QString& tag);
     void Fizyczna(int poziom, const QString& tag, const QByteArray& wartosc);
+    void Fizyczna(int poziom, const QString& tag, const char* wartosc, int dlugosc);
+    void LiniaZ(int poziom, const QString& tag, const QString& wartosc, bool data);
 
     void NumerujRekordy();
     void WczytajSzczegoly();
