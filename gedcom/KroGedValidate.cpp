@@ -1,0 +1,299 @@
+#include "gedcom/KroGedValidate.h"
+
+#include "app/KroNapisy.h"
+#include "core/KroAscii.h"
+#include "core/KroBlad.h"
+#include "core/KroDb.h"
+#include "gedcom/KroGedRead.h"
+
+#include <functional>
+
+namespace {
+
+const TNapis rsDecPomin("krogedvalidate.rsdecpomin", "pomiń");
+const TNapis rsDecZdarzenie("krogedvalidate.rsdeczdarzenie", "zdarzenie osoby");
+const TNapis rsDecAtrybut("krogedvalidate.rsdecatrybut", "atrybut osoby");
+const TNapis rsDecNotatka("krogedvalidate.rsdecnotatka", "dopisz do notatki");
+const TNapis rsDecNazwisko("krogedvalidate.rsdecnazwisko", "dodatkowa forma nazwiska");
+const TNapis rsPustyZnacznik("krogedvalidate.rspustyznacznik", "Pusty znacznik - nie ma czego mapować.");
+const TNapis rsPodajCel("krogedvalidate.rspodajcel", "Wybrałeś „%s\", więc podaj jeszcze nazwę docelową.");
+const TNapis rsRapTytul("krogedvalidate.rsraptytul", "ZGODNOŚĆ PLIKU GEDCOM");
+const TNapis rsRapPlik("krogedvalidate.rsrapplik", "Plik: %s");
+const TNapis rsRapWierszy("krogedvalidate.rsrapwierszy", "Wierszy: %d, różnych znaczników: %d");
+const TNapis rsRapRozszerzen("krogedvalidate.rsraprozszerzen", "Rozszerzeń poza standardem: %d, nierozpoznanych: %d");
+const TNapis rsRapUwaga("krogedvalidate.rsrapuwaga",
+    "UWAGA: %d znaczników (%d wierszy pliku) niesie treść, której program nie wie gdzie włożyć.");
+const TNapis rsRapNicNieGinie(
+    "krogedvalidate.rsrapnicnieginie", "Nic nie ginie - każdy znacznik pliku jest rozpoznany.");
+const TNapis rsRapDoDecyzji("krogedvalidate.rsrapdodecyzji", "WYMAGAJĄ DECYZJI");
+const TNapis rsRapImportowane("krogedvalidate.rsrapimportowane", "ROZPOZNANE, WCHODZĄ DO BAZY");
+const TNapis rsRapPomijane("krogedvalidate.rsrappomijane", "POMIJANE ŚWIADOMIE");
+const TNapis rsRapStruktura("krogedvalidate.rsrapstruktura", "STRUKTURA PLIKU");
+const TNapis rsRapMapowania("krogedvalidate.rsrapmapowania", "TWOJE MAPOWANIA");
+const TNapis rsRapProbka("krogedvalidate.rsrapprobka", "np. \"%s\"");
+
+const char* const kKody[] = {"ignore", "event", "attr", "note", "name"};
+
+} // namespace
+
+QString KodDecyzji(TDecyzjaTagu decyzja)
+{
+    const int i = int(decyzja);
+    return QString::fromLatin1(kKody[i >= 0 && i < 5 ? i : 0]);
+}
+
+TDecyzjaTagu DecyzjaZKodu(const QString& kod)
+{
+    for (int i = 0; i < 5; ++i)
+        if (kod == QLatin1String(kKody[i]))
+            return TDecyzjaTagu(i);
+    return dtPomin;
+}
+
+QString EtykietaDecyzji(int decyzja)
+{
+    switch (decyzja) {
+    case dtZdarzenie:
+        return rsDecZdarzenie;
+    case dtAtrybut:
+        return rsDecAtrybut;
+    case dtNotatka:
+        return rsDecNotatka;
+    case dtNazwisko:
+        return rsDecNazwisko;
+    default:
+        return rsDecPomin;
+    }
+}
+
+QString UtnijUtf8(const QString& tekst, int bajty)
+{
+    const QByteArray b = tekst.toUtf8();
+    if (b.size() <= bajty)
+        return tekst;
+    int n = bajty;
+    while (n > 0 && (uchar(b[n]) & 0xC0) == 0x80)
+        --n;
+    return QString::fromUtf8(b.left(n));
+}
+
+TZnacznikiPliku SpisZnacznikow(const TGedFile* plik)
+{
+    TZnacznikiPliku spis;
+    if (!plik || !plik->Korzen())
+        return spis;
+    QHash<QString, int> indeksy; // "tag\ncontext"
+    std::function<void(const TGedNode*, const QString&)> odwiedz = [&](const TGedNode* w, const QString& kontekst) {
+        const QString t = WielkieAscii(Przytnij(w->Tag()));
+        QString dalej = t;
+        if (!t.isEmpty()) {
+            const QString klucz = t + u'\n' + kontekst;
+            auto it = indeksy.constFind(klucz);
+            int i;
+            if (it == indeksy.constEnd()) {
+                TZnacznikPliku z;
+                z.Tag = t;
+                z.Kontekst = kontekst;
+                z.Opis = OpiszTagWKontekscie(t, kontekst);
+                i = int(spis.size());
+                spis.append(z);
+                indeksy.insert(klucz, i);
+            } else {
+                i = *it;
+            }
+            TZnacznikPliku& z = spis[i];
+            ++z.Ile;
+            if (z.Probka.isEmpty()) {
+                const QString v = Przytnij(w->Wartosc());
+                if (!v.isEmpty())
+                    z.Probka = UtnijUtf8(v, 120);
+            }
+            if (t == u"TRAN" && (kontekst == u"PLAC" || kontekst == u"NAME"))
+                dalej = kontekst + QStringLiteral(".TRAN");
+        }
+        for (const TGedNode* d : w->Podwezly())
+            odwiedz(d, dalej);
+    };
+    for (const TGedNode* r : plik->Korzen()->Podwezly())
+        odwiedz(r, QStringLiteral("*"));
+    return spis;
+}
+
+bool MapowanieZnacznika(
+    TKroDb& db, const QString& tag, const QString& kontekst, TDecyzjaTagu& decyzja, QString& cel, QString& etykieta)
+{
+    decyzja = dtPomin;
+    cel.clear();
+    etykieta.clear();
+    auto w = db.Wiersze(QStringLiteral("SELECT action, COALESCE(target, ''), COALESCE(label, '') FROM ged_tag_map "
+                                       "WHERE tag = ? AND (context = ? OR context = '*') "
+                                       "ORDER BY CASE WHEN context = '*' THEN 1 ELSE 0 END LIMIT 1"),
+        {ParamTekst(tag), ParamTekst(kontekst)});
+    if (w->KoniecWierszy)
+        return false;
+    decyzja = DecyzjaZKodu(w->PoleNr(0).JakoTekst());
+    cel = w->PoleNr(1).JakoTekst();
+    etykieta = w->PoleNr(2).JakoTekst();
+    return true;
+}
+
+void UzupelnijMapowania(TKroDb& db, TZnacznikiPliku& spis)
+{
+    for (TZnacznikPliku& z : spis) {
+        TDecyzjaTagu d;
+        QString cel, etykieta;
+        z.Zmapowany = MapowanieZnacznika(db, z.Tag, z.Kontekst, d, cel, etykieta);
+        if (z.Zmapowany) {
+            z.Decyzja = d;
+            z.Cel = cel;
+            z.Etykieta = etykieta;
+        }
+    }
+}
+
+void ZapiszMapowanie(TKroDb& db, const QString& tag, const QString& kontekst, TDecyzjaTagu decyzja, const QString& cel,
+    const QString& etykieta)
+{
+    const QString t = Przytnij(tag);
+    if (t.isEmpty())
+        throw EKroGedValidate(rsPustyZnacznik);
+    QString k = Przytnij(kontekst);
+    if (k.isEmpty())
+        k = QStringLiteral("*");
+    if ((decyzja == dtZdarzenie || decyzja == dtAtrybut) && Przytnij(cel).isEmpty())
+        throw EKroGedValidate(Formatuj(rsPodajCel, {EtykietaDecyzji(decyzja)}));
+    db.WykonajZ(QStringLiteral("INSERT INTO ged_tag_map(tag, context, action, target, label) VALUES (?, ?, ?, ?, ?) "
+                               "ON CONFLICT(tag, context) DO UPDATE SET action = excluded.action, "
+                               "target = excluded.target, label = excluded.label"),
+        {ParamTekst(WielkieAscii(t)), ParamTekst(k), ParamTekst(KodDecyzji(decyzja)), ParamTekst(Przytnij(cel)),
+            ParamTekst(Przytnij(etykieta))});
+}
+
+void UsunMapowanie(TKroDb& db, const QString& tag, const QString& kontekst)
+{
+    db.WykonajZ(QStringLiteral("DELETE FROM ged_tag_map WHERE tag = ? AND context = ?"),
+        {ParamTekst(WielkieAscii(Przytnij(tag))), ParamTekst(Przytnij(kontekst))});
+}
+
+void ZapiszSpisZnacznikow(TKroDb& db, const TZnacznikiPliku& spis, const QString& nazwaPliku)
+{
+    WBloku(db, [&] {
+        db.WykonajZ(QStringLiteral("DELETE FROM ged_tag_seen"), {});
+        for (const TZnacznikPliku& z : spis)
+            db.WykonajZ(
+                QStringLiteral("INSERT INTO ged_tag_seen(tag, context, ile, probka, plik) VALUES (?, ?, ?, ?, ?)"),
+                {ParamTekst(z.Tag), ParamTekst(z.Kontekst), ParamLiczba(z.Ile), ParamTekst(z.Probka),
+                    ParamTekst(nazwaPliku)});
+    });
+}
+
+TZnacznikiPliku WczytajSpisZnacznikow(TKroDb& db)
+{
+    TZnacznikiPliku spis;
+    for (auto w = db.Wiersze(
+             QStringLiteral("SELECT tag, context, ile, COALESCE(probka, '') FROM ged_tag_seen ORDER BY ile DESC, tag"));
+         !w->KoniecWierszy; w->Dalej()) {
+        TZnacznikPliku z;
+        z.Tag = w->PoleNr(0).JakoTekst();
+        z.Kontekst = w->PoleNr(1).JakoTekst();
+        z.Ile = w->PoleNr(2).JakoLiczba();
+        z.Probka = w->PoleNr(3).JakoTekst();
+        z.Opis = OpiszTagWKontekscie(z.Tag, z.Kontekst);
+        spis.append(z);
+    }
+    UzupelnijMapowania(db, spis);
+    return spis;
+}
+
+QString PlikSpisuZnacznikow(TKroDb& db)
+{
+    return db.Tekst(QStringLiteral("SELECT COALESCE(plik, '') FROM ged_tag_seen LIMIT 1"));
+}
+
+TPodsumowanieZnacznikow PodsumujZnaczniki(const TZnacznikiPliku& spis, int wierszy)
+{
+    TPodsumowanieZnacznikow p;
+    p.Roznych = int(spis.size());
+    int suma = 0;
+    for (const TZnacznikPliku& z : spis) {
+        suma += z.Ile;
+        if (z.Opis.Rodowod == rdNieznany)
+            ++p.Nieznane;
+        else if (z.Opis.Rodowod == rdRozszerzenie)
+            ++p.Rozszerzenia;
+        switch (z.Opis.Obsluga) {
+        case obWchodzi:
+            ++p.DoBazy;
+            break;
+        case obStruktura:
+            ++p.Struktura;
+            break;
+        case obPomijany:
+            ++p.Pomijane;
+            break;
+        case obWymagaDecyzji:
+            if (!z.Zmapowany) {
+                ++p.DoDecyzji;
+                p.WierszyDoDecyzji += z.Ile;
+            }
+            break;
+        }
+    }
+    p.Wierszy = wierszy != 0 ? wierszy : suma;
+    return p;
+}
+
+QString RaportZgodnosci(
+    const TZnacznikiPliku& spis, const TPodsumowanieZnacznikow& podsumowanie, const QString& nazwaPliku)
+{
+    QStringList l;
+    auto podkreslony = [&l](const QString& tytul, QChar znak) { l << tytul << QString(tytul.size(), znak); };
+    podkreslony(rsRapTytul, u'=');
+    l << QString();
+    l << Formatuj(rsRapPlik, {nazwaPliku});
+    l << Formatuj(rsRapWierszy, {podsumowanie.Wierszy, podsumowanie.Roznych});
+    l << Formatuj(rsRapRozszerzen, {podsumowanie.Rozszerzenia, podsumowanie.Nieznane});
+    l << QString();
+    if (podsumowanie.DoDecyzji >= 1)
+        l << Formatuj(rsRapUwaga, {podsumowanie.DoDecyzji, podsumowanie.WierszyDoDecyzji});
+    else
+        l << rsRapNicNieGinie.Tekst();
+    const QString wciecie(27, u' ');
+    auto sekcja = [&](const QString& tytul, TObslugaTagu obsluga, bool tylkoBezMapowania) {
+        bool jest = false;
+        for (const TZnacznikPliku& z : spis) {
+            if (z.Opis.Obsluga != obsluga || (tylkoBezMapowania && z.Zmapowany))
+                continue;
+            if (!jest) {
+                l << QString();
+                podkreslony(tytul, u'-');
+                jest = true;
+            }
+            QString linia = Formatuj(QStringLiteral("  %-22s %6d x   %s"),
+                {z.Tag + QStringLiteral(" (") + z.Kontekst + u')', z.Ile, z.Opis.Znaczenie});
+            if (!z.Opis.Programy.isEmpty())
+                linia += QStringLiteral("  [") + z.Opis.Programy + u']';
+            l << linia;
+            if (!z.Probka.isEmpty())
+                l << wciecie + Formatuj(rsRapProbka, {z.Probka});
+            if (z.Zmapowany)
+                l << wciecie + QStringLiteral("-> ") + EtykietaDecyzji(z.Decyzja) + u' ' + z.Cel;
+        }
+    };
+    sekcja(rsRapDoDecyzji, obWymagaDecyzji, true);
+    sekcja(rsRapImportowane, obWchodzi, false);
+    sekcja(rsRapPomijane, obPomijany, false);
+    sekcja(rsRapStruktura, obStruktura, false);
+    bool mapowania = false;
+    for (const TZnacznikPliku& z : spis) {
+        if (z.Opis.Obsluga != obWymagaDecyzji || !z.Zmapowany)
+            continue;
+        if (!mapowania) {
+            l << QString();
+            podkreslony(rsRapMapowania, u'-');
+            mapowania = true;
+        }
+        l << Formatuj(QStringLiteral("  %-22s -> %s %s"), {z.Tag, EtykietaDecyzji(z.Decyzja), z.Cel});
+    }
+    return l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}

@@ -1,0 +1,63 @@
+// What in a GEDCOM file has no place in the family, and what the user
+// decided about it: the inventory of a parsed file (every tag in every
+// context with its count, a sample and its description), the user's tag
+// mappings (ged_tag_map), the stored inventory of the last file
+// (ged_tag_seen), its summary and the plain-text compatibility report.
+#pragma once
+
+#include "core/KroBlad.h"
+#include "gedcom/KroGedTags.h"
+
+#include <QString>
+#include <QVector>
+
+class TKroDb;
+class TGedFile;
+
+KRO_WYJATEK(EKroGedValidate, EKro);
+
+enum TDecyzjaTagu : int {
+    dtPomin = 0, // "ignore"
+    dtZdarzenie, // "event"
+    dtAtrybut, // "attr"
+    dtNotatka, // "note"
+    dtNazwisko, // "name"
+};
+QString KodDecyzji(TDecyzjaTagu decyzja);
+// Exact comparison; any other text gives dtPomin.
+TDecyzjaTagu DecyzjaZKodu(const QString& kod);
+QString EtykietaDecyzji(int decyzja);
+
+struct TZnacznikPliku {
+    QString Tag;
+    QString Kontekst; // the parent's tag, "PLAC.TRAN", "NAME.TRAN" or "*"
+    int Ile = 0;
+    QString Probka; // the first non-empty value, at most 120 bytes, cut at a whole character
+    TOpisTagu Opis;
+    TDecyzjaTagu Decyzja = dtPomin;
+    bool Zmapowany = false;
+    QString Cel;
+    QString Etykieta;
+};
+using TZnacznikiPliku = QVector<TZnacznikPliku>;
+
+struct TPodsumowanieZnacznikow {
+    int Wierszy = 0, Roznych = 0, DoBazy = 0, Struktura = 0, Pomijane = 0, DoDecyzji = 0, WierszyDoDecyzji = 0,
+        Nieznane = 0, Rozszerzenia = 0;
+};
+
+TZnacznikiPliku SpisZnacznikow(const TGedFile* plik);
+void UzupelnijMapowania(TKroDb& db, TZnacznikiPliku& spis);
+bool MapowanieZnacznika(
+    TKroDb& db, const QString& tag, const QString& kontekst, TDecyzjaTagu& decyzja, QString& cel, QString& etykieta);
+void ZapiszMapowanie(TKroDb& db, const QString& tag, const QString& kontekst, TDecyzjaTagu decyzja, const QString& cel,
+    const QString& etykieta);
+void UsunMapowanie(TKroDb& db, const QString& tag, const QString& kontekst);
+void ZapiszSpisZnacznikow(TKroDb& db, const TZnacznikiPliku& spis, const QString& nazwaPliku);
+TZnacznikiPliku WczytajSpisZnacznikow(TKroDb& db);
+QString PlikSpisuZnacznikow(TKroDb& db);
+TPodsumowanieZnacznikow PodsumujZnaczniki(const TZnacznikiPliku& spis, int wierszy);
+QString RaportZgodnosci(
+    const TZnacznikiPliku& spis, const TPodsumowanieZnacznikow& podsumowanie, const QString& nazwaPliku);
+// The first bytes of a UTF-8 text, at most the limit, ending at a whole character.
+QString UtnijUtf8(const QString& tekst, int bajty);

@@ -1,0 +1,114 @@
+// The tag inventory of a file, the user's tag mappings, the stored inventory
+// and the compatibility report.
+#include "gedcom/KroGedValidate.h"
+#include "gedcom/KroGedRead.h"
+#include "tests/RodzinaTestowa.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const TZnacznikPliku* Wpis(const TZnacznikiPliku& spis, const char* tag, const char* kontekst)
+{
+    for (const TZnacznikPliku& z : spis)
+        if (z.Tag == QLatin1String(tag) && z.Kontekst == QLatin1String(kontekst))
+            return &z;
+    return nullptr;
+}
+
+TZnacznikiPliku SpisFixtury()
+{
+    TGedFile plik;
+    plik.Wczytaj(SciezkaZrodel(QStringLiteral("tests/fixtures/gedcom/spis/spis-znacznikow.ged")));
+    return SpisZnacznikow(&plik);
+}
+
+TEST(KroGedValidate, SpisLiczyZnacznikiWKontekstach)
+{
+    const TZnacznikiPliku spis = SpisFixtury();
+    struct {
+        const char* nazwa;
+        const char* tag;
+        const char* kontekst;
+        int ile;
+        TObslugaTagu obsluga;
+    } const kPrzypadki[] = {
+        {"RekordyOsob", "INDI", "*", 2, obStruktura},
+        {"UrodzeniaOsob", "BIRT", "INDI", 2, obWchodzi},
+        {"TranMiejsca", "TRAN", "PLAC", 1, obWchodzi},
+        {"LangTranMiejsca", "LANG", "PLAC.TRAN", 1, obWchodzi},
+        {"LangTranNazwy", "LANG", "NAME.TRAN", 1, obWchodzi},
+        {"PrzezwiskoGinie", "NICK", "NAME", 1, obWymagaDecyzji},
+        {"ZamieszkanieRodzinyGinie", "RESI", "FAM", 1, obWymagaDecyzji},
+        {"FrelNieCzytany", "_FREL", "CHIL", 1, obWymagaDecyzji},
+        {"SchematNaglowka", "SCHMA", "HEAD", 1, obStruktura},
+        {"TagSchematu", "TAG", "SCHMA", 1, obStruktura},
+        {"CelNaglowka", "DEST", "HEAD", 1, obStruktura},
+        {"SluzbaWojskowa", "_MILT", "INDI", 2, obWymagaDecyzji},
+    };
+    for (const auto& p : kPrzypadki) {
+        SCOPED_TRACE(p.nazwa);
+        const TZnacznikPliku* z = Wpis(spis, p.tag, p.kontekst);
+        ASSERT_NE(z, nullptr);
+        EXPECT_EQ(z->Ile, p.ile);
+        EXPECT_EQ(z->Opis.Obsluga, p.obsluga);
+    }
+    EXPECT_TRUE(Wpis(spis, "BIRT", "INDI")->Probka.isEmpty());
+    // A long sample of Polish text ends at a whole character within 120 bytes.
+    const QString probka = Wpis(spis, "_MILT", "INDI")->Probka;
+    EXPECT_LE(probka.toUtf8().size(), 120);
+    EXPECT_GE(probka.toUtf8().size(), 118);
+    EXPECT_FALSE(probka.contains(QChar::ReplacementCharacter));
+    EXPECT_TRUE(QStringLiteral("służba w 1. pułku ułanów krechowieckich im. płk. Bolesława Mościckiego, szwadron "
+                               "karabinów maszynowych, ranny pod Komarowem")
+                    .startsWith(probka));
+}
+
+class TMapowania : public TRodzinaTestu { };
+
+TEST_F(TMapowania, KontekstSzczegolnyPrzedOgolnym)
+{
+    ZapiszMapowanie(db_, "_milt", "*", dtNotatka, QString(), QString());
+    ZapiszMapowanie(db_, "_MILT", "INDI", dtZdarzenie, " military ", "Wojsko");
+    TDecyzjaTagu d;
+    QString cel, etykieta;
+    ASSERT_TRUE(MapowanieZnacznika(db_, "_MILT", "INDI", d, cel, etykieta));
+    EXPECT_EQ(d, dtZdarzenie);
+    EXPECT_EQ(cel, QStringLiteral("military"));
+    ASSERT_TRUE(MapowanieZnacznika(db_, "_MILT", "FAM", d, cel, etykieta));
+    EXPECT_EQ(d, dtNotatka);
+    ZapiszMapowanie(db_, "_MILT", "INDI", dtAtrybut, "status", QString());
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM ged_tag_map WHERE tag = '_MILT' AND context = 'INDI'"), 1);
+    try {
+        ZapiszMapowanie(db_, "_DEG", "INDI", dtAtrybut, " ", QString());
+        FAIL() << "an attribute without a target was stored";
+    } catch (const EKroGedValidate& e) {
+        EXPECT_TRUE(e.Komunikat().contains(QStringLiteral("atrybut osoby")));
+    }
+    EXPECT_THROW(ZapiszMapowanie(db_, " ", "INDI", dtNotatka, QString(), QString()), EKroGedValidate);
+    UsunMapowanie(db_, "_milt", "*");
+    EXPECT_FALSE(MapowanieZnacznika(db_, "_MILT", "FAM", d, cel, etykieta));
+}
+
+TEST_F(TMapowania, SpisZapisanyWczytanyIRaport)
+{
+    TZnacznikiPliku spis = SpisFixtury();
+    ZapiszMapowanie(db_, "_MILT", "*", dtZdarzenie, "military", QString());
+    UzupelnijMapowania(db_, spis);
+    ZapiszSpisZnacznikow(db_, spis, QStringLiteral("spis-znacznikow.ged"));
+    EXPECT_EQ(PlikSpisuZnacznikow(db_), QStringLiteral("spis-znacznikow.ged"));
+    const TZnacznikiPliku wczytany = WczytajSpisZnacznikow(db_);
+    ASSERT_EQ(wczytany.size(), spis.size());
+    EXPECT_EQ(wczytany.first().Ile, 2);
+    const TPodsumowanieZnacznikow p = PodsumujZnaczniki(wczytany, 0);
+    EXPECT_EQ(p.Roznych, int(spis.size()));
+    const QString raport = RaportZgodnosci(wczytany, p, QStringLiteral("spis-znacznikow.ged"));
+    EXPECT_TRUE(ZgodnyZWzorcem(QStringLiteral("tests/fixtures/gedcom/spis/spis-znacznikow.raport.txt"), raport));
+    const int mapowania = int(raport.indexOf(QStringLiteral("TWOJE MAPOWANIA")));
+    ASSERT_GE(mapowania, 0);
+    EXPECT_GT(raport.indexOf(QStringLiteral("_MILT"), mapowania), mapowania);
+    const QString doDecyzji = raport.mid(0, raport.indexOf(QStringLiteral("ROZPOZNANE")));
+    EXPECT_FALSE(doDecyzji.contains(QStringLiteral("_MILT")));
+}
+
+} // namespace
