@@ -301,8 +301,54 @@ QByteArray DekodujAnsel(QByteArrayView bajty)
             DopiszUtf8(w, znaki[i]);
         ile = 0;
     };
+    // Marks that end a line belong to the first letter of the continuation
+    // line's value: they wait past the line end, the level and the tag.
+    int przeniesienie = 0; // 0 none; 1 blanks, 2 level, 3 blanks, 4 tag, 5 the space before the value
     for (char c : bajty) {
         const unsigned char b = B(c);
+        if ((c == '\r' || c == '\n') && ile > 0 && przeniesienie == 0) {
+            przeniesienie = 1;
+            w.append(c);
+            continue;
+        }
+        if (przeniesienie > 0 && b < 0x80) {
+            const bool odstep = c == ' ' || c == '\t';
+            const bool koniecLinii = c == '\r' || c == '\n';
+            if (koniecLinii && przeniesienie >= 2) {
+                // A line without a value: the marks stay on their own line's end.
+                wypiszZnaki();
+                przeniesienie = 0;
+                w.append(c);
+                continue;
+            }
+            switch (przeniesienie) {
+            case 1:
+                if (!odstep && !koniecLinii)
+                    przeniesienie = 2;
+                break;
+            case 2:
+                if (odstep)
+                    przeniesienie = 3;
+                break;
+            case 3:
+                if (!odstep)
+                    przeniesienie = 4;
+                break;
+            case 4:
+                if (odstep)
+                    przeniesienie = 5;
+                break;
+            default:
+                przeniesienie = 0;
+                break;
+            }
+            w.append(c);
+            if (przeniesienie == 0)
+                wypiszZnaki();
+            continue;
+        }
+        if (przeniesienie > 0 && !(b >= 0xE0 && kAnselZnakiLaczace[b - 0xE0]))
+            przeniesienie = 0;
         if (b < 0x80) {
             w.append(c);
             wypiszZnaki();

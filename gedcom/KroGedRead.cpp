@@ -24,6 +24,7 @@
 namespace {
 
 const TNapis rsPlikPusty("krogedread.rsplikpusty", "Plik jest pusty: %s");
+const TNapis rsIbmPc("krogedread.rsibmpc", "Plik deklaruje kodowanie IBMPC - odczytano je jako stronę kodową %s");
 const TNapis rsAnselDomyslne("krogedread.rsanseldomyslne", "ANSEL (domyślne)");
 const TNapis rsBrakKodowania(
     "krogedread.rsbrakkodowania", "Plik nie deklaruje kodowania - przyjęto ANSEL zgodnie z GEDCOM 5.5.1");
@@ -319,10 +320,47 @@ bool WersjaSiedem(const char* t, qsizetype od, qsizetype n)
     return false;
 }
 
-// The declared character set: "1 CHAR " in the first 2048 bytes.
+// Where the header record ends: the first line of level 0 after the first
+// line (the whole text when there is none).
+qsizetype KoniecNaglowka(const QByteArray& bajty)
+{
+    for (qsizetype i = bajty.indexOf('\n'); i >= 0 && i + 1 < bajty.size(); i = bajty.indexOf('\n', i + 1)) {
+        qsizetype k = i + 1;
+        while (k < bajty.size() && (bajty[k] == ' ' || bajty[k] == '\t' || bajty[k] == '\r'))
+            ++k;
+        if (k + 1 < bajty.size() && bajty[k] == '0' && (bajty[k + 1] == ' ' || bajty[k + 1] == '\t'))
+            return k;
+    }
+    // Files with CR alone as the line end.
+    for (qsizetype i = bajty.indexOf('\r'); i >= 0 && i + 2 < bajty.size(); i = bajty.indexOf('\r', i + 1))
+        if (bajty[i + 1] == '0' && bajty[i + 2] == ' ')
+            return i + 1;
+    return bajty.size();
+}
+
+// A value of the header: "1 <tag> " anywhere in the header record.
+QString WartoscNaglowka(const QByteArray& bajty, const char* wzor)
+{
+    const qsizetype okno = KoniecNaglowka(bajty);
+    const QByteArrayView v(bajty.constData(), okno);
+    const qsizetype i = v.indexOf(QByteArrayView(wzor));
+    if (i < 0)
+        return QString();
+    qsizetype b = i + qsizetype(std::strlen(wzor)), e = b;
+    while (e < okno && bajty[e] != '\r' && bajty[e] != '\n')
+        ++e;
+    while (b < e && B(bajty[b]) < 33)
+        ++b;
+    while (e > b && B(bajty[e - 1]) < 33)
+        --e;
+    return QString::fromLatin1(bajty.mid(b, e - b));
+}
+
+// The declared character set: "1 CHAR " in the header record, which may be
+// long (many programs put their notes and settings before it).
 QString Deklaracja(const QByteArray& bajty)
 {
-    const qsizetype okno = std::min<qsizetype>(bajty.size(), 2048);
+    const qsizetype okno = KoniecNaglowka(bajty);
     const QByteArrayView v(bajty.constData(), okno);
     const qsizetype i = v.indexOf(QByteArrayView("1 CHAR "));
     if (i < 0)
@@ -610,6 +648,23 @@ static TTekst Dekoduj(const QByteArray& bajty, const QString& nazwaPliku, QStrin
         w.tekst = DekodujCp1250(bajty);
         return w;
     }
+    if (deklaracja == QLatin1String("IBMPC")) {
+        // A DOS code page in practice: 852 for the languages of Central
+        // Europe, else 437.
+        const QString jezyk = WartoscNaglowka(bajty, "1 LANG ").toLower();
+        const bool srodkowa = jezyk == u"polish" || jezyk == u"czech" || jezyk == u"slovak" || jezyk == u"hungarian"
+            || jezyk == u"pl" || jezyk == u"cs" || jezyk == u"sk" || jezyk == u"hu";
+        const QString strona = srodkowa ? QStringLiteral("IBM852") : QStringLiteral("IBM437");
+        qsizetype bledy = 0;
+        if (std::optional<QByteArray> zdekodowany = DekodujNazwane(strona, bajty, bledy)) {
+            kodowanie = QStringLiteral("IBMPC (%1)").arg(strona);
+            w.tekst = std::move(*zdekodowany);
+            ostrz << Formatuj(rsIbmPc, {strona});
+            if (bledy > 0)
+                ostrz << Formatuj(rsBledneBajty, {kodowanie, qint64(bledy)});
+            return w;
+        }
+    }
     if (deklaracja == QLatin1String("ASCII") || deklaracja == QLatin1String("IBMPC")) {
         kodowanie = QStringLiteral("ASCII");
         qsizetype bledy = 0;
@@ -638,6 +693,24 @@ static TTekst Dekoduj(const QByteArray& bajty, const QString& nazwaPliku, QStrin
     }
     jakoAnsel(0);
     return w;
+}
+
+// Decoded text in composed form (NFC), so that a name read from an ANSEL
+// file (letter and combining mark) equals the same name read from UTF-8.
+// Only a text holding a combining mark of U+0300 to U+036F (lead bytes CC
+// and CD) can change, so every other text is left untouched.
+static void Skomponuj(TTekst& t)
+{
+    const char* p = t.tekst.constData() + t.poczatek;
+    const std::size_t n = std::size_t(t.tekst.size() - t.poczatek);
+    if (!std::memchr(p, '\xCC', n) && !std::memchr(p, '\xCD', n))
+        return;
+    const QString s = QString::fromUtf8(p, qsizetype(n));
+    const QString z = s.normalized(QString::NormalizationForm_C);
+    if (z == s)
+        return;
+    t.tekst = z.toUtf8();
+    t.poczatek = 0;
 }
 
 static void UsunNul(TTekst& t)
@@ -694,6 +767,8 @@ struct TParserGed {
         bool cont;
     };
     std::vector<TKawalek> kawalki;
+    // A GEDCOM 7.0 file: its own rule for "@@".
+    bool siedem = false;
 
     TParserGed(TMagazynGed& mag, QStringList& o)
         : m(mag)
@@ -807,6 +882,13 @@ struct TParserGed {
             w.wartDl_ = std::uint32_t(dl - 2);
             return;
         }
+        if (siedem) {
+            // GEDCOM 7.0: only a leading "@@" is an escape; "@@" inside stays.
+            const qsizetype od = dl >= 2 && t[vb] == '@' && t[vb + 1] == '@' ? vb + 1 : vb;
+            w.wartOd_ = std::uint32_t(od);
+            w.wartDl_ = std::uint32_t(ve - od);
+            return;
+        }
         // Values are short: a plain loop looks for "@@".
         qsizetype a = SzukajBajtu(t, vb, ve, koniec, '@');
         while (a + 1 < ve && t[a + 1] != '@')
@@ -878,8 +960,17 @@ struct TParserGed {
         TWiersze wiersze(t, poczatek, n);
         qsizetype b, e;
         qint64 nr = 0;
+        // The value that ended the last line, with the end it had before its
+        // trailing blanks were cut: a CONC after it gets them back, since
+        // programs split a value after a space.
+        std::uint32_t konczacy = kBrak; // node, or kBrak
+        bool konczacyKawalek = false;
+        qsizetype koniecSurowy = 0, koniecWartosci = 0;
         while (wiersze.Nastepny(b, e)) {
             ++nr;
+            while (e > b && (t[e - 1] == '\r' || t[e - 1] == '\n' || t[e - 1] == '\0'))
+                --e;
+            const qsizetype eSurowy = e;
             while (e > b && B(t[e - 1]) < 33)
                 --e;
             qsizetype p = b, tb, te;
@@ -921,9 +1012,16 @@ struct TParserGed {
                 }
                 if (cel == kBrak || cel == korzen) {
                     ostrz << Formatuj(tBezRodzica, {nr});
+                    konczacy = kBrak;
                     continue;
                 }
+                if (tag == tagConc && konczacy == cel && koniecSurowy > koniecWartosci)
+                    OddajKoncoweSpacje(cel, konczacyKawalek, koniecWartosci, koniecSurowy);
                 kawalki.push_back({cel, std::uint32_t(vb), std::uint32_t(ve - vb), tag == tagCont});
+                konczacy = ve > vb ? cel : kBrak;
+                konczacyKawalek = true;
+                koniecWartosci = ve;
+                koniecSurowy = Spacje(ve, eSurowy);
                 continue;
             }
 
@@ -941,6 +1039,10 @@ struct TParserGed {
             w.xrefOd_ = std::uint32_t(xb);
             w.xrefDl_ = std::uint32_t(xe - xb);
             UstawWartosc(w, vb, ve);
+            konczacy = ve > vb ? i : kBrak;
+            konczacyKawalek = false;
+            koniecWartosci = ve;
+            koniecSurowy = Spacje(ve, eSurowy);
             ++m.wezly[rodzic].dzieciOd_; // counts sub-lines until the node is closed
             oczekujace.push_back(i);
             sloty[lv] = i;
@@ -951,6 +1053,39 @@ struct TParserGed {
         ZamknijWezel(korzen);
         std::vector<std::uint32_t>().swap(oczekujace);
         Dolacz();
+    }
+
+    // The end of the spaces and TABs that follow a value's end, up to the
+    // line's end.
+    qsizetype Spacje(qsizetype ve, qsizetype eSurowy) const
+    {
+        qsizetype k = ve;
+        while (k < eSurowy && (t[k] == ' ' || t[k] == '\t'))
+            ++k;
+        return k;
+    }
+
+    // Gives the value that ended the last line the blanks it ended with.
+    void OddajKoncoweSpacje(std::uint32_t wezel, bool kawalek, qsizetype ve, qsizetype eSurowy)
+    {
+        const std::uint32_t ile = std::uint32_t(eSurowy - ve);
+        if (kawalek) {
+            TKawalek& k = kawalki.back();
+            if (k.wezel == wezel && qsizetype(k.od) + k.dl == ve)
+                k.dl += ile;
+            return;
+        }
+        TGedNode& w = m.wezly[wezel];
+        if (w.wartDl_ & kFlagaDodatki) {
+            // A value rewritten for its "@@": its blanks go after it there.
+            if (qsizetype(w.wartOd_ + (w.wartDl_ & ~kFlagaDodatki)) == m.dodatki.size()) {
+                m.dodatki.append(t + ve, ile);
+                w.wartDl_ += ile;
+            }
+            return;
+        }
+        if (qsizetype(w.wartOd_) + w.wartDl_ == ve)
+            w.wartDl_ += ile;
     }
 
     // Sub-line lists: a node's sub-lines wait on a stack until the node is
@@ -1016,7 +1151,16 @@ struct TParserGed {
                     *cel++ = '\r';
                     *cel++ = '\n';
                 }
-                cel = WpiszBezMalp(cel, kawalki[i].od, qsizetype(kawalki[i].od) + kawalki[i].dl);
+                if (siedem) {
+                    qsizetype od = kawalki[i].od;
+                    const qsizetype doK = od + kawalki[i].dl;
+                    if (doK - od >= 2 && t[od] == '@' && t[od + 1] == '@')
+                        ++od;
+                    std::memcpy(cel, t + od, size_t(doK - od));
+                    cel += doK - od;
+                } else {
+                    cel = WpiszBezMalp(cel, kawalki[i].od, qsizetype(kawalki[i].od) + kawalki[i].dl);
+                }
             }
             w.wartOd_ = std::uint32_t(od);
             w.wartDl_ = std::uint32_t((cel - baza) - od) | kFlagaDodatki;
@@ -1100,6 +1244,7 @@ void TGedFile::WczytajBajty(const QByteArray& bajty, const QString& nazwaPliku)
 
     KroGedRead::TTekst t = KroGedRead::Dekoduj(bajty, nazwaPliku, kodowanie_, ostrzezenia_);
     KroGedRead::UsunNul(t);
+    KroGedRead::Skomponuj(t);
     if (t.tekst.size() > kNajwiekszyTekst)
         throw EKroGedRead(Formatuj(rsPlikZaDuzy, {nazwaPliku}));
 
@@ -1108,6 +1253,7 @@ void TGedFile::WczytajBajty(const QByteArray& bajty, const QString& nazwaPliku)
     t.tekst = QByteArray();
     try {
         TParserGed parser(*m, ostrzezenia_);
+        parser.siedem = WersjaSiedem(m->tekst.constData(), t.poczatek, m->tekst.size());
         parser.Parsuj(m->tekst, t.poczatek);
     } catch (const std::bad_alloc&) {
         throw EKroGedRead(Formatuj(rsPlikZaDuzy, {nazwaPliku}));

@@ -160,7 +160,8 @@ TEST(KroGedRead, ZnakiWKazdymKodowaniu)
         TWynik w = Czytaj(bajty);
         ASSERT_TRUE(w.blad.isEmpty()) << w.blad.toStdString();
         EXPECT_EQ(w.plik->Kodowanie(), QString::fromLatin1(p.kodowanie));
-        EXPECT_EQ(Wartosc(*w.plik, "NOTE"), p.kodek ? p.tekst : p.tekst.normalized(QString::NormalizationForm_D));
+        // ANSEL's letters with combining marks come out composed, as from every other set.
+        EXPECT_EQ(Wartosc(*w.plik, "NOTE"), p.tekst.normalized(QString::NormalizationForm_C));
         EXPECT_TRUE(w.plik->Ostrzezenia().isEmpty()) << w.plik->Ostrzezenia().join('|').toStdString();
     }
 }
@@ -190,7 +191,7 @@ TEST(KroGedRead, BezDeklaracji)
 
     TWynik ansel = Czytaj(ZNaglowkiem("0 @N1@ NOTE \xA1\xE2od\xB1\n", nullptr));
     EXPECT_EQ(ansel.plik->Kodowanie(), U("ANSEL (domyślne)"));
-    EXPECT_EQ(Wartosc(*ansel.plik, "NOTE"), U("Ło\u0301dł"));
+    EXPECT_EQ(Wartosc(*ansel.plik, "NOTE"), U("Łódł"));
     EXPECT_EQ(ansel.plik->Ostrzezenia(),
         QStringList {U("Plik nie deklaruje kodowania - przyjęto ANSEL zgodnie z GEDCOM 5.5.1")});
 }
@@ -208,7 +209,9 @@ TEST(KroGedRead, Deklaracje)
     const QByteArray wypelnienie = "1 NOTE " + QByteArray(2100, 'x') + "\n";
     const std::vector<TPrzypadek> przypadki = {
         {"char małymi", ZNaglowkiem("1 char UTF-8\n", nullptr), "ANSEL (domyślne)", {braKod}},
-        {"za bajtem 2048", "0 HEAD\n" + wypelnienie + "1 CHAR UTF-8\n0 TRLR\n", "ANSEL (domyślne)", {braKod}},
+        // The whole header record is read, however long.
+        {"za bajtem 2048", "0 HEAD\n" + wypelnienie + "1 CHAR UTF-8\n0 TRLR\n", "UTF-8", {}},
+        {"w kolejnym rekordzie", "0 HEAD\n0 @N1@ NOTE x\n1 CHAR UTF-8\n0 TRLR\n", "ANSEL (domyślne)", {braKod}},
         {"unicode bez znacznika", ZNaglowkiem("", "UNICODE"), "UNICODE",
             {U("Plik deklaruje kodowanie UNICODE, którego program nie zna - przyjęto ANSEL")}},
         {"nieznana nazwa", ZNaglowkiem("", "KLINGON-8"), "KLINGON-8",
@@ -218,7 +221,8 @@ TEST(KroGedRead, Deklaracje)
                "odczytano go jako UTF-8")}},
         {"pusta deklaracja", ZNaglowkiem("", " "), "ANSEL (domyślne)", {braKod}},
         {"ansel", ZNaglowkiem("", "ANSEL"), "ANSEL", {}},
-        {"ibmpc", ZNaglowkiem("", "IBMPC"), "ASCII", {}},
+        {"ibmpc", ZNaglowkiem("", "IBMPC"), "IBMPC (IBM437)",
+            {U("Plik deklaruje kodowanie IBMPC - odczytano je jako stronę kodową IBM437")}},
         // The program's own version 7 under SOUR is not the GEDCOM version.
         {"wersja programu 7",
             Linie({"0 HEAD", "1 SOUR X", "2 VERS 7.0", "1 GEDC", "2 VERS 5.5.1", "1 CHAR ANSEL", "0 TRLR"}), "ANSEL",
@@ -591,6 +595,43 @@ TEST(KroGedRead, PlikiRegresji)
                     EXPECT_EQ(r->Xref(), QChar(0xFEFF) + QStringLiteral("N1"));
                     EXPECT_EQ(r->Wartosc(), QString(2, QChar(0xFEFF)) + QStringLiteral("x"));
                 }},
+        // Programs split a value after a space: the blank before a CONC stays.
+        {.plik = "conc-po-spacji.ged",
+            .sprawdz =
+                [](const TGedFile& f) {
+                    EXPECT_EQ(f.Rekordy(QStringLiteral("NOTE"))[0]->Wartosc(),
+                        QStringLiteral("Census Place: Warsaw, Poland"));
+                }},
+        // GEDCOM 7.0: only a leading "@@" of a line is an escape.
+        {.plik = "gedcom7-malpy-wewnatrz.ged",
+            .sprawdz =
+                [](const TGedFile& f) {
+                    EXPECT_EQ(f.Rekordy(QStringLiteral("NOTE"))[0]->Wartosc(),
+                        QStringLiteral("@leading and doubled @@ internal\r\n@ at a CONT line's start"));
+                }},
+        // An ANSEL mark that ends a line belongs to the first letter of the
+        // CONC line: no phantom line, no shifted line numbers.
+        {.plik = "ansel-znak-na-koncu-wiersza.ged",
+            .sprawdz =
+                [](const TGedFile& f) {
+                    EXPECT_EQ(f.Rekordy(QStringLiteral("NOTE"))[0]->Wartosc(), U("Pani Müller z Lübeck"));
+                    EXPECT_EQ(f.Rekordy(QStringLiteral("INDI")).Liczba(), 1);
+                }},
+        // ANSEL's decomposed letters come out composed, equal to UTF-8 text.
+        {.plik = "ansel-nazwisko-nfc.ged",
+            .sprawdz =
+                [](const TGedFile& f) {
+                    EXPECT_EQ(f.Rekordy(QStringLiteral("INDI"))[0]->WartoscPodwezla(QStringLiteral("NAME")),
+                        U("Józef /Źuźek/"));
+                }},
+        // The CHAR line after a long header note is still found.
+        {.plik = "naglowek-dlugi-char.ged",
+            .sprawdz =
+                [](const TGedFile& f) {
+                    EXPECT_EQ(f.Kodowanie(), QStringLiteral("UTF-8"));
+                    EXPECT_EQ(f.Rekordy(QStringLiteral("INDI"))[0]->WartoscPodwezla(QStringLiteral("NAME")),
+                        U("Józef /Łódź/"));
+                }},
     };
     const QDir katalog(SciezkaZrodel(QStringLiteral("tests/fixtures/gedcom")));
     QStringList bezWiersza = katalog.entryList({QStringLiteral("*.ged")}, QDir::Files);
@@ -603,6 +644,31 @@ TEST(KroGedRead, PlikiRegresji)
         r.sprawdz(f);
     }
     EXPECT_EQ(bezWiersza, QStringList());
+}
+
+// IBMPC is a DOS code page: 852 for a file in Polish, Czech, Slovak or
+// Hungarian, else 437; the warning names the page.
+TEST(KroGedRead, IbmPcJakoStronaKodowaDos)
+{
+    struct {
+        const char* plik;
+        const char* kodowanie;
+        const char* strona;
+        const char* nazwa;
+    } const kPrzypadki[] = {
+        {"ibmpc-852.ged", "IBMPC (IBM852)", "IBM852", "Józef /Łódź/"},
+        {"ibmpc-437.ged", "IBMPC (IBM437)", "IBM437", "Jürgen /Müßig/"},
+    };
+    for (const auto& p : kPrzypadki) {
+        SCOPED_TRACE(p.plik);
+        TGedFile f;
+        f.Wczytaj(SciezkaZrodel(QStringLiteral("tests/fixtures/gedcom/kodowanie/") + QLatin1String(p.plik)));
+        EXPECT_EQ(f.Kodowanie(), QLatin1String(p.kodowanie));
+        EXPECT_EQ(f.Rekordy(QStringLiteral("INDI"))[0]->WartoscPodwezla(QStringLiteral("NAME")), U(p.nazwa));
+        EXPECT_EQ(f.Ostrzezenia(),
+            QStringList {
+                U("Plik deklaruje kodowanie IBMPC - odczytano je jako stronę kodową ") + QLatin1String(p.strona)});
+    }
 }
 
 // The real files of the shared test data.
@@ -652,5 +718,6 @@ TEST(KroGedRead, PrawdziwePliki)
     for (const TGedNode* w : at.Rekordy(QStringLiteral("NOTE")))
         if (w->Xref() == QLatin1String("N19"))
             n19 = w->Wartosc();
-    EXPECT_EQ(n19, QStringLiteral("@ at at front and@ at after CONC and\r\n@ at after CONT and @ inside CONT too."));
+    // The blank before a CONC stays; the one before a CONT goes with its line.
+    EXPECT_EQ(n19, QStringLiteral("@ at at front and @ at after CONC and\r\n@ at after CONT and @ inside CONT too."));
 }
