@@ -37,6 +37,8 @@ const TNapis rsSumChronione("krogedexport.rssumchronione", "Osoby żyjące zapis
 const TNapis rsSumPominiete("krogedexport.rssumpominiete", "Linie pominięte jako niezgodne ze standardem: %d");
 
 const QString kCont = QStringLiteral("CONT");
+// How much of the file is kept in memory before it goes to the disk.
+constexpr qsizetype kPorcja = 1 << 20;
 const QString kConc = QStringLiteral("CONC");
 
 const char* const kMiesiace[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
@@ -283,6 +285,7 @@ void TGedExporter::Fizyczna(int poziom, const QString& tag, const char* wartosc,
     }
     wyjscie_ += "\r\n";
     ++Wierszy;
+    Splucz();
 }
 
 void TGedExporter::LiniaZ(int poziom, const QString& tag, const QString& wartosc, bool data)
@@ -349,6 +352,7 @@ void TGedExporter::LiniaRekordu(const QString& xref, const QString& tag)
     wyjscie_ += tag.toLatin1();
     wyjscie_ += "\r\n";
     ++Wierszy;
+    Splucz();
 }
 
 void TGedExporter::LiniaDaty(int poziom, const TKroDate& data)
@@ -378,6 +382,14 @@ void TGedExporter::Eksportuj(const QString& nazwaPliku)
     sz_ = std::make_unique<TSzczegoly>();
     sz_->Chwila = chwila;
 
+    // The lines go out in chunks to a temporary file beside the target,
+    // which replaces the target only when the whole run succeeded.
+    QSaveFile f(nazwa);
+    if (!f.open(QIODevice::WriteOnly))
+        throw EKroGedExport(Formatuj(rsNieZapisano, {nazwa, f.errorString()}));
+    zapis_ = &f;
+    wyjscie_ = QByteArrayLiteral("\xEF\xBB\xBF");
+    wyjscie_.reserve(kPorcja + 4096);
     // One read transaction over the whole build: a consistent picture.
     db_.ZacznijBlok();
     try {
@@ -392,19 +404,27 @@ void TGedExporter::Eksportuj(const QString& nazwaPliku)
         PiszDokumenty();
         db_.ZakonczBlok();
     } catch (...) {
+        zapis_ = nullptr;
+        f.cancelWriting();
         db_.WycofajBlok();
         throw;
     }
     wyjscie_ += "0 TRLR\r\n";
     ++Wierszy;
+    zapis_ = nullptr;
+    if (f.write(wyjscie_) != wyjscie_.size() || !f.commit())
+        throw EKroGedExport(Formatuj(rsNieZapisano, {nazwa, f.errorString()}));
+    wyjscie_.clear();
+    sz_.reset();
+}
 
-    QSaveFile f(nazwa);
-    if (!f.open(QIODevice::WriteOnly))
-        throw EKroGedExport(Formatuj(rsNieZapisano, {nazwa, f.errorString()}));
-    f.write("\xEF\xBB\xBF", 3);
-    f.write(wyjscie_);
-    if (!f.commit())
-        throw EKroGedExport(Formatuj(rsNieZapisano, {nazwa, f.errorString()}));
+void TGedExporter::Splucz()
+{
+    if (wyjscie_.size() < kPorcja || !zapis_)
+        return;
+    if (zapis_->write(wyjscie_) != wyjscie_.size())
+        throw EKroGedExport(Formatuj(rsNieZapisano, {plik_, zapis_->errorString()}));
+    wyjscie_.truncate(0);
 }
 
 QString TGedExporter::Podsumowanie() const

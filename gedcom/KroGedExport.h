@@ -1,9 +1,10 @@
 // The GEDCOM writer: the whole open family as one GEDCOM file in one of four
 // dialects (5.5.1, 7.0 and the MyHeritage and Ancestry flavours of 5.5.1),
 // with living persons protected on request. A run reads the family inside
-// one read transaction, builds the file in memory (UTF-8, CR LF, with a
-// byte order mark) and only then replaces the file through a temporary one,
-// so a failure leaves any earlier file of that name as it was.
+// one read transaction and writes the file (UTF-8, CR LF, with a byte order
+// mark) into a temporary one beside it in chunks, which replaces the file
+// only when the run succeeded: a failure leaves any earlier file of that
+// name as it was, and memory holds one chunk, not the whole file.
 //
 // The person-side tables are walked once each in person order beside the
 // person query (and the union-side ones in union order), and the tables of
@@ -26,6 +27,7 @@
 
 class TKroDb;
 class TKroWiersze;
+class QSaveFile;
 
 KRO_WYJATEK(EKroGedExport, EKro);
 
@@ -57,9 +59,6 @@ public:
 
     // One whole run into the file.
     void Eksportuj(const QString& nazwaPliku);
-    // The lines of the last run, HEAD to TRLR, UTF-8, each followed by CR LF
-    // (without the byte order mark).
-    const QByteArray& Tresc() const { return wyjscie_; }
     QString Podsumowanie() const;
 
     // Line operations of the record writers.
@@ -92,6 +91,7 @@ private:
         return id >= 1 && id < tabela.size() ? tabela[int(id)] : 0;
     }
     bool Dozwolony(const QString& tag);
+    void Splucz();
     void Fizyczna(int poziom, const QString& tag, const QByteArray& wartosc);
     void Fizyczna(int poziom, const QString& tag, const char* wartosc, int dlugosc);
     void LiniaZ(int poziom, const QString& tag, const QString& wartosc, bool data);
@@ -119,7 +119,8 @@ private:
     TKroDb& db_;
     TOpcjeEksportu opcje_;
     QString plik_;
-    QByteArray wyjscie_;
+    QByteArray wyjscie_; // the lines not yet written out
+    QSaveFile* zapis_ = nullptr;
     QHash<QString, bool> dozwolone_;
     QVector<qint32> nrOsob_, nrRodzin_, nrZrodel_, nrRepo_, nrDok_;
     QVector<char> zyjacy_;
