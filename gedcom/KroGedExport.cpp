@@ -190,6 +190,24 @@ TOpcjeEksportu DomyslneOpcjeEksportu()
     return TOpcjeEksportu();
 }
 
+QString OczyscWartosc7(const QString& wartosc)
+{
+    QString r = wartosc;
+    r.replace(u'\t', u' ');
+    r.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    r.replace(u'\r', u'\n');
+    int n = r.size();
+    while (n > 0 && (r.at(n - 1) == u'\n' || r.at(n - 1) == u' '))
+        --n;
+    r.truncate(n);
+    // GEDCOM 7.0 doubles only an "@" that begins a line's value.
+    if (r.startsWith(u'@'))
+        r.prepend(u'@');
+    for (qsizetype i = r.indexOf(QStringLiteral("\n@")); i >= 0; i = r.indexOf(QStringLiteral("\n@"), i + 3))
+        r.insert(i + 1, u'@');
+    return r;
+}
+
 QString OczyscWartosc(const QString& wartosc, bool data)
 {
     QString wynik;
@@ -302,7 +320,7 @@ void TGedExporter::LiniaZ(int poziom, const QString& tag, const QString& wartosc
             proste = false;
             break;
         }
-    const QString oczyszczona = proste ? wartosc : OczyscWartosc(wartosc, data);
+    const QString oczyszczona = proste ? wartosc : ged7 ? OczyscWartosc7(wartosc) : OczyscWartosc(wartosc, data);
     qsizetype od = 0;
     for (bool pierwsza = true;; pierwsza = false) {
         const qsizetype lf = oczyszczona.indexOf(u'\n', od);

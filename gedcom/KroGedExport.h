@@ -46,6 +46,9 @@ TOpcjeEksportu DomyslneOpcjeEksportu();
 // DATE value, only a leading one elsewhere), line ends become LF and
 // trailing spaces and line ends go.
 QString OczyscWartosc(const QString& wartosc, bool data = false);
+// The same for GEDCOM 7.0, whose grammar doubles only an "@" that begins the
+// value of a line (the first line or a CONT line); an "@" inside stays single.
+QString OczyscWartosc7(const QString& wartosc);
 // Where a logical line of UTF-8 bytes is cut: the length of its first part
 // (the whole length when it fits in 180 bytes).
 int PunktCiecia(const QByteArray& linia, int limit = 180);

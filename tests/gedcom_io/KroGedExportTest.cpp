@@ -134,6 +134,11 @@ TEST_F(TRodzinaEksportu, KazdyDialektZgodnyZWzorcemICzytelnyBezOstrzezen)
         // Only the medium with a path gets a record, and no pointer names another.
         EXPECT_EQ(plik.Rekordy("OBJE").Liczba(), 1);
         EXPECT_FALSE(bajty.contains("@O2@"));
+        // An "@" inside a value reads back as one in every dialect.
+        for (const TGedNode* z : plik.Rekordy("SOUR"))
+            if (z->Xref() == u"S2") {
+                EXPECT_EQ(z->WartoscPodwezla("TITL"), QStringLiteral("Spis 1921 @ Kraków"));
+            }
         EXPECT_EQ(plik.Wersja(), d.standard == sgGed7 ? QStringLiteral("7.0") : QStringLiteral("5.5.1"));
     }
 }
@@ -193,6 +198,7 @@ TEST(KroGedExportLinie, Escapowanie)
         SCOPED_TRACE(p.nazwa);
         EXPECT_EQ(OczyscWartosc(QString::fromUtf8(p.wartosc), p.data), QString::fromUtf8(p.wynik));
     }
+    EXPECT_EQ(OczyscWartosc7(QStringLiteral("@a b@c\r\n@d\te  ")), QStringLiteral("@@a b@c\n@@d e"));
 }
 
 TEST(KroGedExportLinie, CiecieNaGranicyZnakuIBezSpacji)
