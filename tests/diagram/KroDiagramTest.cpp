@@ -1,31 +1,13 @@
 #include "diagram/KroDiagram.h"
 #include "diagram/KroDiagramLayout.h"
 #include "diagram/KroDiagramPalety.h"
-#include "tests/RodzinaTestowa.h"
+#include "tests/diagram/DiagramTestowy.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class KroDiagramTest : public TRodzinaTestu {
-protected:
-    qint64 Zwiazek(qint64 a, const QString& rolaA, qint64 b, const QString& rolaB)
-    {
-        const qint64 u = Wstaw(QStringLiteral("INSERT INTO union_rec(uuid) VALUES (?)"), {ParamTekst(NowyId())});
-        if (a)
-            Wstaw(QStringLiteral("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, ?, 1)"),
-                {ParamLiczba(u), ParamLiczba(a), ParamTekst(rolaA)});
-        if (b)
-            Wstaw(QStringLiteral("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, ?, 2)"),
-                {ParamLiczba(u), ParamLiczba(b), ParamTekst(rolaB)});
-        return u;
-    }
-    void Dziecko(qint64 u, qint64 d, int glowne = 1)
-    {
-        Wstaw(QStringLiteral("INSERT INTO child_link(union_id, person_id, is_primary) VALUES (?, ?, ?)"),
-            {ParamLiczba(u), ParamLiczba(d), ParamLiczba(glowne)});
-    }
-};
+class KroDiagramTest : public TDiagramTestu { };
 
 TEST_F(KroDiagramTest, SlotyPartnerowIDzieci)
 {
