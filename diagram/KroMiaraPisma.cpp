@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMutex>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -22,7 +23,15 @@ struct TCzcionkaPliku {
     QString Rodzina;
     bool Gruba = false;
     bool Pochyla = false;
+    bool Zwykla = true; // the face's style is named as the plain one (not light, condensed, ...)
 };
+
+bool ZwyklyStyl(const QString& styl)
+{
+    const QString s = styl.trimmed().toLower();
+    return s.isEmpty() || s == QLatin1String("regular") || s == QLatin1String("book") || s == QLatin1String("normal")
+        || s == QLatin1String("roman");
+}
 
 // The process-wide cache of the .ttf fonts of the searched folders, keyed
 // by the folder list.
@@ -44,9 +53,14 @@ const QList<TCzcionkaPliku>& Czcionki(const QStringList& katalogi)
             QRawFont f(plik, 12);
             if (!f.isValid())
                 continue; // an unreadable file is skipped
-            lista.append({plik, f.familyName(), f.weight() >= QFont::Bold, f.style() != QFont::StyleNormal});
+            lista.append({plik, f.familyName(), f.weight() >= QFont::Bold, f.style() != QFont::StyleNormal,
+                ZwyklyStyl(f.styleName())});
         }
     }
+    // Folder listings come in no fixed order: the cache is kept by path so
+    // that a family with several faces always gives the same file.
+    std::stable_sort(
+        lista.begin(), lista.end(), [](const TCzcionkaPliku& a, const TCzcionkaPliku& b) { return a.Plik < b.Plik; });
     return pamiec.emplace(klucz, lista).first->second;
 }
 
@@ -160,9 +174,12 @@ QString TMiaraPisma::PlikKroju(const QString& rodzina)
     Przygotuj();
     if (Plik.isEmpty())
         return QString();
+    // Of the upright, not bold faces of the family (an extra-light or a
+    // condensed face is neither), the one whose style is the plain one.
+    const TCzcionkaPliku* najlepsza = nullptr;
     for (const TCzcionkaPliku& c : Czcionki(Katalogi))
         if (!c.Gruba && !c.Pochyla && c.Plik.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive)
-            && c.Rodzina.compare(r, Qt::CaseInsensitive) == 0)
-            return c.Plik;
-    return QString();
+            && c.Rodzina.compare(r, Qt::CaseInsensitive) == 0 && (!najlepsza || (c.Zwykla && !najlepsza->Zwykla)))
+            najlepsza = &c;
+    return najlepsza ? najlepsza->Plik : QString();
 }
