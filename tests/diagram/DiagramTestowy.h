@@ -5,6 +5,8 @@
 #include "diagram/KroDiagram.h"
 #include "tests/RodzinaTestowa.h"
 
+#include <algorithm>
+
 class TDiagramTestu : public TRodzinaTestu {
 protected:
     qint64 Zwiazek(qint64 a, const QString& rolaA, qint64 b, const QString& rolaB)
@@ -48,5 +50,44 @@ protected:
         for (const TWezelDiagramu& n : d.Wezly)
             w << n.OsobaId;
         return w;
+    }
+};
+
+// A model filled by hand, for the layout stages: node i is person i + 1;
+// the generation range follows the nodes added.
+class TModelReczny : public TKroDiagram {
+public:
+    explicit TModelReczny(TKroDb* db, TTrybDiagramu tryb = tdOsoba)
+        : TKroDiagram(db)
+    {
+        Opcje.Tryb = tryb;
+    }
+    int32_t Os(int32_t pokolenie, const QString& tekst = QString(), const QString& plec = QStringLiteral("M"))
+    {
+        TWezelDiagramu w;
+        w.OsobaId = LiczbaWezlow + 1;
+        w.Plec = plec;
+        w.Pokolenie = pokolenie;
+        w.Wiersze = TWierszeRamki({tekst.isNull() ? QStringLiteral("Osoba %1").arg(LiczbaWezlow) : tekst});
+        Wezly.append(w);
+        MinPokolenie = std::min(MinPokolenie, pokolenie);
+        MaxPokolenie = std::max(MaxPokolenie, pokolenie);
+        return LiczbaWezlow++;
+    }
+    int32_t Rodz(int32_t a, int32_t b, const TIndeksy& dzieci = {})
+    {
+        TRodzinaDiagramu r;
+        r.ZwiazekId = LiczbaRodzin + 1;
+        r.PartnerA = a;
+        r.PartnerB = b;
+        r.Pokolenie = Wezly.at(a >= 0 ? a : b).Pokolenie;
+        r.Dzieci = dzieci;
+        Rodziny.append(r);
+        for (int32_t p : {a, b})
+            if (p >= 0)
+                Wezly[p].Rodziny.append(LiczbaRodzin);
+        for (int32_t d : dzieci)
+            Wezly[d].RodzinaRodzicow = LiczbaRodzin;
+        return LiczbaRodzin++;
     }
 };
