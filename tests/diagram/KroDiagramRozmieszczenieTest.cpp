@@ -49,6 +49,26 @@ TEST_F(DiagramRozmieszczenie, RodzenstwoWedlugKolejnosciIOdwrocenie)
     EXPECT_DOUBLE_EQ(Os(l, m, 0), (Srodek(l, dzieci.at(0)) + Srodek(l, dzieci.at(2))) / 2);
 }
 
+TEST_F(DiagramRozmieszczenie, BlokWisiPodRodzicamiMezczyzny)
+{
+    // The wife comes first in the block and has parents of her own; the
+    // block hangs under the husband's parents, where he is the last of three
+    // children, so it turns him towards his siblings. With a woman in his
+    // place the block hangs under the first member's parents and stays.
+    for (const char* plec : {"M", "F"}) {
+        TModelReczny m(&db_);
+        const int32_t k = m.Os(0, QString(), QStringLiteral("F"));
+        m.Rodz(m.Os(-1), m.Os(-1, QString(), QStringLiteral("F")), {k});
+        const int32_t mz = m.Os(0, QString(), QString::fromLatin1(plec));
+        const int32_t s1 = m.Os(0), s2 = m.Os(0);
+        m.Rodz(mz, k);
+        m.Rodz(m.Os(-1), m.Os(-1, QString(), QStringLiteral("F")), {s1, s2, mz});
+        TKroDiagramLayout l(&m, kBezCzcionki);
+        l.Oblicz(DomyslneOpcjeUkladu());
+        EXPECT_EQ(Czlonkowie(l, k), *plec == 'M' ? TIndeksy({mz, k}) : TIndeksy({k, mz})) << plec;
+    }
+}
+
 TEST_F(DiagramRozmieszczenie, DzieciDwochMalzenstw)
 {
     TModelReczny m(&db_);

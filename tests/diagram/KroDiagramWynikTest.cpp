@@ -399,3 +399,47 @@ TEST_F(DiagramPalety, Legenda)
 }
 
 } // namespace
+
+namespace {
+
+class DiagramPrzesuniecia : public TDiagramTestu { };
+
+TEST_F(DiagramPrzesuniecia, PunktDzieckaOmijaCudzeZejscia)
+{
+    // Single parents in row 0, each with one child in row 1; positions set
+    // by hand before the routing runs again.
+    const struct {
+        const char* nazwa;
+        QList<double> inneZejscia; // centres of the other parents
+        double przesuniecie;
+    } przypadki[] = {
+        {"BezKolizji", {200}, 0},
+        {"JedenKrokWPrawo", {100}, 3},
+        {"WLewo", {100, 103}, -3},
+        {"DwaKroki", {100, 103, 97}, 6},
+        {"ZostajeMinusDwa", {100, 103, 97, 106, 94}, -6},
+        {"DalejNizKrok", {97}, 0},
+    };
+    for (const auto& p : przypadki) {
+        TModelReczny m(&db_, tdPelny);
+        const int32_t rodzic = m.Os(0);
+        const int32_t dziecko = m.Os(1);
+        m.Rodz(rodzic, -1, {dziecko});
+        TIndeksy inni;
+        for (int i = 0; i < p.inneZejscia.size(); ++i) {
+            inni << m.Os(0);
+            m.Rodz(inni.last(), -1, {m.Os(1)});
+        }
+        TKroDiagramLayout l(&m, kBezCzcionki);
+        l.Oblicz(DomyslneOpcjeUkladu());
+        l.Bloki[l.BlokWezla.at(rodzic)].X = 500;
+        l.Bloki[l.BlokWezla.at(dziecko)].X = 100 - 20;
+        for (int i = 0; i < inni.size(); ++i)
+            l.Bloki[l.BlokWezla.at(inni.at(i))].X = p.inneZejscia.at(i) - 20;
+        l.RozprowadzLinie();
+        EXPECT_DOUBLE_EQ(l.Przesuniecie.at(dziecko), p.przesuniecie) << p.nazwa;
+        EXPECT_DOUBLE_EQ(l.SrodekWezla(dziecko), 100 + p.przesuniecie) << p.nazwa;
+    }
+}
+
+} // namespace
