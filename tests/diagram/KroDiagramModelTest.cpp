@@ -535,6 +535,32 @@ TEST_F(DiagramBudowa, ZwiazekWybranyIDrugaLinia)
                        "pokolenia, bez potomków - osób: 5, rodzin: 3"));
 }
 
+TEST_F(DiagramBudowa, ZwiazekBezWybranegoPartnera)
+{
+    // No partner, or one who is not in the family: the first union (by
+    // marriage date) is drawn.
+    const qint64 ewa = K(QStringLiteral("Ewa"));
+    Slub(Para(jan, ewa), 1800);
+    for (qint64 partner : {qint64(0), qint64(99999)}) {
+        TKroDiagram d(&db_);
+        TOpcjeDiagramu o = Opcje(tdZwiazek);
+        o.Partner = partner;
+        o.PokolenPrzodkow = 0;
+        d.Zbuduj(o);
+        EXPECT_EQ(Osoby(d), QList<qint64>({jan, ewa})) << partner;
+        EXPECT_TRUE(d.Komunikaty.isEmpty()) << partner;
+    }
+    // A person of the family who is no partner of the proband: no union
+    // fits, and a person diagram is drawn with the message.
+    TKroDiagram d(&db_);
+    TOpcjeDiagramu o = Opcje(tdZwiazek);
+    o.Partner = brat;
+    o.PokolenPrzodkow = 0;
+    d.Zbuduj(o);
+    EXPECT_EQ(Osoby(d), QList<qint64>({jan, ewa, anna, piotr, wnuk}));
+    EXPECT_EQ(d.Komunikaty.size(), 1);
+}
+
 TEST_F(DiagramBudowa, ZwiazekBezZwiazku)
 {
     TKroDiagram d(&db_);

@@ -443,3 +443,62 @@ TEST_F(DiagramPrzesuniecia, PunktDzieckaOmijaCudzeZejscia)
 }
 
 } // namespace
+
+namespace {
+
+class DiagramTory : public TDiagramTestu { };
+
+TEST_F(DiagramTory, SzynyBliskieNaOsobnychTorach)
+{
+    // Bar one spans 60 .. 100; bar two starts d mm to the right of it.
+    const struct {
+        const char* nazwa;
+        double d;
+        int torow;
+    } przypadki[] = {
+        {"Nakladaja", -10, 2},
+        {"CzteryMm", 4, 2},
+        {"PonadCzteryMm", 4.5, 1},
+    };
+    for (const auto& p : przypadki) {
+        TModelReczny m(&db_, tdPelny);
+        const int32_t p1 = m.Os(0), a1 = m.Os(1), a2 = m.Os(1);
+        const int32_t p2 = m.Os(0), b1 = m.Os(1), b2 = m.Os(1);
+        const int32_t f1 = m.Rodz(p1, -1, {a1, a2});
+        const int32_t f2 = m.Rodz(p2, -1, {b1, b2});
+        TKroDiagramLayout l(&m, kBezCzcionki);
+        l.Oblicz(DomyslneOpcjeUkladu());
+        const struct {
+            int32_t wezel;
+            double srodek;
+        } srodki[] = {{p1, 80}, {a1, 60}, {a2, 100}, {p2, 130}, {b1, 100 + p.d}, {b2, 160}};
+        for (const auto& s : srodki)
+            l.Bloki[l.BlokWezla.at(s.wezel)].X = s.srodek - 20;
+        l.RozprowadzLinie();
+        EXPECT_EQ(l.TorowDzieci.at(1), p.torow) << p.nazwa;
+        EXPECT_EQ(l.TorDzieci.at(f1), 0) << p.nazwa;
+        EXPECT_EQ(l.TorDzieci.at(f2), p.torow - 1) << p.nazwa;
+    }
+}
+
+TEST_F(DiagramTory, SzynyJednejOsobyRozplatane)
+{
+    // The man's two families' bars would share a track; the first family's
+    // bar moves below the second's so that the lines do not cross.
+    TModelReczny m(&db_);
+    const int32_t a = m.Os(0, QString(), QStringLiteral("F"));
+    const int32_t mz = m.Os(0);
+    const int32_t b = m.Os(0, QString(), QStringLiteral("F"));
+    const TIndeksy x {m.Os(1), m.Os(1)};
+    const TIndeksy y {m.Os(1), m.Os(1)};
+    const int32_t f1 = m.Rodz(mz, a, x);
+    const int32_t f2 = m.Rodz(mz, b, y);
+    TKroDiagramLayout l(&m, kBezCzcionki);
+    l.Oblicz(DomyslneOpcjeUkladu());
+    EXPECT_EQ(l.TorDzieci.at(f1), 1);
+    EXPECT_EQ(l.TorDzieci.at(f2), 0);
+    EXPECT_EQ(l.TorowDzieci.at(1), 2);
+    EXPECT_GT(l.YSzynyDzieci(f1), l.YSzynyDzieci(f2));
+}
+
+} // namespace
