@@ -1,26 +1,1024 @@
 #include "app/KroMainForm.h"
 
+#include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
-#include "core/KroDb.h"
+#include "app/KroProgram.h"
+#include "app/KroSplashForm.h"
+#include "app/KroUstawienia.h"
+#include "core/KroDziennik.h"
+#include "core/KroMigrate.h"
+#include "core/KroStore.h"
+#include "core/KroUstawieniaRodziny.h"
+#include "persons/KroImiona.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace {
 const TNapis rsTytul("kromainform.rstytul", "Kronikarium (wersja beta)");
-const TNapis rsRodzina("kromainform.rsrodzina", "Otwarta rodzina: %s");
+const TNapis rsOtworzRodzine("kromainform.rsotworzrodzine", "Najpierw otwórz rodzinę.");
+const TNapis rsBladOtwarcia("kromainform.rsbladotwarcia", "Nie udało się otworzyć bazy:%s%s");
+const TNapis rsBrakSchematu("kromainform.rsbrakschematu", "Brak pliku schematu: %s");
+const TNapis rsBazaNowsza("kromainform.rsbazanowsza",
+    "Baza pochodzi z nowszej wersji programu (schemat %d, ten program rozumie %d).\r\nZaktualizuj program - "
+    "starsza wersja mogłaby uszkodzić dane.");
+const TNapis rsBazaStarsza("kromainform.rsbazastarsza",
+    "Ta baza pochodzi ze starszej wersji programu (schemat %d, wymagany %d).\r\n\r\nPodnieść ją teraz do "
+    "bieżącego schematu?\r\nProgram najpierw sprawdzi to na kopii rodziny, a przed zmianą odłoży kopię "
+    "zapasową.");
+const TNapis rsBazaNieOtwarta("kromainform.rsbazanieotwarta",
+    "Baza w starszym formacie nie została otwarta.\r\nProgram pracuje tylko na bazie w bieżącym schemacie.");
+const TNapis rsPodniesiona("kromainform.rspodniesiona", "Baza podniesiona do schematu %d (kroków: %d).");
+const TNapis rsProbaNaKopii("kromainform.rsprobanakopii", "Próba na kopii: %.1f s, kontrola spójności bez uwag.");
+const TNapis rsKopiaSprzed("kromainform.rskopiasprzed", "Kopia sprzed zmiany: %s");
+const TNapis rsZmianyWierszy("kromainform.rszmianywierszy", "Zmiany liczby wierszy:");
+const TNapis rsFolderChmury("kromainform.rsfolderchmury", "Rodzina w folderze %s");
+const TNapis rsOstrzezenieChmury("kromainform.rsostrzezeniechmury",
+    "Plik rodziny leży w folderze, który synchronizuje %s:\r\n%s\r\n\r\nUsługa potrafi wysłać plik w połowie "
+    "zapisu, a gdy rodzina jest otwarta na dwóch komputerach, tworzy „kopię w konflikcie\" - zmiany z jednego "
+    "z nich mogą przepaść. Blokada, która nie pozwala otworzyć rodziny dwa razy, nie działa przez "
+    "chmurę.\r\n\r\nBezpiecznie: trzymaj program z rodziną poza folderem chmury, a do chmury odkładaj kopie "
+    "(Plik > Zapisz kopię rodziny).");
+const TNapis rsRozumiem("kromainform.rsrozumiem", "Rozumiem");
+const TNapis rsNiePrzypominaj("kromainform.rsnieprzypominaj", "Nie przypominaj dla tej rodziny");
+const TNapis rsPasekStanu("kromainform.rspasekstanu", "Rodzina: %s     osób na liście: %d");
+const TNapis rsPlikRodziny("kromainform.rsplikrodziny", "Plik rodziny: %s");
+const TNapis rsRodzinaZamknieta("kromainform.rsrodzinazamknieta", "Rodzina nie jest otwarta");
+const TNapis rsBazaNieJestOtwarta("kromainform.rsbazaniejestotwarta", "Baza nie jest otwarta");
+const TNapis rsIJeszcze("kromainform.rsijeszcze", "   (i jeszcze %d)");
+const TNapis rsDzis("kromainform.rsdzis", "Dziś: %s");
+const TNapis rsZaDni("kromainform.rszadni", "Za %d dzień: %s|Za %d dni: %s|Za %d dni: %s");
+
+// Controls.
+const TNapis rsKalendarium("kromainform.rskalendarium", "Kalendarium...");
+const TNapis rsSzukaj("kromainform.rsszukaj", "Szukaj:");
+const TNapis rsNieWybrano("kromainform.rsniewybrano", "Nie wybrano osoby");
+const TNapis rsEdytujOsobe("kromainform.rsedytujosobe", "Edytuj...");
+const TNapis rsDnaPrzycisk("kromainform.rsdnaprzycisk", "DNA...");
+const TNapis rsTabRodzina("kromainform.rstabrodzina", "Rodzina");
+const TNapis rsTabZdarzenia("kromainform.rstabzdarzenia", "Wydarzenia");
+const TNapis rsTabDokumenty("kromainform.rstabdokumenty", "Dokumenty");
+const TNapis rsTabZdjecia("kromainform.rstabzdjecia", "Zdjęcia");
+const TNapis rsTabSzczegoly("kromainform.rstabszczegoly", "Szczegóły");
+const TNapis rsTabBiografia("kromainform.rstabbiografia", "Biografia");
+const TNapis rsTabPlany("kromainform.rstabplany", "Plany");
+const TNapis rsHintRodzina(
+    "kromainform.rshintrodzina", "Kliknij krewnego, a potem jeszcze raz - przejdziesz na jego kartę");
+const TNapis rsZwiazekDodaj("kromainform.rszwiazekdodaj", "Dodaj związek...");
+const TNapis rsZwiazekZmien("kromainform.rszwiazekzmien", "Edytuj związek...");
+const TNapis rsZwiazekUsun("kromainform.rszwiazekusun", "Usuń związek");
+const TNapis rsRodzinaDziecko("kromainform.rsrodzinadziecko", "Dodaj dziecko...");
+const TNapis rsRodzinaOdlacz("kromainform.rsrodzinaodlacz", "Odłącz dziecko");
+const TNapis rsZrodlaZdarzenia("kromainform.rszrodlazdarzenia", "Dowody zdarzenia...");
+const TNapis rsHintZrodla("kromainform.rshintzrodla", "Źródła, z których wiadomo o tym fakcie, i ich skany.");
+const TNapis rsDowodZdarzenia("kromainform.rsdowodzdarzenia", "Pokaż dowód...");
+const TNapis rsHintDowod(
+    "kromainform.rshintdowod", "Na czym stoi ten fakt: ocena, akty z klasyfikacją, skany, transkrypcja.");
+const TNapis rsDokPodpowiedz(
+    "kromainform.rsdokpodpowiedz", "„Źr.\" - powołania na źródła; „Skan\" - pliki dowodu; „Dowód\" - najmocniejsze.");
+const TNapis rsDokOsoby("kromainform.rsdokosoby", "Zarządzaj dokumentami...");
+const TNapis rsDokPodpis("kromainform.rsdokpodpis", "Kliknij miniaturę, żeby otworzyć dokument na pełnym ekranie.");
+const TNapis rsZdjeciaOpisy("kromainform.rszdjeciaopisy", "Zarządzaj zdjęciami...");
+const TNapis rsZdjPodpis("kromainform.rszdjpodpis", "Kliknij miniaturę, żeby obejrzeć zdjęcie.");
+const TNapis rsBioPelna("kromainform.rsbiopelna", "Wersja pełna:");
+const TNapis rsBioSkrocona("kromainform.rsbioskrocona", "Wersja skrócona - to ona pokazuje się przy rocznicach:");
+const TNapis rsBioGeneruj("kromainform.rsbiogeneruj", "Generuj z danych");
+const TNapis rsBioZapisz("kromainform.rsbiozapisz", "Zapisz");
+const TNapis rsBioKopiuj("kromainform.rsbiokopiuj", "Kopiuj");
+const TNapis rsBioPdf("kromainform.rsbiopdf", "PDF...");
+const TNapis rsPlanDodaj("kromainform.rsplandodaj", "Dodaj...");
+const TNapis rsPlanEdytuj("kromainform.rsplanedytuj", "Edytuj...");
+const TNapis rsPlanUsun("kromainform.rsplanusun", "Usuń");
+const TNapis rsPlanGotowe("kromainform.rsplangotowe", "Załatwione");
+
+// Columns.
+const TNapis rsKolNazwisko("kromainform.rskolnazwisko", "Nazwisko");
+const TNapis rsKolImiona("kromainform.rskolimiona", "Imiona");
+const TNapis rsKolUr("kromainform.rskolur", "Ur.");
+const TNapis rsKolZm("kromainform.rskolzm", "Zm.");
+const TNapis rsKolZdarzenie("kromainform.rskolzdarzenie", "Zdarzenie");
+const TNapis rsKolData("kromainform.rskoldata", "Data");
+const TNapis rsKolMiejsce("kromainform.rskolmiejsce", "Miejsce");
+const TNapis rsKolOpis("kromainform.rskolopis", "Opis");
+const TNapis rsKolSkan("kromainform.rskolskan", "Skan");
+const TNapis rsKolZr("kromainform.rskolzr", "Źr.");
+const TNapis rsKolDowod("kromainform.rskoldowod", "Dowód");
+const TNapis rsKolPole("kromainform.rskolpole", "Pole");
+const TNapis rsKolWartosc("kromainform.rskolwartosc", "Wartość");
+const TNapis rsKolCzego("kromainform.rskolczego", "Czego szukamy");
+const TNapis rsKolGdzie("kromainform.rskolgdzie", "Gdzie");
+const TNapis rsKolWaznosc("kromainform.rskolwaznosc", "Ważność");
+const TNapis rsKolStan("kromainform.rskolstan", "Stan");
+
+// Menus: the top level, then each item under its published name.
+const TNapis rsMnuPlik("kromainform.rsmnuplik", "&Plik");
+const TNapis rsMnuOsoba("kromainform.rsmnuosoba", "&Osoby");
+const TNapis rsMnuDiagramy("kromainform.rsmnudiagramy", "&Diagramy");
+const TNapis rsMnuMapy("kromainform.rsmnumapy", "&Mapy");
+const TNapis rsMnuArchiwum("kromainform.rsmnuarchiwum", "&Archiwum");
+const TNapis rsMnuPomoc("kromainform.rsmnupomoc", "Pomo&c");
+
+const TNapis rsMnuNowaBaza("kromainform.rsmnunowabaza", "&Nowa rodzina...");
+const TNapis rsMnuOtworz("kromainform.rsmnuotworz", "&Otwórz rodzinę...");
+const TNapis rsMnuZmienNazwe("kromainform.rsmnuzmiennazwe", "Zmień nazwę rodziny...");
+const TNapis rsMnuZapiszRodzine("kromainform.rsmnuzapiszrodzine", "Zapisz &rodzinę...");
+const TNapis rsMnuZapiszKopie("kromainform.rsmnuzapiszkopie", "&Zapisz kopię rodziny");
+const TNapis rsMnuOtworzKopie("kromainform.rsmnuotworzkopie", "Ot&wórz kopię rodziny...");
+const TNapis rsMnuImport("kromainform.rsmnuimport", "&Importuj z Lintar...");
+const TNapis rsMnuImportGed("kromainform.rsmnuimportged", "Importuj z pliku &GEDCOM...");
+const TNapis rsMnuSprawdzGed("kromainform.rsmnusprawdzged", "Spraw&dź plik GEDCOM (bez importu)...");
+const TNapis rsMnuImportOsoby("kromainform.rsmnuimportosoby", "Impor&tuj osobę z pliku GEDCOM...");
+const TNapis rsMnuKolejkaImportu("kromainform.rsmnukolejkaimportu", "Ko&lejka importu (do sprawdzenia)...");
+const TNapis rsMnuZestawImport("kromainform.rsmnuzestawimport", "Zestaw plik GEDCOM z &rodziną (przed importem)...");
+const TNapis rsMnuZgodnosc("kromainform.rsmnuzgodnosc", "Z&godność ostatniego sprawdzenia...");
+const TNapis rsMnuCofnijImport("kromainform.rsmnucofnijimport", "&Cofnij ostatni import...");
+const TNapis rsMnuDziennik("kromainform.rsmnudziennik", "Dziennik z&mian...");
+const TNapis rsMnuEksportGed("kromainform.rsmnueksportged", "&Eksportuj do pliku GEDCOM...");
+const TNapis rsMnuPlany("kromainform.rsmnuplany", "Pl&any poszukiwań...");
+const TNapis rsMnuStatystyki("kromainform.rsmnustatystyki", "&Statystyki...");
+const TNapis rsMnuWalidator("kromainform.rsmnuwalidator", "Sprawdź spójność rodzin&y...");
+const TNapis rsMnuZapytania("kromainform.rsmnuzapytania", "Własne za&pytania...");
+const TNapis rsMnuKoniec("kromainform.rsmnukoniec", "&Koniec");
+const TNapis rsMnuNowa("kromainform.rsmnunowa", "&Nowa osoba...");
+const TNapis rsMnuEdytuj("kromainform.rsmnuedytuj", "&Edytuj...");
+const TNapis rsMnuUsun("kromainform.rsmnuusun", "&Usuń");
+const TNapis rsMnuToJa("kromainform.rsmnutoja", "To &ja (od tej osoby liczą się podpowiedzi)");
+const TNapis rsMnuNazwiska("kromainform.rsmnunazwiska", "&Warianty nazwisk...");
+const TNapis rsMnuImiona("kromainform.rsmnuimiona", "Słownik &imion...");
+const TNapis rsMnuDrzewoPotomkow("kromainform.rsmnudrzewopotomkow", "Drzewo &potomków...");
+const TNapis rsMnuDrzewoPrzodkow("kromainform.rsmnudrzewoprzodkow", "Drzewo p&rzodków...");
+const TNapis rsMnuWachlarz("kromainform.rsmnuwachlarz", "W&achlarz przodków...");
+const TNapis rsMnuDiagramNowy("kromainform.rsmnudiagramnowy", "&Nowy diagram...");
+const TNapis rsMnuDiagramyZapisane("kromainform.rsmnudiagramyzapisane", "Zapisane diagramy: brak");
+const TNapis rsMnuMapaUrodzen("kromainform.rsmnumapaurodzen", "Mapa miejsc &urodzenia...");
+const TNapis rsMnuMapaWedrowek("kromainform.rsmnumapawedrowek", "Mapa &wędrówek...");
+const TNapis rsMnuMapaParafii("kromainform.rsmnumapaparafii", "Mapa &parafii i urzędów...");
+const TNapis rsMnuPodkladOsm("kromainform.rsmnupodkladosm", "Podkład: &OpenStreetMap (internet)");
+const TNapis rsMnuPodkladKontur("kromainform.rsmnupodkladkontur", "Podkład: mapa &konturowa (bez internetu)");
+const TNapis rsMnuFotografie("kromainform.rsmnufotografie", "&Fotografie...");
+const TNapis rsMnuDokumenty("kromainform.rsmnudokumenty", "&Dokumenty...");
+const TNapis rsMnuZrodla("kromainform.rsmnuzrodla", "Ź&ródła...");
+const TNapis rsMnuArchiwaParafie("kromainform.rsmnuarchiwaparafie", "&Archiwa i zbiory...");
+const TNapis rsMnuParafie("kromainform.rsmnuparafie", "Parafie &i urzędy stanu cywilnego...");
+const TNapis rsMnuCmentarze("kromainform.rsmnucmentarze", "&Cmentarze...");
+const TNapis rsMnuSlownikMiejsc("kromainform.rsmnuslownikmiejsc", "&Miejsca...");
+const TNapis rsMnuPanstwa("kromainform.rsmnupanstwa", "Pańs&twa...");
+const TNapis rsMnuAdresy("kromainform.rsmnuadresy", "Adres&y osób...");
+const TNapis rsMnuZawody("kromainform.rsmnuzawody", "&Zawody...");
+const TNapis rsMnuZaklady("kromainform.rsmnuzaklady", "Zakłady &pracy...");
+const TNapis rsMnuSzkoly("kromainform.rsmnuszkoly", "&Szkoły i uczelnie...");
+const TNapis rsMnuJednostki("kromainform.rsmnujednostki", "&Jednostki wojskowe...");
+const TNapis rsMnuWydHistoryczne("kromainform.rsmnuwydhistoryczne", "&Wydarzenia historyczne...");
+const TNapis rsMnuInstrukcja("kromainform.rsmnuinstrukcja", "&Instrukcja programu");
+const TNapis rsMnuEkranPowitalny("kromainform.rsmnuekranpowitalny", "&Ekran powitalny...");
+const TNapis rsMnuPanelKroku("kromainform.rsmnupanelkroku", "Panel „Następny krok”");
+const TNapis rsMnuJezyk("kromainform.rsmnujezyk", "&Język programu (Language)");
+const TNapis rsMnuKlawiatury("kromainform.rsmnuklawiatury", "&Klawiatury obcych języków...");
+const TNapis rsMnuOProgramie("kromainform.rsmnuoprogramie", "&O programie...");
+const TNapis rsMnuZdjProfilowe("kromainform.rsmnuzdjprofilowe", "Ustaw jako zdjęcie &profilowe");
+const TNapis rsMnuZdjZdejmijProfil("kromainform.rsmnuzdjzdejmijprofil", "Zdejmij oznaczenie profilowe");
+const TNapis rsMnuZdjKadr("kromainform.rsmnuzdjkadr", "&Kadruj twarz tej osoby...");
+const TNapis rsMnuZdjOznacz("kromainform.rsmnuzdjoznacz", "&Oznacz kolejną osobę na tym zdjęciu...");
+const TNapis rsMnuZdjOpis("kromainform.rsmnuzdjopis", "Opis &zdjęcia...");
+const TNapis rsMnuZdjOdepnij("kromainform.rsmnuzdjodepnij", "O&depnij zdjęcie od tej osoby");
+
+const QString kKronikarium = QStringLiteral("Kronikarium");
+// Message texts keep the CR LF breaks of their catalogue; Qt breaks on LF.
+QString Linie(QString tekst)
+{
+    return tekst.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+const QString kNowaLinia = QStringLiteral("\n");
+
+TZrodloRocznic& ZrodloRocznic()
+{
+    static TZrodloRocznic zrodlo;
+    return zrodlo;
+}
+
+// The hourglass cursor for the length of a block.
+class TKursorCzekania {
+public:
+    TKursorCzekania() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TKursorCzekania() { QApplication::restoreOverrideCursor(); }
+    TKursorCzekania(const TKursorCzekania&) = delete;
+    TKursorCzekania& operator=(const TKursorCzekania&) = delete;
+};
+
+QPushButton* Przycisk(const QString& nazwa, const QString& tekst, int szer, int wys, QWidget* rodzic)
+{
+    auto* b = new QPushButton(tekst, rodzic);
+    b->setObjectName(nazwa);
+    b->setMinimumSize(szer, wys);
+    return b;
+}
+
+QLabel* Szary(const QString& nazwa, const QString& tekst, QWidget* rodzic)
+{
+    auto* l = new QLabel(tekst, rodzic);
+    l->setObjectName(nazwa);
+    l->setStyleSheet(QStringLiteral("color: gray;"));
+    return l;
+}
+
+QWidget* Panel(const QString& nazwa, QWidget* rodzic)
+{
+    auto* p = new QWidget(rodzic);
+    p->setObjectName(nazwa);
+    return p;
+}
+
+// A bottom panel of a card page with the buttons in a row.
+QWidget* PanelPrzyciskow(const QString& nazwa, int wys, const QList<QWidget*>& elementy, QWidget* rodzic)
+{
+    auto* p = Panel(nazwa, rodzic);
+    p->setFixedHeight(wys);
+    auto* uklad = new QHBoxLayout(p);
+    uklad->setContentsMargins(8, 4, 8, 4);
+    for (QWidget* w : elementy) {
+        w->setParent(p);
+        uklad->addWidget(w);
+    }
+    uklad->addStretch();
+    return p;
+}
+
+QTableWidget* Siatka(const QString& nazwa, QWidget* rodzic)
+{
+    auto* s = new QTableWidget(rodzic);
+    s->setObjectName(nazwa);
+    s->setSelectionBehavior(QAbstractItemView::SelectRows);
+    s->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    s->setShowGrid(true);
+    s->verticalHeader()->hide();
+    s->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    return s;
+}
+
+QScrollArea* Kafelki(const QString& nazwa, QWidget* rodzic)
+{
+    auto* s = new QScrollArea(rodzic);
+    s->setObjectName(nazwa);
+    s->setFrameShape(QFrame::NoFrame);
+    s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    s->setBackgroundRole(QPalette::Base);
+    s->verticalScrollBar()->setSingleStep(24);
+    s->setWidgetResizable(true);
+    s->setWidget(new QWidget(s));
+    return s;
+}
 } // namespace
+
+void UstawZrodloRocznic(const TZrodloRocznic& zrodlo)
+{
+    ZrodloRocznic() = zrodlo;
+}
 
 QString TytulGlowny()
 {
     return rsTytul;
 }
 
-TFormGlowne::TFormGlowne(TKroDb& db, QWidget* rodzic) : QMainWindow(rodzic), db_(db)
+bool PoprawnaNazwaRodziny(const QString& nazwa)
 {
+    if (nazwa.isEmpty() || nazwa != nazwa.trimmed() || nazwa.toUtf8().size() > 100 || nazwa.endsWith(u'.'))
+        return false;
+    for (const QChar z : nazwa)
+        if (z.unicode() < 32 || QStringLiteral("\"*/:<>?\\|").contains(z))
+            return false;
+    return true;
+}
+
+TFormGlowne::TFormGlowne(QWidget* rodzic)
+    : QMainWindow(rodzic)
+{
+    setObjectName(QStringLiteral("FormGlowne"));
     setWindowTitle(TytulGlowny());
-    setMinimumSize(640, 480);
-    auto* opis = new QLabel(Formatuj(rsRodzina, {db_.NazwaPliku()}), this);
-    opis->setObjectName(QStringLiteral("LblRodzina"));
-    opis->setAlignment(Qt::AlignCenter);
-    setCentralWidget(opis);
+    resize(1180, 720);
+    setMinimumSize(800, 500);
+    if (const QScreen* ekran = QGuiApplication::primaryScreen())
+        move(ekran->availableGeometry().center() - rect().center());
+
+    auto* srodek = new QWidget(this);
+    auto* pion = new QVBoxLayout(srodek);
+    pion->setContentsMargins(0, 0, 0, 0);
+    pion->setSpacing(0);
+
+    PanelRocznice = Panel(QStringLiteral("PanelRocznice"), srodek);
+    PanelRocznice->setFixedHeight(30);
+    PanelRocznice->setAutoFillBackground(true);
+    PanelRocznice->setBackgroundRole(QPalette::ToolTipBase);
+    auto* rocznice = new QHBoxLayout(PanelRocznice);
+    rocznice->setContentsMargins(12, 2, 6, 2);
+    LblRocznice = new QLabel(PanelRocznice);
+    LblRocznice->setObjectName(QStringLiteral("LblRocznice"));
+    LblRocznice->setForegroundRole(QPalette::ToolTipText);
+    BtnRocznice = Przycisk(QStringLiteral("BtnRocznice"), rsKalendarium, 124, 22, PanelRocznice);
+    BtnRocznice->setEnabled(false);
+    rocznice->addWidget(LblRocznice, 1);
+    rocznice->addWidget(BtnRocznice);
+    PanelRocznice->hide();
+    pion->addWidget(PanelRocznice);
+
+    SplitterGlowny = new QSplitter(Qt::Horizontal, srodek);
+    SplitterGlowny->setObjectName(QStringLiteral("SplitterGlowny"));
+    SplitterGlowny->setHandleWidth(5);
+    SplitterGlowny->setChildrenCollapsible(false);
+    pion->addWidget(SplitterGlowny, 1);
+
+    PanelLewy = Panel(QStringLiteral("PanelLewy"), SplitterGlowny);
+    auto* lewy = new QVBoxLayout(PanelLewy);
+    lewy->setContentsMargins(0, 0, 0, 0);
+    lewy->setSpacing(0);
+    PanelFiltr = Panel(QStringLiteral("PanelFiltr"), PanelLewy);
+    PanelFiltr->setFixedHeight(36);
+    auto* filtr = new QHBoxLayout(PanelFiltr);
+    filtr->setContentsMargins(8, 6, 10, 6);
+    LblSzukaj = new QLabel(rsSzukaj, PanelFiltr);
+    LblSzukaj->setObjectName(QStringLiteral("LblSzukaj"));
+    EdtSzukaj = new QLineEdit(PanelFiltr);
+    EdtSzukaj->setObjectName(QStringLiteral("EdtSzukaj"));
+    LblSzukaj->setBuddy(EdtSzukaj);
+    filtr->addWidget(LblSzukaj);
+    filtr->addWidget(EdtSzukaj, 1);
+    lewy->addWidget(PanelFiltr);
+    LvOsoby = new QTreeView(PanelLewy);
+    LvOsoby->setObjectName(QStringLiteral("LvOsoby"));
+    LvOsoby->setRootIsDecorated(false);
+    LvOsoby->setUniformRowHeights(true);
+    LvOsoby->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LvOsoby->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lewy->addWidget(LvOsoby, 1);
+
+    PanelPrawy = Panel(QStringLiteral("PanelPrawy"), SplitterGlowny);
+    ZbudujKarte(PanelPrawy);
+    SplitterGlowny->addWidget(PanelLewy);
+    SplitterGlowny->addWidget(PanelPrawy);
+    SplitterGlowny->setStretchFactor(0, 0);
+    SplitterGlowny->setStretchFactor(1, 1);
+    SplitterGlowny->setSizes({420, 755});
+    setCentralWidget(srodek);
+
+    auto* pasek = new QStatusBar(this);
+    pasek->setObjectName(QStringLiteral("StatusBar1"));
+    pasek->setSizeGripEnabled(false);
+    setStatusBar(pasek);
+    pasek->showMessage(rsBazaNieJestOtwarta);
+
+    ZbudujMenu();
+    UstawKolumnyListy();
+
+    // The run's wrapper: exclusive, in the journal mode of the settings.
+    TKroDb::TrybDziennika = CzytajUstawienie(QString::fromLatin1(UstTrybDziennika), QStringLiteral("PERSIST"));
+    Db.Wylaczny = true;
+}
+
+TFormGlowne::~TFormGlowne()
+{
+    // Freeing the wrapper rolls back an open transaction and closes the file.
+    Db.Zamknij();
+}
+
+void TFormGlowne::ZbudujKarte(QWidget* rodzic)
+{
+    auto* prawy = new QVBoxLayout(rodzic);
+    prawy->setContentsMargins(0, 0, 0, 0);
+    prawy->setSpacing(0);
+
+    PanelNaglowek = Panel(QStringLiteral("PanelNaglowek"), rodzic);
+    PanelNaglowek->setFixedHeight(62);
+    auto* naglowek = new QHBoxLayout(PanelNaglowek);
+    naglowek->setContentsMargins(12, 6, 10, 4);
+    auto* teksty = new QVBoxLayout;
+    LblOsoba = new QLabel(rsNieWybrano, PanelNaglowek);
+    LblOsoba->setObjectName(QStringLiteral("LblOsoba"));
+    QFont gruba = LblOsoba->font();
+    gruba.setBold(true);
+    gruba.setPixelSize(19);
+    LblOsoba->setFont(gruba);
+    LblPodtytul = new QLabel(PanelNaglowek);
+    LblPodtytul->setObjectName(QStringLiteral("LblPodtytul"));
+    teksty->addWidget(LblOsoba);
+    teksty->addWidget(LblPodtytul);
+    naglowek->addLayout(teksty, 1);
+    BtnEdytujOsobe = Przycisk(QStringLiteral("BtnEdytujOsobe"), rsEdytujOsobe, 90, 25, PanelNaglowek);
+    BtnDna = Przycisk(QStringLiteral("BtnDna"), rsDnaPrzycisk, 70, 25, PanelNaglowek);
+    BtnEdytujOsobe->hide();
+    BtnDna->hide();
+    naglowek->addWidget(BtnEdytujOsobe, 0, Qt::AlignTop);
+    naglowek->addWidget(BtnDna, 0, Qt::AlignTop);
+    prawy->addWidget(PanelNaglowek);
+
+    PcKarta = new QTabWidget(rodzic);
+    PcKarta->setObjectName(QStringLiteral("PcKarta"));
+    prawy->addWidget(PcKarta, 1);
+
+    auto strona = [this](const QString& nazwa, const QString& tytul) {
+        auto* s = Panel(nazwa, PcKarta);
+        auto* u = new QVBoxLayout(s);
+        u->setContentsMargins(0, 0, 0, 0);
+        u->setSpacing(0);
+        PcKarta->addTab(s, tytul);
+        return s;
+    };
+
+    TabRodzina = strona(QStringLiteral("TabRodzina"), rsTabRodzina);
+    TvRodzina = new QTreeWidget(TabRodzina);
+    TvRodzina->setObjectName(QStringLiteral("TvRodzina"));
+    TvRodzina->setHeaderHidden(true);
+    TvRodzina->setToolTip(rsHintRodzina);
+    TvRodzina->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    BtnZwiazekDodaj = Przycisk(QStringLiteral("BtnZwiazekDodaj"), rsZwiazekDodaj, 130, 27, TabRodzina);
+    BtnZwiazekZmien = Przycisk(QStringLiteral("BtnZwiazekZmien"), rsZwiazekZmien, 130, 27, TabRodzina);
+    BtnZwiazekUsun = Przycisk(QStringLiteral("BtnZwiazekUsun"), rsZwiazekUsun, 130, 27, TabRodzina);
+    BtnRodzinaDziecko = Przycisk(QStringLiteral("BtnRodzinaDziecko"), rsRodzinaDziecko, 130, 27, TabRodzina);
+    BtnRodzinaOdlacz = Przycisk(QStringLiteral("BtnRodzinaOdlacz"), rsRodzinaOdlacz, 130, 27, TabRodzina);
+    TabRodzina->layout()->addWidget(TvRodzina);
+    TabRodzina->layout()->addWidget(PanelPrzyciskow(QStringLiteral("PanelRodzina"), 44,
+        {BtnZwiazekDodaj, BtnZwiazekZmien, BtnZwiazekUsun, BtnRodzinaDziecko, BtnRodzinaOdlacz}, TabRodzina));
+
+    TabZdarzenia = strona(QStringLiteral("TabZdarzenia"), rsTabZdarzenia);
+    SgZdarzenia = Siatka(QStringLiteral("SgZdarzenia"), TabZdarzenia);
+    TabZdarzenia->layout()->addWidget(SgZdarzenia);
+    auto* panelZdarzenia = Panel(QStringLiteral("PanelZdarzenia"), TabZdarzenia);
+    panelZdarzenia->setFixedHeight(70);
+    auto* uz = new QVBoxLayout(panelZdarzenia);
+    uz->setContentsMargins(8, 6, 8, 4);
+    auto* rzad = new QHBoxLayout;
+    BtnZrodlaZdarzenia = Przycisk(QStringLiteral("BtnZrodlaZdarzenia"), rsZrodlaZdarzenia, 200, 28, panelZdarzenia);
+    BtnZrodlaZdarzenia->setToolTip(rsHintZrodla);
+    BtnDowodZdarzenia = Przycisk(QStringLiteral("BtnDowodZdarzenia"), rsDowodZdarzenia, 160, 28, panelZdarzenia);
+    BtnDowodZdarzenia->setToolTip(rsHintDowod);
+    BtnDokZdarzenia = Przycisk(QStringLiteral("BtnDokZdarzenia"), rsZrodlaZdarzenia, 200, 28, panelZdarzenia);
+    BtnDokZdarzenia->hide();
+    rzad->addWidget(BtnZrodlaZdarzenia);
+    rzad->addWidget(BtnDowodZdarzenia);
+    rzad->addStretch();
+    uz->addLayout(rzad);
+    auto* rzad2 = new QHBoxLayout;
+    LblUdokumentowanie = new QLabel(panelZdarzenia);
+    LblUdokumentowanie->setObjectName(QStringLiteral("LblUdokumentowanie"));
+    LblDokPodpowiedz = Szary(QStringLiteral("LblDokPodpowiedz"), rsDokPodpowiedz, panelZdarzenia);
+    rzad2->addWidget(LblUdokumentowanie);
+    rzad2->addWidget(LblDokPodpowiedz, 1);
+    uz->addLayout(rzad2);
+    TabZdarzenia->layout()->addWidget(panelZdarzenia);
+
+    TabDokumenty = strona(QStringLiteral("TabDokumenty"), rsTabDokumenty);
+    SbDokumenty = Kafelki(QStringLiteral("SbDokumenty"), TabDokumenty);
+    BtnDokOsoby = Przycisk(QStringLiteral("BtnDokOsoby"), rsDokOsoby, 220, 28, TabDokumenty);
+    LblDokPodpis = Szary(QStringLiteral("LblDokPodpis"), rsDokPodpis, TabDokumenty);
+    TabDokumenty->layout()->addWidget(SbDokumenty);
+    TabDokumenty->layout()->addWidget(
+        PanelPrzyciskow(QStringLiteral("PanelDokumenty"), 44, {BtnDokOsoby, LblDokPodpis}, TabDokumenty));
+
+    TabZdjecia = strona(QStringLiteral("TabZdjecia"), rsTabZdjecia);
+    SbZdjecia = Kafelki(QStringLiteral("SbZdjecia"), TabZdjecia);
+    BtnZdjeciaOpisy = Przycisk(QStringLiteral("BtnZdjeciaOpisy"), rsZdjeciaOpisy, 220, 28, TabZdjecia);
+    LblZdjPodpis = Szary(QStringLiteral("LblZdjPodpis"), rsZdjPodpis, TabZdjecia);
+    TabZdjecia->layout()->addWidget(SbZdjecia);
+    TabZdjecia->layout()->addWidget(
+        PanelPrzyciskow(QStringLiteral("PanelZdjecia"), 44, {BtnZdjeciaOpisy, LblZdjPodpis}, TabZdjecia));
+
+    TabSzczegoly = strona(QStringLiteral("TabSzczegoly"), rsTabSzczegoly);
+    SgAtrybuty = Siatka(QStringLiteral("SgAtrybuty"), TabSzczegoly);
+    MemNotatka = new QPlainTextEdit(TabSzczegoly);
+    MemNotatka->setObjectName(QStringLiteral("MemNotatka"));
+    MemNotatka->setReadOnly(true);
+    MemNotatka->setFixedHeight(160);
+    MemNotatka->hide();
+    TabSzczegoly->layout()->addWidget(SgAtrybuty);
+    TabSzczegoly->layout()->addWidget(MemNotatka);
+
+    TabBiografia = strona(QStringLiteral("TabBiografia"), rsTabBiografia);
+    auto* ub = static_cast<QVBoxLayout*>(TabBiografia->layout());
+    ub->setContentsMargins(8, 6, 8, 0);
+    ub->setSpacing(4);
+    LblBioPelna = new QLabel(rsBioPelna, TabBiografia);
+    LblBioPelna->setObjectName(QStringLiteral("LblBioPelna"));
+    MemBioPelna = new QPlainTextEdit(TabBiografia);
+    MemBioPelna->setObjectName(QStringLiteral("MemBioPelna"));
+    ub->addWidget(LblBioPelna);
+    ub->addWidget(MemBioPelna, 1);
+    auto* panelSkrot = Panel(QStringLiteral("PanelBioSkrot"), TabBiografia);
+    panelSkrot->setFixedHeight(170);
+    auto* us = new QVBoxLayout(panelSkrot);
+    us->setContentsMargins(0, 4, 0, 0);
+    LblBioSkrocona = new QLabel(rsBioSkrocona, panelSkrot);
+    LblBioSkrocona->setObjectName(QStringLiteral("LblBioSkrocona"));
+    MemBioSkrocona = new QPlainTextEdit(panelSkrot);
+    MemBioSkrocona->setObjectName(QStringLiteral("MemBioSkrocona"));
+    us->addWidget(LblBioSkrocona);
+    us->addWidget(MemBioSkrocona, 1);
+    ub->addWidget(panelSkrot);
+    BtnBioGeneruj = Przycisk(QStringLiteral("BtnBioGeneruj"), rsBioGeneruj, 150, 26, TabBiografia);
+    BtnBioZapisz = Przycisk(QStringLiteral("BtnBioZapisz"), rsBioZapisz, 90, 26, TabBiografia);
+    BtnBioKopiuj = Przycisk(QStringLiteral("BtnBioKopiuj"), rsBioKopiuj, 90, 26, TabBiografia);
+    BtnBioPdf = Przycisk(QStringLiteral("BtnBioPdf"), rsBioPdf, 90, 26, TabBiografia);
+    LblBioStan = Szary(QStringLiteral("LblBioStan"), QString(), TabBiografia);
+    ub->addWidget(PanelPrzyciskow(QStringLiteral("PanelBioDol"), 50,
+        {BtnBioGeneruj, BtnBioZapisz, BtnBioKopiuj, BtnBioPdf, LblBioStan}, TabBiografia));
+
+    TabPlany = strona(QStringLiteral("TabPlany"), rsTabPlany);
+    LvPlanyOsoby = new QTreeWidget(TabPlany);
+    LvPlanyOsoby->setObjectName(QStringLiteral("LvPlanyOsoby"));
+    LvPlanyOsoby->setRootIsDecorated(false);
+    LvPlanyOsoby->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    BtnPlanDodaj = Przycisk(QStringLiteral("BtnPlanDodaj"), rsPlanDodaj, 90, 26, TabPlany);
+    BtnPlanEdytuj = Przycisk(QStringLiteral("BtnPlanEdytuj"), rsPlanEdytuj, 90, 26, TabPlany);
+    BtnPlanUsun = Przycisk(QStringLiteral("BtnPlanUsun"), rsPlanUsun, 90, 26, TabPlany);
+    BtnPlanGotowe = Przycisk(QStringLiteral("BtnPlanGotowe"), rsPlanGotowe, 120, 26, TabPlany);
+    TabPlany->layout()->addWidget(LvPlanyOsoby);
+    TabPlany->layout()->addWidget(PanelPrzyciskow(
+        QStringLiteral("PanelPlany"), 48, {BtnPlanDodaj, BtnPlanEdytuj, BtnPlanUsun, BtnPlanGotowe}, TabPlany));
+    PcKarta->setCurrentIndex(0);
+
+    // The card's commands come with the card; until then they do nothing.
+    for (QPushButton* b : rodzic->findChildren<QPushButton*>())
+        b->setEnabled(false);
+}
+
+void TFormGlowne::ZbudujMenu()
+{
+    struct TPozycja {
+        const char* Nazwa; // nullptr: a separator (named by Separator)
+        const TNapis* Tekst;
+        QKeySequence Skrot = {};
+        const char* Separator = nullptr;
+    };
+    auto dodaj = [this](QMenu* menu, const QList<TPozycja>& pozycje) {
+        for (const TPozycja& p : pozycje) {
+            QAction* a = p.Nazwa ? menu->addAction(*p.Tekst) : menu->addSeparator();
+            a->setObjectName(QString::fromLatin1(p.Nazwa ? p.Nazwa : p.Separator));
+            if (!p.Skrot.isEmpty())
+                a->setShortcut(p.Skrot);
+            // A command joins when its window is built; until then it is shown
+            // and cannot be chosen.
+            if (p.Nazwa)
+                a->setEnabled(false);
+        }
+    };
+    auto menu = [this](const char* nazwa, const TNapis& tekst) {
+        QMenu* m = menuBar()->addMenu(tekst);
+        m->setObjectName(QString::fromLatin1(nazwa));
+        m->menuAction()->setObjectName(QString::fromLatin1(nazwa));
+        return m;
+    };
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+
+    MnuPlik = menu("MnuPlik", rsMnuPlik);
+    dodaj(MnuPlik,
+        {
+            {"MnuNowaBaza", &rsMnuNowaBaza},
+            {"MnuOtworz", &rsMnuOtworz},
+            {"MnuZmienNazwe", &rsMnuZmienNazwe},
+            {"MnuZapiszRodzine", &rsMnuZapiszRodzine},
+            {"MnuZapiszKopie", &rsMnuZapiszKopie},
+            {"MnuOtworzKopie", &rsMnuOtworzKopie},
+            {nullptr, nullptr, {}, "MnuSepKopie"},
+            {"MnuImport", &rsMnuImport},
+            {"MnuImportGed", &rsMnuImportGed},
+            {"MnuSprawdzGed", &rsMnuSprawdzGed},
+            {"MnuImportOsoby", &rsMnuImportOsoby},
+            {"MnuKolejkaImportu", &rsMnuKolejkaImportu},
+            {"MnuZestawImport", &rsMnuZestawImport},
+            {"MnuZgodnosc", &rsMnuZgodnosc},
+            {"MnuCofnijImport", &rsMnuCofnijImport},
+            {"MnuDziennik", &rsMnuDziennik},
+            {nullptr, nullptr, {}, "MnuSepEksport"},
+            {"MnuEksportGed", &rsMnuEksportGed},
+            {nullptr, nullptr, {}, "MnuSep1"},
+            {"MnuPlany", &rsMnuPlany},
+            {"MnuStatystyki", &rsMnuStatystyki},
+            {"MnuWalidator", &rsMnuWalidator},
+            {"MnuZapytania", &rsMnuZapytania},
+            {nullptr, nullptr, {}, "MnuSep3"},
+            {"MnuKoniec", &rsMnuKoniec},
+        });
+    MnuOsoba = menu("MnuOsoba", rsMnuOsoba);
+    dodaj(MnuOsoba,
+        {
+            {"MnuNowa", &rsMnuNowa, QKeySequence(Qt::Key_Insert)},
+            {"MnuEdytuj", &rsMnuEdytuj, QKeySequence(Qt::Key_F2)},
+            {"MnuUsun", &rsMnuUsun, QKeySequence(Qt::Key_Delete)},
+            {"MnuToJa", &rsMnuToJa},
+            {nullptr, nullptr, {}, "MnuSep2"},
+            {"MnuNazwiska", &rsMnuNazwiska},
+            {"MnuImiona", &rsMnuImiona},
+            {nullptr, nullptr, {}, "MnuSepNazwiska"},
+            {"MnuDrzewoPotomkow", &rsMnuDrzewoPotomkow},
+            {"MnuDrzewoPrzodkow", &rsMnuDrzewoPrzodkow},
+            {"MnuWachlarz", &rsMnuWachlarz},
+        });
+    MnuDiagramy = menu("MnuDiagramy", rsMnuDiagramy);
+    dodaj(MnuDiagramy,
+        {
+            {"MnuDiagramNowy", &rsMnuDiagramNowy},
+            {nullptr, nullptr, {}, "MnuSepDiagramy"},
+            {"MnuDiagramyZapisane", &rsMnuDiagramyZapisane},
+        });
+    MnuMapy = menu("MnuMapy", rsMnuMapy);
+    dodaj(MnuMapy,
+        {
+            {"MnuMapaUrodzen", &rsMnuMapaUrodzen},
+            {"MnuMapaWedrowek", &rsMnuMapaWedrowek},
+            {"MnuMapaParafii", &rsMnuMapaParafii},
+            {nullptr, nullptr, {}, "MnuSepPodklad"},
+            {"MnuPodkladOsm", &rsMnuPodkladOsm},
+            {"MnuPodkladKontur", &rsMnuPodkladKontur},
+        });
+    auto* podklad = new QActionGroup(this);
+    for (const char* nazwa : {"MnuPodkladOsm", "MnuPodkladKontur"}) {
+        QAction* a = Akcja(QString::fromLatin1(nazwa));
+        a->setCheckable(true);
+        podklad->addAction(a);
+    }
+    Akcja(QStringLiteral("MnuPodkladOsm"))->setChecked(true);
+    MnuArchiwum = menu("MnuArchiwum", rsMnuArchiwum);
+    dodaj(MnuArchiwum,
+        {
+            {"MnuFotografie", &rsMnuFotografie},
+            {"MnuDokumenty", &rsMnuDokumenty},
+            {"MnuZrodla", &rsMnuZrodla},
+            {"MnuArchiwaParafie", &rsMnuArchiwaParafie},
+            {"MnuParafie", &rsMnuParafie},
+            {"MnuCmentarze", &rsMnuCmentarze},
+            {nullptr, nullptr, {}, "MnuSepArchiwum1"},
+            {"MnuSlownikMiejsc", &rsMnuSlownikMiejsc},
+            {"MnuPanstwa", &rsMnuPanstwa},
+            {"MnuAdresy", &rsMnuAdresy},
+            {nullptr, nullptr, {}, "MnuSepArchiwum2"},
+            {"MnuZawody", &rsMnuZawody},
+            {"MnuZaklady", &rsMnuZaklady},
+            {"MnuSzkoly", &rsMnuSzkoly},
+            {"MnuJednostki", &rsMnuJednostki},
+            {nullptr, nullptr, {}, "MnuSepArchiwum3"},
+            {"MnuWydHistoryczne", &rsMnuWydHistoryczne},
+        });
+    MnuPomoc = menu("MnuPomoc", rsMnuPomoc);
+    dodaj(MnuPomoc,
+        {
+            {"MnuInstrukcja", &rsMnuInstrukcja, QKeySequence(Qt::Key_F1)},
+            {"MnuEkranPowitalny", &rsMnuEkranPowitalny},
+            {"MnuPanelKroku", &rsMnuPanelKroku},
+        });
+    // The language submenu: its languages come with the language command.
+    QMenu* jezyki = MnuPomoc->addMenu(rsMnuJezyk);
+    jezyki->setObjectName(QStringLiteral("MnuJezyk"));
+    jezyki->menuAction()->setObjectName(QStringLiteral("MnuJezyk"));
+    jezyki->menuAction()->setEnabled(false);
+    dodaj(MnuPomoc,
+        {
+            {"MnuKlawiatury", &rsMnuKlawiatury},
+            {nullptr, nullptr, {}, "MnuSepPomoc"},
+            {"MnuOProgramie", &rsMnuOProgramie},
+        });
+    Akcja(QStringLiteral("MnuPanelKroku"))->setCheckable(true);
+
+    PopupZdjecia = new QMenu(this);
+    PopupZdjecia->setObjectName(QStringLiteral("PopupZdjecia"));
+    dodaj(PopupZdjecia,
+        {
+            {"MnuZdjProfilowe", &rsMnuZdjProfilowe},
+            {"MnuZdjZdejmijProfil", &rsMnuZdjZdejmijProfil},
+            {nullptr, nullptr, {}, "MnuZdjSep1"},
+            {"MnuZdjKadr", &rsMnuZdjKadr},
+            {"MnuZdjOznacz", &rsMnuZdjOznacz},
+            {nullptr, nullptr, {}, "MnuZdjSep2"},
+            {"MnuZdjOpis", &rsMnuZdjOpis},
+            {"MnuZdjOdepnij", &rsMnuZdjOdepnij},
+        });
+
+    // The commands this window runs itself.
+    QAction* koniec = Akcja(QStringLiteral("MnuKoniec"));
+    koniec->setEnabled(true);
+    connect(koniec, &QAction::triggered, this, &TFormGlowne::MnuKoniecClick);
+    QAction* powitanie = Akcja(QStringLiteral("MnuEkranPowitalny"));
+    powitanie->setEnabled(true);
+    connect(powitanie, &QAction::triggered, this, &TFormGlowne::MnuEkranPowitalnyClick);
+}
+
+QAction* TFormGlowne::Akcja(const QString& nazwa) const
+{
+    for (QAction* a : findChildren<QAction*>(nazwa))
+        return a;
+    for (QMenu* m : findChildren<QMenu*>())
+        for (QAction* a : m->actions())
+            if (a->objectName() == nazwa)
+                return a;
+    return nullptr;
+}
+
+void TFormGlowne::UstawKolumnyListy()
+{
+    struct TKolumna {
+        const TNapis* Tytul;
+        int Szerokosc;
+    };
+    // The person list: its rows come with the list's own model, which keeps
+    // these titles.
+    const QList<TKolumna> osoby = {{&rsKolNazwisko, 130}, {&rsKolImiona, 120}, {&rsKolUr, 80}, {&rsKolZm, 80}};
+    auto* model = new QStandardItemModel(0, int(osoby.size()), LvOsoby);
+    for (int i = 0; i < osoby.size(); ++i)
+        model->setHeaderData(i, Qt::Horizontal, QString(*osoby[i].Tytul));
+    LvOsoby->setModel(model);
+    for (int i = 0; i < osoby.size(); ++i)
+        LvOsoby->header()->resizeSection(i, osoby[i].Szerokosc);
+
+    auto siatka = [](QTableWidget* s, const QList<TKolumna>& kolumny) {
+        s->setRowCount(0);
+        s->setColumnCount(int(kolumny.size()));
+        for (int i = 0; i < kolumny.size(); ++i) {
+            s->setHorizontalHeaderItem(i, new QTableWidgetItem(QString(*kolumny[i].Tytul)));
+            s->setColumnWidth(i, kolumny[i].Szerokosc);
+        }
+    };
+    siatka(SgZdarzenia,
+        {{&rsKolZdarzenie, 120}, {&rsKolData, 110}, {&rsKolMiejsce, 160}, {&rsKolOpis, 160}, {&rsKolSkan, 45},
+            {&rsKolZr, 45}, {&rsKolDowod, 110}});
+    siatka(SgAtrybuty, {{&rsKolPole, 150}, {&rsKolWartosc, 420}});
+
+    const QList<TKolumna> plany = {{&rsKolCzego, 330}, {&rsKolGdzie, 230}, {&rsKolWaznosc, 80}, {&rsKolStan, 100}};
+    LvPlanyOsoby->clear();
+    LvPlanyOsoby->setColumnCount(int(plany.size()));
+    QStringList tytuly;
+    for (const TKolumna& k : plany)
+        tytuly << QString(*k.Tytul);
+    LvPlanyOsoby->setHeaderLabels(tytuly);
+    for (int i = 0; i < plany.size(); ++i)
+        LvPlanyOsoby->setColumnWidth(i, plany[i].Szerokosc);
+}
+
+QString TFormGlowne::KatalogKopii() const
+{
+    return KatalogProgramu() + QStringLiteral("Backup/");
+}
+
+QString TFormGlowne::SciezkaRodziny(bool zapisz)
+{
+    const QString katalog = KatalogProgramu() + QStringLiteral("db/");
+    QString nazwa = CzytajUstawienie(QString::fromLatin1(UstRodzina), QStringLiteral("Moja")).trimmed();
+    if (!PoprawnaNazwaRodziny(nazwa))
+        nazwa = QStringLiteral("Moja");
+    // A family file of older versions of the program.
+    const QString stara = QStringLiteral("genealogia");
+    if (!QFileInfo::exists(katalog + nazwa + QStringLiteral(".db"))
+        && QFileInfo::exists(katalog + stara + QStringLiteral(".db")))
+        nazwa = stara;
+    if (zapisz)
+        ZapiszUstawienie(QString::fromLatin1(UstRodzina), nazwa);
+    return katalog + nazwa + QStringLiteral(".db");
+}
+
+void TFormGlowne::ZalozRodzine(const QString& sciezka)
+{
+    const QString skrypt = SciezkaProgramu(QStringLiteral("db/schema.sql"));
+    if (!QFileInfo::exists(skrypt))
+        throw EKroMainForm(Formatuj(rsBrakSchematu, {QDir::toNativeSeparators(skrypt)}));
+    QDir().mkpath(QFileInfo(sciezka).absolutePath());
+    // Made under a temporary name and renamed when complete, so that a
+    // failure leaves no half-made family behind.
+    UtworzRodzine(sciezka, skrypt);
+}
+
+void TFormGlowne::ZamknijRodzine()
+{
+    Db.Zamknij();
+    FOsoby.clear();
+    PokazPasekStanu();
+    PokazRocznice();
+}
+
+void TFormGlowne::WyczyscKarte()
+{
+    FOsobaId = 0;
+    LblOsoba->setText(rsNieWybrano);
+    LblPodtytul->clear();
+    BtnEdytujOsobe->hide();
+    BtnDna->hide();
+    TvRodzina->clear();
+    SgZdarzenia->setRowCount(0);
+    SgAtrybuty->setRowCount(0);
+    MemNotatka->clear();
+    MemNotatka->hide();
+    LvPlanyOsoby->clear();
+}
+
+void TFormGlowne::OtworzRodzine(const QString& sciezka)
+{
+    Db.Zamknij();
+    {
+        const QSignalBlocker cisza(EdtSzukaj);
+        EdtSzukaj->clear();
+    }
+    WyczyscKarte();
+    FOsoby.clear();
+    PokazPasekStanu();
+    PokazRocznice();
+    try {
+        // The file is locked (a family open elsewhere is busy) and checked:
+        // a file that is no family or fails its check is closed again.
+        Db.Otworz(sciezka);
+        SprawdzPlikRodziny(Db);
+        PodniesSchemat();
+        ZamknijPrzerwanePrzebiegi(Db);
+        OstrzezenieChmury(sciezka);
+        PrzedluzOkresyDoDzis(&Db);
+        WczytajSlownikImion(&Db);
+        WyczyscDziennikAuto(Db);
+        ZalozDziennik(Db);
+        // The rows of the person list; the list shows them with its model.
+        FOsoby = SzukajOsobBezDat(Db, QString());
+    } catch (...) {
+        // Never a half-open family: whatever failed, the window is left
+        // without one.
+        ZamknijRodzine();
+        throw;
+    }
+    PokazPasekStanu();
+    PokazRocznice();
+}
+
+void TFormGlowne::PodniesSchemat()
+{
+    const TStanSchematu stan = StanSchematu(Db);
+    if (stan == ssBiezacy)
+        return;
+    const int wersja = WersjaSchematu(Db);
+    if (stan == ssNowszy)
+        throw EKroMainForm(Linie(Formatuj(rsBazaNowsza, {wersja, kWersjaSchematu})));
+    const auto odpowiedz
+        = QMessageBox::question(this, kKronikarium, Linie(Formatuj(rsBazaStarsza, {wersja, kWersjaSchematu})),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (odpowiedz != QMessageBox::Yes)
+        throw EKroMainForm(Linie(rsBazaNieOtwarta));
+    TAktualizacja wynik;
+    {
+        // The trial on a copy, the verified copy, every step and the check;
+        // any failure leaves the file as it was.
+        TKursorCzekania kursor;
+        wynik = AktualizujRodzine(Db, KatalogKopii());
+    }
+    QString tekst = Formatuj(rsPodniesiona, {WersjaSchematu(Db), wynik.Krokow}) + kNowaLinia
+        + Formatuj(rsProbaNaKopii, {wynik.Proba.CzasSek}) + kNowaLinia
+        + Formatuj(rsKopiaSprzed, {QDir::toNativeSeparators(wynik.Kopia)});
+    if (!wynik.Proba.ZmianyWierszy.isEmpty())
+        tekst += kNowaLinia + kNowaLinia + QString(rsZmianyWierszy) + kNowaLinia + wynik.Proba.ZmianyWierszy;
+    if (!wynik.Dziennik.isEmpty())
+        tekst += kNowaLinia + kNowaLinia + wynik.Dziennik;
+    QMessageBox::information(this, kKronikarium, tekst);
+}
+
+void TFormGlowne::OstrzezenieChmury(const QString& sciezka)
+{
+    const QString usluga = FolderChmury(sciezka);
+    if (usluga.isEmpty())
+        return;
+    const QString pelna = QFileInfo(sciezka).absoluteFilePath();
+    if (CzytajUstawienieRodziny(&Db, KluczeRodziny::OstrzezenieChmuryPominiete) == pelna)
+        return;
+    QMessageBox okno(QMessageBox::Warning, Formatuj(rsFolderChmury, {usluga}),
+        Linie(Formatuj(rsOstrzezenieChmury, {usluga, QDir::toNativeSeparators(pelna)})), QMessageBox::NoButton, this);
+    okno.setObjectName(QStringLiteral("OstrzezenieChmury"));
+    QPushButton* rozumiem = okno.addButton(rsRozumiem, QMessageBox::AcceptRole);
+    rozumiem->setObjectName(QStringLiteral("BtnRozumiem"));
+    QPushButton* nie = okno.addButton(rsNiePrzypominaj, QMessageBox::RejectRole);
+    nie->setObjectName(QStringLiteral("BtnNiePrzypominaj"));
+    okno.setDefaultButton(rozumiem);
+    okno.setEscapeButton(rozumiem);
+    okno.exec();
+    if (okno.clickedButton() == nie)
+        ZapiszUstawienieRodziny(&Db, KluczeRodziny::OstrzezenieChmuryPominiete, pelna);
+}
+
+void TFormGlowne::PokazPasekStanu()
+{
+    if (Db.Otwarta()) {
+        const QFileInfo plik(Db.NazwaPliku());
+        statusBar()->showMessage(Formatuj(rsPasekStanu, {plik.completeBaseName(), qint64(FOsoby.size())}));
+        statusBar()->setToolTip(Formatuj(rsPlikRodziny, {QDir::toNativeSeparators(plik.absoluteFilePath())}));
+    } else {
+        statusBar()->showMessage(rsRodzinaZamknieta);
+        statusBar()->setToolTip(QString());
+    }
+}
+
+void TFormGlowne::PokazRocznice()
+{
+    PanelRocznice->hide();
+    const TZrodloRocznic& zrodlo = ZrodloRocznic();
+    if (!Db.Otwarta() || !zrodlo.Dzis)
+        return;
+    TRoczniceLista dzis;
+    try {
+        dzis = zrodlo.Dzis(Db);
+    } catch (const EKro&) {
+        // The bar is only a reminder: an error leaves it hidden.
+        return;
+    }
+    QString tekst;
+    for (int i = 0; i < dzis.size(); ++i) {
+        if (i >= 3) {
+            tekst += Formatuj(rsIJeszcze, {qint64(dzis.size() - 3)});
+            break;
+        }
+        if (!tekst.isEmpty())
+            tekst += QStringLiteral("     ");
+        tekst += TekstRocznicy(dzis[i]);
+    }
+    if (!tekst.isEmpty()) {
+        LblRocznice->setText(Formatuj(rsDzis, {tekst}));
+        PanelRocznice->show();
+        return;
+    }
+    if (!zrodlo.Nadchodzace)
+        return;
+    TRoczniceLista dalej;
+    try {
+        dalej = zrodlo.Nadchodzace(Db, 7, 1);
+    } catch (const EKro&) {
+        return;
+    }
+    if (dalej.isEmpty())
+        return;
+    const TRocznica& r = dalej.first();
+    LblRocznice->setText(FormatLiczbyZ(r.DniDo, rsZaDni, {r.DniDo, TekstRocznicy(r)}));
+    PanelRocznice->show();
+}
+
+bool TFormGlowne::WymagajRodziny()
+{
+    if (Db.Otwarta())
+        return true;
+    QMessageBox::warning(this, kKronikarium, rsOtworzRodzine);
+    return false;
+}
+
+void TFormGlowne::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (FPierwszePokazanie)
+        // After the window is on the screen, so the splash and any question
+        // stand over it.
+        QMetaObject::invokeMethod(this, &TFormGlowne::FormShow, Qt::QueuedConnection);
+}
+
+void TFormGlowne::FormShow()
+{
+    if (!FPierwszePokazanie)
+        return;
+    FPierwszePokazanie = false;
+    try {
+        if (PokazywacPowitanie())
+            PokazPowitanie();
+        const QString sciezka = SciezkaRodziny(true);
+        if (!QFileInfo::exists(sciezka))
+            ZalozRodzine(sciezka);
+        OtworzRodzine(sciezka);
+    } catch (const EKro& e) {
+        QMessageBox::critical(this, kKronikarium, Formatuj(rsBladOtwarcia, {kNowaLinia, e.Komunikat()}));
+    } catch (const std::exception& e) {
+        QMessageBox::critical(
+            this, kKronikarium, Formatuj(rsBladOtwarcia, {kNowaLinia, QString::fromLocal8Bit(e.what())}));
+    }
+}
+
+void TFormGlowne::closeEvent(QCloseEvent* e)
+{
+    // The biography editor asks here to save its changes when it comes.
+    e->accept();
+}
+
+void TFormGlowne::MnuKoniecClick()
+{
+    close();
+}
+
+void TFormGlowne::MnuEkranPowitalnyClick()
+{
+    PokazPowitanie();
 }

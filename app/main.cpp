@@ -1,58 +1,49 @@
 #include "app/KroJezyk.h"
 #include "app/KroMainForm.h"
 #include "app/KroNapisy.h"
-#include "app/KroProgram.h"
-#include "app/KroSplashForm.h"
+#include "app/KroProces.h"
 #include "app/KroUstawienia.h"
-#include "core/KroDb.h"
-#include "core/KroDziennik.h"
-#include "core/KroMigrate.h"
-#include "core/KroStore.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QMessageBox>
-#include <QTimer>
+
+#include <cstdio>
 
 namespace {
 const TNapis rsProgram("kronikarium.rsprogram", "Kronikarium");
-const TNapis rsNieOtwarto("kronikarium.rsnieotwarto", "Nie udało się otworzyć bazy:%s%s");
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    const QStringList argumenty = QCoreApplication::arguments();
+    // One instance at a time: a second start brings the running one forward
+    // and ends before reading any setting.
+    QString blad;
+    switch (JedynaInstancjaMutex(&blad)) {
+    case TStanInstancji::Druga:
+        return 0;
+    case TStanInstancji::BezBlokady:
+        std::fprintf(stderr, "kronikarium: starting without the single-instance lock: %s\n", qPrintable(blad));
+        break;
+    case TStanInstancji::Jedyna:
+        break;
+    }
     // The country and the language are settled before the first window:
     // windows take their texts from the resource strings when built.
     UstawKrajUzytkownika(CzytajUstawienie(QString::fromLatin1(UstKraj), QString()));
     UstawJezyk(CzytajUstawienie(QString::fromLatin1(UstJezyk), QStringLiteral("pl")));
     QApplication::setApplicationName(rsProgram);
 
-    QDir().mkpath(SciezkaProgramu(QStringLiteral("db")));
-    TKroDb db;
-    db.Wylaczny = true;
-    const QString rodzina = SciezkaProgramu(QStringLiteral("db/Moja.db"));
-    try {
-        // A missing family is made from the schema script and brought to the
-        // current version; a family that fails its check is not kept open.
-        OtworzRodzine(db, rodzina, SciezkaProgramu(QStringLiteral("db/schema.sql")));
-        // The journal comes last, after any upgrade: its temporary triggers
-        // name every column, and the first extension of the day is not
-        // journalled.
-        ZamknijPrzerwanePrzebiegi(db);
-        PrzedluzOkresyDoDzis(&db);
-        WyczyscDziennikAuto(db);
-        ZalozDziennik(db);
-    } catch (const EKro& e) {
-        QMessageBox::critical(nullptr, rsProgram, Formatuj(rsNieOtwarto, {QStringLiteral("\n\n"), e.Komunikat()}));
-        return 1;
+    int wynik = 0;
+    {
+        // The window opens the default family when first shown and closes it
+        // when it is destroyed.
+        TFormGlowne okno;
+        okno.show();
+        wynik = app.exec();
     }
-
-    TFormGlowne okno(db);
-    okno.show();
-    if (PokazywacPowitanie())
-        QTimer::singleShot(0, &okno, [] { PokazPowitanie(); });
-    const int wynik = app.exec();
-    db.Zamknij();
+    ZwolnijMutex();
+    if (PonownyStart)
+        UruchomPonownie(argumenty);
     return wynik;
 }

@@ -1,21 +1,491 @@
+// The main window: its layout and menus, the start on the default family,
+// and the opening of a family with its refusals (busy, newer, an upgrade
+// declined or accepted, no schema script) and the cloud-folder warning.
 #include "app/KroMainForm.h"
 
-#include "core/KroDb.h"
-#include "tests/TestUtil.h"
+#include "app/KroProgram.h"
+#include "app/KroUstawienia.h"
+#include "core/KroDziennik.h"
+#include "core/KroMigrate.h"
+#include "core/KroUstawieniaRodziny.h"
+#include "tests/RodzinaTestowa.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeView>
 
-TEST(KroMainForm, PokazujeOtwartaRodzine)
+namespace {
+
+// Answers the message boxes the window shows, in order: each by the object
+// name of a button, "Yes" or "No"; boxes beyond the list get their default
+// button. Every caption and text seen is kept.
+class TOdpowiedzi {
+public:
+    explicit TOdpowiedzi(QStringList przyciski = {})
+        : przyciski_(std::move(przyciski))
+    {
+        zegar_.setInterval(10);
+        QObject::connect(&zegar_, &QTimer::timeout, [this] { Sprawdz(); });
+        zegar_.start();
+    }
+    QStringList Tytuly;
+    QStringList Teksty;
+
+private:
+    void Sprawdz()
+    {
+        auto* okno = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!okno || !okno->isVisible())
+            return;
+        Tytuly << okno->windowTitle();
+        Teksty << okno->text();
+        QAbstractButton* przycisk = nullptr;
+        if (!przyciski_.isEmpty()) {
+            const QString nazwa = przyciski_.takeFirst();
+            if (nazwa == u"Yes")
+                przycisk = okno->button(QMessageBox::Yes);
+            else if (nazwa == u"No")
+                przycisk = okno->button(QMessageBox::No);
+            else
+                przycisk = okno->findChild<QAbstractButton*>(nazwa);
+        }
+        if (!przycisk)
+            przycisk = okno->defaultButton();
+        if (!przycisk)
+            przycisk = okno->buttons().value(0);
+        przycisk->click();
+    }
+    QStringList przyciski_;
+    QTimer zegar_;
+};
+
+QByteArray Skrot(const QString& plik)
 {
-    TKatalogTestowy katalog;
-    TKroDb db;
-    db.Otworz(katalog.Sciezka(QStringLiteral("Moja.db")));
-    TFormGlowne okno(db);
-    okno.show();
-    EXPECT_EQ(okno.windowTitle(), QStringLiteral("Kronikarium (wersja beta)"));
-    auto* opis = okno.findChild<QLabel*>(QStringLiteral("LblRodzina"));
-    ASSERT_NE(opis, nullptr);
-    EXPECT_TRUE(opis->text().contains(QStringLiteral("Moja.db")));
+    QFile f(plik);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
+
+class KroMainFormTest : public TRodzinaTestu {
+protected:
+    KroMainFormTest()
+        : TRodzinaTestu(TWersja::Zadna)
+    {
+    }
+    void SetUp() override { ZapiszUstawienie(QString::fromLatin1(UstPominPowitanie), QStringLiteral("1")); }
+    void TearDown() override { UstawZrodloRocznic({}); }
+
+    // Closes the builder's own connection so that the window may lock the file.
+    void Oddaj() { db_.Zamknij(); }
+    QString Pasek(TFormGlowne& okno) const { return okno.statusBar()->currentMessage(); }
+    QString Moja() const { return SciezkaProgramu(QStringLiteral("db/Moja.db")); }
+};
+
+TEST_F(KroMainFormTest, PierwszePokazanieZakladaIOtwieraDomyslnaRodzine)
+{
+    {
+        TFormGlowne okno;
+        EXPECT_EQ(okno.windowTitle(), QStringLiteral("Kronikarium (wersja beta)"));
+        EXPECT_EQ(Pasek(okno), QStringLiteral("Baza nie jest otwarta"));
+        EXPECT_FALSE(okno.Db.Otwarta());
+        TOdpowiedzi odpowiedzi;
+        okno.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(odpowiedzi.Teksty.isEmpty()) << qPrintable(odpowiedzi.Teksty.join(u'\n'));
+        ASSERT_TRUE(okno.Db.Otwarta());
+        EXPECT_TRUE(QFileInfo::exists(Moja()));
+        EXPECT_EQ(WersjaSchematu(okno.Db), kWersjaSchematu);
+        EXPECT_TRUE(DziennikZalozony(okno.Db));
+        EXPECT_EQ(Pasek(okno), QStringLiteral("Rodzina: Moja     osób na liście: 0"));
+        EXPECT_EQ(okno.statusBar()->toolTip(), QStringLiteral("Plik rodziny: ") + QDir::toNativeSeparators(Moja()));
+        EXPECT_EQ(CzytajUstawienie(QString::fromLatin1(UstRodzina)), QStringLiteral("Moja"));
+        // A second show does not open the family again.
+        okno.FormShow();
+        EXPECT_TRUE(okno.Db.Otwarta());
+    }
+    // The window closed the file with its wrapper: another may lock it now.
+    TKroDb inny;
+    inny.Wylaczny = true;
+    EXPECT_NO_THROW(inny.Otworz(Moja()));
+}
+
+TEST_F(KroMainFormTest, NazwaRodzinyZUstawienia)
+{
+    struct TPrzypadek {
+        const char* Nazwa;
+        QString Ustawienie;
+        QString Rodzina;
+    };
+    const QString dluga = QString(101, u'a');
+    const QList<TPrzypadek> przypadki = {
+        {.Nazwa = "pusta", .Ustawienie = QString(), .Rodzina = QStringLiteral("Moja")},
+        {.Nazwa = "kropkaNaKoncu", .Ustawienie = QStringLiteral("a."), .Rodzina = QStringLiteral("Moja")},
+        {.Nazwa = "kreska", .Ustawienie = QStringLiteral("a|b"), .Rodzina = QStringLiteral("Moja")},
+        {.Nazwa = "ukosnik", .Ustawienie = QStringLiteral("a/b"), .Rodzina = QStringLiteral("Moja")},
+        {.Nazwa = "cudzyslow", .Ustawienie = QStringLiteral("a\"b"), .Rodzina = QStringLiteral("Moja")},
+        {.Nazwa = "sto jeden znakow", .Ustawienie = dluga, .Rodzina = QStringLiteral("Moja")},
+        {.Nazwa = "sto bajtow", .Ustawienie = QString(50, u'ą'), .Rodzina = QString(50, u'ą')},
+        {.Nazwa = "sto jeden bajtow", .Ustawienie = QString(50, u'ą') + u'a', .Rodzina = QStringLiteral("Moja")},
+        {.Nazwa = "odstepy wokol", .Ustawienie = QStringLiteral("  Kowalscy "), .Rodzina = QStringLiteral("Kowalscy")},
+    };
+    TFormGlowne okno;
+    for (const TPrzypadek& p : przypadki) {
+        ZapiszUstawienie(QString::fromLatin1(UstRodzina), p.Ustawienie);
+        EXPECT_EQ(okno.SciezkaRodziny(true), SciezkaProgramu(QStringLiteral("db/%1.db").arg(p.Rodzina))) << p.Nazwa;
+        EXPECT_EQ(CzytajUstawienie(QString::fromLatin1(UstRodzina)), p.Rodzina) << p.Nazwa;
+    }
+    // Without writing back, the setting stays as it is.
+    ZapiszUstawienie(QString::fromLatin1(UstRodzina), QStringLiteral("a."));
+    okno.SciezkaRodziny(false);
+    EXPECT_EQ(CzytajUstawienie(QString::fromLatin1(UstRodzina)), QStringLiteral("a."));
+}
+
+TEST_F(KroMainFormTest, StaraRodzinaGenealogiaZamiastBrakujacej)
+{
+    QFile(SciezkaProgramu(QStringLiteral("db/genealogia.db"))).open(QIODevice::WriteOnly);
+    ZapiszUstawienie(QString::fromLatin1(UstRodzina), QStringLiteral("Nowak"));
+    TFormGlowne okno;
+    EXPECT_EQ(okno.SciezkaRodziny(true), SciezkaProgramu(QStringLiteral("db/genealogia.db")));
+    EXPECT_EQ(CzytajUstawienie(QString::fromLatin1(UstRodzina)), QStringLiteral("genealogia"));
+}
+
+TEST_F(KroMainFormTest, BrakSkryptuSchematuZostawiaOknoBezRodziny)
+{
+    QFile::remove(SciezkaProgramu(QStringLiteral("db/schema.sql")));
+    TFormGlowne okno;
+    TOdpowiedzi odpowiedzi;
+    okno.show();
+    QApplication::processEvents();
+    ASSERT_EQ(odpowiedzi.Teksty.size(), 1);
+    EXPECT_EQ(odpowiedzi.Tytuly[0], QStringLiteral("Kronikarium"));
+    EXPECT_EQ(odpowiedzi.Teksty[0],
+        QStringLiteral("Nie udało się otworzyć bazy:\nBrak pliku schematu: ")
+            + QDir::toNativeSeparators(SciezkaProgramu(QStringLiteral("db/schema.sql"))));
+    EXPECT_FALSE(okno.Db.Otwarta());
+    EXPECT_FALSE(QFileInfo::exists(Moja()));
+    EXPECT_EQ(Pasek(okno), QStringLiteral("Baza nie jest otwarta"));
+}
+
+TEST_F(KroMainFormTest, ZajetaRodzinaNieZostajeOtwarta)
+{
+    NowaAktualna();
+    Oddaj();
+    TKroDb inny;
+    inny.Wylaczny = true;
+    inny.Otworz(Plik());
+    TFormGlowne okno;
+    try {
+        okno.OtworzRodzine(Plik());
+        FAIL() << "a busy family was opened";
+    } catch (const EKroDbZajeta& e) {
+        EXPECT_TRUE(e.Komunikat().contains(Plik())) << qPrintable(e.Komunikat());
+    }
+    EXPECT_FALSE(okno.Db.Otwarta());
+    EXPECT_EQ(Pasek(okno), QStringLiteral("Rodzina nie jest otwarta"));
+}
+
+TEST_F(KroMainFormTest, NowszySchematOdmowiony)
+{
+    NowaAktualna();
+    Skrypt("UPDATE schema_meta SET value = '39' WHERE key = 'schema_version'");
+    Oddaj();
+    const QByteArray przed = Skrot(Plik());
+    TFormGlowne okno;
+    try {
+        okno.OtworzRodzine(Plik());
+        FAIL() << "a newer family was opened";
+    } catch (const EKroMainForm& e) {
+        EXPECT_EQ(e.Komunikat(),
+            QStringLiteral("Baza pochodzi z nowszej wersji programu (schemat 39, ten program rozumie 38).\n"
+                           "Zaktualizuj program - starsza wersja mogłaby uszkodzić dane."));
+    }
+    EXPECT_FALSE(okno.Db.Otwarta());
+    EXPECT_EQ(Skrot(Plik()), przed);
+}
+
+TEST_F(KroMainFormTest, OdmowaPodniesieniaZostawiaPlikNietkniety)
+{
+    NowaStara();
+    Osoba(QStringLiteral("Jan"), QStringLiteral("Kowalski"));
+    Oddaj();
+    const QByteArray przed = Skrot(Plik());
+    TFormGlowne okno;
+    TOdpowiedzi odpowiedzi({QStringLiteral("No")});
+    EXPECT_THROW(okno.OtworzRodzine(Plik()), EKroMainForm);
+    ASSERT_EQ(odpowiedzi.Teksty.size(), 1);
+    EXPECT_TRUE(odpowiedzi.Teksty[0].startsWith(
+        QStringLiteral("Ta baza pochodzi ze starszej wersji programu (schemat 1, wymagany 38).")))
+        << qPrintable(odpowiedzi.Teksty[0]);
+    EXPECT_FALSE(okno.Db.Otwarta());
+    EXPECT_EQ(Skrot(Plik()), przed);
+    EXPECT_TRUE(QDir(okno.KatalogKopii()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(Pasek(okno), QStringLiteral("Rodzina nie jest otwarta"));
+}
+
+TEST_F(KroMainFormTest, ZgodaNaPodniesienieKopiaIPodsumowanie)
+{
+    NowaStara();
+    Osoba(QStringLiteral("Jan"), QStringLiteral("Kowalski"));
+    Oddaj();
+    TFormGlowne okno;
+    TOdpowiedzi odpowiedzi({QStringLiteral("Yes")});
+    okno.OtworzRodzine(Plik());
+    ASSERT_TRUE(okno.Db.Otwarta());
+    EXPECT_EQ(WersjaSchematu(okno.Db), kWersjaSchematu);
+    EXPECT_TRUE(DziennikZalozony(okno.Db));
+    ASSERT_EQ(odpowiedzi.Teksty.size(), 2);
+    EXPECT_TRUE(odpowiedzi.Teksty[1].startsWith(QStringLiteral("Baza podniesiona do schematu 38 (kroków: ")))
+        << qPrintable(odpowiedzi.Teksty[1]);
+    const QStringList kopie = QDir(okno.KatalogKopii()).entryList({QStringLiteral("*.bdb")}, QDir::Files);
+    ASSERT_EQ(kopie.size(), 1);
+    EXPECT_TRUE(odpowiedzi.Teksty[1].contains(kopie[0]));
+    EXPECT_EQ(Pasek(okno), QStringLiteral("Rodzina: Test     osób na liście: 1"));
+}
+
+TEST_F(KroMainFormTest, OstrzezenieChmuryIJegoWyciszenie)
+{
+    NowaAktualna();
+    Oddaj();
+    const QString dropbox = SciezkaProgramu(QStringLiteral("Dropbox/Test.db"));
+    QDir().mkpath(QFileInfo(dropbox).absolutePath());
+    ASSERT_TRUE(QFile::copy(Plik(), dropbox));
+    TFormGlowne okno;
+    {
+        TOdpowiedzi odpowiedzi; // "Rozumiem": the warning comes back next time
+        okno.OtworzRodzine(dropbox);
+        ASSERT_EQ(odpowiedzi.Tytuly, QStringList {QStringLiteral("Rodzina w folderze Dropbox")});
+        EXPECT_TRUE(odpowiedzi.Teksty[0].startsWith(
+            QStringLiteral("Plik rodziny leży w folderze, który synchronizuje Dropbox:\n")
+            + QDir::toNativeSeparators(dropbox)))
+            << qPrintable(odpowiedzi.Teksty[0]);
+    }
+    {
+        TOdpowiedzi odpowiedzi({QStringLiteral("BtnNiePrzypominaj")});
+        okno.OtworzRodzine(dropbox);
+        EXPECT_EQ(odpowiedzi.Teksty.size(), 1);
+        EXPECT_EQ(CzytajUstawienieRodziny(&okno.Db, KluczeRodziny::OstrzezenieChmuryPominiete),
+            QFileInfo(dropbox).absoluteFilePath());
+    }
+    {
+        TOdpowiedzi odpowiedzi;
+        okno.OtworzRodzine(dropbox);
+        EXPECT_TRUE(odpowiedzi.Teksty.isEmpty());
+    }
+    // The same family moved to another cloud folder is warned about again.
+    okno.Db.Zamknij();
+    const QString onedrive = SciezkaProgramu(QStringLiteral("OneDrive/Test.db"));
+    QDir().mkpath(QFileInfo(onedrive).absolutePath());
+    ASSERT_TRUE(QFile::rename(dropbox, onedrive));
+    TOdpowiedzi odpowiedzi;
+    okno.OtworzRodzine(onedrive);
+    EXPECT_EQ(odpowiedzi.Tytuly, QStringList {QStringLiteral("Rodzina w folderze OneDrive")});
+    // Outside a cloud folder there is no warning.
+    TOdpowiedzi cisza;
+    okno.OtworzRodzine(Plik());
+    EXPECT_TRUE(cisza.Teksty.isEmpty());
+}
+
+// The items of a menu as "caption [shortcut]" lines, separators as "-".
+QStringList Pozycje(const QMenu* menu)
+{
+    QStringList wynik;
+    for (const QAction* a : menu->actions()) {
+        if (a->isSeparator())
+            wynik << QStringLiteral("-");
+        else if (a->shortcut().isEmpty())
+            wynik << a->text();
+        else
+            wynik << a->text() + QStringLiteral(" [") + a->shortcut().toString() + u']';
+    }
+    return wynik;
+}
+
+TEST_F(KroMainFormTest, DrzewoMenuWKolejnosciZeSkrotami)
+{
+    TFormGlowne okno;
+    QStringList glowne;
+    for (const QMenu* m :
+        {okno.MnuPlik, okno.MnuOsoba, okno.MnuDiagramy, okno.MnuMapy, okno.MnuArchiwum, okno.MnuPomoc})
+        glowne << m->title();
+    EXPECT_EQ(glowne,
+        (QStringList {QStringLiteral("&Plik"), QStringLiteral("&Osoby"), QStringLiteral("&Diagramy"),
+            QStringLiteral("&Mapy"), QStringLiteral("&Archiwum"), QStringLiteral("Pomo&c")}));
+    EXPECT_EQ(Pozycje(okno.MnuPlik),
+        (QStringList {QStringLiteral("&Nowa rodzina..."), QStringLiteral("&Otwórz rodzinę..."),
+            QStringLiteral("Zmień nazwę rodziny..."), QStringLiteral("Zapisz &rodzinę..."),
+            QStringLiteral("&Zapisz kopię rodziny"), QStringLiteral("Ot&wórz kopię rodziny..."), QStringLiteral("-"),
+            QStringLiteral("&Importuj z Lintar..."), QStringLiteral("Importuj z pliku &GEDCOM..."),
+            QStringLiteral("Spraw&dź plik GEDCOM (bez importu)..."),
+            QStringLiteral("Impor&tuj osobę z pliku GEDCOM..."), QStringLiteral("Ko&lejka importu (do sprawdzenia)..."),
+            QStringLiteral("Zestaw plik GEDCOM z &rodziną (przed importem)..."),
+            QStringLiteral("Z&godność ostatniego sprawdzenia..."), QStringLiteral("&Cofnij ostatni import..."),
+            QStringLiteral("Dziennik z&mian..."), QStringLiteral("-"), QStringLiteral("&Eksportuj do pliku GEDCOM..."),
+            QStringLiteral("-"), QStringLiteral("Pl&any poszukiwań..."), QStringLiteral("&Statystyki..."),
+            QStringLiteral("Sprawdź spójność rodzin&y..."), QStringLiteral("Własne za&pytania..."), QStringLiteral("-"),
+            QStringLiteral("&Koniec")}));
+    EXPECT_EQ(Pozycje(okno.MnuOsoba),
+        (QStringList {QStringLiteral("&Nowa osoba... [Ins]"), QStringLiteral("&Edytuj... [F2]"),
+            QStringLiteral("&Usuń [Del]"), QStringLiteral("To &ja (od tej osoby liczą się podpowiedzi)"),
+            QStringLiteral("-"), QStringLiteral("&Warianty nazwisk..."), QStringLiteral("Słownik &imion..."),
+            QStringLiteral("-"), QStringLiteral("Drzewo &potomków..."), QStringLiteral("Drzewo p&rzodków..."),
+            QStringLiteral("W&achlarz przodków...")}));
+    EXPECT_EQ(Pozycje(okno.MnuDiagramy),
+        (QStringList {
+            QStringLiteral("&Nowy diagram..."), QStringLiteral("-"), QStringLiteral("Zapisane diagramy: brak")}));
+    EXPECT_EQ(Pozycje(okno.MnuMapy),
+        (QStringList {QStringLiteral("Mapa miejsc &urodzenia..."), QStringLiteral("Mapa &wędrówek..."),
+            QStringLiteral("Mapa &parafii i urzędów..."), QStringLiteral("-"),
+            QStringLiteral("Podkład: &OpenStreetMap (internet)"),
+            QStringLiteral("Podkład: mapa &konturowa (bez internetu)")}));
+    EXPECT_EQ(Pozycje(okno.MnuArchiwum),
+        (QStringList {QStringLiteral("&Fotografie..."), QStringLiteral("&Dokumenty..."), QStringLiteral("Ź&ródła..."),
+            QStringLiteral("&Archiwa i zbiory..."), QStringLiteral("Parafie &i urzędy stanu cywilnego..."),
+            QStringLiteral("&Cmentarze..."), QStringLiteral("-"), QStringLiteral("&Miejsca..."),
+            QStringLiteral("Pańs&twa..."), QStringLiteral("Adres&y osób..."), QStringLiteral("-"),
+            QStringLiteral("&Zawody..."), QStringLiteral("Zakłady &pracy..."), QStringLiteral("&Szkoły i uczelnie..."),
+            QStringLiteral("&Jednostki wojskowe..."), QStringLiteral("-"),
+            QStringLiteral("&Wydarzenia historyczne...")}));
+    EXPECT_EQ(Pozycje(okno.MnuPomoc),
+        (QStringList {QStringLiteral("&Instrukcja programu [F1]"), QStringLiteral("&Ekran powitalny..."),
+            QStringLiteral("Panel „Następny krok”"), QStringLiteral("&Język programu (Language)"),
+            QStringLiteral("&Klawiatury obcych języków..."), QStringLiteral("-"), QStringLiteral("&O programie...")}));
+    EXPECT_EQ(Pozycje(okno.PopupZdjecia).size(), 8);
+    // The map backgrounds are one radio group with OpenStreetMap ticked.
+    EXPECT_TRUE(okno.Akcja(QStringLiteral("MnuPodkladOsm"))->isChecked());
+    EXPECT_FALSE(okno.Akcja(QStringLiteral("MnuPodkladKontur"))->isChecked());
+    EXPECT_TRUE(okno.Akcja(QStringLiteral("MnuPanelKroku"))->isCheckable());
+    EXPECT_FALSE(okno.Akcja(QStringLiteral("MnuDiagramyZapisane"))->isEnabled());
+    EXPECT_TRUE(okno.Akcja(QStringLiteral("MnuKoniec"))->isEnabled());
+}
+
+TEST_F(KroMainFormTest, KolumnyListyISiatek)
+{
+    TFormGlowne okno;
+    auto tytuly = [](const QAbstractItemModel* m) {
+        QStringList w;
+        for (int i = 0; i < m->columnCount(); ++i)
+            w << m->headerData(i, Qt::Horizontal).toString();
+        return w;
+    };
+    EXPECT_EQ(tytuly(okno.LvOsoby->model()),
+        (QStringList {
+            QStringLiteral("Nazwisko"), QStringLiteral("Imiona"), QStringLiteral("Ur."), QStringLiteral("Zm.")}));
+    EXPECT_EQ(tytuly(okno.SgZdarzenia->model()),
+        (QStringList {QStringLiteral("Zdarzenie"), QStringLiteral("Data"), QStringLiteral("Miejsce"),
+            QStringLiteral("Opis"), QStringLiteral("Skan"), QStringLiteral("Źr."), QStringLiteral("Dowód")}));
+    EXPECT_EQ(tytuly(okno.SgAtrybuty->model()), (QStringList {QStringLiteral("Pole"), QStringLiteral("Wartość")}));
+    EXPECT_EQ(okno.PcKarta->count(), 7);
+    EXPECT_EQ(okno.PcKarta->currentIndex(), 0);
+    EXPECT_EQ(okno.LblOsoba->text(), QStringLiteral("Nie wybrano osoby"));
+    EXPECT_FALSE(okno.PanelRocznice->isVisibleTo(&okno));
+}
+
+TEST_F(KroMainFormTest, KoniecZamykaOkno)
+{
+    TFormGlowne okno;
+    okno.show();
+    QApplication::processEvents();
+    okno.Akcja(QStringLiteral("MnuKoniec"))->trigger();
+    EXPECT_FALSE(okno.isVisible());
+}
+
+TEST_F(KroMainFormTest, WymagajRodzinyBezRodziny)
+{
+    TFormGlowne okno;
+    TOdpowiedzi odpowiedzi;
+    EXPECT_FALSE(okno.WymagajRodziny());
+    EXPECT_EQ(odpowiedzi.Teksty, QStringList {QStringLiteral("Najpierw otwórz rodzinę.")});
+}
+
+TRocznica Rocznica(qint32 rodzaj, const QString& opis, qint32 rok, qint32 ktora, qint32 dniDo = 0)
+{
+    TRocznica r;
+    r.Rodzaj = rodzaj;
+    r.Opis = opis;
+    r.Rok = rok;
+    r.Ktora = ktora;
+    r.DniDo = dniDo;
+    return r;
+}
+
+TEST_F(KroMainFormTest, PasekRocznic)
+{
+    NowaAktualna();
+    Oddaj();
+    TRoczniceLista dzis;
+    TRoczniceLista dalej;
+    UstawZrodloRocznic({[&](TKroDb&) { return dzis; },
+        [&](TKroDb&, qint32 dni, qint32 limit) {
+            EXPECT_EQ(dni, 7);
+            EXPECT_EQ(limit, 1);
+            return dalej;
+        }});
+    TFormGlowne okno;
+    okno.OtworzRodzine(Plik());
+    EXPECT_FALSE(okno.PanelRocznice->isVisibleTo(&okno));
+
+    dzis = {Rocznica(0, QStringLiteral("Jan"), 1900, 126), Rocznica(1, QStringLiteral("Jan i Anna"), 1925, 101),
+        Rocznica(2, QStringLiteral("Anna"), 1980, 46), Rocznica(0, QStringLiteral("Piotr"), 1990, 36),
+        Rocznica(0, QStringLiteral("Ewa"), 2000, 26)};
+    okno.PokazRocznice();
+    EXPECT_TRUE(okno.PanelRocznice->isVisibleTo(&okno));
+    EXPECT_EQ(okno.LblRocznice->text(),
+        QStringLiteral("Dziś: 126. rocznica urodzin: Jan (1900)     101. rocznica ślubu: Jan i Anna (1925)     "
+                       "46. rocznica śmierci: Anna (1980)   (i jeszcze 2)"));
+
+    dzis.clear();
+    dalej = {Rocznica(0, QStringLiteral("Ewa"), 2000, 26, 3)};
+    okno.PokazRocznice();
+    EXPECT_EQ(okno.LblRocznice->text(), QStringLiteral("Za 3 dni: 26. rocznica urodzin: Ewa (2000)"));
+    dalej = {Rocznica(0, QStringLiteral("Ewa"), 2000, 26, 1)};
+    okno.PokazRocznice();
+    EXPECT_EQ(okno.LblRocznice->text(), QStringLiteral("Za 1 dzień: 26. rocznica urodzin: Ewa (2000)"));
+
+    // Nothing ahead, or no family: the bar is hidden.
+    dalej.clear();
+    okno.PokazRocznice();
+    EXPECT_FALSE(okno.PanelRocznice->isVisibleTo(&okno));
+    dzis = {Rocznica(0, QStringLiteral("Jan"), 1900, 126)};
+    okno.Db.Zamknij();
+    okno.PokazRocznice();
+    EXPECT_FALSE(okno.PanelRocznice->isVisibleTo(&okno));
+}
+
+TEST(KroMainForm, PoprawnaNazwaRodziny)
+{
+    struct TPrzypadek {
+        QString Nazwa;
+        bool Poprawna;
+    };
+    const QList<TPrzypadek> przypadki = {
+        {QStringLiteral("Moja"), true},
+        {QStringLiteral("Kowalscy z Łodzi"), true},
+        {QString(100, u'x'), true},
+        {QString(), false},
+        {QStringLiteral(" Moja"), false},
+        {QStringLiteral("Moja "), false},
+        {QStringLiteral("a."), false},
+        {QString(101, u'x'), false},
+        {QStringLiteral("a\tb"), false},
+    };
+    for (const TPrzypadek& p : przypadki)
+        EXPECT_EQ(PoprawnaNazwaRodziny(p.Nazwa), p.Poprawna) << p.Nazwa.toStdString();
+    for (const QChar z : QStringLiteral("\"*/:<>?\\|"))
+        EXPECT_FALSE(PoprawnaNazwaRodziny(QStringLiteral("a") + z + u'b')) << QString(z).toStdString();
+}
+
+} // namespace
