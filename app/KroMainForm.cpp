@@ -383,11 +383,15 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
     SplitterGlowny->setSizes({420, 755});
     setCentralWidget(srodek);
 
+    // The bar's one text is a label of its own: the status tips of the menu
+    // items would wipe a temporary message.
     auto* pasek = new QStatusBar(this);
     pasek->setObjectName(QStringLiteral("StatusBar1"));
     pasek->setSizeGripEnabled(false);
     setStatusBar(pasek);
-    pasek->showMessage(rsBazaNieJestOtwarta);
+    LblPasekStanu = new QLabel(rsBazaNieJestOtwarta, pasek);
+    LblPasekStanu->setObjectName(QStringLiteral("LblPasekStanu"));
+    pasek->addWidget(LblPasekStanu, 1);
 
     ZbudujMenu();
     UstawKolumnyListy();
@@ -919,11 +923,11 @@ void TFormGlowne::PokazPasekStanu()
 {
     if (Db.Otwarta()) {
         const QFileInfo plik(Db.NazwaPliku());
-        statusBar()->showMessage(Formatuj(rsPasekStanu, {plik.completeBaseName(), qint64(FOsoby.size())}));
-        statusBar()->setToolTip(Formatuj(rsPlikRodziny, {QDir::toNativeSeparators(plik.absoluteFilePath())}));
+        LblPasekStanu->setText(Formatuj(rsPasekStanu, {plik.completeBaseName(), qint64(FOsoby.size())}));
+        LblPasekStanu->setToolTip(Formatuj(rsPlikRodziny, {QDir::toNativeSeparators(plik.absoluteFilePath())}));
     } else {
-        statusBar()->showMessage(rsRodzinaZamknieta);
-        statusBar()->setToolTip(QString());
+        LblPasekStanu->setText(rsRodzinaZamknieta);
+        LblPasekStanu->setToolTip(QString());
     }
 }
 

@@ -111,6 +111,8 @@ public:
     QPushButton* BtnPlanUsun;
     QPushButton* BtnPlanGotowe;
     QMenu* PopupZdjecia;
+    // The text of the status bar, its hint the family file's path.
+    QLabel* LblPasekStanu;
 
     // The menus, by the names their items keep.
     QMenu* MnuPlik;

@@ -21,13 +21,18 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeView>
 
+#include <cstdio>
+
 namespace {
+
+const char* const kZmiennaPomocnika = "KRO_TEST_RODZINA_ZAJETA";
 
 // Answers the message boxes the window shows, in order: each by the object
 // name of a button, "Yes" or "No"; boxes beyond the list get their default
@@ -91,7 +96,7 @@ protected:
 
     // Closes the builder's own connection so that the window may lock the file.
     void Oddaj() { db_.Zamknij(); }
-    QString Pasek(TFormGlowne& okno) const { return okno.statusBar()->currentMessage(); }
+    QString Pasek(TFormGlowne& okno) const { return okno.LblPasekStanu->text(); }
     QString Moja() const { return SciezkaProgramu(QStringLiteral("db/Moja.db")); }
 };
 
@@ -111,7 +116,7 @@ TEST_F(KroMainFormTest, PierwszePokazanieZakladaIOtwieraDomyslnaRodzine)
         EXPECT_EQ(WersjaSchematu(okno.Db), kWersjaSchematu);
         EXPECT_TRUE(DziennikZalozony(okno.Db));
         EXPECT_EQ(Pasek(okno), QStringLiteral("Rodzina: Moja     osób na liście: 0"));
-        EXPECT_EQ(okno.statusBar()->toolTip(), QStringLiteral("Plik rodziny: ") + QDir::toNativeSeparators(Moja()));
+        EXPECT_EQ(okno.LblPasekStanu->toolTip(), QStringLiteral("Plik rodziny: ") + QDir::toNativeSeparators(Moja()));
         EXPECT_EQ(CzytajUstawienie(QString::fromLatin1(UstRodzina)), QStringLiteral("Moja"));
         // A second show does not open the family again.
         okno.FormShow();
@@ -180,13 +185,35 @@ TEST_F(KroMainFormTest, BrakSkryptuSchematuZostawiaOknoBezRodziny)
     EXPECT_EQ(Pasek(okno), QStringLiteral("Baza nie jest otwarta"));
 }
 
-TEST_F(KroMainFormTest, ZajetaRodzinaNieZostajeOtwarta)
+// Run by the test below as a second process: holds the family of the
+// environment locked until its standard input closes.
+TEST(KroMainFormPomocnik, TrzymaRodzine)
+{
+    const QString plik = qEnvironmentVariable(kZmiennaPomocnika);
+    if (plik.isEmpty())
+        GTEST_SKIP() << "run by KroMainFormTest.RodzinaZajetaPrzezInnyProces as a second process";
+    TKroDb db;
+    db.Wylaczny = true;
+    db.Otworz(plik);
+    std::printf("gotowe\n");
+    std::fflush(stdout);
+    char znak = 0;
+    while (std::fread(&znak, 1, 1, stdin) == 1) { }
+}
+
+TEST_F(KroMainFormTest, RodzinaZajetaPrzezInnyProces)
 {
     NowaAktualna();
     Oddaj();
-    TKroDb inny;
-    inny.Wylaczny = true;
-    inny.Otworz(Plik());
+    QProcess inny;
+    QProcessEnvironment srodowisko = QProcessEnvironment::systemEnvironment();
+    srodowisko.insert(QString::fromLatin1(kZmiennaPomocnika), Plik());
+    inny.setProcessEnvironment(srodowisko);
+    inny.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=KroMainFormPomocnik.*")});
+    ASSERT_TRUE(inny.waitForStarted(10000));
+    while (!inny.readAllStandardOutput().contains("gotowe"))
+        ASSERT_TRUE(inny.waitForReadyRead(10000)) << "the second process did not lock the family";
+
     TFormGlowne okno;
     try {
         okno.OtworzRodzine(Plik());
@@ -196,6 +223,40 @@ TEST_F(KroMainFormTest, ZajetaRodzinaNieZostajeOtwarta)
     }
     EXPECT_FALSE(okno.Db.Otwarta());
     EXPECT_EQ(Pasek(okno), QStringLiteral("Rodzina nie jest otwarta"));
+    inny.closeWriteChannel();
+    ASSERT_TRUE(inny.waitForFinished(10000));
+    // Once the other program let go, the family opens.
+    okno.OtworzRodzine(Plik());
+    EXPECT_TRUE(okno.Db.Otwarta());
+}
+
+TEST_F(KroMainFormTest, PlikKtoryNieJestRodzinaNieZostajeOtwarty)
+{
+    struct TPrzypadek {
+        const char* Nazwa;
+        QByteArray Tresc;
+    };
+    const QList<TPrzypadek> przypadki = {
+        {"pusty plik", QByteArray()},
+        {"tekst", QByteArray("to nie jest baza rodziny\n")},
+    };
+    TFormGlowne okno;
+    for (const TPrzypadek& p : przypadki) {
+        QFile plik(Plik());
+        ASSERT_TRUE(plik.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        plik.write(p.Tresc);
+        plik.close();
+        EXPECT_THROW(okno.OtworzRodzine(Plik()), EKro) << p.Nazwa;
+        EXPECT_FALSE(okno.Db.Otwarta()) << p.Nazwa;
+        EXPECT_EQ(Pasek(okno), QStringLiteral("Rodzina nie jest otwarta")) << p.Nazwa;
+        // Text stays as it was. (An empty file is given a database header
+        // by the wrapper's lock before the check refuses it.)
+        if (p.Tresc.isEmpty())
+            continue;
+        QFile wynik(Plik());
+        ASSERT_TRUE(wynik.open(QIODevice::ReadOnly));
+        EXPECT_EQ(wynik.readAll(), p.Tresc) << p.Nazwa;
+    }
 }
 
 TEST_F(KroMainFormTest, NowszySchematOdmowiony)
