@@ -126,3 +126,15 @@ TEST_F(KroCzekanieWatek, KlepsydraPoSekundzie)
 #endif
 
 } // namespace
+
+#ifdef KRO_PROGRAM_CZEKANIA
+namespace {
+
+// The indicator over a window whose main thread is blocked.
+TEST_F(KroCzekanieWatek, DISABLED_Pokaz)
+{
+    QThread::msleep(8000);
+}
+
+} // namespace
+#endif

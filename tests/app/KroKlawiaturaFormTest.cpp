@@ -200,3 +200,14 @@ TEST_F(KroKlawiatura, PrzyDoleEkranuNadOknem)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KroKlawiatura, DISABLED_Pokaz)
+{
+    pole->setText("Kowalski");
+    PokazKlawiature(&okno, "ru");
+    QTest::qWait(8000);
+}
+
+} // namespace
