@@ -7,12 +7,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCollator>
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -168,14 +170,27 @@ QString LiteryAlfabetu(int nr)
     return WZakresie(nr) ? QString::fromUtf8(Alfabety[nr].Litery) : QString();
 }
 
-QList<int> WybraneAlfabety()
+namespace {
+
+// All alphabets by their names, letter case ignored, in the order of the
+// interface language.
+QList<int> AlfabetyWedlugNazw()
 {
     QList<int> wszystkie;
     for (int i = 0; i < IleAlfabetow; ++i)
         wszystkie.append(i);
-    std::stable_sort(wszystkie.begin(), wszystkie.end(), [](int a, int b) {
-        return QString::localeAwareCompare(NazwaAlfabetu(a).toCaseFolded(), NazwaAlfabetu(b).toCaseFolded()) < 0;
-    });
+    QCollator porzadek {QLocale(JezykProgramu().isEmpty() ? QStringLiteral("pl") : JezykProgramu())};
+    porzadek.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(wszystkie.begin(), wszystkie.end(),
+        [&porzadek](int a, int b) { return porzadek.compare(NazwaAlfabetu(a), NazwaAlfabetu(b)) < 0; });
+    return wszystkie;
+}
+
+} // namespace
+
+QList<int> WybraneAlfabety()
+{
+    const QList<int> wszystkie = AlfabetyWedlugNazw();
     const QString ustawienie = CzytajUstawienie(QString::fromLatin1(UstKlawiatury), QStringLiteral("*")).trimmed();
     if (ustawienie == QLatin1String("*"))
         return wszystkie;
@@ -394,13 +409,7 @@ bool WybierzAlfabety(QWidget* wlasciciel)
     auto* lista = new QListWidget(&okno);
     lista->setGeometry(10, 50, 420, 340);
     const QList<int> wybrane = WybraneAlfabety();
-    QList<int> wszystkie;
-    for (int i = 0; i < IleAlfabetow; ++i)
-        wszystkie.append(i);
-    std::stable_sort(wszystkie.begin(), wszystkie.end(), [](int a, int b) {
-        return QString::localeAwareCompare(NazwaAlfabetu(a).toCaseFolded(), NazwaAlfabetu(b).toCaseFolded()) < 0;
-    });
-    for (int a : wszystkie) {
+    for (int a : AlfabetyWedlugNazw()) {
         auto* element = new QListWidgetItem(NazwaAlfabetu(a), lista);
         element->setData(Qt::UserRole, a);
         element->setFlags(element->flags() | Qt::ItemIsUserCheckable);

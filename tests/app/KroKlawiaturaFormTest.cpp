@@ -12,10 +12,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -199,6 +201,34 @@ TEST_F(KroKlawiatura, PrzyDoleEkranuNadOknem)
     EXPECT_EQ(k->x(), obszar.left() + obszar.width() - k->width() - 8);
 }
 
+TEST(KroKlawiaturaFormTest, WyborAlfabetowZapisujeUstawienie)
+{
+    TKatalogTestowy program;
+    // Answers the choice dialog: clicks the buttons with the given captions.
+    auto odpowiedz = [](QStringList przyciski) {
+        QTimer::singleShot(50, [przyciski] {
+            QWidget* okno = QApplication::activeModalWidget();
+            ASSERT_NE(okno, nullptr);
+            EXPECT_EQ(okno->windowTitle(), "Klawiatury obcych języków");
+            for (const QString& tekst : przyciski)
+                for (QPushButton* b : okno->findChildren<QPushButton*>())
+                    if (b->text() == tekst)
+                        QTest::mouseClick(b, Qt::LeftButton);
+        });
+    };
+    odpowiedz({"Żadne", "OK"});
+    EXPECT_TRUE(WybierzAlfabety());
+    EXPECT_EQ(CzytajUstawienie(UstKlawiatury), "-");
+    odpowiedz({"Wszystkie", "Anuluj"});
+    EXPECT_FALSE(WybierzAlfabety());
+    EXPECT_EQ(CzytajUstawienie(UstKlawiatury), "-");
+    odpowiedz({"Wszystkie", "OK"});
+    EXPECT_TRUE(WybierzAlfabety());
+    const QStringList kody = CzytajUstawienie(UstKlawiatury).split(',');
+    EXPECT_EQ(kody.size(), IleAlfabetow);
+    EXPECT_EQ(WybraneAlfabety().size(), IleAlfabetow);
+}
+
 } // namespace
 
 namespace {
@@ -208,6 +238,17 @@ TEST_F(KroKlawiatura, DISABLED_Pokaz)
     pole->setText("Kowalski");
     PokazKlawiature(&okno, "ru");
     QTest::qWait(8000);
+}
+
+} // namespace
+
+namespace {
+
+TEST(KroKlawiaturaFormTest, DISABLED_PokazWybor)
+{
+    TKatalogTestowy program;
+    QTimer::singleShot(8000, [] { QApplication::activeModalWidget()->close(); });
+    WybierzAlfabety();
 }
 
 } // namespace

@@ -41,7 +41,9 @@ public:
             TAkcja akcja = akcje_.front();
             akcje_.pop_front();
             teksty.append(Tekst(okno));
-            akcja(okno);
+            // Run from the event loop, so that a box the action opens finds
+            // this timer free to fire again.
+            QTimer::singleShot(0, okno, [akcja, okno] { akcja(okno); });
         });
         zegar_.start();
     }
@@ -341,6 +343,27 @@ TEST_F(KroDziennikForm, OpisWpisuBezEtykiety)
     // A family without the journal lists nothing.
     TRodzinaTestowa stara(TRodzinaTestowa::TWersja::Stara);
     EXPECT_TRUE(WpisyDziennika(stara.db_, 0, QString(), 1000).isEmpty());
+}
+
+TEST_F(KroDziennikForm, PokazDziennikMowiCzyCofnieto)
+{
+    // Closed without an undo.
+    {
+        TOdpowiedzi odp({[](QWidget* okno) {
+            auto* d = qobject_cast<TFormDziennik*>(okno);
+            ASSERT_NE(d, nullptr);
+            QTest::mouseClick(d->BtnZamknij, Qt::LeftButton);
+        }});
+        EXPECT_FALSE(PokazDziennik(db_, jan, "Jan Kowalski"));
+        Czekaj(odp);
+    }
+    // The newest entry undone, then closed.
+    TOdpowiedzi odp(
+        {[](QWidget* okno) { QTest::mouseClick(qobject_cast<TFormDziennik*>(okno)->BtnCofnij, Qt::LeftButton); },
+            Przycisk(QMessageBox::Yes), [](QWidget* okno) { qobject_cast<QDialog*>(okno)->reject(); }});
+    EXPECT_TRUE(PokazDziennik(db_, 0, QString()));
+    Czekaj(odp);
+    EXPECT_EQ(Nazwisko(anna), "Łódzka");
 }
 
 TEST(KroDziennikFormEtykiety, RodzajeIStany)
