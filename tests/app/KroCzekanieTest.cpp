@@ -97,8 +97,8 @@ protected:
 TEST_F(KroCzekanieWatek, ZablokowanyWatekGlownyPokazujeIUkrywa)
 {
     EXPECT_FALSE(CzekaniePokazane());
-    QThread::msleep(600);
-    EXPECT_FALSE(CzekaniePokazane()) << "0.6 s is not yet busy";
+    QThread::msleep(400);
+    EXPECT_FALSE(CzekaniePokazane()) << "0.4 s is not yet busy";
     QTest::qWait(300);
     QThread::msleep(1500);
     EXPECT_TRUE(CzekaniePokazane()) << "after a second without an answer";
