@@ -511,6 +511,11 @@ void TKroDb::Polacz()
         = [&] { sqlite3_busy_timeout(db_, int(qMax<qint64>(0, kCzekanieNaBlokadeMs - czas.elapsed()))); };
     czekajReszte();
     Surowo(db_, QStringLiteral("PRAGMA cache_size = %1").arg(-65536).toUtf8().constData());
+    // Statement journals in memory: in exclusive locking mode the first one
+    // that outgrows its memory stays a file in the temporary folder for the
+    // life of the connection, and every later statement of a long block then
+    // writes each page it touches there (a system call per page).
+    Surowo(db_, "PRAGMA temp_store = MEMORY");
 
     const QString zajeta = Formatuj(rsRodzinaZajeta, {kCrLf, plik_, kCrLf, kCrLf});
     const bool usun = TrybDziennika.compare(QLatin1String("DELETE"), Qt::CaseInsensitive) == 0;
