@@ -1,7 +1,9 @@
 // The GEDCOM export of a generated family of 100,000 persons (names, 3 to 5
 // events each with places and notes, 50,000 unions with children, 5,000
 // sources with citations) in each dialect. Reports the size of the file and
-// the peak memory of the process as counters.
+// the peak memory of the process as counters. The header moment is fixed,
+// so runs of two builds can be compared byte for byte: with
+// KRO_BENCH_WYNIK_GED set to a folder, each dialect's file is kept there.
 #include "app/KroProgram.h"
 #include "core/KroDb.h"
 #include "core/KroMigrate.h"
@@ -9,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -120,9 +123,13 @@ void BM_Eksport(benchmark::State& stan)
     TOpcjeEksportu o;
     o.Standard = TStandardGed(stan.range(0));
     o.ChronZyjacych = true;
-    const QString plik = Rodzina().katalog.path() + QStringLiteral("/wynik.ged");
+    const QString katalog = qEnvironmentVariableIsEmpty("KRO_BENCH_WYNIK_GED")
+        ? Rodzina().katalog.path()
+        : qEnvironmentVariable("KRO_BENCH_WYNIK_GED");
+    const QString plik = katalog + QStringLiteral("/wynik%1.ged").arg(stan.range(0));
     for (auto _ : stan) {
         TGedExporter e(db, o);
+        e.Chwila = QDateTime(QDate(2026, 12, 19), QTime(12, 0));
         e.Eksportuj(plik);
         benchmark::DoNotOptimize(e.Wierszy);
     }
