@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <span>
 
 namespace {
 
@@ -36,17 +38,10 @@ const TNapis rsSumWiersze("krogedexport.rssumwiersze", "Wierszy:    %d");
 const TNapis rsSumChronione("krogedexport.rssumchronione", "Osoby żyjące zapisane bez dat i miejsc: %d");
 const TNapis rsSumPominiete("krogedexport.rssumpominiete", "Linie pominięte jako niezgodne ze standardem: %d");
 
-const QString kCont = QStringLiteral("CONT");
 // How much of the file is kept in memory before it goes to the disk.
 constexpr qsizetype kPorcja = 1 << 20;
-const QString kConc = QStringLiteral("CONC");
 
 const char* const kMiesiace[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
-QString Xref(char litera, int nr)
-{
-    return QStringLiteral("@%1%2@").arg(QChar::fromLatin1(litera)).arg(nr);
-}
 
 QString Zlacz(const QString& a, const QString& b)
 {
@@ -172,11 +167,80 @@ struct TRolaW {
     qint64 Osoba = 0;
 };
 
+// Rows of one kind grouped by the id of their owner, in the order they were
+// added: an array indexed by the id finds an owner's rows (a hash holds the
+// few owners whose ids are too large for the array).
+template <typename T> class TGrupyWgId {
+public:
+    void Dodaj(qint64 wlasciciel, const T& wiersz) { wejscie_.append({wlasciciel, wiersz}); }
+    // Sorts the rows by owner; called once after the last Dodaj.
+    void Zamknij()
+    {
+        std::stable_sort(
+            wejscie_.begin(), wejscie_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        wiersze_.reserve(wejscie_.size());
+        qint64 najwiekszy = 0;
+        for (const auto& w : std::as_const(wejscie_))
+            if (w.first >= 0 && w.first < kGranica)
+                najwiekszy = std::max(najwiekszy, w.first);
+        od_.fill(0, wejscie_.isEmpty() ? 0 : int(najwiekszy) + 2);
+        for (qsizetype i = 0; i < wejscie_.size(); ++i) {
+            const qint64 id = wejscie_[i].first;
+            wiersze_.append(wejscie_[i].second);
+            if (id >= 0 && id < kGranica) {
+                ++od_[int(id)];
+            } else {
+                auto& z = duze_[id];
+                if (z.second == 0)
+                    z.first = int(i);
+                ++z.second;
+            }
+        }
+        wejscie_.clear();
+        wejscie_.squeeze();
+        // Counts into starts: the rows of id k are [od_[k], od_[k + 1]);
+        // they come after the rows of negative ids in the sorted order.
+        int suma = 0;
+        for (const auto& [id, z] : std::as_const(duze_).asKeyValueRange())
+            if (id < 0)
+                suma += z.second;
+        for (qsizetype k = 0; k < od_.size(); ++k) {
+            const int ile = od_[k];
+            od_[k] = suma;
+            suma += ile;
+        }
+    }
+    // The rows of an owner: the first one and their number.
+    std::pair<const T*, int> Wiersze(qint64 id) const
+    {
+        if (id >= 0 && id < kGranica) {
+            if (id + 1 >= od_.size())
+                return {nullptr, 0};
+            return {wiersze_.constData() + od_[int(id)], od_[int(id) + 1] - od_[int(id)]};
+        }
+        const auto it = duze_.constFind(id);
+        return it == duze_.constEnd() ? std::pair<const T*, int>(nullptr, 0)
+                                      : std::pair<const T*, int>(wiersze_.constData() + it->first, it->second);
+    }
+
+private:
+    static constexpr qint64 kGranica = 1 << 22;
+    QVector<std::pair<qint64, T>> wejscie_;
+    QVector<T> wiersze_;
+    QVector<int> od_;
+    QHash<qint64, std::pair<int, int>> duze_;
+};
+
 // The details read once per run, keyed by their owner.
 struct TGedExporter::TSzczegoly {
     // Key: target kind letter (p person, e event, u union, c citation, s source) and id.
     static quint64 K(char rodzaj, qint64 id) { return (quint64(uchar(rodzaj)) << 56) | quint64(id); }
-    QHash<quint64, QVector<TCytowanieW>> Cytowania;
+    // Citations of persons, events and unions.
+    TGrupyWgId<TCytowanieW> CytowaniaOsob, CytowaniaZdarzen, CytowaniaZwiazkow;
+    const TGrupyWgId<TCytowanieW>& Cytowania(char rodzaj) const
+    {
+        return rodzaj == 'p' ? CytowaniaOsob : rodzaj == 'e' ? CytowaniaZdarzen : CytowaniaZwiazkow;
+    }
     QHash<quint64, QVector<TOdnosnikW>> Odnosniki;
     QHash<qint64, QVector<TRolaW>> Role;
     QHash<qint64, QStringList> Tlumaczenia; // "lang\tname"
@@ -282,36 +346,107 @@ bool TGedExporter::Dozwolony(const QString& tag)
     return d;
 }
 
-void TGedExporter::Fizyczna(int poziom, const QString& tag, const QByteArray& wartosc)
+bool TGedExporter::Dozwolony(const char* tag)
 {
-    Fizyczna(poziom, tag, wartosc.constData(), int(wartosc.size()));
+    auto it = dozwoloneLiteraly_.constFind(tag);
+    if (it != dozwoloneLiteraly_.constEnd())
+        return *it;
+    const bool d = Dozwolony(QString::fromLatin1(tag));
+    dozwoloneLiteraly_.insert(tag, d);
+    return d;
 }
 
-void TGedExporter::Fizyczna(int poziom, const QString& tag, const char* wartosc, int dlugosc)
+namespace {
+// The writers below put bytes through a raw pointer into room reserved at
+// the end of the output, which is cut back to what was written.
+char* Rezerwuj(QByteArray& b, qsizetype ile)
 {
-    if (poziom < 10) {
-        wyjscie_ += char('0' + poziom);
-    } else {
-        wyjscie_ += QByteArray::number(poziom);
+    const qsizetype bylo = b.size();
+    b.resize(bylo + ile);
+    return b.data() + bylo;
+}
+
+void Zakoncz(QByteArray& b, const char* koniec)
+{
+    b.truncate(koniec - b.constData());
+}
+
+char* PiszLiczbe(char* p, qint64 n)
+{
+    char t[24];
+    int k = 0;
+    quint64 v = n < 0 ? quint64(0) - quint64(n) : quint64(n);
+    do {
+        t[k++] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    if (n < 0)
+        *p++ = '-';
+    while (k > 0)
+        *p++ = t[--k];
+    return p;
+}
+
+// The start of a line: the level, a blank and the tag (at most 24 bytes
+// besides the tag).
+char* PiszPoczatek(char* p, int poziom, QLatin1StringView tag)
+{
+    p = PiszLiczbe(p, poziom);
+    *p++ = ' ';
+    memcpy(p, tag.data(), size_t(tag.size()));
+    return p + tag.size();
+}
+
+char* PiszXref(char* p, char litera, int nr)
+{
+    *p++ = '@';
+    *p++ = litera;
+    p = PiszLiczbe(p, nr);
+    *p++ = '@';
+    return p;
+}
+
+// The UTF-8 form of a text at p (at most 3 bytes a character); nullptr when
+// the text holds a surrogate, which the caller leaves to Qt's own conversion.
+char* PiszUtf8(char* p, QStringView t)
+{
+    for (QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            *p++ = char(u);
+        } else if (u < 0x800) {
+            *p++ = char(0xC0 | (u >> 6));
+            *p++ = char(0x80 | (u & 0x3F));
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            return nullptr;
+        } else {
+            *p++ = char(0xE0 | (u >> 12));
+            *p++ = char(0x80 | ((u >> 6) & 0x3F));
+            *p++ = char(0x80 | (u & 0x3F));
+        }
     }
-    wyjscie_ += ' ';
-    for (QChar c : tag)
-        wyjscie_ += char(c.unicode());
+    return p;
+}
+} // namespace
+
+void TGedExporter::Fizyczna(int poziom, QLatin1StringView tag, const char* wartosc, int dlugosc)
+{
+    char* p = Rezerwuj(wyjscie_, 24 + tag.size() + dlugosc + 3);
+    p = PiszPoczatek(p, poziom, tag);
     if (dlugosc > 0) {
-        wyjscie_ += ' ';
-        wyjscie_.append(wartosc, dlugosc);
+        *p++ = ' ';
+        memcpy(p, wartosc, size_t(dlugosc));
+        p += dlugosc;
     }
-    wyjscie_ += "\r\n";
+    *p++ = '\r';
+    *p++ = '\n';
+    Zakoncz(wyjscie_, p);
     ++Wierszy;
     Splucz();
 }
 
-void TGedExporter::LiniaZ(int poziom, const QString& tag, const QString& wartosc, bool data)
+void TGedExporter::LiniaZ(int poziom, QLatin1StringView tag, const QString& wartosc, bool data)
 {
-    if (!Dozwolony(tag)) {
-        ++Pominietych;
-        return;
-    }
     const bool ged7 = opcje_.Standard == sgGed7;
     // Most values need no escaping: plain text on one line.
     bool proste = !wartosc.endsWith(u' ');
@@ -324,11 +459,32 @@ void TGedExporter::LiniaZ(int poziom, const QString& tag, const QString& wartosc
     qsizetype od = 0;
     for (bool pierwsza = true;; pierwsza = false) {
         const qsizetype lf = oczyszczona.indexOf(u'\n', od);
-        const QByteArray b = QStringView(oczyszczona).mid(od, lf < 0 ? -1 : lf - od).toUtf8();
+        const QStringView kawalek = QStringView(oczyszczona).mid(od, lf < 0 ? -1 : lf - od);
         const int p = pierwsza ? poziom : poziom + 1;
-        const QString& t = pierwsza ? tag : kCont;
+        const QLatin1StringView t = pierwsza ? tag : QLatin1StringView("CONT");
+        // A part that cannot pass 180 bytes goes straight into the output.
+        if ((ged7 || kawalek.size() * 3 <= 180) && !kawalek.isEmpty()) {
+            const qsizetype bylo = wyjscie_.size();
+            char* w = Rezerwuj(wyjscie_, 24 + t.size() + 1 + 3 * kawalek.size() + 2);
+            w = PiszPoczatek(w, p, t);
+            *w++ = ' ';
+            w = PiszUtf8(w, kawalek);
+            if (w) {
+                *w++ = '\r';
+                *w++ = '\n';
+                Zakoncz(wyjscie_, w);
+                ++Wierszy;
+                Splucz();
+                if (lf < 0)
+                    break;
+                od = lf + 1;
+                continue;
+            }
+            wyjscie_.truncate(bylo);
+        }
+        const QByteArray b = kawalek.toUtf8();
         if (ged7 || b.size() <= 180) {
-            Fizyczna(p, t, b);
+            Fizyczna(p, t, b.constData(), int(b.size()));
         } else {
             int n = PunktCiecia(b);
             Fizyczna(p, t, b.constData(), n);
@@ -336,7 +492,7 @@ void TGedExporter::LiniaZ(int poziom, const QString& tag, const QString& wartosc
             while (reszta < b.size()) {
                 const QByteArray r = QByteArray::fromRawData(b.constData() + reszta, b.size() - reszta);
                 n = PunktCiecia(r);
-                Fizyczna(poziom + 1, kConc, r.constData(), n);
+                Fizyczna(poziom + 1, QLatin1StringView("CONC"), r.constData(), n);
                 reszta += n;
             }
         }
@@ -346,9 +502,45 @@ void TGedExporter::LiniaZ(int poziom, const QString& tag, const QString& wartosc
     }
 }
 
+namespace {
+// A tag of the QString forms as Latin-1 bytes: tags are short ASCII words.
+class TTagLatin1 {
+public:
+    explicit TTagLatin1(const QString& tag)
+    {
+        if (tag.size() < qsizetype(sizeof(b_))) {
+            n_ = int(tag.size());
+            for (int i = 0; i < n_; ++i)
+                b_[i] = char(tag.at(i).unicode());
+        } else {
+            dlugi_ = tag.toLatin1();
+        }
+    }
+    QLatin1StringView Widok() const { return dlugi_.isNull() ? QLatin1StringView(b_, n_) : QLatin1StringView(dlugi_); }
+
+private:
+    char b_[32];
+    int n_ = 0;
+    QByteArray dlugi_;
+};
+} // namespace
+
 void TGedExporter::Linia(int poziom, const QString& tag, const QString& wartosc)
 {
-    LiniaZ(poziom, tag, wartosc, false);
+    if (!Dozwolony(tag)) {
+        ++Pominietych;
+        return;
+    }
+    LiniaZ(poziom, TTagLatin1(tag).Widok(), wartosc, false);
+}
+
+void TGedExporter::Linia(int poziom, const char* tag, const QString& wartosc)
+{
+    if (!Dozwolony(tag)) {
+        ++Pominietych;
+        return;
+    }
+    LiniaZ(poziom, QLatin1StringView(tag), wartosc, false);
 }
 
 void TGedExporter::LiniaWskaznika(int poziom, const QString& tag, const QString& xref)
@@ -359,7 +551,26 @@ void TGedExporter::LiniaWskaznika(int poziom, const QString& tag, const QString&
         ++Pominietych;
         return;
     }
-    Fizyczna(poziom, tag, xref.toUtf8());
+    const QByteArray b = xref.toUtf8();
+    Fizyczna(poziom, TTagLatin1(tag).Widok(), b.constData(), int(b.size()));
+}
+
+void TGedExporter::LiniaWskaznika(int poziom, const char* tag, char litera, int nr)
+{
+    if (!Dozwolony(tag)) {
+        ++Pominietych;
+        return;
+    }
+    const QLatin1StringView t(tag);
+    char* p = Rezerwuj(wyjscie_, 24 + t.size() + 1 + 16 + 2);
+    p = PiszPoczatek(p, poziom, t);
+    *p++ = ' ';
+    p = PiszXref(p, litera, nr);
+    *p++ = '\r';
+    *p++ = '\n';
+    Zakoncz(wyjscie_, p);
+    ++Wierszy;
+    Splucz();
 }
 
 void TGedExporter::LiniaRekordu(const QString& xref, const QString& tag)
@@ -373,13 +584,34 @@ void TGedExporter::LiniaRekordu(const QString& xref, const QString& tag)
     Splucz();
 }
 
+void TGedExporter::LiniaRekordu(char litera, int nr, const char* tag)
+{
+    const QLatin1StringView t(tag);
+    char* p = Rezerwuj(wyjscie_, 2 + 16 + 1 + t.size() + 2);
+    *p++ = '0';
+    *p++ = ' ';
+    p = PiszXref(p, litera, nr);
+    *p++ = ' ';
+    memcpy(p, t.data(), size_t(t.size()));
+    p += t.size();
+    *p++ = '\r';
+    *p++ = '\n';
+    Zakoncz(wyjscie_, p);
+    ++Wierszy;
+    Splucz();
+}
+
 void TGedExporter::LiniaDaty(int poziom, const TKroDate& data)
 {
     const bool ged7 = opcje_.Standard == sgGed7;
     const QString tekst = ged7 ? DataGedcom7(data) : DataGedcom551(data);
     if (tekst.isEmpty())
         return;
-    LiniaZ(poziom, QStringLiteral("DATE"), tekst, true);
+    if (!Dozwolony("DATE")) {
+        ++Pominietych;
+    } else {
+        LiniaZ(poziom, QLatin1StringView("DATE"), tekst, true);
+    }
     if (ged7) {
         const QString dwa = TekstDatyDwustylowej(data);
         if (!dwa.isEmpty())
@@ -538,8 +770,13 @@ void TGedExporter::WczytajSzczegoly()
             c.Jezyk = w->PoleNr(12).JakoTekst();
             c.Nota = w->PoleNr(13).JakoTekst();
             const QString typ = w->PoleNr(14).JakoTekst();
-            s.Cytowania[TSzczegoly::K(typ.at(0).toLatin1(), w->PoleNr(15).JakoLiczba64())].append(c);
+            const qint64 cel = w->PoleNr(15).JakoLiczba64();
+            const char rodzaj = typ.at(0).toLatin1();
+            (rodzaj == 'p' ? s.CytowaniaOsob : rodzaj == 'e' ? s.CytowaniaZdarzen : s.CytowaniaZwiazkow).Dodaj(cel, c);
         }
+        s.CytowaniaOsob.Zamknij();
+        s.CytowaniaZdarzen.Zamknij();
+        s.CytowaniaZwiazkow.Zamknij();
     }
     if (opcje_.Dokumenty) {
         for (auto w = db_.Wiersze(QStringLiteral(
@@ -751,7 +988,7 @@ void TGedExporter::PiszOsoby()
     for (; osoby.Przy(osoby.L(0)); osoby.Dalej()) {
         const qint64 id = osoby.L(0);
         const bool p = Chroniona(id);
-        LiniaRekordu(Xref('I', NrOsoby(id)), "INDI");
+        LiniaRekordu('I', NrOsoby(id), "INDI");
 
         formy_.clear();
         for (bool jest = formy.Przy(id); jest; formy.Dalej(), jest = formy.Przy(id)) {
@@ -876,13 +1113,13 @@ void TGedExporter::PiszOsoby()
         for (bool jest = zwiazki.Przy(id); jest; zwiazki.Dalej(), jest = zwiazki.Przy(id)) {
             const int nr = NrRodziny(zwiazki.L(1));
             if (nr > 0)
-                LiniaWskaznika(1, "FAMS", Xref('F', nr));
+                LiniaWskaznika(1, "FAMS", 'F', nr);
         }
         for (bool jest = dzieci.Przy(id); jest; dzieci.Dalej(), jest = dzieci.Przy(id)) {
             const int nr = NrRodziny(dzieci.L(1));
             if (nr <= 0)
                 continue;
-            LiniaWskaznika(1, "FAMC", Xref('F', nr));
+            LiniaWskaznika(1, "FAMC", 'F', nr);
             const QString f = dzieci.T(2);
             const QString m = dzieci.T(3);
             if (f == m && (f == u"birth" || f == u"adopted" || f == u"foster")) {
@@ -898,8 +1135,8 @@ void TGedExporter::PiszOsoby()
             }
         }
         if (!p) {
-            PiszCytowania(1, "person", id);
-            PiszOdnosnikiDokumentow(1, "person", id);
+            PiszCytowania(1, 'p', id);
+            PiszOdnosnikiDokumentow(1, 'p', id);
         }
         const QString uuid = osoby.T(1);
         Linia(1, st == sgGed551 ? QStringLiteral("REFN") : g7 ? QStringLiteral("UID") : QStringLiteral("_UID"), uuid);
@@ -1025,8 +1262,8 @@ void TGedExporter::PiszZdarzenie(int l, const QString& tag, const TZdarzenieW& z
             Linia(l + 1, "_PROOF", z.Uzasadnienie);
     }
     PiszRole(l + 1, z.Id);
-    PiszCytowania(l + 1, "event", z.Id);
-    PiszOdnosnikiDokumentow(l + 1, "event", z.Id);
+    PiszCytowania(l + 1, 'e', z.Id);
+    PiszOdnosnikiDokumentow(l + 1, 'e', z.Id);
 }
 
 void TGedExporter::PiszAdres(int l, qint64 idAdresu)
@@ -1075,7 +1312,7 @@ void TGedExporter::PiszRole(int l, qint64 idZdarzenia)
         for (const TRolaW& r : *it) {
             const int nr = NrOsoby(r.Osoba);
             if (nr > 0) {
-                LiniaWskaznika(l, "ASSO", Xref('I', nr));
+                LiniaWskaznika(l, "ASSO", 'I', nr);
             } else {
                 LiniaWskaznika(l, "ASSO", "@VOID@");
                 Linia(l + 1, "PHRASE", r.Nazwa);
@@ -1126,19 +1363,19 @@ void TGedExporter::PiszRole(int l, qint64 idZdarzenia)
         Linia(l, "NOTE", PrefiksNotatki(neUczestnicy) + inni.join(sep));
 }
 
-void TGedExporter::PiszCytowania(int l, const QString& rodzaj, qint64 id)
+void TGedExporter::PiszCytowania(int l, char rodzaj, qint64 id)
 {
     if (!opcje_.Zrodla)
         return;
-    const auto it = sz_->Cytowania.constFind(TSzczegoly::K(rodzaj.at(0).toLatin1(), id));
-    if (it == sz_->Cytowania.constEnd())
+    const auto [pierwsze, ile] = sz_->Cytowania(rodzaj).Wiersze(id);
+    if (ile == 0)
         return;
     const bool g7 = opcje_.Standard == sgGed7;
-    for (const TCytowanieW& c : *it) {
+    for (const TCytowanieW& c : std::span(pierwsze, size_t(ile))) {
         const int nr = NrZrodla(c.Zrodlo);
         if (nr <= 0)
             continue;
-        LiniaWskaznika(l, "SOUR", Xref('S', nr));
+        LiniaWskaznika(l, "SOUR", 'S', nr);
         const QString strona = Przytnij(c.Strona), akt = Przytnij(c.Akt), rodz = Przytnij(c.Rodzaj),
                       dataAktu = Przytnij(c.DataAktu);
         if (opcje_.Standard == sgGed551) {
@@ -1186,23 +1423,23 @@ void TGedExporter::PiszCytowania(int l, const QString& rodzaj, qint64 id)
             Linia(l + 1, "NOTE", PrefiksNotatki(neTlumaczenie) + Przytnij(c.Tlumaczenie));
         if (!Przytnij(c.Nota).isEmpty())
             Linia(l + 1, "NOTE", Przytnij(c.Nota));
-        PiszOdnosnikiDokumentow(l + 1, "citation", c.Id);
+        PiszOdnosnikiDokumentow(l + 1, 'c', c.Id);
         ++Cytowan;
     }
 }
 
-void TGedExporter::PiszOdnosnikiDokumentow(int l, const QString& rodzaj, qint64 id)
+void TGedExporter::PiszOdnosnikiDokumentow(int l, char rodzaj, qint64 id)
 {
     if (!opcje_.Dokumenty)
         return;
-    const auto it = sz_->Odnosniki.constFind(TSzczegoly::K(rodzaj.at(0).toLatin1(), id));
+    const auto it = sz_->Odnosniki.constFind(TSzczegoly::K(rodzaj, id));
     if (it == sz_->Odnosniki.constEnd())
         return;
     for (const TOdnosnikW& o : *it) {
         const int nr = NrDokumentu(o.Dokument);
         if (nr <= 0)
             continue;
-        LiniaWskaznika(l, "OBJE", Xref('O', nr));
+        LiniaWskaznika(l, "OBJE", 'O', nr);
         if (opcje_.Standard == sgGed7 && !Przytnij(o.Podpis).isEmpty())
             Linia(l + 1, "TITL", Przytnij(o.Podpis));
         if (UzywaRozszerzen()) {
@@ -1257,7 +1494,7 @@ void TGedExporter::PiszRodziny()
         const qint64 id = rodziny.L(0);
         const QString rodzaj = rodziny.T(1);
         const QString status = rodziny.T(2);
-        LiniaRekordu(Xref('F', NrRodziny(id)), "FAM");
+        LiniaRekordu('F', NrRodziny(id), "FAM");
 
         qint64 maz = 0, zona = 0;
         for (bool jest = partnerzy.Przy(id); jest; partnerzy.Dalej(), jest = partnerzy.Przy(id)) {
@@ -1273,15 +1510,15 @@ void TGedExporter::PiszRodziny()
                 drugi = osoba;
         }
         if (NrOsoby(maz) > 0)
-            LiniaWskaznika(1, "HUSB", Xref('I', NrOsoby(maz)));
+            LiniaWskaznika(1, "HUSB", 'I', NrOsoby(maz));
         if (NrOsoby(zona) > 0)
-            LiniaWskaznika(1, "WIFE", Xref('I', NrOsoby(zona)));
+            LiniaWskaznika(1, "WIFE", 'I', NrOsoby(zona));
 
         for (bool jest = dzieci.Przy(id); jest; dzieci.Dalej(), jest = dzieci.Przy(id)) {
             const int nr = NrOsoby(dzieci.L(1));
             if (nr <= 0)
                 continue;
-            LiniaWskaznika(1, "CHIL", Xref('I', nr));
+            LiniaWskaznika(1, "CHIL", 'I', nr);
             const QString f = dzieci.T(2), m = dzieci.T(3);
             if (serwis && !(f == u"birth" && m == u"birth")) {
                 Linia(2, "_FREL", EtykietaPochodzenia(f));
@@ -1323,8 +1560,8 @@ void TGedExporter::PiszRodziny()
             Linia(1, "_STATUS", Przytnij(status));
         if (!Przytnij(rodziny.T(3)).isEmpty())
             Linia(1, "NOTE", Przytnij(rodziny.T(3)));
-        PiszCytowania(1, "union", id);
-        PiszOdnosnikiDokumentow(1, "union", id);
+        PiszCytowania(1, 'u', id);
+        PiszOdnosnikiDokumentow(1, 'u', id);
         ++Rodzin;
     }
 }
@@ -1342,7 +1579,7 @@ void TGedExporter::PiszZrodla()
          !w->KoniecWierszy; w->Dalej()) {
         const qint64 id = w->PoleNr(0).JakoLiczba64();
         const auto t = [&](int i) { return Przytnij(w->PoleNr(i).JakoTekst()); };
-        LiniaRekordu(Xref('S', NrZrodla(id)), "SOUR");
+        LiniaRekordu('S', NrZrodla(id), "SOUR");
         if (!t(1).isEmpty())
             Linia(1, "TITL", t(1));
         if (!t(2).isEmpty())
@@ -1351,7 +1588,7 @@ void TGedExporter::PiszZrodla()
             Linia(1, "PUBL", t(3));
         const int repo = NrRepozytorium(w->PoleNr(7).JakoLiczba64());
         if (repo > 0) {
-            LiniaWskaznika(1, "REPO", Xref('R', repo));
+            LiniaWskaznika(1, "REPO", 'R', repo);
             if (!t(4).isEmpty())
                 Linia(2, "CALN", t(4));
         } else if (!t(4).isEmpty()) {
@@ -1369,7 +1606,7 @@ void TGedExporter::PiszZrodla()
             Linia(1, "_SRCLEVEL", t(8));
         if (!t(6).isEmpty())
             Linia(1, "NOTE", t(6));
-        PiszOdnosnikiDokumentow(1, "source", id);
+        PiszOdnosnikiDokumentow(1, 's', id);
         ++Zrodel;
     }
 }
@@ -1383,7 +1620,7 @@ void TGedExporter::PiszRepozytoria()
              "COALESCE(note, '') FROM repository ORDER BY id"));
          !w->KoniecWierszy; w->Dalej()) {
         const auto t = [&](int i) { return Przytnij(w->PoleNr(i).JakoTekst()); };
-        LiniaRekordu(Xref('R', NrRepozytorium(w->PoleNr(0).JakoLiczba64())), "REPO");
+        LiniaRekordu('R', NrRepozytorium(w->PoleNr(0).JakoLiczba64()), "REPO");
         Linia(1, "NAME", t(1));
         if (!t(2).isEmpty())
             Linia(1, "ADDR", t(2));
@@ -1422,7 +1659,7 @@ void TGedExporter::PiszDokumenty()
         const auto t = [&](int i) { return Przytnij(w->PoleNr(i).JakoTekst()); };
         if (t(1).isEmpty())
             continue;
-        LiniaRekordu(Xref('O', NrDokumentu(w->PoleNr(0).JakoLiczba64())), "OBJE");
+        LiniaRekordu('O', NrDokumentu(w->PoleNr(0).JakoLiczba64()), "OBJE");
         Linia(1, "FILE", SciezkaDokumentu(t(1)));
         const QString forma = g7 ? t(3) : t(2);
         if (!forma.isEmpty()) {

@@ -69,6 +69,11 @@ public:
     void LiniaWskaznika(int poziom, const QString& tag, const QString& xref);
     void LiniaRekordu(const QString& xref, const QString& tag);
     void LiniaDaty(int poziom, const TKroDate& data);
+    // The same for a tag given as a literal, and a pointer to record nr of
+    // the kind litera (I, F, S, R, O), the forms the record writers use.
+    void Linia(int poziom, const char* tag, const QString& wartosc);
+    void LiniaWskaznika(int poziom, const char* tag, char litera, int nr);
+    void LiniaRekordu(char litera, int nr, const char* tag);
 
     int NrOsoby(qint64 id) const { return Nr(nrOsob_, id); }
     int NrRodziny(qint64 id) const { return Nr(nrRodzin_, id); }
@@ -94,10 +99,10 @@ private:
         return id >= 1 && id < tabela.size() ? tabela[int(id)] : 0;
     }
     bool Dozwolony(const QString& tag);
+    bool Dozwolony(const char* tag);
     void Splucz();
-    void Fizyczna(int poziom, const QString& tag, const QByteArray& wartosc);
-    void Fizyczna(int poziom, const QString& tag, const char* wartosc, int dlugosc);
-    void LiniaZ(int poziom, const QString& tag, const QString& wartosc, bool data);
+    void Fizyczna(int poziom, QLatin1StringView tag, const char* wartosc, int dlugosc);
+    void LiniaZ(int poziom, QLatin1StringView tag, const QString& wartosc, bool data);
 
     void NumerujRekordy();
     void WczytajSzczegoly();
@@ -111,8 +116,8 @@ private:
     void PiszAdres(int poziom, qint64 idAdresu);
     void PiszTlumaczeniaMiejsca(int poziom, qint64 idMiejsca);
     void PiszRole(int poziom, qint64 idZdarzenia);
-    void PiszCytowania(int poziom, const QString& rodzaj, qint64 id);
-    void PiszOdnosnikiDokumentow(int poziom, const QString& rodzaj, qint64 id);
+    void PiszCytowania(int poziom, char rodzaj, qint64 id);
+    void PiszOdnosnikiDokumentow(int poziom, char rodzaj, qint64 id);
     void PiszRodziny();
     void PiszZrodla();
     void PiszRepozytoria();
@@ -125,6 +130,7 @@ private:
     QByteArray wyjscie_; // the lines not yet written out
     QSaveFile* zapis_ = nullptr;
     QHash<QString, bool> dozwolone_;
+    QHash<const char*, bool> dozwoloneLiteraly_; // keyed by the literal's address
     QVector<qint32> nrOsob_, nrRodzin_, nrZrodel_, nrRepo_, nrDok_;
     QVector<char> zyjacy_;
     std::unique_ptr<TSzczegoly> sz_;
