@@ -97,21 +97,32 @@ public:
     TStrumien(TKroDb& db, const QString& sql)
         : w_(db.Wiersze(sql))
     {
+        Klucz();
     }
     bool Przy(qint64 klucz)
     {
-        while (w_ && !w_->KoniecWierszy && w_->PoleNr(0).JakoLiczba64() < klucz)
-            w_->Dalej();
-        return w_ && !w_->KoniecWierszy && w_->PoleNr(0).JakoLiczba64() == klucz;
+        while (!koniec_ && klucz_ < klucz)
+            Dalej();
+        return !koniec_ && klucz_ == klucz;
     }
-    void Dalej() { w_->Dalej(); }
+    void Dalej()
+    {
+        w_->Dalej();
+        Klucz();
+    }
     QString T(int i) const { return w_->PoleNr(i).JakoTekst(); }
-    qint64 L(int i) const { return w_->PoleNr(i).JakoLiczba64(); }
-    double U(int i) const { return w_->PoleNr(i).JakoUlamek(); }
-    bool N(int i) const { return w_->PoleNr(i).CzyNull(); }
+    qint64 L(int i) const { return i == 0 ? klucz_ : w_->PoleNr(i).JakoLiczba64(); }
 
 private:
+    // The key of the current row is read once.
+    void Klucz()
+    {
+        koniec_ = !w_ || w_->KoniecWierszy;
+        klucz_ = koniec_ ? 0 : w_->PoleNr(0).JakoLiczba64();
+    }
     std::unique_ptr<TKroWiersze> w_;
+    bool koniec_ = true;
+    qint64 klucz_ = 0;
 };
 
 // Calendar escapes left whole: at the start of any value, and anywhere in a
@@ -231,10 +242,18 @@ private:
     QHash<qint64, std::pair<int, int>> duze_;
 };
 
+// A place as the events show it.
+struct TMiejsceW {
+    QString Nazwa;
+    bool MaNazwe = false, MaWspolrzedne = false;
+    double Lat = 0, Lon = 0;
+};
+
 // The details read once per run, keyed by their owner.
 struct TGedExporter::TSzczegoly {
     // Key: target kind letter (p person, e event, u union, c citation, s source) and id.
     static quint64 K(char rodzaj, qint64 id) { return (quint64(uchar(rodzaj)) << 56) | quint64(id); }
+    TGrupyWgId<TMiejsceW> Miejsca; // by id
     // Citations of persons, events and unions.
     TGrupyWgId<TCytowanieW> CytowaniaOsob, CytowaniaZdarzen, CytowaniaZwiazkow;
     const TGrupyWgId<TCytowanieW>& Cytowania(char rodzaj) const
@@ -745,6 +764,18 @@ void TGedExporter::WczytajSzczegoly()
     s.MaPoziom = db_.KolumnaIstnieje("source", "source_level");
     s.MaZrodloMediow = db_.KolumnaIstnieje("media", "source_id");
 
+    // The places, which the events name by id.
+    for (auto w = db_.Wiersze(QStringLiteral("SELECT id, name, lat, lon FROM place ORDER BY id")); !w->KoniecWierszy;
+         w->Dalej()) {
+        TMiejsceW m;
+        m.MaNazwe = !w->PoleNr(1).CzyNull();
+        m.Nazwa = w->PoleNr(1).JakoTekst();
+        m.MaWspolrzedne = !w->PoleNr(2).CzyNull();
+        m.Lat = w->PoleNr(2).JakoUlamek();
+        m.Lon = w->PoleNr(3).JakoUlamek();
+        s.Miejsca.Dodaj(w->PoleNr(0).JakoLiczba64(), m);
+    }
+    s.Miejsca.Zamknij();
     if (opcje_.Zrodla) {
         for (auto w = db_.Wiersze(QStringLiteral(
                  "SELECT c.id, c.source_id, COALESCE(c.page, ''), COALESCE(c.act_no, ''), COALESCE(c.act_type, ''), "
@@ -886,7 +917,7 @@ QString KolumnyZdarzenia(bool adresy, bool archiwum, bool ocena)
     return QStringLiteral(
                "e.id, e.event_type, e.date_y, e.date_m, e.date_d, e.date_y2, e.date_m2, e.date_d2, e.date_qual, "
                "COALESCE(e.date_cal, 'gregorian'), COALESCE(e.date_dual, 0), COALESCE(e.date_text, ''), "
-               "COALESCE(pl.name, e.place_text, ''), COALESCE(pl.id, 0), pl.lat, pl.lon, COALESCE(e.description, ''), "
+               "COALESCE(e.place_text, ''), COALESCE(e.place_id, 0), NULL, NULL, COALESCE(e.description, ''), "
                "COALESCE(e.note, ''), COALESCE(e.age_text, ''), ")
         + (adresy ? QStringLiteral("COALESCE(e.address_id, 0), ") : QStringLiteral("0, "))
         + (archiwum
@@ -920,17 +951,25 @@ TKroDate DataWiersza(const TStrumien& s, int od, bool zDrugaData = true)
     return d;
 }
 
-TGedExporter::TZdarzenieW ZdarzenieWiersza(const TStrumien& s)
+// The place comes from the places in memory: its name, or the event's own
+// text when the place has none or the event names no place that exists.
+TGedExporter::TZdarzenieW ZdarzenieWiersza(const TStrumien& s, const TGrupyWgId<TMiejsceW>& miejsca)
 {
     TGedExporter::TZdarzenieW z;
     z.Id = s.L(1);
     z.Typ = s.T(2);
     z.Data = DataWiersza(s, 3);
-    z.Miejsce = Przytnij(s.T(13));
-    z.MiejsceId = s.L(14);
-    z.MaWspolrzedne = !s.N(15);
-    z.Lat = s.U(15);
-    z.Lon = s.U(16);
+    const qint64 idMiejsca = s.L(14);
+    const auto [m, ile] = idMiejsca != 0 ? miejsca.Wiersze(idMiejsca) : std::pair<const TMiejsceW*, int>(nullptr, 0);
+    if (ile > 0) {
+        z.Miejsce = Przytnij(m->MaNazwe ? m->Nazwa : s.T(13));
+        z.MiejsceId = idMiejsca;
+        z.MaWspolrzedne = m->MaWspolrzedne;
+        z.Lat = m->Lat;
+        z.Lon = m->Lon;
+    } else {
+        z.Miejsce = Przytnij(s.T(13));
+    }
     z.Opis = Przytnij(s.T(17));
     z.Nota = Przytnij(s.T(18));
     z.Wiek = Przytnij(s.T(19));
@@ -968,7 +1007,7 @@ void TGedExporter::PiszOsoby()
             .arg(sz.MaWymuszone ? QStringLiteral("COALESCE(is_forced, 0)") : QStringLiteral("0")));
     TStrumien zdarzenia(db_,
         QStringLiteral("SELECT e.person_id, ") + KolumnyZdarzenia(sz.MaAdresy, sz.MaArchiwum, sz.MaOcene)
-            + QStringLiteral(" FROM event e LEFT JOIN place pl ON pl.id = e.place_id WHERE e.person_id IS NOT NULL "
+            + QStringLiteral(" FROM event e WHERE e.person_id IS NOT NULL "
                              "ORDER BY e.person_id, COALESCE(e.date_sort, 99999999), e.id"));
     TStrumien pola(db_,
         QStringLiteral("SELECT a.person_id, a.id, a.attr_key, COALESCE(a.attr_value, ''), a.date_y, a.date_m, "
@@ -1048,7 +1087,7 @@ void TGedExporter::PiszOsoby()
 
         bool maZgon = false;
         for (bool jest = zdarzenia.Przy(id); jest; zdarzenia.Dalej(), jest = zdarzenia.Przy(id)) {
-            const TZdarzenieW z = ZdarzenieWiersza(zdarzenia);
+            const TZdarzenieW z = ZdarzenieWiersza(zdarzenia, sz_->Miejsca);
             if (z.Typ == u"death")
                 maZgon = true;
             QString tag = TagZdarzenia(z.Typ);
@@ -1486,7 +1525,7 @@ void TGedExporter::PiszRodziny()
                        "WHERE union_id IS NOT NULL ORDER BY union_id, sort_order, id"));
     TStrumien zdarzenia(db_,
         QStringLiteral("SELECT e.union_id, ") + KolumnyZdarzenia(false, false, sz_->MaOcene)
-            + QStringLiteral(" FROM event e LEFT JOIN place pl ON pl.id = e.place_id WHERE e.union_id IS NOT NULL "
+            + QStringLiteral(" FROM event e WHERE e.union_id IS NOT NULL "
                              "AND NOT (COALESCE(e.is_derived, 0) = 1) "
                              "ORDER BY e.union_id, COALESCE(e.date_sort, 99999999), e.id"));
 
@@ -1527,7 +1566,7 @@ void TGedExporter::PiszRodziny()
         }
 
         for (bool jest = zdarzenia.Przy(id); jest; zdarzenia.Dalej(), jest = zdarzenia.Przy(id)) {
-            const TZdarzenieW z = ZdarzenieWiersza(zdarzenia);
+            const TZdarzenieW z = ZdarzenieWiersza(zdarzenia, sz_->Miejsca);
             QString tag = TagZdarzeniaZwiazku(z.Typ);
             QString typ;
             if (tag.isEmpty()) {
