@@ -153,7 +153,7 @@ struct TGedExporter::TZdarzenieW {
     QString Miejsce;
     qint64 MiejsceId = 0;
     bool MaWspolrzedne = false;
-    double Lat = 0, Lon = 0;
+    QString Szerokosc, Dlugosc;
     QString Opis, Nota, Wiek;
     qint64 AdresId = 0;
     QString Instytucja, Zawod;
@@ -246,7 +246,7 @@ private:
 struct TMiejsceW {
     QString Nazwa;
     bool MaNazwe = false, MaWspolrzedne = false;
-    double Lat = 0, Lon = 0;
+    QString Szerokosc, Dlugosc; // the LATI and LONG values, written once per place
 };
 
 // The details read once per run, keyed by their owner.
@@ -771,8 +771,10 @@ void TGedExporter::WczytajSzczegoly()
         m.MaNazwe = !w->PoleNr(1).CzyNull();
         m.Nazwa = w->PoleNr(1).JakoTekst();
         m.MaWspolrzedne = !w->PoleNr(2).CzyNull();
-        m.Lat = w->PoleNr(2).JakoUlamek();
-        m.Lon = w->PoleNr(3).JakoUlamek();
+        if (m.MaWspolrzedne) {
+            m.Szerokosc = Wspolrzedna(w->PoleNr(2).JakoUlamek(), 'N', 'S');
+            m.Dlugosc = Wspolrzedna(w->PoleNr(3).JakoUlamek(), 'E', 'W');
+        }
         s.Miejsca.Dodaj(w->PoleNr(0).JakoLiczba64(), m);
     }
     s.Miejsca.Zamknij();
@@ -931,6 +933,12 @@ QString KolumnyZdarzenia(bool adresy, bool archiwum, bool ocena)
                 : QStringLiteral("'', 0, ''"));
 }
 
+// The calendar of a code; the common one without the general lookup.
+int32_t KalendarzWiersza(const QString& kod)
+{
+    return kod == u"gregorian" ? kKalGregorianski : KalendarzZKodu(kod);
+}
+
 TKroDate DataWiersza(const TStrumien& s, int od, bool zDrugaData = true)
 {
     TKroDate d;
@@ -945,7 +953,7 @@ TKroDate DataWiersza(const TStrumien& s, int od, bool zDrugaData = true)
         od += 3;
     }
     d.Kwalifikator = KwalifikatorZKodu(s.T(od + 3));
-    d.Kalendarz = KalendarzZKodu(s.T(od + 4));
+    d.Kalendarz = KalendarzWiersza(s.T(od + 4));
     d.Podwojna = s.L(od + 5) != 0;
     d.Tekst = s.T(od + 6);
     return d;
@@ -965,8 +973,8 @@ TGedExporter::TZdarzenieW ZdarzenieWiersza(const TStrumien& s, const TGrupyWgId<
         z.Miejsce = Przytnij(m->MaNazwe ? m->Nazwa : s.T(13));
         z.MiejsceId = idMiejsca;
         z.MaWspolrzedne = m->MaWspolrzedne;
-        z.Lat = m->Lat;
-        z.Lon = m->Lon;
+        z.Szerokosc = m->Szerokosc;
+        z.Dlugosc = m->Dlugosc;
     } else {
         z.Miejsce = Przytnij(s.T(13));
     }
@@ -1123,7 +1131,7 @@ void TGedExporter::PiszOsoby()
             d.Miesiac = int(pola.L(5));
             d.Dzien = int(pola.L(6));
             d.Kwalifikator = KwalifikatorZKodu(pola.T(7));
-            d.Kalendarz = KalendarzZKodu(pola.T(8));
+            d.Kalendarz = KalendarzWiersza(pola.T(8));
             d.Podwojna = pola.L(9) != 0;
             LiniaDaty(2, d);
             const QString miejsce = Przytnij(pola.T(11));
@@ -1276,8 +1284,8 @@ void TGedExporter::PiszZdarzenie(int l, const QString& tag, const TZdarzenieW& z
         PiszTlumaczeniaMiejsca(l + 2, z.MiejsceId);
         if (z.MaWspolrzedne) {
             Linia(l + 2, "MAP", QString());
-            Linia(l + 3, "LATI", Wspolrzedna(z.Lat, 'N', 'S'));
-            Linia(l + 3, "LONG", Wspolrzedna(z.Lon, 'E', 'W'));
+            Linia(l + 3, "LATI", z.Szerokosc);
+            Linia(l + 3, "LONG", z.Dlugosc);
         }
     }
     if (!z.Wiek.isEmpty())
