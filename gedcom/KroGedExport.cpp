@@ -913,8 +913,9 @@ void TGedExporter::PiszZglaszajacego()
 
 namespace {
 // The columns of an event row, shared by persons and unions: 0 owner id,
-// then these from 1.
-QString KolumnyZdarzenia(bool adresy, bool archiwum, bool ocena)
+// then these from 1. The occupation and the assessment are written only by
+// the dialects with extensions: without them they are not read.
+QString KolumnyZdarzenia(bool adresy, bool archiwum, bool ocena, bool rozszerzenia)
 {
     return QStringLiteral(
                "e.id, e.event_type, e.date_y, e.date_m, e.date_d, e.date_y2, e.date_m2, e.date_d2, e.date_qual, "
@@ -922,13 +923,14 @@ QString KolumnyZdarzenia(bool adresy, bool archiwum, bool ocena)
                "COALESCE(e.place_text, ''), COALESCE(e.place_id, 0), NULL, NULL, COALESCE(e.description, ''), "
                "COALESCE(e.note, ''), COALESCE(e.age_text, ''), ")
         + (adresy ? QStringLiteral("COALESCE(e.address_id, 0), ") : QStringLiteral("0, "))
-        + (archiwum
-                ? QStringLiteral("CASE WHEN e.item_id IS NULL THEN '' ELSE COALESCE((SELECT name FROM "
-                                 "archive_item WHERE id = e.item_id), '') END, CASE WHEN e.occupation_id IS NULL "
-                                 "THEN '' ELSE COALESCE((SELECT name FROM archive_item WHERE id = e.occupation_id), "
-                                 "'') END, ")
-                : QStringLiteral("'', '', "))
-        + (ocena
+        + (archiwum ? QStringLiteral("CASE WHEN e.item_id IS NULL THEN '' ELSE COALESCE((SELECT name FROM "
+                                     "archive_item WHERE id = e.item_id), '') END, ")
+                    : QStringLiteral("'', "))
+        + (archiwum && rozszerzenia
+                ? QStringLiteral("CASE WHEN e.occupation_id IS NULL THEN '' ELSE COALESCE((SELECT name FROM "
+                                 "archive_item WHERE id = e.occupation_id), '') END, ")
+                : QStringLiteral("'', "))
+        + (ocena && rozszerzenia
                 ? QStringLiteral("COALESCE(e.fact_status, ''), COALESCE(e.is_preferred, 0), COALESCE(e.proof_note, '')")
                 : QStringLiteral("'', 0, ''"));
 }
@@ -961,7 +963,7 @@ TKroDate DataWiersza(const TStrumien& s, int od, bool zDrugaData = true)
 
 // The place comes from the places in memory: its name, or the event's own
 // text when the place has none or the event names no place that exists.
-TGedExporter::TZdarzenieW ZdarzenieWiersza(const TStrumien& s, const TGrupyWgId<TMiejsceW>& miejsca)
+TGedExporter::TZdarzenieW ZdarzenieWiersza(const TStrumien& s, const TGrupyWgId<TMiejsceW>& miejsca, bool rozszerzenia)
 {
     TGedExporter::TZdarzenieW z;
     z.Id = s.L(1);
@@ -983,10 +985,12 @@ TGedExporter::TZdarzenieW ZdarzenieWiersza(const TStrumien& s, const TGrupyWgId<
     z.Wiek = Przytnij(s.T(19));
     z.AdresId = s.L(20);
     z.Instytucja = Przytnij(s.T(21));
-    z.Zawod = Przytnij(s.T(22));
-    z.Status = Przytnij(s.T(23));
-    z.Preferowany = s.L(24) != 0;
-    z.Uzasadnienie = Przytnij(s.T(25));
+    if (rozszerzenia) {
+        z.Zawod = Przytnij(s.T(22));
+        z.Status = Przytnij(s.T(23));
+        z.Preferowany = s.L(24) != 0;
+        z.Uzasadnienie = Przytnij(s.T(25));
+    }
     return z;
 }
 } // namespace
@@ -1014,7 +1018,8 @@ void TGedExporter::PiszOsoby()
                        "TRIM(COALESCE(lang, '')) <> '' ORDER BY person_id, sort_order, lang, id")
             .arg(sz.MaWymuszone ? QStringLiteral("COALESCE(is_forced, 0)") : QStringLiteral("0")));
     TStrumien zdarzenia(db_,
-        QStringLiteral("SELECT e.person_id, ") + KolumnyZdarzenia(sz.MaAdresy, sz.MaArchiwum, sz.MaOcene)
+        QStringLiteral("SELECT e.person_id, ")
+            + KolumnyZdarzenia(sz.MaAdresy, sz.MaArchiwum, sz.MaOcene, UzywaRozszerzen())
             + QStringLiteral(" FROM event e WHERE e.person_id IS NOT NULL "
                              "ORDER BY e.person_id, COALESCE(e.date_sort, 99999999), e.id"));
     TStrumien pola(db_,
@@ -1095,7 +1100,7 @@ void TGedExporter::PiszOsoby()
 
         bool maZgon = false;
         for (bool jest = zdarzenia.Przy(id); jest; zdarzenia.Dalej(), jest = zdarzenia.Przy(id)) {
-            const TZdarzenieW z = ZdarzenieWiersza(zdarzenia, sz_->Miejsca);
+            const TZdarzenieW z = ZdarzenieWiersza(zdarzenia, sz_->Miejsca, UzywaRozszerzen());
             if (z.Typ == u"death")
                 maZgon = true;
             QString tag = TagZdarzenia(z.Typ);
@@ -1532,7 +1537,7 @@ void TGedExporter::PiszRodziny()
         QStringLiteral("SELECT union_id, person_id, rel_father, rel_mother FROM child_link "
                        "WHERE union_id IS NOT NULL ORDER BY union_id, sort_order, id"));
     TStrumien zdarzenia(db_,
-        QStringLiteral("SELECT e.union_id, ") + KolumnyZdarzenia(false, false, sz_->MaOcene)
+        QStringLiteral("SELECT e.union_id, ") + KolumnyZdarzenia(false, false, sz_->MaOcene, UzywaRozszerzen())
             + QStringLiteral(" FROM event e WHERE e.union_id IS NOT NULL "
                              "AND NOT (COALESCE(e.is_derived, 0) = 1) "
                              "ORDER BY e.union_id, COALESCE(e.date_sort, 99999999), e.id"));
@@ -1574,7 +1579,7 @@ void TGedExporter::PiszRodziny()
         }
 
         for (bool jest = zdarzenia.Przy(id); jest; zdarzenia.Dalej(), jest = zdarzenia.Przy(id)) {
-            const TZdarzenieW z = ZdarzenieWiersza(zdarzenia, sz_->Miejsca);
+            const TZdarzenieW z = ZdarzenieWiersza(zdarzenia, sz_->Miejsca, UzywaRozszerzen());
             QString tag = TagZdarzeniaZwiazku(z.Typ);
             QString typ;
             if (tag.isEmpty()) {
