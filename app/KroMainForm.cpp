@@ -1,11 +1,14 @@
 #include "app/KroMainForm.h"
 
+#include "app/KroCzekanie.h"
 #include "app/KroJezyk.h"
+#include "app/KroKlawiaturaForm.h"
 #include "app/KroNapisy.h"
 #include "app/KroProgram.h"
 #include "app/KroSplashForm.h"
 #include "app/KroUstawienia.h"
 #include "core/KroDziennik.h"
+#include "core/KroDziennikForm.h"
 #include "core/KroMigrate.h"
 #include "core/KroStore.h"
 #include "core/KroUstawieniaRodziny.h"
@@ -72,6 +75,7 @@ const TNapis rsBazaNieJestOtwarta("kromainform.rsbazaniejestotwarta", "Baza nie 
 const TNapis rsIJeszcze("kromainform.rsijeszcze", "   (i jeszcze %d)");
 const TNapis rsDzis("kromainform.rsdzis", "Dziś: %s");
 const TNapis rsZaDni("kromainform.rszadni", "Za %d dzień: %s|Za %d dni: %s|Za %d dni: %s");
+const TNapis rsDziennikZmian("kromainform.rsdziennikzmian", "Dziennik zmian");
 
 // Controls.
 const TNapis rsKalendarium("kromainform.rskalendarium", "Kalendarium...");
@@ -220,15 +224,6 @@ TZrodloRocznic& ZrodloRocznic()
     return zrodlo;
 }
 
-// The hourglass cursor for the length of a block.
-class TKursorCzekania {
-public:
-    TKursorCzekania() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TKursorCzekania() { QApplication::restoreOverrideCursor(); }
-    TKursorCzekania(const TKursorCzekania&) = delete;
-    TKursorCzekania& operator=(const TKursorCzekania&) = delete;
-};
-
 QPushButton* Przycisk(const QString& nazwa, const QString& tekst, int szer, int wys, QWidget* rodzic)
 {
     auto* b = new QPushButton(tekst, rodzic);
@@ -318,6 +313,8 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
 {
     setObjectName(QStringLiteral("FormGlowne"));
     setWindowTitle(TytulGlowny());
+    // Ctrl+Shift+K opens the on-screen keyboard in every window of the run.
+    ZainstalujSkrotKlawiatury();
     resize(1180, 720);
     setMinimumSize(800, 500);
     if (const QScreen* ekran = QGuiApplication::primaryScreen())
@@ -399,6 +396,8 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
     // The run's wrapper: exclusive, in the journal mode of the settings.
     TKroDb::TrybDziennika = CzytajUstawienie(QString::fromLatin1(UstTrybDziennika), QStringLiteral("PERSIST"));
     Db.Wylaczny = true;
+    // A change to a fact backed by a source asks the user why.
+    ZapytanieOPowod = ZapytajOPowodZmiany;
 }
 
 TFormGlowne::~TFormGlowne()
@@ -724,6 +723,12 @@ void TFormGlowne::ZbudujMenu()
     QAction* powitanie = Akcja(QStringLiteral("MnuEkranPowitalny"));
     powitanie->setEnabled(true);
     connect(powitanie, &QAction::triggered, this, &TFormGlowne::MnuEkranPowitalnyClick);
+    QAction* dziennik = Akcja(QStringLiteral("MnuDziennik"));
+    dziennik->setEnabled(true);
+    connect(dziennik, &QAction::triggered, this, &TFormGlowne::MnuDziennikClick);
+    QAction* klawiatury = Akcja(QStringLiteral("MnuKlawiatury"));
+    klawiatury->setEnabled(true);
+    connect(klawiatury, &QAction::triggered, this, &TFormGlowne::MnuKlawiaturyClick);
 }
 
 QAction* TFormGlowne::Akcja(const QString& nazwa) const
@@ -1025,4 +1030,32 @@ void TFormGlowne::MnuKoniecClick()
 void TFormGlowne::MnuEkranPowitalnyClick()
 {
     PokazPowitanie();
+}
+
+void TFormGlowne::OdswiezPoImporcie()
+{
+    {
+        const QSignalBlocker cisza(EdtSzukaj);
+        EdtSzukaj->clear();
+    }
+    FOsoby = Db.Otwarta() ? SzukajOsobBezDat(Db, QString()) : TOsobyLista();
+    WyczyscKarte();
+    PokazPasekStanu();
+}
+
+void TFormGlowne::MnuDziennikClick()
+{
+    if (!Db.Otwarta()) {
+        QMessageBox::information(this, rsDziennikZmian, rsOtworzRodzine);
+        return;
+    }
+    const QString opis = FOsobaId > 0 ? LblOsoba->text() : QString();
+    if (PokazDziennik(Db, FOsobaId, opis, this))
+        // An entry was undone there: its persons may have changed or gone.
+        OdswiezPoImporcie();
+}
+
+void TFormGlowne::MnuKlawiaturyClick()
+{
+    WybierzAlfabety(this);
 }

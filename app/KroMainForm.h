@@ -130,11 +130,16 @@ public:
     void PokazPasekStanu();
     void PokazRocznice();
     bool WymagajRodziny();
+    // After a command that changed persons: the search emptied, the list
+    // reloaded and the card cleared.
+    void OdswiezPoImporcie();
 
 public slots:
     void FormShow();
     void MnuKoniecClick();
     void MnuEkranPowitalnyClick();
+    void MnuDziennikClick();
+    void MnuKlawiaturyClick();
 
 protected:
     void showEvent(QShowEvent* e) override;

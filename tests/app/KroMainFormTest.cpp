@@ -3,9 +3,11 @@
 // declined or accepted, no schema script) and the cloud-folder warning.
 #include "app/KroMainForm.h"
 
+#include "app/KroKlawiaturaForm.h"
 #include "app/KroProgram.h"
 #include "app/KroUstawienia.h"
 #include "core/KroDziennik.h"
+#include "core/KroDziennikForm.h"
 #include "core/KroMigrate.h"
 #include "core/KroUstawieniaRodziny.h"
 #include "tests/RodzinaTestowa.h"
@@ -19,16 +21,22 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <cstdio>
+#include <deque>
+#include <functional>
 
 namespace {
 
@@ -524,6 +532,149 @@ TEST_F(KroMainFormTest, PasekRocznic)
     okno.Db.Zamknij();
     okno.PokazRocznice();
     EXPECT_FALSE(okno.PanelRocznice->isVisibleTo(&okno));
+}
+
+// Runs one action on each modal window that opens, in order, from the event
+// loop; every window's caption is kept.
+class TOknaModalne {
+public:
+    using TAkcja = std::function<void(QWidget*)>;
+    explicit TOknaModalne(std::deque<TAkcja> akcje)
+        : akcje_(std::move(akcje))
+    {
+        zegar_.setInterval(10);
+        QObject::connect(&zegar_, &QTimer::timeout, [this] {
+            QWidget* okno = QApplication::activeModalWidget();
+            if (!okno || okno == ostatnie_ || akcje_.empty())
+                return;
+            ostatnie_ = okno;
+            Tytuly << okno->windowTitle();
+            TAkcja akcja = akcje_.front();
+            akcje_.pop_front();
+            QTimer::singleShot(0, okno, [akcja, okno] { akcja(okno); });
+        });
+        zegar_.start();
+    }
+    bool Wszystkie() const { return akcje_.empty(); }
+    QStringList Tytuly;
+
+private:
+    std::deque<TAkcja> akcje_;
+    QTimer zegar_;
+    QPointer<QWidget> ostatnie_;
+};
+
+TEST_F(KroMainFormTest, OknoUstawiaPytanieOPowodISkrotKlawiatury)
+{
+    ZapytanieOPowod = nullptr;
+    TFormGlowne okno;
+    using TPytanie = bool (*)(const QString&, QString&);
+    ASSERT_NE(ZapytanieOPowod.target<TPytanie>(), nullptr);
+    EXPECT_EQ(*ZapytanieOPowod.target<TPytanie>(), &ZapytajOPowodZmiany);
+
+    // Ctrl+Shift+K in the main window opens the on-screen keyboard for it,
+    // a second press closes it.
+    okno.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&okno));
+    QApplication::setActiveWindow(&okno);
+    EXPECT_EQ(OtwartaKlawiatura(), nullptr);
+    QTest::keyClick(okno.EdtSzukaj, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(OtwartaKlawiatura(), nullptr);
+    EXPECT_EQ(OtwartaKlawiatura()->Formularz, &okno);
+    ZamknijKlawiature();
+}
+
+TEST_F(KroMainFormTest, DziennikZmianBezRodzinyOdmawia)
+{
+    TFormGlowne okno;
+    QAction* dziennik = okno.Akcja(QStringLiteral("MnuDziennik"));
+    ASSERT_NE(dziennik, nullptr);
+    EXPECT_TRUE(dziennik->isEnabled());
+    TOdpowiedzi odpowiedzi;
+    dziennik->trigger();
+    EXPECT_EQ(odpowiedzi.Tytuly, QStringList {QStringLiteral("Dziennik zmian")});
+    EXPECT_EQ(odpowiedzi.Teksty, QStringList {QStringLiteral("Najpierw otwórz rodzinę.")});
+}
+
+TEST_F(KroMainFormTest, DziennikZmianDlaOsobyNaKarcieICofniecie)
+{
+    TFormGlowne okno;
+    okno.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(okno.Db.Otwarta());
+    // A person and one journalled change to her name, made through the
+    // window's own connection.
+    okno.Db.WykonajZ("INSERT INTO person(uuid, sex) VALUES (?, ?)",
+        {ParamTekst(QStringLiteral("u-jan")), ParamTekst(QStringLiteral("M"))});
+    const qint64 jan = okno.Db.Liczba("SELECT MAX(id) FROM person");
+    okno.Db.WykonajZ("INSERT INTO person_name(person_id, given1, surname, is_primary) VALUES (?, ?, ?, 1)",
+        {ParamLiczba(jan), ParamTekst(QStringLiteral("Jan")), ParamTekst(QStringLiteral("Kowal"))});
+    okno.Db.WykonajZ("UPDATE person_name SET surname = ? WHERE person_id = ?",
+        {ParamTekst(QStringLiteral("Kowalski")), ParamLiczba(jan)});
+    auto nazwisko
+        = [&] { return okno.Db.TekstZ("SELECT surname FROM person_name WHERE person_id = ?", {ParamLiczba(jan)}); };
+
+    // Closed without an undo: the window is narrowed to the person on the
+    // card and the main window keeps its state.
+    okno.FOsobaId = jan;
+    okno.LblOsoba->setText(QStringLiteral("Jan Kowalski"));
+    qint64 osobaOkna = -1;
+    QString opisOkna;
+    {
+        TOknaModalne okna({[&](QWidget* w) {
+            auto* d = qobject_cast<TFormDziennik*>(w);
+            ASSERT_NE(d, nullptr) << w->windowTitle().toStdString();
+            osobaOkna = d->OsobaId;
+            opisOkna = d->OsobaOpis;
+            QTest::mouseClick(d->BtnZamknij, Qt::LeftButton);
+        }});
+        okno.Akcja(QStringLiteral("MnuDziennik"))->trigger();
+        EXPECT_TRUE(okna.Wszystkie());
+        EXPECT_EQ(okna.Tytuly, QStringList {QStringLiteral("Dziennik zmian")});
+    }
+    EXPECT_EQ(osobaOkna, jan);
+    EXPECT_EQ(opisOkna, QStringLiteral("Jan Kowalski"));
+    EXPECT_EQ(okno.FOsobaId, jan);
+
+    // The newest entry undone there: the search is emptied, the list
+    // reloaded and the card cleared.
+    okno.EdtSzukaj->setText(QStringLiteral("xyz"));
+    okno.FOsoby.clear();
+    {
+        TOknaModalne okna({[](QWidget* w) {
+                               auto* d = qobject_cast<TFormDziennik*>(w);
+                               ASSERT_NE(d, nullptr);
+                               d->LvWpisy->setCurrentItem(d->LvWpisy->topLevelItem(0));
+                               QTest::mouseClick(d->BtnCofnij, Qt::LeftButton);
+                           },
+            [](QWidget* w) {
+                auto* m = qobject_cast<QMessageBox*>(w);
+                ASSERT_NE(m, nullptr) << w->windowTitle().toStdString();
+                m->button(QMessageBox::Yes)->click();
+            },
+            [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); }});
+        okno.Akcja(QStringLiteral("MnuDziennik"))->trigger();
+        EXPECT_TRUE(okna.Wszystkie());
+    }
+    EXPECT_EQ(nazwisko(), QStringLiteral("Kowal"));
+    EXPECT_TRUE(okno.EdtSzukaj->text().isEmpty());
+    EXPECT_EQ(okno.FOsobaId, 0);
+    EXPECT_EQ(okno.LblOsoba->text(), QStringLiteral("Nie wybrano osoby"));
+    ASSERT_EQ(okno.FOsoby.size(), 1);
+    EXPECT_EQ(okno.FOsoby.first().Nazwisko, QStringLiteral("Kowal"));
+    EXPECT_EQ(Pasek(okno), QStringLiteral("Rodzina: Moja     osób na liście: 1"));
+}
+
+TEST_F(KroMainFormTest, KlawiaturyOtwierajaWyborAlfabetow)
+{
+    TFormGlowne okno;
+    QAction* klawiatury = okno.Akcja(QStringLiteral("MnuKlawiatury"));
+    ASSERT_NE(klawiatury, nullptr);
+    EXPECT_TRUE(klawiatury->isEnabled());
+    TOknaModalne okna({[](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); }});
+    klawiatury->trigger();
+    EXPECT_TRUE(okna.Wszystkie());
+    EXPECT_EQ(okna.Tytuly, QStringList {QStringLiteral("Klawiatury obcych języków")});
 }
 
 TEST(KroMainForm, PoprawnaNazwaRodziny)
