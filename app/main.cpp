@@ -1,3 +1,5 @@
+#include "app/KroCzekanie.h"
+#include "app/KroDopasowanieOkien.h"
 #include "app/KroJezyk.h"
 #include "app/KroMainForm.h"
 #include "app/KroNapisy.h"
@@ -28,6 +30,11 @@ int main(int argc, char* argv[])
     case TStanInstancji::Jedyna:
         break;
     }
+    // Every window shown from now on is fitted to its texts, and the busy
+    // indicator watches the main thread until the end of the run. Both come
+    // after the single-instance check: a second start ends before any of it.
+    ZainstalujDopasowanieOkien();
+    UruchomCzekanie();
     // The country and the language are settled before the first window:
     // windows take their texts from the resource strings when built.
     UstawKrajUzytkownika(CzytajUstawienie(QString::fromLatin1(UstKraj), QString()));
@@ -45,5 +52,6 @@ int main(int argc, char* argv[])
     ZwolnijMutex();
     if (PonownyStart)
         UruchomPonownie(argumenty);
+    ZatrzymajCzekanie();
     return wynik;
 }
