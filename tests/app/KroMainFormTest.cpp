@@ -677,6 +677,31 @@ TEST_F(KroMainFormTest, KlawiaturyOtwierajaWyborAlfabetow)
     EXPECT_EQ(okna.Tytuly, QStringList {QStringLiteral("Klawiatury obcych języków")});
 }
 
+// For a look under a real display: the main window with the journal open
+// over it for eight seconds.
+TEST_F(KroMainFormTest, DISABLED_PokazZDziennikiem)
+{
+    TFormGlowne okno;
+    okno.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(okno.Db.Otwarta());
+    okno.Db.WykonajZ("INSERT INTO person(uuid, sex) VALUES (?, ?)",
+        {ParamTekst(QStringLiteral("u-jan")), ParamTekst(QStringLiteral("M"))});
+    const qint64 jan = okno.Db.Liczba("SELECT MAX(id) FROM person");
+    okno.Db.WykonajZ("INSERT INTO person_name(person_id, given1, surname, is_primary) VALUES (?, ?, ?, 1)",
+        {ParamLiczba(jan), ParamTekst(QStringLiteral("Jan")), ParamTekst(QStringLiteral("Kowal"))});
+    okno.Db.WykonajZ("UPDATE person_name SET surname = ? WHERE person_id = ?",
+        {ParamTekst(QStringLiteral("Kowalski")), ParamLiczba(jan)});
+    okno.OdswiezPoImporcie();
+    okno.FOsobaId = jan;
+    okno.LblOsoba->setText(QStringLiteral("Jan Kowalski"));
+    QTimer::singleShot(8000, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    okno.Akcja(QStringLiteral("MnuDziennik"))->trigger();
+}
+
 TEST(KroMainForm, PoprawnaNazwaRodziny)
 {
     struct TPrzypadek {
