@@ -4,6 +4,7 @@
 #include "app/KroJezyk.h"
 #include "app/KroKlawiaturaForm.h"
 #include "app/KroNapisy.h"
+#include "app/KroProces.h"
 #include "app/KroProgram.h"
 #include "app/KroSplashForm.h"
 #include "app/KroUstawienia.h"
@@ -76,6 +77,16 @@ const TNapis rsIJeszcze("kromainform.rsijeszcze", "   (i jeszcze %d)");
 const TNapis rsDzis("kromainform.rsdzis", "Dziś: %s");
 const TNapis rsZaDni("kromainform.rszadni", "Za %d dzień: %s|Za %d dni: %s|Za %d dni: %s");
 const TNapis rsDziennikZmian("kromainform.rsdziennikzmian", "Dziennik zmian");
+const TNapis rsJezykBezZapisu("kromainform.rsjezykbezzapisu",
+    "Nie udało się zapisać wyboru języka w pliku ustawień programu (ustawienia.cfg). Sprawdź, czy katalog programu "
+    "nie jest tylko do odczytu.");
+const TNapis rsJezykPoRestarcie("kromainform.rsjezykporestarcie",
+    "Wybrany język: %s.\r\n\r\nProgram przełączy się na niego po ponownym uruchomieniu.");
+const TNapis rsJezykZWierszaPolecen("kromainform.rsjezykzwierszapolecen",
+    "Program działa teraz w języku podanym w wierszu poleceń (%s) - ten wybór obowiązuje, dopóki program jest "
+    "uruchamiany z tym przełącznikiem.");
+const TNapis rsUruchomPonownie("kromainform.rsuruchomponownie", "&Uruchom ponownie");
+const TNapis rsPozniej("kromainform.rspozniej", "&Później");
 
 // Controls.
 const TNapis rsKalendarium("kromainform.rskalendarium", "Kalendarium...");
@@ -391,6 +402,7 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
     pasek->addWidget(LblPasekStanu, 1);
 
     ZbudujMenu();
+    ZbudujMenuJezykow();
     UstawKolumnyListy();
 
     // The run's wrapper: exclusive, in the journal mode of the settings.
@@ -1058,4 +1070,80 @@ void TFormGlowne::MnuDziennikClick()
 void TFormGlowne::MnuKlawiaturyClick()
 {
     WybierzAlfabety(this);
+}
+
+void TFormGlowne::ZbudujMenuJezykow()
+{
+    FMnuJezyk = findChild<QMenu*>(QStringLiteral("MnuJezyk"));
+    const QString ustawiony = CzytajUstawienie(QString::fromLatin1(UstJezyk), QStringLiteral("pl"));
+    // By native name; equal names keep the order of the table.
+    QStringList kody = ZainstalowaneJezyki(KatalogJezykow());
+    for (qsizetype i = 1; i < kody.size(); ++i)
+        for (qsizetype j = i;
+             j > 0 && NazwaJezykaProgramu(kody[j - 1]).compare(NazwaJezykaProgramu(kody[j]), Qt::CaseInsensitive) > 0;
+             --j)
+            kody.swapItemsAt(j - 1, j);
+    auto* grupa = new QActionGroup(FMnuJezyk);
+    bool zaznaczony = false;
+    for (const QString& kod : kody) {
+        QAction* a = FMnuJezyk->addAction(NazwaJezykaProgramu(kod));
+        a->setObjectName(QStringLiteral("MnuJezyk_") + kod);
+        a->setData(kod);
+        a->setCheckable(true);
+        grupa->addAction(a);
+        a->setChecked(kod == ustawiony);
+        zaznaczony = zaznaczony || kod == ustawiony;
+        connect(a, &QAction::triggered, this, [this, a] { MnuJezykClick(a); });
+    }
+    // The setting names a language whose catalogue is missing.
+    if (!zaznaczony)
+        for (QAction* a : FMnuJezyk->actions())
+            if (a->data().toString() == u"pl")
+                a->setChecked(true);
+    FMnuJezyk->menuAction()->setEnabled(!kody.isEmpty());
+}
+
+void TFormGlowne::MnuJezykClick(QAction* pozycja)
+{
+    const QString kod = pozycja->data().toString();
+    const QString ustawiony = CzytajUstawienie(QString::fromLatin1(UstJezyk), QStringLiteral("pl"));
+    if (kod == ustawiony) {
+        pozycja->setChecked(true);
+        return;
+    }
+    ZapiszUstawienie(QString::fromLatin1(UstJezyk), kod);
+    if (CzytajUstawienie(QString::fromLatin1(UstJezyk), QString()) != kod) {
+        QMessageBox::critical(this, kKronikarium, rsJezykBezZapisu);
+        // The tick goes back to the language still in the setting.
+        for (QAction* a : FMnuJezyk->actions())
+            if (a->data().toString() == ustawiony)
+                a->setChecked(true);
+        return;
+    }
+    pozycja->setChecked(true);
+    const QString zWiersza = JezykZWierszaPolecen();
+    const QString wybrany = Formatuj(rsJezykPoRestarcie, {NazwaJezykaProgramu(kod)});
+    if (!zWiersza.isEmpty())
+        ZapytajORestart(
+            wybrany + QStringLiteral("\r\n\r\n") + Formatuj(rsJezykZWierszaPolecen, {NazwaJezykaProgramu(zWiersza)}));
+    else if (kod != JezykNapisow())
+        ZapytajORestart(wybrany);
+}
+
+void TFormGlowne::ZapytajORestart(const QString& tekst)
+{
+    QMessageBox okno(QMessageBox::Information, kKronikarium, Linie(tekst), QMessageBox::NoButton, this);
+    okno.setObjectName(QStringLiteral("PytanieORestart"));
+    QPushButton* teraz = okno.addButton(rsUruchomPonownie, QMessageBox::AcceptRole);
+    teraz->setObjectName(QStringLiteral("BtnUruchomPonownie"));
+    QPushButton* pozniej = okno.addButton(rsPozniej, QMessageBox::RejectRole);
+    pozniej->setObjectName(QStringLiteral("BtnPozniej"));
+    okno.setDefaultButton(teraz);
+    okno.exec();
+    if (okno.clickedButton() != teraz)
+        return;
+    // The restart runs after the event loop, once this window has closed.
+    PonownyStart = true;
+    if (!close())
+        PonownyStart = false;
 }

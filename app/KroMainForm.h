@@ -121,6 +121,8 @@ public:
     QMenu* MnuMapy;
     QMenu* MnuArchiwum;
     QMenu* MnuPomoc;
+    // The interface languages, one radio item each, keeping its code.
+    QMenu* FMnuJezyk = nullptr;
     QAction* Akcja(const QString& nazwa) const;
 
     QString KatalogKopii() const;
@@ -140,6 +142,7 @@ public slots:
     void MnuEkranPowitalnyClick();
     void MnuDziennikClick();
     void MnuKlawiaturyClick();
+    void MnuJezykClick(QAction* pozycja);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -147,6 +150,8 @@ protected:
 
 private:
     void UstawKolumnyListy();
+    void ZbudujMenuJezykow();
+    void ZapytajORestart(const QString& tekst);
     void ZbudujKarte(QWidget* rodzic);
     void ZbudujMenu();
     void WyczyscKarte();

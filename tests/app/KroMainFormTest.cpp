@@ -3,7 +3,9 @@
 // declined or accepted, no schema script) and the cloud-folder warning.
 #include "app/KroMainForm.h"
 
+#include "app/KroJezyk.h"
 #include "app/KroKlawiaturaForm.h"
+#include "app/KroProces.h"
 #include "app/KroProgram.h"
 #include "app/KroUstawienia.h"
 #include "core/KroDziennik.h"
@@ -675,6 +677,71 @@ TEST_F(KroMainFormTest, KlawiaturyOtwierajaWyborAlfabetow)
     klawiatury->trigger();
     EXPECT_TRUE(okna.Wszystkie());
     EXPECT_EQ(okna.Tytuly, QStringList {QStringLiteral("Klawiatury obcych języków")});
+}
+
+TEST_F(KroMainFormTest, MenuJezykowIPytanieORestart)
+{
+    QDir().mkpath(KatalogJezykow());
+    QFile en(SciezkaKatalogu(KatalogJezykow(), QStringLiteral("en")));
+    ASSERT_TRUE(en.open(QIODevice::WriteOnly));
+    en.close();
+    auto jezyki = [](const TFormGlowne& okno) {
+        QStringList w;
+        for (const QAction* a : okno.FMnuJezyk->actions())
+            w << a->text() + (a->isChecked() ? QStringLiteral(" *") : QString());
+        return w;
+    };
+    const QString jezyk = QString::fromLatin1(UstJezyk);
+
+    // A setting naming a language without its catalogue ticks Polish.
+    ZapiszUstawienie(jezyk, QStringLiteral("de"));
+    {
+        TFormGlowne okno;
+        EXPECT_EQ(jezyki(okno), (QStringList {QStringLiteral("English"), QStringLiteral("Polski *")}));
+    }
+
+    ZapiszUstawienie(jezyk, QStringLiteral("pl"));
+    TFormGlowne okno;
+    EXPECT_TRUE(okno.FMnuJezyk->menuAction()->isEnabled());
+    EXPECT_EQ(jezyki(okno), (QStringList {QStringLiteral("English"), QStringLiteral("Polski *")}));
+    okno.show();
+    QApplication::processEvents();
+    QAction* angielski = okno.Akcja(QStringLiteral("MnuJezyk_en"));
+    QAction* polski = okno.Akcja(QStringLiteral("MnuJezyk_pl"));
+    ASSERT_TRUE(angielski && polski);
+
+    // Another language: stored, ticked, a restart offered and put off.
+    {
+        TOdpowiedzi odpowiedzi({QStringLiteral("BtnPozniej")});
+        angielski->trigger();
+        EXPECT_EQ(odpowiedzi.Teksty,
+            QStringList {
+                QStringLiteral("Wybrany język: English.\n\nProgram przełączy się na niego po ponownym uruchomieniu.")});
+    }
+    EXPECT_EQ(CzytajUstawienie(jezyk), QStringLiteral("en"));
+    EXPECT_EQ(jezyki(okno), (QStringList {QStringLiteral("English *"), QStringLiteral("Polski")}));
+    EXPECT_FALSE(PonownyStart);
+    EXPECT_TRUE(okno.isVisible());
+
+    // Back to the language the texts are in: stored without a question; the
+    // language of the setting again: nothing at all.
+    for (int i = 0; i < 2; ++i) {
+        TOdpowiedzi odpowiedzi;
+        polski->trigger();
+        EXPECT_TRUE(odpowiedzi.Teksty.isEmpty()) << i;
+        EXPECT_EQ(CzytajUstawienie(jezyk), QStringLiteral("pl"));
+        EXPECT_EQ(jezyki(okno), (QStringList {QStringLiteral("English"), QStringLiteral("Polski *")}));
+    }
+
+    // A restart accepted: asked for and the window closed.
+    {
+        TOdpowiedzi odpowiedzi({QStringLiteral("BtnUruchomPonownie")});
+        angielski->trigger();
+        EXPECT_EQ(odpowiedzi.Teksty.size(), 1);
+    }
+    EXPECT_TRUE(PonownyStart);
+    EXPECT_FALSE(okno.isVisible());
+    PonownyStart = false;
 }
 
 // For a look under a real display: the main window with the journal open
