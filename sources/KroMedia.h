@@ -1,0 +1,99 @@
+// The media store: the family's files (scans, photos, documents, recordings,
+// films) under media/ of the program folder, one row of "media" per distinct
+// content (by SHA-256). Kinds and MIME types of extensions, stored paths, and
+// adding one file or a whole folder.
+//
+// Stored paths (media.rel_path) are relative to the store folder and keep
+// their stored form with backslashes ("media\skany\akt.jpg"), so that a
+// family file and its store stay portable; SciezkaNaDysku is the one place
+// where they become paths of this file system. A stored path that is
+// absolute, names a drive or climbs out with ".." names no file.
+//
+// Failures raise the general exception class EKro with the unit's messages.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TKroDb;
+
+// One stored file (a row of "media"). The empty record has Id 0 and the kind "scan".
+struct TMediaInfo {
+    qint64 Id = 0;
+    QString Sha256;
+    QString Rozszerzenie, Mime;
+    qint64 Bajty = 0;
+    QString Rodzaj = QStringLiteral("scan");
+    QString RodzajOpis; // label of Rodzaj
+    QString Nazwa, Tytul, Notatka;
+    QString SciezkaMagazynu; // rel_path, stored form
+    QString SciezkaOryginalu; // where it was added from
+    QString DataWykonania, DataDodania;
+    qint32 Powiazan = 0; // links of the file
+    bool PlikIstnieje = false; // the stored file was there when the row was read
+    qint64 ZrodloId = 0;
+    QString ZrodloTytul;
+};
+
+// The six kind codes in the order scan, photo, document, audio, video, other.
+extern const QStringList RodzajePlikow;
+
+// Kind code and MIME type of an extension given without its dot, in any
+// letter case ("other" and "" for anything unknown, a dot included).
+QString RodzajPliku(const QString& rozszerzenie);
+QString TypMime(const QString& rozszerzenie);
+// Label of a kind code ("inne" for any other code).
+QString EtykietaRodzajuPliku(const QString& rodzaj);
+// The extension of a path, lower-cased, without its dot.
+QString RozszerzeniePliku(const QString& sciezka);
+// The extensions a folder import takes; false for an empty one.
+bool ObslugiwaneRozszerzenie(const QString& rozszerzenie);
+
+// The file system path of a stored path under the store folder; empty when
+// the stored path is blank or would leave the store folder.
+QString SciezkaNaDysku(const QString& katalogMagazynu, const QString& sciezkaMagazynu);
+// A relative path of this file system in its stored form (backslashes).
+QString SciezkaMagazynuZWzglednej(const QString& wzgledna);
+// Absolute path of a stored file (SciezkaNaDysku of its rel_path).
+QString SciezkaPliku(const QString& katalogMagazynu, const TMediaInfo& m);
+
+// The path lies inside the folder (the folder itself is not inside it).
+// Letter case counts: this file system tells names apart by it.
+bool WKatalogu(const QString& katalog, const QString& sciezka);
+// The path relative to the folder, with "/"; only for paths inside it.
+QString SciezkaWzgledna(const QString& katalog, const QString& sciezka);
+// A name that can be created on disk ("bez_nazwy" when nothing is left).
+QString BezpiecznaNazwaPliku(const QString& nazwa);
+// The name, or name-2, name-3, ... before the extension: the first not
+// taken by a file in the folder.
+QString WolnaNazwaPliku(const QString& katalog, const QString& nazwa);
+// Copies a file's bytes stream to stream (an existing target is overwritten).
+void KopiujPlik(const QString& zrodlo, const QString& cel);
+qint64 RozmiarPliku(const QString& sciezka);
+// A new record identifier with the prefix ("med").
+QString NowyUuidMedium(const QString& przedrostek);
+
+// The counters of a folder import.
+struct TWynikKatalogu {
+    qint32 Dodane = 0; // new rows
+    qint32 JuzByly = 0; // content already stored
+    qint32 Pominiete = 0; // unsupported extension
+    qint32 Bledy = 0; // adding raised an error
+};
+
+// Adds one file and gives the id of its row. Content already stored gives
+// the existing row (juz true) and changes nothing. A file inside the store
+// folder is registered where it lies; any other is copied into
+// media/<podkatalog>/ under a safe free name. A podkatalog that is absolute,
+// names a drive or holds ".." is refused. When the row cannot be written
+// the copy is removed again. Opens no block of its own.
+qint64 DodajPlik(TKroDb& db, const QString& katalogMagazynu, const QString& plik, const QString& podkatalog, bool& juz);
+// Adds every supported file of a folder into media/<safe folder name>/ with
+// its sub-folders; one file's error is counted and logged (log may be null)
+// and the next file follows.
+TWynikKatalogu DodajKatalog(
+    TKroDb& db, const QString& katalogMagazynu, const QString& katalog, bool rekurencyjnie, QStringList* log);
+// Appends the paths of the files under the folder (hidden ones too), in the
+// file system's order; sub-folders only when rekurencyjnie (symbolic links
+// to folders are not followed).
+void ZbierzPliki(const QString& katalog, bool rekurencyjnie, QStringList& lista);
