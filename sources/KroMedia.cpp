@@ -5,12 +5,14 @@
 #include "core/KroBlad.h"
 #include "core/KroDb.h"
 #include "core/KroPlikObcy.h"
+#include "persons/KroFormyOsoby.h"
 #include "sources/KroHash.h"
 #include "sources/KroIdentyfikator.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <vector>
@@ -25,6 +27,11 @@ const TNapis rsLogBlad("kromedia.rslogblad", "  BŁĄD %s: %s");
 const TNapis rsPodkatalogPozaMagazynem(
     "kromedia.rspodkatalogpozamagazynem", "Katalog „%s\" nie leży wewnątrz magazynu plików.");
 const TNapis rsBladZapisu("kromedia.rsbladzapisu", "Nie udało się zapisać pliku %s: %s");
+
+const TNapis rsOznaczenieWymaga("kromedia.rsoznaczeniewymaga", "Oznaczenie wymaga zdjęcia i osoby.");
+const TNapis rsZdjecieProfilowe(
+    "kromedia.rszdjecieprofilowe", "Zdjęciem profilowym może być tylko zdjęcie oznaczone przy tej osobie.");
+const TNapis rsBrakDokumentu("kromedia.rsbrakdokumentu", "Brak dokumentu do zapisania.");
 
 const TNapis rsRodzSkan("kromedia.rsrodzskan", "skan");
 const TNapis rsRodzZdjecie("kromedia.rsrodzzdjecie", "zdjęcie");
@@ -384,4 +391,433 @@ TWynikKatalogu DodajKatalog(
         }
     }
     return wynik;
+}
+
+// Records, listings and links.
+
+namespace {
+
+const QString kBazaListy
+    = QStringLiteral("SELECT m.*, (SELECT COUNT(*) FROM media_link ml WHERE ml.media_id = m.id) AS powiazan, "
+                     "(SELECT s.title FROM source s WHERE s.id = m.source_id) AS zrodlo_tytul FROM media m");
+
+QString WarunekFiltru(int filtr)
+{
+    if (filtr == 1)
+        return QStringLiteral(" AND m.media_kind = 'photo'");
+    if (filtr == 2)
+        return QStringLiteral(" AND m.media_kind <> 'photo'");
+    return QString();
+}
+
+bool MaKolumne(const TKroWiersze& w, const QString& nazwa)
+{
+    for (const QString& n : w.NazwyKolumn())
+        if (n.compare(nazwa, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+TMediaLista CzytajListe(TKroDb& db, const QString& katalogMagazynu, const QString& sql, const TKroParamy& p)
+{
+    TMediaLista lista;
+    for (auto w = db.Wiersze(sql, p); !w->KoniecWierszy; w->Dalej()) {
+        TMediaInfo m;
+        MediumZWiersza(m, *w, katalogMagazynu);
+        lista << m;
+    }
+    return lista;
+}
+
+void LinkZWiersza(TMediumOsoby& o, const TKroWiersze& w, const QString& katalogMagazynu)
+{
+    MediumZWiersza(o.Medium, w, katalogMagazynu);
+    o.LinkId = w.Pole("link_id").JakoLiczba64();
+    o.LinkTyp = w.Pole("link_typ").JakoTekst();
+    o.LinkCel = w.Pole("link_cel").JakoLiczba64();
+    o.Podpis = w.Pole("link_podpis").JakoTekst();
+    o.Kadr = w.Pole("link_kadr").JakoTekst();
+    o.Glowne = w.Pole("link_glowne").JakoLiczba64() == 1;
+}
+
+// The trimmed text, NULL when empty.
+TKroParam TekstPrzyciety(const QString& s)
+{
+    return ParamTekstLubNull(Przytnij(s));
+}
+
+} // namespace
+
+void MediumZWiersza(TMediaInfo& m, const TKroWiersze& w, const QString& katalogMagazynu)
+{
+    m = TMediaInfo();
+    m.Id = w.Pole("id").JakoLiczba64();
+    m.Sha256 = w.Pole("sha256").JakoTekst();
+    m.Rozszerzenie = w.Pole("ext").JakoTekst();
+    m.Mime = w.Pole("mime").JakoTekst();
+    m.Bajty = w.Pole("bytes").JakoLiczba64();
+    m.Rodzaj = w.Pole("media_kind").JakoTekst();
+    m.Nazwa = w.Pole("display_name").JakoTekst();
+    m.Tytul = w.Pole("title").JakoTekst();
+    m.Notatka = w.Pole("note").JakoTekst();
+    m.SciezkaMagazynu = w.Pole("rel_path").JakoTekst();
+    m.SciezkaOryginalu = w.Pole("src_path").JakoTekst();
+    m.DataWykonania = w.Pole("taken_at").JakoTekst();
+    m.DataDodania = w.Pole("added_at").JakoTekst();
+    m.Powiazan = w.Pole("powiazan").JakoLiczba();
+    if (MaKolumne(w, QStringLiteral("source_id")) && !w.Pole("source_id").CzyNull())
+        m.ZrodloId = w.Pole("source_id").JakoLiczba64();
+    if (MaKolumne(w, QStringLiteral("zrodlo_tytul")) && !w.Pole("zrodlo_tytul").CzyNull())
+        m.ZrodloTytul = w.Pole("zrodlo_tytul").JakoTekst();
+    m.RodzajOpis = EtykietaRodzajuPliku(m.Rodzaj);
+    const QString sciezka = SciezkaPliku(katalogMagazynu, m);
+    m.PlikIstnieje = !sciezka.isEmpty() && QFileInfo(sciezka).isFile();
+}
+
+TMediaInfo CzytajMedium(TKroDb& db, const QString& katalogMagazynu, qint64 id)
+{
+    const TMediaLista l = CzytajListe(db, katalogMagazynu, kBazaListy + " WHERE m.id = ?", {ParamLiczba(id)});
+    if (l.isEmpty()) {
+        TMediaInfo pusty;
+        pusty.RodzajOpis = EtykietaRodzajuPliku(pusty.Rodzaj);
+        return pusty;
+    }
+    return l.first();
+}
+
+TMediaLista ListaMediow(TKroDb& db, const QString& katalogMagazynu, const QString& szukaj, const QString& rodzaj)
+{
+    QString sql = kBazaListy;
+    TKroParamy p;
+    if (!Pusty(szukaj)) {
+        sql += QStringLiteral(" WHERE (m.display_name LIKE ? OR m.title LIKE ? OR m.note LIKE ? OR m.rel_path LIKE ?)");
+        const QString wzor = QLatin1Char('%') + Przytnij(szukaj) + QLatin1Char('%');
+        for (int i = 0; i < 4; ++i)
+            p << ParamTekst(wzor);
+    }
+    if (!Pusty(rodzaj)) {
+        sql += p.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+        if (rodzaj == QLatin1String("!photo")) {
+            sql += QStringLiteral("m.media_kind <> ?");
+            p << ParamTekst(QStringLiteral("photo"));
+        } else {
+            sql += QStringLiteral("m.media_kind = ?");
+            p << ParamTekst(Przytnij(rodzaj));
+        }
+    }
+    sql += QStringLiteral(" ORDER BY m.rel_path, m.display_name");
+    return CzytajListe(db, katalogMagazynu, sql, p);
+}
+
+TMediaLista MediaObiektu(TKroDb& db, const QString& katalogMagazynu, const QString& typCelu, qint64 idCelu, int filtr)
+{
+    return CzytajListe(db, katalogMagazynu,
+        kBazaListy + " WHERE m.id IN (SELECT media_id FROM media_link WHERE target_type = ? AND target_id = ?)"
+            + WarunekFiltru(filtr) + " ORDER BY m.display_name",
+        {ParamTekst(typCelu), ParamLiczba(idCelu)});
+}
+
+TMediaOsobyLista MediaOsoby(TKroDb& db, const QString& katalogMagazynu, qint64 idOsoby, int filtr)
+{
+    TMediaOsobyLista lista;
+    if (idOsoby <= 0)
+        return lista;
+    const QString rodzaj = filtr == 1 ? QStringLiteral("m.media_kind = 'photo' AND ")
+        : filtr == 2                  ? QStringLiteral("m.media_kind <> 'photo' AND ")
+                                      : QString();
+    const QString sql = QStringLiteral(
+        "SELECT m.*, (SELECT COUNT(*) FROM media_link ml2 WHERE ml2.media_id = m.id) AS powiazan, "
+        "(SELECT s.title FROM source s WHERE s.id = m.source_id) AS zrodlo_tytul, ml.id AS link_id, "
+        "ml.target_type AS link_typ, ml.target_id AS link_cel, ml.caption AS link_podpis, ml.region AS link_kadr, "
+        "ml.is_primary AS link_glowne, CASE ml.target_type WHEN 'person' THEN 0 WHEN 'union' THEN 1 ELSE 2 END "
+        "AS waga FROM media_link ml JOIN media m ON m.id = ml.media_id WHERE %1 ("
+        "(ml.target_type = 'person' AND ml.target_id = ?) "
+        "OR (ml.target_type = 'union' AND ml.target_id IN (SELECT union_id FROM union_partner WHERE person_id = ?)) "
+        "OR (ml.target_type = 'event' AND ml.target_id IN (SELECT id FROM event WHERE person_id = ? UNION "
+        "SELECT e.id FROM event e JOIN union_partner up ON up.union_id = e.union_id WHERE up.person_id = ?)) "
+        "OR (ml.target_type = 'citation' AND ml.target_id IN (SELECT c.id FROM citation c WHERE "
+        "(c.target_type = 'person' AND c.target_id = ?) "
+        "OR (c.target_type = 'union' AND c.target_id IN (SELECT union_id FROM union_partner WHERE person_id = ?)) "
+        "OR (c.target_type = 'event' AND c.target_id IN (SELECT id FROM event WHERE person_id = ? UNION "
+        "SELECT e.id FROM event e JOIN union_partner up ON up.union_id = e.union_id WHERE up.person_id = ?))))"
+        ") ORDER BY waga, m.display_name, ml.id")
+                            .arg(rodzaj);
+    TKroParamy p;
+    for (int i = 0; i < 8; ++i)
+        p << ParamLiczba(idOsoby);
+    QSet<qint64> wziete;
+    for (auto w = db.Wiersze(sql, p); !w->KoniecWierszy; w->Dalej()) {
+        const qint64 id = w->Pole("id").JakoLiczba64();
+        if (wziete.contains(id))
+            continue;
+        wziete.insert(id);
+        TMediumOsoby o;
+        LinkZWiersza(o, *w, katalogMagazynu);
+        lista << o;
+    }
+    return lista;
+}
+
+TMediaLista MediaZrodla(TKroDb& db, const QString& katalogMagazynu, qint64 idZrodla, int filtr)
+{
+    if (idZrodla <= 0)
+        return {};
+    return CzytajListe(db, katalogMagazynu,
+        kBazaListy
+            + " WHERE (m.source_id = ? OR m.id IN (SELECT ml.media_id FROM media_link ml JOIN citation c ON c.id = "
+              "ml.target_id WHERE ml.target_type = 'citation' AND c.source_id = ?))"
+            + WarunekFiltru(filtr) + " ORDER BY m.rel_path, m.display_name",
+        {ParamLiczba(idZrodla), ParamLiczba(idZrodla)});
+}
+
+TMediaLista MediaWlasneZrodla(TKroDb& db, const QString& katalogMagazynu, qint64 idZrodla)
+{
+    if (idZrodla <= 0)
+        return {};
+    return CzytajListe(db, katalogMagazynu, kBazaListy + " WHERE m.source_id = ? ORDER BY m.rel_path, m.display_name",
+        {ParamLiczba(idZrodla)});
+}
+
+TPowiazaniaLista PowiazaniaMedium(TKroDb& db, qint64 idMedium)
+{
+    const QString sql
+        = QStringLiteral("SELECT ml.*, CASE ml.target_type WHEN 'person' THEN (SELECT TRIM(COALESCE(n.given1, "
+                         "'') || ' ' || COALESCE(n.surname, n.maiden, '')) FROM person_name n WHERE n.id = ")
+        + SqlNazwyDoPokazania(QStringLiteral("ml.target_id"))
+        + QStringLiteral(") WHEN 'event' THEN (SELECT e.event_type || ' ' || COALESCE(CAST(e.date_y AS TEXT), '') "
+                         "FROM event e WHERE e.id = ml.target_id) ELSE ml.target_type END AS opis_celu "
+                         "FROM media_link ml WHERE ml.media_id = ? ORDER BY ml.id");
+    TPowiazaniaLista lista;
+    for (auto w = db.Wiersze(sql, {ParamLiczba(idMedium)}); !w->KoniecWierszy; w->Dalej()) {
+        TPowiazanieInfo p;
+        p.Id = w->Pole("id").JakoLiczba64();
+        p.MediumId = w->Pole("media_id").JakoLiczba64();
+        p.CelTyp = w->Pole("target_type").JakoTekst();
+        p.CelId = w->Pole("target_id").JakoLiczba64();
+        p.CelOpis = w->Pole("opis_celu").JakoTekst();
+        p.Rola = w->Pole("role").JakoTekst();
+        p.Kadr = w->Pole("region").JakoTekst();
+        p.Podpis = w->Pole("caption").JakoTekst();
+        p.Glowne = w->Pole("is_primary").JakoLiczba64() == 1;
+        lista << p;
+    }
+    return lista;
+}
+
+TMediumOsoby ZdjecieProfilowe(TKroDb& db, const QString& katalogMagazynu, qint64 idOsoby)
+{
+    TMediumOsoby o;
+    o.Medium.RodzajOpis = EtykietaRodzajuPliku(o.Medium.Rodzaj);
+    if (idOsoby <= 0)
+        return o;
+    auto w = db.Wiersze(
+        QStringLiteral("SELECT m.*, (SELECT COUNT(*) FROM media_link ml2 WHERE ml2.media_id = m.id) AS powiazan, "
+                       "ml.id AS link_id, ml.target_type AS link_typ, ml.target_id AS link_cel, ml.caption AS "
+                       "link_podpis, ml.region AS link_kadr, ml.is_primary AS link_glowne FROM media_link ml JOIN "
+                       "media m ON m.id = ml.media_id WHERE ml.target_type = 'person' AND ml.target_id = ? AND "
+                       "ml.is_primary = 1 ORDER BY ml.id LIMIT 1"),
+        {ParamLiczba(idOsoby)});
+    if (!w->KoniecWierszy)
+        LinkZWiersza(o, *w, katalogMagazynu);
+    return o;
+}
+
+void ZapiszMedium(TKroDb& db, const TMediaInfo& m)
+{
+    if (m.Id <= 0)
+        throw EKro(rsBrakDokumentu);
+    db.WykonajZ(
+        QStringLiteral(
+            "UPDATE media SET display_name = ?, title = ?, note = ?, media_kind = ?, taken_at = ? WHERE id = ?"),
+        {TekstPrzyciety(m.Nazwa), TekstPrzyciety(m.Tytul), TekstPrzyciety(m.Notatka), ParamTekst(m.Rodzaj),
+            TekstPrzyciety(m.DataWykonania), ParamLiczba(m.Id)});
+}
+
+void UstawRodzajMedium(TKroDb& db, qint64 idMedium, const QString& rodzaj)
+{
+    db.WykonajZ(
+        QStringLiteral("UPDATE media SET media_kind = ? WHERE id = ?"), {ParamTekst(rodzaj), ParamLiczba(idMedium)});
+}
+
+void UstawZrodloMedium(TKroDb& db, qint64 idMedium, qint64 idZrodla)
+{
+    db.WykonajZ(QStringLiteral("UPDATE media SET source_id = ? WHERE id = ?"),
+        {ParamIdLubNull(idZrodla), ParamLiczba(idMedium)});
+}
+
+QString KatalogKosza(const QString& katalogMagazynu)
+{
+    return ZUkosnikiem(Absolutna(katalogMagazynu)) + QStringLiteral("media/kosz");
+}
+
+void UsunMedium(TKroDb& db, const QString& katalogMagazynu, qint64 idMedium, bool usunPlik)
+{
+    const TMediaInfo m = CzytajMedium(db, katalogMagazynu, idMedium);
+    if (m.Id <= 0)
+        return;
+    db.WykonajZ(QStringLiteral("DELETE FROM media_link WHERE media_id = ?"), {ParamLiczba(m.Id)});
+    db.WykonajZ(QStringLiteral("DELETE FROM media WHERE id = ?"), {ParamLiczba(m.Id)});
+    if (!usunPlik)
+        return;
+    const QString sciezka = SciezkaPliku(katalogMagazynu, m);
+    const QString media = ZUkosnikiem(Absolutna(katalogMagazynu)) + QStringLiteral("media");
+    const QString kosz = KatalogKosza(katalogMagazynu);
+    if (sciezka.isEmpty() || !QFileInfo(sciezka).isFile() || !WKatalogu(media, sciezka) || WKatalogu(kosz, sciezka))
+        return;
+    // The deletion of the row can be undone, so the file waits in the trash
+    // under the same sub-folders instead of being gone. A failed move is ignored.
+    const QString wzgledna = SciezkaWzgledna(media, sciezka);
+    const int ukosnik = wzgledna.lastIndexOf(QLatin1Char('/'));
+    const QString cel = ukosnik < 0 ? kosz : kosz + QLatin1Char('/') + wzgledna.left(ukosnik);
+    if (!QDir().mkpath(cel))
+        return;
+    QFile::rename(sciezka, cel + QLatin1Char('/') + WolnaNazwaPliku(cel, wzgledna.mid(ukosnik + 1)));
+}
+
+qint64 ZnajdzPowiazanie(TKroDb& db, qint64 idMedium, const QString& typCelu, qint64 idCelu)
+{
+    if (idMedium <= 0 || idCelu <= 0)
+        return 0;
+    return db.LiczbaZ(QStringLiteral("SELECT COALESCE(MIN(id), 0) FROM media_link WHERE media_id = ? AND "
+                                     "target_type = ? AND target_id = ?"),
+        {ParamLiczba(idMedium), ParamTekst(typCelu), ParamLiczba(idCelu)});
+}
+
+qint64 DodajPowiazanie(
+    TKroDb& db, qint64 idMedium, const QString& typCelu, qint64 idCelu, const QString& rola, const QString& podpis)
+{
+    const qint64 jest = db.LiczbaZ(QStringLiteral("SELECT COALESCE(MIN(id), 0) FROM media_link WHERE media_id = ? "
+                                                  "AND target_type = ? AND target_id = ?"),
+        {ParamLiczba(idMedium), ParamTekst(typCelu), ParamLiczba(idCelu)});
+    if (jest > 0)
+        return jest;
+    db.WykonajZ(QStringLiteral(
+                    "INSERT INTO media_link(media_id, target_type, target_id, role, caption) VALUES (?, ?, ?, ?, ?)"),
+        {ParamLiczba(idMedium), ParamTekst(typCelu), ParamLiczba(idCelu), ParamTekst(rola), TekstPrzyciety(podpis)});
+    return db.OstatniId();
+}
+
+void UsunPowiazanie(TKroDb& db, qint64 idPowiazania)
+{
+    db.WykonajZ(QStringLiteral("DELETE FROM media_link WHERE id = ?"), {ParamLiczba(idPowiazania)});
+}
+
+qint64 PrzepnijPowiazanie(TKroDb& db, qint64 idPowiazania, const QString& typCelu, qint64 idCelu)
+{
+    if (idPowiazania <= 0 || idCelu <= 0 || Pusty(typCelu))
+        return 0;
+    const qint64 plik = db.LiczbaZ(
+        QStringLiteral("SELECT COALESCE(media_id, 0) FROM media_link WHERE id = ?"), {ParamLiczba(idPowiazania)});
+    if (plik <= 0)
+        return 0;
+    const qint64 jest = ZnajdzPowiazanie(db, plik, typCelu, idCelu);
+    if (jest == idPowiazania)
+        return idPowiazania;
+    const QString podpis = Przytnij(db.TekstZ(
+        QStringLiteral("SELECT COALESCE(caption, '') FROM media_link WHERE id = ?"), {ParamLiczba(idPowiazania)}));
+    const QString kadr = Przytnij(db.TekstZ(
+        QStringLiteral("SELECT COALESCE(region, '') FROM media_link WHERE id = ?"), {ParamLiczba(idPowiazania)}));
+    if (jest > 0) {
+        if (!podpis.isEmpty())
+            db.WykonajZ(QStringLiteral("UPDATE media_link SET caption = ? WHERE id = ? AND COALESCE(caption, '') = ''"),
+                {ParamTekst(podpis), ParamLiczba(jest)});
+        if (!kadr.isEmpty())
+            db.WykonajZ(QStringLiteral("UPDATE media_link SET region = ? WHERE id = ? AND COALESCE(region, '') = ''"),
+                {ParamTekst(kadr), ParamLiczba(jest)});
+        UsunPowiazanie(db, idPowiazania);
+        return jest;
+    }
+    if (typCelu.compare(QLatin1String("person"), Qt::CaseInsensitive) == 0) {
+        // A person has one profile photo at most: the flag moves along only
+        // when the new person has none yet.
+        db.WykonajZ(QStringLiteral("UPDATE media_link SET target_type = ?, target_id = ?, is_primary = CASE WHEN "
+                                   "EXISTS (SELECT 1 FROM media_link o WHERE o.target_type = ? AND o.target_id = ? "
+                                   "AND o.is_primary = 1 AND o.id <> ?) THEN 0 ELSE is_primary END WHERE id = ?"),
+            {ParamTekst(typCelu), ParamLiczba(idCelu), ParamTekst(typCelu), ParamLiczba(idCelu),
+                ParamLiczba(idPowiazania), ParamLiczba(idPowiazania)});
+    } else {
+        db.WykonajZ(QStringLiteral("UPDATE media_link SET target_type = ?, target_id = ?, is_primary = 0 WHERE id = ?"),
+            {ParamTekst(typCelu), ParamLiczba(idCelu), ParamLiczba(idPowiazania)});
+    }
+    return idPowiazania;
+}
+
+void UstawKadr(TKroDb& db, qint64 idPowiazania, const QString& kadr)
+{
+    db.WykonajZ(QStringLiteral("UPDATE media_link SET region = ? WHERE id = ?"),
+        {TekstPrzyciety(kadr), ParamLiczba(idPowiazania)});
+}
+
+double WartoscKadru(const QString& tekst, const QString& klucz, double domyslna)
+{
+    const QString szukany = QLatin1Char('"') + klucz + QLatin1Char('"');
+    int i = tekst.indexOf(szukany);
+    if (i < 0)
+        return domyslna;
+    i += szukany.size();
+    while (i < tekst.size() && (tekst.at(i) == QLatin1Char(' ') || tekst.at(i) == QLatin1Char(':')))
+        ++i;
+    int j = i;
+    while (j < tekst.size() && QStringLiteral("0123456789+-.eE").contains(tekst.at(j)))
+        ++j;
+    if (j == i)
+        return domyslna;
+    bool ok = false;
+    const double v = tekst.mid(i, j - i).toDouble(&ok); // always with "." whatever the locale
+    return ok ? v : domyslna;
+}
+
+bool CzytajKadr(const QString& tekst, TKadr& k)
+{
+    k = TKadr();
+    if (Pusty(tekst))
+        return false;
+    k.X = WartoscKadru(tekst, QStringLiteral("x"), 0);
+    k.Y = WartoscKadru(tekst, QStringLiteral("y"), 0);
+    k.W = WartoscKadru(tekst, QStringLiteral("w"), 0);
+    k.H = WartoscKadru(tekst, QStringLiteral("h"), 0);
+    return k.W > 0 && k.H > 0;
+}
+
+qint64 ZnajdzOznaczenie(TKroDb& db, qint64 idMedium, qint64 idOsoby)
+{
+    return db.LiczbaZ(QStringLiteral("SELECT COALESCE(MIN(id), 0) FROM media_link WHERE media_id = ? AND "
+                                     "target_type = 'person' AND target_id = ?"),
+        {ParamLiczba(idMedium), ParamLiczba(idOsoby)});
+}
+
+qint64 OznaczOsobe(TKroDb& db, qint64 idMedium, qint64 idOsoby, const QString& kadr, const QString& podpis)
+{
+    if (idMedium <= 0 || idOsoby <= 0)
+        throw EKro(rsOznaczenieWymaga);
+    qint64 link = ZnajdzOznaczenie(db, idMedium, idOsoby);
+    if (link > 0)
+        db.WykonajZ(QStringLiteral("UPDATE media_link SET caption = ?, role = ? WHERE id = ?"),
+            {TekstPrzyciety(podpis), ParamTekst(QStringLiteral("portrait")), ParamLiczba(link)});
+    else
+        link = DodajPowiazanie(db, idMedium, QStringLiteral("person"), idOsoby, QStringLiteral("portrait"), podpis);
+    UstawKadr(db, link, kadr);
+    return link;
+}
+
+void UsunOznaczenie(TKroDb& db, qint64 idPowiazania)
+{
+    UsunPowiazanie(db, idPowiazania);
+}
+
+void UstawZdjecieProfilowe(TKroDb& db, qint64 idOsoby, qint64 idPowiazania)
+{
+    if (db.LiczbaZ(QStringLiteral("SELECT COALESCE(SUM(1), 0) FROM media_link WHERE id = ? AND target_type = "
+                                  "'person' AND target_id = ?"),
+            {ParamLiczba(idPowiazania), ParamLiczba(idOsoby)})
+        == 0)
+        throw EKro(rsZdjecieProfilowe);
+    UsunZdjecieProfilowe(db, idOsoby);
+    db.WykonajZ(QStringLiteral("UPDATE media_link SET is_primary = 1 WHERE id = ?"), {ParamLiczba(idPowiazania)});
+}
+
+void UsunZdjecieProfilowe(TKroDb& db, qint64 idOsoby)
+{
+    db.WykonajZ(QStringLiteral("UPDATE media_link SET is_primary = 0 WHERE target_type = 'person' AND target_id = ?"),
+        {ParamLiczba(idOsoby)});
 }

@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class TKroDb;
 
@@ -97,3 +98,92 @@ TWynikKatalogu DodajKatalog(
 // file system's order; sub-folders only when rekurencyjnie (symbolic links
 // to folders are not followed).
 void ZbierzPliki(const QString& katalog, bool rekurencyjnie, QStringList& lista);
+
+// Records, listings and links. A link (media_link) ties a file to a person,
+// union, event or citation, at most once per target through DodajPowiazanie;
+// a person link with the role "portrait" marks the person on a photo, and one
+// person link of a person may be the profile photo (is_primary 1). None of
+// these opens a block of its own; ids that do not exist give empty lists or
+// the empty record.
+
+class TKroWiersze;
+
+// A file as seen through one of its links.
+struct TMediumOsoby {
+    TMediaInfo Medium;
+    qint64 LinkId = 0;
+    QString LinkTyp;
+    qint64 LinkCel = 0;
+    QString Podpis; // caption
+    QString Kadr; // region, empty for the whole image
+    bool Glowne = false; // profile photo
+};
+
+// One link with a readable target.
+struct TPowiazanieInfo {
+    qint64 Id = 0, MediumId = 0;
+    QString CelTyp;
+    qint64 CelId = 0;
+    QString CelOpis; // the person's name, the event's type and year, or the type
+    QString Rola, Kadr, Podpis;
+    bool Glowne = false;
+};
+
+// A region of an image as fractions: {"x":0.1250,"y":0.0400,"w":0.5000,"h":0.3333}.
+struct TKadr {
+    double X = 0, Y = 0, W = 0, H = 0;
+};
+
+using TMediaLista = QVector<TMediaInfo>;
+using TMediaOsobyLista = QVector<TMediumOsoby>;
+using TPowiazaniaLista = QVector<TPowiazanieInfo>;
+
+// filtr everywhere: 1 photos only, 2 all but photos, anything else all.
+void MediumZWiersza(TMediaInfo& m, const TKroWiersze& wiersz, const QString& katalogMagazynu);
+TMediaInfo CzytajMedium(TKroDb& db, const QString& katalogMagazynu, qint64 id);
+// The whole store; szukaj matches name, title, note or stored path (LIKE),
+// rodzaj a kind code or "!photo" for every other kind.
+TMediaLista ListaMediow(TKroDb& db, const QString& katalogMagazynu, const QString& szukaj, const QString& rodzaj);
+TMediaLista MediaObiektu(TKroDb& db, const QString& katalogMagazynu, const QString& typCelu, qint64 idCelu, int filtr);
+// The files of the person, of the person's unions, of their events and of
+// citations on any of these; each file once, through its person link first.
+TMediaOsobyLista MediaOsoby(TKroDb& db, const QString& katalogMagazynu, qint64 idOsoby, int filtr);
+// The source's own files and the files of its citations.
+TMediaLista MediaZrodla(TKroDb& db, const QString& katalogMagazynu, qint64 idZrodla, int filtr);
+TMediaLista MediaWlasneZrodla(TKroDb& db, const QString& katalogMagazynu, qint64 idZrodla);
+TPowiazaniaLista PowiazaniaMedium(TKroDb& db, qint64 idMedium);
+// The person's profile photo; Medium.Id 0 when there is none.
+TMediumOsoby ZdjecieProfilowe(TKroDb& db, const QString& katalogMagazynu, qint64 idOsoby);
+
+// Saves display name, title, note, kind and date taken.
+void ZapiszMedium(TKroDb& db, const TMediaInfo& m);
+void UstawRodzajMedium(TKroDb& db, qint64 idMedium, const QString& rodzaj);
+// The file's own source; an id not above 0 clears it.
+void UstawZrodloMedium(TKroDb& db, qint64 idMedium, qint64 idZrodla);
+// Deletes the row and its links. With usunPlik a file that lies in media/ is
+// moved into the store's trash folder (media/kosz/, same sub-folders), not
+// deleted, so that the file outlives a deletion that is undone; a file
+// registered in place elsewhere is never touched.
+void UsunMedium(TKroDb& db, const QString& katalogMagazynu, qint64 idMedium, bool usunPlik);
+// The store's trash folder.
+QString KatalogKosza(const QString& katalogMagazynu);
+
+qint64 DodajPowiazanie(
+    TKroDb& db, qint64 idMedium, const QString& typCelu, qint64 idCelu, const QString& rola, const QString& podpis);
+qint64 ZnajdzPowiazanie(TKroDb& db, qint64 idMedium, const QString& typCelu, qint64 idCelu);
+void UsunPowiazanie(TKroDb& db, qint64 idPowiazania);
+// Moves a link to another target; onto a target the file is already linked
+// to, the other link inherits the caption and region it lacks and the moved
+// one goes. The profile flag survives a move to a person who has no profile
+// photo yet. The link that now ties the file to the target, 0 when nothing was done.
+qint64 PrzepnijPowiazanie(TKroDb& db, qint64 idPowiazania, const QString& typCelu, qint64 idCelu);
+void UstawKadr(TKroDb& db, qint64 idPowiazania, const QString& kadr);
+double WartoscKadru(const QString& tekst, const QString& klucz, double domyslna);
+// True when the region has a width and a height.
+bool CzytajKadr(const QString& tekst, TKadr& k);
+
+qint64 ZnajdzOznaczenie(TKroDb& db, qint64 idMedium, qint64 idOsoby);
+qint64 OznaczOsobe(TKroDb& db, qint64 idMedium, qint64 idOsoby, const QString& kadr, const QString& podpis);
+void UsunOznaczenie(TKroDb& db, qint64 idPowiazania);
+void UstawZdjecieProfilowe(TKroDb& db, qint64 idOsoby, qint64 idPowiazania);
+void UsunZdjecieProfilowe(TKroDb& db, qint64 idOsoby);

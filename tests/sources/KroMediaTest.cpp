@@ -298,3 +298,280 @@ TEST_F(KroMediaMagazyn, KatalogWMagazynieRejestrowanyNaMiejscu)
         QStringLiteral("skany\\Parafia\\.ukryty.png|skany\\Parafia\\1890\\akt.jpg"));
     EXPECT_TRUE(PlikiMediow().isEmpty());
 }
+
+namespace {
+
+// Files and links around one person: Jan with a birth event, a union with
+// Anna and its marriage event, citations on the birth and on the union.
+class KroMediaPowiazania : public KroMediaMagazyn {
+protected:
+    void SetUp() override
+    {
+        jan_ = Osoba("Jan", "Kowal", "M");
+        anna_ = Osoba("Anna", "Nowak", "F");
+        piotr_ = Osoba("Piotr", "Obcy", "M");
+        urodzenie_ = Zdarzenie(jan_, "birth", 1890);
+        zwiazek_ = Wstaw("INSERT INTO union_rec(uuid, union_kind) VALUES ('u1', 'marriage')");
+        Wstaw("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, 'husband', 1)",
+            {ParamLiczba(zwiazek_), ParamLiczba(jan_)});
+        Wstaw("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, 'wife', 1)",
+            {ParamLiczba(zwiazek_), ParamLiczba(anna_)});
+        slub_ = Wstaw("INSERT INTO event(uuid, event_type, union_id, date_y) VALUES ('e-slub', 'marriage', ?, 1915)",
+            {ParamLiczba(zwiazek_)});
+        zrodlo_ = Wstaw("INSERT INTO source(uuid, title) VALUES ('src-1', 'Księga chrztów')");
+        cytUrodzenia_ = Wstaw("INSERT INTO citation(uuid, source_id, target_type, target_id) VALUES ('c1', ?, "
+                              "'event', ?)",
+            {ParamLiczba(zrodlo_), ParamLiczba(urodzenie_)});
+        cytZwiazku_ = Wstaw(
+            "INSERT INTO citation(uuid, target_type, target_id) VALUES ('c2', 'union', ?)", {ParamLiczba(zwiazek_)});
+    }
+    qint64 NowyPlik(const QString& nazwa, const QByteArray& tresc = QByteArray())
+    {
+        return Dodaj(Zapisz(Obcy(nazwa), tresc.isEmpty() ? nazwa.toUtf8() : tresc), "skany");
+    }
+    QString Nazwy(const TMediaLista& l)
+    {
+        QStringList n;
+        for (const TMediaInfo& m : l)
+            n << m.Nazwa;
+        return n.join(',');
+    }
+    QString Nazwy(const TMediaOsobyLista& l)
+    {
+        QStringList n;
+        for (const TMediumOsoby& m : l)
+            n << m.Medium.Nazwa + ":" + m.LinkTyp;
+        return n.join(',');
+    }
+
+    qint64 jan_ = 0, anna_ = 0, piotr_ = 0, urodzenie_ = 0, zwiazek_ = 0, slub_ = 0;
+    qint64 zrodlo_ = 0, cytUrodzenia_ = 0, cytZwiazku_ = 0;
+};
+
+} // namespace
+
+TEST_F(KroMediaPowiazania, PlikiOsobyKazdyRazPrzezWiazaniePierwszejWagi)
+{
+    const qint64 foto = NowyPlik("portret.png");
+    const qint64 linkOsoby = DodajPowiazanie(db_, foto, "person", jan_, "portrait", "  Jan w mundurze ");
+    UstawKadr(db_, linkOsoby, R"({"x":0.1000,"y":0.2000,"w":0.3000,"h":0.4000})");
+    DodajPowiazanie(db_, foto, "event", urodzenie_, "scan", "chrzest");
+    DodajPowiazanie(db_, foto, "citation", cytUrodzenia_, "scan", "");
+    DodajPowiazanie(db_, NowyPlik("slub.jpg"), "event", slub_, "scan", "");
+    DodajPowiazanie(db_, NowyPlik("akt.pdf"), "citation", cytZwiazku_, "scan", "");
+    DodajPowiazanie(db_, NowyPlik("cudzy.jpg"), "person", piotr_, "", "");
+
+    const TMediaOsobyLista wszystkie = MediaOsoby(db_, Magazyn(), jan_, 0);
+    EXPECT_EQ(Nazwy(wszystkie), QStringLiteral("portret.png:person,akt.pdf:citation,slub.jpg:event"));
+    ASSERT_FALSE(wszystkie.isEmpty());
+    EXPECT_EQ(wszystkie[0].LinkId, linkOsoby);
+    EXPECT_EQ(wszystkie[0].Podpis, QStringLiteral("Jan w mundurze"));
+    EXPECT_EQ(wszystkie[0].Kadr, QStringLiteral(R"({"x":0.1000,"y":0.2000,"w":0.3000,"h":0.4000})"));
+    EXPECT_EQ(wszystkie[0].Medium.Powiazan, 3);
+    EXPECT_TRUE(wszystkie[0].Medium.PlikIstnieje);
+    EXPECT_EQ(Nazwy(MediaOsoby(db_, Magazyn(), jan_, 1)), QStringLiteral("portret.png:person"));
+    EXPECT_EQ(Nazwy(MediaOsoby(db_, Magazyn(), jan_, 2)), QStringLiteral("akt.pdf:citation,slub.jpg:event"));
+    EXPECT_EQ(MediaOsoby(db_, Magazyn(), jan_, 7).size(), 3);
+    // Anna sees the union's files but not Jan's own.
+    EXPECT_EQ(Nazwy(MediaOsoby(db_, Magazyn(), anna_, 0)), QStringLiteral("akt.pdf:citation,slub.jpg:event"));
+    EXPECT_TRUE(MediaOsoby(db_, Magazyn(), 0, 0).isEmpty());
+}
+
+TEST_F(KroMediaPowiazania, ListaCelZrodloIOdczyt)
+{
+    const qint64 a = NowyPlik("Kowalscy.png");
+    const qint64 b = NowyPlik("akt.jpg");
+    const qint64 c = NowyPlik("list.txt");
+    TMediaInfo m = CzytajMedium(db_, Magazyn(), c);
+    m.Tytul = "List od KOWALA";
+    m.Notatka = "  ";
+    ZapiszMedium(db_, m);
+    EXPECT_EQ(Kolumna(c, "note"), QStringLiteral("<NULL>"));
+
+    struct {
+        const char* nazwa;
+        QString szukaj, rodzaj, wynik;
+    } const przypadki[] = {
+        {"Wszystko", "", "", "Kowalscy.png,akt.jpg,list.txt"},
+        {"TekstWNazwieITytule", " kowal ", "", "Kowalscy.png,list.txt"},
+        {"TekstWSciezce", "SKANY\\akt", "", "akt.jpg"},
+        {"BezZdjec", "", "!photo", "akt.jpg,list.txt"},
+        {"Rodzaj", "", " photo ", "Kowalscy.png"},
+        {"TekstIRodzaj", "kowal", "document", "list.txt"},
+        {"PustyRodzaj", "", "   ", "Kowalscy.png,akt.jpg,list.txt"},
+    };
+    for (const auto& p : przypadki)
+        EXPECT_EQ(Nazwy(ListaMediow(db_, Magazyn(), p.szukaj, p.rodzaj)), p.wynik) << p.nazwa;
+
+    UstawZrodloMedium(db_, a, zrodlo_);
+    DodajPowiazanie(db_, b, "citation", cytUrodzenia_, "scan", "");
+    DodajPowiazanie(db_, b, "event", urodzenie_, "scan", "");
+    EXPECT_EQ(Nazwy(MediaZrodla(db_, Magazyn(), zrodlo_, 0)), QStringLiteral("Kowalscy.png,akt.jpg"));
+    EXPECT_EQ(Nazwy(MediaZrodla(db_, Magazyn(), zrodlo_, 2)), QStringLiteral("akt.jpg"));
+    EXPECT_EQ(Nazwy(MediaWlasneZrodla(db_, Magazyn(), zrodlo_)), QStringLiteral("Kowalscy.png"));
+    EXPECT_TRUE(MediaZrodla(db_, Magazyn(), 0, 0).isEmpty());
+    EXPECT_EQ(CzytajMedium(db_, Magazyn(), a).ZrodloTytul, QStringLiteral("Księga chrztów"));
+    EXPECT_EQ(CzytajMedium(db_, Magazyn(), a).ZrodloId, zrodlo_);
+    UstawZrodloMedium(db_, a, 0);
+    EXPECT_EQ(CzytajMedium(db_, Magazyn(), a).ZrodloId, 0);
+    DodajPowiazanie(db_, b, "event", urodzenie_, "inna", "inny");
+    EXPECT_EQ(Nazwy(MediaObiektu(db_, Magazyn(), "event", urodzenie_, 0)), QStringLiteral("akt.jpg"));
+    EXPECT_TRUE(MediaObiektu(db_, Magazyn(), "event", urodzenie_, 1).isEmpty());
+
+    UstawRodzajMedium(db_, b, "photo");
+    EXPECT_EQ(CzytajMedium(db_, Magazyn(), b).RodzajOpis, QStringLiteral("zdjęcie"));
+    // A row whose stored path would leave the store names no file.
+    Skrypt("UPDATE media SET rel_path = '..\\..\\etc\\passwd' WHERE id = " + QByteArray::number(b));
+    EXPECT_FALSE(CzytajMedium(db_, Magazyn(), b).PlikIstnieje);
+    EXPECT_TRUE(CzytajMedium(db_, Magazyn(), a).PlikIstnieje);
+
+    const TMediaInfo pusty = CzytajMedium(db_, Magazyn(), 999);
+    EXPECT_EQ(pusty.Id, 0);
+    EXPECT_EQ(pusty.Rodzaj, QStringLiteral("scan"));
+    EXPECT_EQ(pusty.RodzajOpis, QStringLiteral("skan"));
+    TMediaInfo bezId;
+    EXPECT_THROW(ZapiszMedium(db_, bezId), EKro);
+}
+
+TEST_F(KroMediaPowiazania, PowiazaniaDodawaneRazIPrzepinane)
+{
+    const qint64 f = NowyPlik("a.png");
+    const qint64 l1 = DodajPowiazanie(db_, f, "event", urodzenie_, "scan", " pierwszy ");
+    EXPECT_EQ(DodajPowiazanie(db_, f, "event", urodzenie_, "portrait", "drugi"), l1);
+    EXPECT_EQ(Tekst("SELECT role || '|' || caption FROM media_link WHERE id = ?", {ParamLiczba(l1)}),
+        QStringLiteral("scan|pierwszy"));
+    EXPECT_EQ(ZnajdzPowiazanie(db_, f, "event", urodzenie_), l1);
+    EXPECT_EQ(ZnajdzPowiazanie(db_, 0, "event", urodzenie_), 0);
+    EXPECT_EQ(DodajPowiazanie(db_, f, "person", anna_, "", ""), l1 + 1);
+    EXPECT_EQ(Tekst("SELECT quote(role) || quote(caption) FROM media_link WHERE id = ?", {ParamLiczba(l1 + 1)}),
+        QStringLiteral("''NULL"));
+
+    // Onto a target the file is already linked to: the other link takes only what it lacks.
+    const qint64 doAnny = l1 + 1;
+    UstawKadr(db_, l1, R"({"x":0.5000,"y":0.5000,"w":0.1000,"h":0.1000})");
+    EXPECT_EQ(PrzepnijPowiazanie(db_, l1, "person", anna_), doAnny);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM media_link WHERE id = ?", {ParamLiczba(l1)}), 0);
+    EXPECT_EQ(Tekst("SELECT caption || '|' || region FROM media_link WHERE id = ?", {ParamLiczba(doAnny)}),
+        QStringLiteral(R"(pierwszy|{"x":0.5000,"y":0.5000,"w":0.1000,"h":0.1000})"));
+    EXPECT_EQ(PrzepnijPowiazanie(db_, doAnny, "person", anna_), doAnny);
+    EXPECT_EQ(PrzepnijPowiazanie(db_, 999, "person", anna_), 0);
+    EXPECT_EQ(PrzepnijPowiazanie(db_, doAnny, " ", anna_), 0);
+
+    // The profile flag: kept on a move to another person, dropped on a move to an event.
+    UstawZdjecieProfilowe(db_, anna_, doAnny);
+    EXPECT_EQ(PrzepnijPowiazanie(db_, doAnny, "person", jan_), doAnny);
+    EXPECT_EQ(ZdjecieProfilowe(db_, Magazyn(), jan_).LinkId, doAnny);
+    EXPECT_EQ(PrzepnijPowiazanie(db_, doAnny, "event", slub_), doAnny);
+    EXPECT_EQ(Licz("SELECT is_primary FROM media_link WHERE id = ?", {ParamLiczba(doAnny)}), 0);
+    EXPECT_EQ(ZdjecieProfilowe(db_, Magazyn(), jan_).Medium.Id, 0);
+}
+
+TEST_F(KroMediaPowiazania, PrzepiecieNaOsobeZeZdjeciemProfilowymNieLamieJedynosci)
+{
+    const qint64 f1 = NowyPlik("a.png");
+    const qint64 f2 = NowyPlik("b.png");
+    const qint64 jego = OznaczOsobe(db_, f1, jan_, "", "");
+    const qint64 jej = OznaczOsobe(db_, f2, anna_, "", "");
+    UstawZdjecieProfilowe(db_, jan_, jego);
+    UstawZdjecieProfilowe(db_, anna_, jej);
+    EXPECT_EQ(PrzepnijPowiazanie(db_, jej, "person", jan_), jej);
+    EXPECT_EQ(ZdjecieProfilowe(db_, Magazyn(), jan_).LinkId, jego);
+    EXPECT_EQ(Licz("SELECT is_primary FROM media_link WHERE id = ?", {ParamLiczba(jej)}), 0);
+}
+
+TEST_F(KroMediaPowiazania, OznaczeniaIZdjecieProfilowe)
+{
+    const qint64 f = NowyPlik("grupa.png");
+    EXPECT_THROW(OznaczOsobe(db_, 0, jan_, "", ""), EKro);
+    const qint64 link = OznaczOsobe(db_, f, jan_, R"({"x":0.1,"y":0.1,"w":0.2,"h":0.2})", " Jan ");
+    EXPECT_EQ(OznaczOsobe(db_, f, jan_, "", "Jan Kowal"), link);
+    EXPECT_EQ(Tekst("SELECT role || '|' || caption || '|' || quote(region) FROM media_link WHERE id = ?",
+                  {ParamLiczba(link)}),
+        QStringLiteral("portrait|Jan Kowal|NULL"));
+    const qint64 zwiazkowe = DodajPowiazanie(db_, f, "union", zwiazek_, "", "");
+    const qint64 anny = OznaczOsobe(db_, f, anna_, "", "");
+    for (qint64 zly : {zwiazkowe, anny}) {
+        try {
+            UstawZdjecieProfilowe(db_, jan_, zly);
+            ADD_FAILURE() << zly;
+        } catch (const EKro& e) {
+            EXPECT_EQ(e.Komunikat(),
+                QStringLiteral("Zdjęciem profilowym może być tylko zdjęcie oznaczone przy tej "
+                               "osobie."));
+        }
+    }
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM media_link WHERE is_primary = 1"), 0);
+    UstawZdjecieProfilowe(db_, jan_, link);
+    const TMediumOsoby profil = ZdjecieProfilowe(db_, Magazyn(), jan_);
+    EXPECT_EQ(profil.Medium.Id, f);
+    EXPECT_TRUE(profil.Glowne);
+    EXPECT_EQ(profil.Medium.Powiazan, 3);
+    UsunZdjecieProfilowe(db_, jan_);
+    EXPECT_EQ(ZdjecieProfilowe(db_, Magazyn(), jan_).Medium.Id, 0);
+    UsunOznaczenie(db_, anny);
+    EXPECT_EQ(ZnajdzOznaczenie(db_, f, anna_), 0);
+
+    const TPowiazaniaLista p = PowiazaniaMedium(db_, f);
+    ASSERT_EQ(p.size(), 2);
+    EXPECT_EQ(p[0].CelOpis, QStringLiteral("Jan Kowal"));
+    EXPECT_EQ(p[0].Rola, QStringLiteral("portrait"));
+    EXPECT_EQ(p[1].CelOpis, QStringLiteral("union"));
+    DodajPowiazanie(db_, f, "event", urodzenie_, "", "");
+    EXPECT_EQ(PowiazaniaMedium(db_, f).last().CelOpis, QStringLiteral("birth 1890"));
+}
+
+TEST(KroMediaKadr, OdczytKadru)
+{
+    struct {
+        const char* nazwa;
+        QString tekst;
+        bool wynik;
+        double x, y, w, h;
+    } const przypadki[] = {
+        {"Pelny", R"({"x":0.1000,"y":0.2000,"w":0.3000,"h":0.4000})", true, 0.1, 0.2, 0.3, 0.4},
+        {"ZerowaSzerokosc", R"({"x":0.1,"y":0.2,"w":0,"h":0.4})", false, 0.1, 0.2, 0, 0.4},
+        {"Pusty", "  ", false, 0, 0, 0, 0},
+        {"OdstepyPoDwukropkach", R"({"x": 0.5, "y" : 0.25, "w":  0.5, "h": 0.5})", true, 0.5, 0.25, 0.5, 0.5},
+        {"BrakKlucza", R"({"x":0.5,"w":0.5,"h":0.5})", true, 0.5, 0, 0.5, 0.5},
+        {"Wykladnik", R"({"x":1e-1,"y":0,"w":5E-1,"h":1})", true, 0.1, 0, 0.5, 1},
+        {"Nieliczba", R"({"x":"a","y":-.-,"w":0.5,"h":0.5})", true, 0, 0, 0.5, 0.5},
+        {"PozaSkala", R"({"x":-0.2,"y":0,"w":1.5,"h":1})", true, -0.2, 0, 1.5, 1},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        TKadr k;
+        EXPECT_EQ(CzytajKadr(p.tekst, k), p.wynik);
+        EXPECT_DOUBLE_EQ(k.X, p.x);
+        EXPECT_DOUBLE_EQ(k.Y, p.y);
+        EXPECT_DOUBLE_EQ(k.W, p.w);
+        EXPECT_DOUBLE_EQ(k.H, p.h);
+    }
+    EXPECT_DOUBLE_EQ(WartoscKadru("{}", "x", 7.5), 7.5);
+}
+
+TEST_F(KroMediaPowiazania, UsuniecieZPlikiemPrzenosiDoKosza)
+{
+    const qint64 skan = NowyPlik("akt.jpg");
+    DodajPowiazanie(db_, skan, "person", jan_, "", "");
+    Zapisz(KatalogKosza(Magazyn()) + "/skany/akt.jpg", "wcześniej usunięty");
+    UsunMedium(db_, Magazyn(), skan, true);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM media"), 0);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM media_link"), 0);
+    EXPECT_EQ(PlikiMediow(), (QStringList {"media/kosz/skany/akt-2.jpg", "media/kosz/skany/akt.jpg"}));
+
+    // Kept on disk without usunPlik; never touched when registered in place outside media/.
+    const qint64 zostaje = NowyPlik("b.jpg");
+    UsunMedium(db_, Magazyn(), zostaje, false);
+    EXPECT_TRUE(QFileInfo::exists(WMagazynie("media/skany/b.jpg")));
+    const QString naMiejscu = Zapisz(WMagazynie("archiwum/c.jpg"), "c");
+    UsunMedium(db_, Magazyn(), Dodaj(naMiejscu, ""), true);
+    EXPECT_TRUE(QFileInfo::exists(naMiejscu));
+    // A stored path that leaves the store is never followed.
+    const QString poza = Zapisz(Obcy("poza.jpg"), "poza");
+    const qint64 zly = Dodaj(Zapisz(Obcy("d.jpg"), "d"), "");
+    db_.WykonajZ("UPDATE media SET rel_path = ? WHERE id = ?",
+        {ParamTekst("media\\..\\..\\" + QDir(Magazyn()).relativeFilePath(poza)), ParamLiczba(zly)});
+    UsunMedium(db_, Magazyn(), zly, true);
+    EXPECT_TRUE(QFileInfo::exists(poza));
+    UsunMedium(db_, Magazyn(), 999, true);
+}
