@@ -1,0 +1,237 @@
+// The family diagram on a generated family of 50,000 persons over 12
+// generations with 17,000 unions: the graph load, Zbuduj of the full
+// diagram and of a person diagram of 3,000 persons, and Oblicz of both,
+// each stage timed on its own. A plain timing program; the family is
+// generated into a temporary folder, or kept in the file named by
+// KRO_BENCH_DIAGRAM (made there when missing).
+#include "app/KroProgram.h"
+#include "core/KroDb.h"
+#include "core/KroMigrate.h"
+#include "diagram/KroDiagram.h"
+#include "diagram/KroDiagramLayout.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kOsob = 50000;
+constexpr int kZwiazkow = 17000;
+constexpr int kPokolen = 12;
+
+const char* kNazwiska[] = {"Kowalski", "Nowak", "Wiśniewski", "Wójcik", "Kamiński", "Lewandowski", "Zieliński",
+    "Szymański", "Woźniak", "Dąbrowski", "Kozłowski", "Jankowski", "Mazur", "Krawczyk", "Piotrowski", "Grabowski"};
+const char* kImionaM[] = {"Jan", "Józef", "Stanisław", "Andrzej", "Piotr", "Franciszek", "Antoni", "Władysław"};
+const char* kImionaF[] = {"Maria", "Anna", "Zofia", "Katarzyna", "Helena", "Janina", "Stanisława", "Barbara"};
+
+struct TOsobaGen {
+    bool Kobieta = false;
+    int Pokolenie = 0;
+    bool Wolna = true; // not yet married
+};
+
+// The family: founders' unions in generation 0; every union of a generation
+// has children in the next one; sons marry an unmarried daughter of another
+// union of their generation or a spouse from outside, and a few marry twice.
+// The union count of a generation grows so that the totals come out at the
+// target figures.
+struct TRodzina {
+    QTemporaryDir katalog;
+    QString plik = qEnvironmentVariableIsEmpty("KRO_BENCH_DIAGRAM") ? katalog.path() + QStringLiteral("/Diagram.db")
+                                                                    : qEnvironmentVariable("KRO_BENCH_DIAGRAM");
+    qint64 Probant = 0;
+
+    TRodzina()
+    {
+        UstawKatalogProgramu(QStringLiteral(KRO_ZRODLA "/data"));
+        QRandomGenerator los(20261219);
+        QList<TOsobaGen> osoby;
+        struct TZw {
+            int Maz, Zona;
+            QList<int> Dzieci;
+        };
+        QList<TZw> zwiazki;
+        auto nowa = [&](bool kobieta, int pokolenie) {
+            osoby.append({kobieta, pokolenie, true});
+            return int(osoby.size()) - 1;
+        };
+        // Unions per generation: a geometric growth summing to the target.
+        QList<int> naPokolenie;
+        {
+            const double r = 1.18;
+            double suma = 0;
+            for (int g = 0; g < kPokolen - 1; ++g)
+                suma += std::pow(r, g);
+            int zostalo = kZwiazkow;
+            for (int g = 0; g < kPokolen - 1; ++g) {
+                const int ile = g == kPokolen - 2 ? zostalo : int(kZwiazkow * std::pow(r, g) / suma);
+                naPokolenie.append(ile);
+                zostalo -= ile;
+            }
+        }
+        QList<int> pokolenie; // persons of the current generation
+        for (int i = 0; i < naPokolenie.at(0); ++i) {
+            pokolenie.append(nowa(false, 0));
+            pokolenie.append(nowa(true, 0));
+        }
+        for (int g = 0; g < kPokolen - 1; ++g) {
+            QList<int> synowie, corki;
+            for (int o : pokolenie)
+                (osoby.at(o).Kobieta ? corki : synowie).append(o);
+            const int cel = naPokolenie.at(g);
+            const int pierwszy = int(zwiazki.size());
+            for (int k = 0; k < cel; ++k) {
+                int maz = k < synowie.size() ? synowie.at(k) : nowa(false, g);
+                if (k >= synowie.size() && !synowie.isEmpty() && los.bounded(4) == 0)
+                    maz = synowie.at(los.bounded(int(synowie.size()))); // a second marriage
+                int zona = -1;
+                if (!corki.isEmpty() && los.bounded(100) < 55) {
+                    const int c = corki.takeAt(los.bounded(int(corki.size())));
+                    if (osoby.at(c).Wolna)
+                        zona = c;
+                }
+                if (zona < 0)
+                    zona = nowa(true, g);
+                osoby[maz].Wolna = false;
+                osoby[zona].Wolna = false;
+                zwiazki.append({maz, zona, {}});
+            }
+            // Children of this generation's unions, spread so that the last
+            // generation fills the person total.
+            const int zostaloPokolen = kPokolen - 1 - g;
+            QList<int> dzieci;
+            const int cel2 = g + 1 < kPokolen - 1 ? naPokolenie.at(g + 1) : 0;
+            int ileDzieci = g + 1 < kPokolen - 1 ? std::max(int(cel2 * 1.7), cel) : kOsob - int(osoby.size());
+            if (zostaloPokolen == 1)
+                ileDzieci = std::max(0, kOsob - int(osoby.size()));
+            for (int k = 0; k < ileDzieci; ++k) {
+                const int z = pierwszy + (k < cel ? k : los.bounded(cel));
+                const int d = nowa(los.bounded(2) == 1, g + 1);
+                zwiazki[z].Dzieci.append(d);
+                dzieci.append(d);
+            }
+            pokolenie = dzieci;
+        }
+        Probant = 1 + zwiazki.at(naPokolenie.at(0) + naPokolenie.at(1) + 5).Maz;
+        if (QFile::exists(plik))
+            return;
+        TKroDb db;
+        db.Otworz(plik);
+        sqlite3_exec(db.Uchwyt(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        db.WykonajSkrypt(SciezkaProgramu(QStringLiteral("db/schema.sql")));
+        Migruj(db);
+        WBloku(db, [&] {
+            for (int i = 0; i < osoby.size(); ++i) {
+                const TOsobaGen& o = osoby.at(i);
+                db.WykonajZ(QStringLiteral("INSERT INTO person(id, uuid, sex) VALUES (?, ?, ?)"),
+                    {ParamLiczba(i + 1), ParamTekst(NowyId()),
+                        ParamTekst(o.Kobieta ? QStringLiteral("F") : QStringLiteral("M"))});
+                db.WykonajZ(QStringLiteral("INSERT INTO person_name(person_id, name_type, given1, surname, "
+                                           "is_primary, sort_order) VALUES (?, 'birth', ?, ?, 1, 0)"),
+                    {ParamLiczba(i + 1),
+                        ParamTekst(QString::fromUtf8((o.Kobieta ? kImionaF : kImionaM)[los.bounded(8)])),
+                        ParamTekst(QString::fromUtf8(kNazwiska[los.bounded(16)]))});
+                const int rok = 1700 + 25 * o.Pokolenie + los.bounded(20);
+                db.WykonajZ(QStringLiteral("INSERT INTO event(uuid, event_type, person_id, date_y, date_sort, "
+                                           "place_text) VALUES (?, 'birth', ?, ?, ?, ?)"),
+                    {ParamTekst(NowyId()), ParamLiczba(i + 1), ParamLiczba(rok), ParamLiczba(rok * 10000),
+                        ParamTekst(QStringLiteral("Kraków"))});
+            }
+            for (int u = 0; u < zwiazki.size(); ++u) {
+                const TZw& z = zwiazki.at(u);
+                db.WykonajZ(QStringLiteral("INSERT INTO union_rec(id, uuid, union_kind) VALUES (?, ?, 'marriage')"),
+                    {ParamLiczba(u + 1), ParamTekst(NowyId())});
+                db.WykonajZ(QStringLiteral("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, "
+                                           "'husband', 1), (?, ?, 'wife', 2)"),
+                    {ParamLiczba(u + 1), ParamLiczba(z.Maz + 1), ParamLiczba(u + 1), ParamLiczba(z.Zona + 1)});
+                for (int d : z.Dzieci)
+                    db.WykonajZ(QStringLiteral("INSERT INTO child_link(union_id, person_id, is_primary) "
+                                               "VALUES (?, ?, 1)"),
+                        {ParamLiczba(u + 1), ParamLiczba(d + 1)});
+            }
+        });
+        db.Wykonaj(QStringLiteral("ANALYZE"));
+        db.Zamknij();
+    }
+};
+
+double Czas(const std::function<void()>& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+void Wiersz(const char* etap, double s, const QString& uwagi = QString())
+{
+    std::printf("  %-44s %8.3f s  %s\n", etap, s, uwagi.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+void Diagram(TKroDb& db, const char* nazwa, const TOpcjeDiagramu& opcje, bool zWczytaniem)
+{
+    TKroDiagram model(&db);
+    std::printf("%s\n", nazwa);
+    if (zWczytaniem) {
+        TOpcjeDiagramu pusty = opcje;
+        pusty.MaksOsob = 1;
+        Wiersz("graph load (with a 1-person Zbuduj)", Czas([&] { model.Zbuduj(pusty); }),
+            QStringLiteral("%1 persons, %2 unions").arg(model.Osoby.size()).arg(model.Zwiazki.size()));
+    }
+    Wiersz(zWczytaniem ? "Zbuduj" : "Zbuduj (graph loaded with it)", Czas([&] { model.Zbuduj(opcje); }),
+        QStringLiteral("%1 nodes, %2 families").arg(model.LiczbaWezlow).arg(model.LiczbaRodzin));
+    TKroDiagramLayout uklad(&model);
+    const double s = Czas([&] { uklad.Oblicz(DomyslneOpcjeUkladu()); });
+    Wiersz("Oblicz", s,
+        QStringLiteral("%1 frames, %2 lines, %3")
+            .arg(uklad.Ramki.size())
+            .arg(uklad.LiczbaLinii)
+            .arg(uklad.OpisArkusza()));
+    TStanGalezi stan;
+    if (!uklad.Ramki.isEmpty()) {
+        stan.Zwin(model.Wezly.at(uklad.Ramki.at(uklad.Ramki.size() / 2).Wezel).OsobaId, true);
+        stan.Zwin(model.Wezly.at(uklad.Ramki.at(uklad.Ramki.size() / 3).Wezel).OsobaId, false);
+    }
+    Wiersz("Oblicz with two branches collapsed", Czas([&] { uklad.Oblicz(DomyslneOpcjeUkladu(), &stan); }),
+        QStringLiteral("%1 frames").arg(uklad.Ramki.size()));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    std::printf(
+        "Family diagram: generated family of %d persons, %d generations, %d unions\n", kOsob, kPokolen, kZwiazkow);
+    TRodzina* rodzina = nullptr;
+    Wiersz("generation of the family file", Czas([&] { rodzina = new TRodzina; }));
+    TKroDb db;
+    db.Otworz(rodzina->plik);
+    TOpcjeDiagramu pelny = DomyslneOpcjeDiagramu();
+    pelny.Tryb = tdPelny;
+    pelny.MaksOsob = 0;
+    Diagram(db, "Full diagram, no person limit", pelny, true);
+    TOpcjeDiagramu osoba = DomyslneOpcjeDiagramu();
+    osoba.Tryb = tdOsoba;
+    osoba.Probant = rodzina->Probant;
+    osoba.MaksOsob = 3000;
+    Diagram(db, "Person diagram of 3,000 persons", osoba, true);
+    TOpcjeDiagramu pelny3 = pelny;
+    pelny3.MaksOsob = 3000;
+    Diagram(db, "Full diagram of 3,000 persons", pelny3, true);
+    db.Zamknij();
+    delete rodzina;
+    return 0;
+}
