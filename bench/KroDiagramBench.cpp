@@ -174,6 +174,7 @@ double Czas(const std::function<void()>& f)
 
 void Wiersz(const char* etap, double s, const QString& uwagi = QString())
 {
+    // The time is measured by the caller before the notes are made.
     std::printf("  %-44s %8.3f s  %s\n", etap, s, uwagi.toUtf8().constData());
     std::fflush(stdout);
 }
@@ -185,10 +186,12 @@ void Diagram(TKroDb& db, const char* nazwa, const TOpcjeDiagramu& opcje, bool zW
     if (zWczytaniem) {
         TOpcjeDiagramu pusty = opcje;
         pusty.MaksOsob = 1;
-        Wiersz("graph load (with a 1-person Zbuduj)", Czas([&] { model.Zbuduj(pusty); }),
+        const double s = Czas([&] { model.Zbuduj(pusty); });
+        Wiersz("graph load (with a 1-person Zbuduj)", s,
             QStringLiteral("%1 persons, %2 unions").arg(model.Osoby.size()).arg(model.Zwiazki.size()));
     }
-    Wiersz(zWczytaniem ? "Zbuduj" : "Zbuduj (graph loaded with it)", Czas([&] { model.Zbuduj(opcje); }),
+    const double sz = Czas([&] { model.Zbuduj(opcje); });
+    Wiersz(zWczytaniem ? "Zbuduj" : "Zbuduj (graph loaded with it)", sz,
         QStringLiteral("%1 nodes, %2 families").arg(model.LiczbaWezlow).arg(model.LiczbaRodzin));
     TKroDiagramLayout uklad(&model);
     const double s = Czas([&] { uklad.Oblicz(DomyslneOpcjeUkladu()); });
@@ -202,8 +205,8 @@ void Diagram(TKroDb& db, const char* nazwa, const TOpcjeDiagramu& opcje, bool zW
         stan.Zwin(model.Wezly.at(uklad.Ramki.at(uklad.Ramki.size() / 2).Wezel).OsobaId, true);
         stan.Zwin(model.Wezly.at(uklad.Ramki.at(uklad.Ramki.size() / 3).Wezel).OsobaId, false);
     }
-    Wiersz("Oblicz with two branches collapsed", Czas([&] { uklad.Oblicz(DomyslneOpcjeUkladu(), &stan); }),
-        QStringLiteral("%1 frames").arg(uklad.Ramki.size()));
+    const double sc = Czas([&] { uklad.Oblicz(DomyslneOpcjeUkladu(), &stan); });
+    Wiersz("Oblicz with two branches collapsed", sc, QStringLiteral("%1 frames").arg(uklad.Ramki.size()));
 }
 
 } // namespace

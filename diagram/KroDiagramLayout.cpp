@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -1859,15 +1860,198 @@ void TKroDiagramLayout::ZbudujRamki(const TStanGalezi* stan)
     }
 }
 
+// Whether an imagined collapse of a frame would hide anybody, for all frames
+// at once. Full diagram: the imagined collapse adds only the ancestors (or
+// descendants) of the node to what the collapse points hide, and the pruning
+// keeps the greatest set of visible persons that support each other, so the
+// count drops exactly when the node has a visible ancestor (descendant).
+// Person and union diagrams: the walk is a reachability from the start node;
+// an upward collapse cuts the node's step to its parents and a downward one
+// the steps into the children of its families. With each such step routed
+// through a hub of its own, a cut hides somebody exactly when the hub
+// dominates a person in the walk's dominator tree. A downward collapse of a
+// person with two or more open families cuts several hubs at once; for those
+// (rare) persons the walk is run again.
 void TKroDiagramLayout::ZnakiZwijania(const TStanGalezi* stan)
 {
-    int32_t V = 0;
-    for (bool b : Widoczny)
-        V += b ? 1 : 0;
-    TFlagi osoby, rodziny;
+    const int32_t n = Model->LiczbaWezlow;
+    const int32_t nr = Model->LiczbaRodzin;
+    const TWezlyDiagramu& W = Model->Wezly;
+    const TRodzinyDiagramu& R = Model->Rodziny;
+    TFlagi gora(n, false), dol(n, false);
+    if (stan && stan->Liczba() > 0)
+        for (int32_t w = 0; w < n; ++w) {
+            gora[w] = stan->CzyZwiniety(W.at(w).OsobaId, false);
+            dol[w] = stan->CzyZwiniety(W.at(w).OsobaId, true);
+        }
+    TFlagi ukrywaWGore(n, false), ukrywaWDol(n, false);
+    if (Model->Opcje.Tryb == tdPelny) {
+        // Persons with a visible ancestor (descendant): spread from every
+        // visible person to its children (parents).
+        std::vector<TIndeksy> dzieci(static_cast<size_t>(n)), rodzice(static_cast<size_t>(n));
+        for (int32_t c = 0; c < n; ++c) {
+            const int32_t rr = W.at(c).RodzinaRodzicow;
+            if (rr >= 0)
+                for (int32_t a : {R.at(rr).PartnerA, R.at(rr).PartnerB})
+                    if (a >= 0)
+                        dzieci[size_t(a)].append(c);
+            for (int32_t f : W.at(c).Rodziny)
+                for (int32_t d : R.at(f).Dzieci)
+                    if (d >= 0)
+                        rodzice[size_t(d)].append(c);
+        }
+        auto rozlej = [&](const std::vector<TIndeksy>& krok, TFlagi& wynik) {
+            TFlagi zrobiony = Widoczny;
+            TIndeksy kolejka;
+            kolejka.reserve(n);
+            for (int32_t w = 0; w < n; ++w)
+                if (Widoczny.at(w))
+                    kolejka.append(w);
+            for (qsizetype i = 0; i < kolejka.size(); ++i)
+                for (int32_t k : krok.at(size_t(kolejka.at(i)))) {
+                    wynik[k] = true;
+                    if (!zrobiony.at(k)) {
+                        zrobiony[k] = true;
+                        kolejka.append(k);
+                    }
+                }
+        };
+        rozlej(dzieci, ukrywaWGore);
+        rozlej(rodzice, ukrywaWDol);
+    } else if (n > 0) {
+        // The walk's graph: persons 0..n-1, the parent hub of person w at
+        // n + w, the children hub of family f at 2n + f.
+        const int32_t m = 2 * n + nr;
+        std::vector<TIndeksy> nast(static_cast<size_t>(m)), poprz(static_cast<size_t>(m));
+        auto krawedz = [&](int32_t a, int32_t b) {
+            if (b < 0 || b >= m)
+                return;
+            nast[size_t(a)].append(b);
+            poprz[size_t(b)].append(a);
+        };
+        auto osoba = [&](int32_t a, int32_t w) {
+            if (w >= 0 && w < n)
+                krawedz(a, w);
+        };
+        TFlagi otwarta(nr, false);
+        std::vector<TIndeksy> rodzinyPartnera(static_cast<size_t>(n)); // the families a person's downward collapse closes
+        for (int32_t f = 0; f < nr; ++f) {
+            const int32_t a = R.at(f).PartnerA;
+            const int32_t b = R.at(f).PartnerB;
+            if (a >= 0 && a < n)
+                rodzinyPartnera[size_t(a)].append(f);
+            if (b >= 0 && b < n && b != a)
+                rodzinyPartnera[size_t(b)].append(f);
+            otwarta[f] = !(a >= 0 && dol.at(a)) && !(b >= 0 && dol.at(b));
+            if (otwarta.at(f))
+                for (int32_t c : R.at(f).Dzieci)
+                    osoba(2 * n + f, c);
+        }
+        for (int32_t w = 0; w < n; ++w) {
+            const int32_t rr = W.at(w).RodzinaRodzicow;
+            if (rr >= 0 && !gora.at(w)) {
+                krawedz(w, n + w);
+                osoba(n + w, R.at(rr).PartnerA);
+                osoba(n + w, R.at(rr).PartnerB);
+            }
+            for (int32_t f : W.at(w).Rodziny) {
+                osoba(w, R.at(f).PartnerA);
+                osoba(w, R.at(f).PartnerB);
+                if (otwarta.at(f))
+                    krawedz(w, 2 * n + f);
+            }
+        }
+        int32_t start = Model->WezelOsoby(Model->Opcje.Probant);
+        if (start < 0)
+            start = 0;
+        // Reverse postorder of a depth-first walk from the start.
+        TIndeksy porzadek; // postorder
+        TIndeksy numer(m, -1);
+        {
+            TIndeksy stos, dalej;
+            TFlagi byl(m, false);
+            stos.append(start);
+            dalej.append(0);
+            byl[start] = true;
+            while (!stos.isEmpty()) {
+                const int32_t v = stos.last();
+                const TIndeksy& lista = nast.at(size_t(v));
+                if (dalej.last() < lista.size()) {
+                    const int32_t u = lista.at(dalej.last()++);
+                    if (!byl.at(u)) {
+                        byl[u] = true;
+                        stos.append(u);
+                        dalej.append(0);
+                    }
+                } else {
+                    numer[v] = int32_t(porzadek.size());
+                    porzadek.append(v);
+                    stos.removeLast();
+                    dalej.removeLast();
+                }
+            }
+        }
+        // Immediate dominators (Cooper, Harvey and Kennedy), by postorder numbers.
+        TIndeksy idom(m, -1);
+        idom[start] = start;
+        auto przetnij = [&](int32_t a, int32_t b) {
+            while (a != b) {
+                while (numer.at(a) < numer.at(b))
+                    a = idom.at(a);
+                while (numer.at(b) < numer.at(a))
+                    b = idom.at(b);
+            }
+            return a;
+        };
+        for (bool zmiana = true; zmiana;) {
+            zmiana = false;
+            for (qsizetype i = porzadek.size() - 1; i >= 0; --i) {
+                const int32_t v = porzadek.at(i);
+                if (v == start)
+                    continue;
+                int32_t nowy = -1;
+                for (int32_t u : poprz.at(size_t(v))) {
+                    if (numer.at(u) < 0 || idom.at(u) < 0)
+                        continue;
+                    nowy = nowy < 0 ? u : przetnij(u, nowy);
+                }
+                if (nowy != idom.at(v)) {
+                    idom[v] = nowy;
+                    zmiana = true;
+                }
+            }
+        }
+        // Persons under each hub of the dominator tree: children come
+        // before their dominators in postorder.
+        TIndeksy podDrzewem(m, 0);
+        for (int32_t v : porzadek) {
+            if (v == start)
+                continue;
+            podDrzewem[idom.at(v)] += podDrzewem.at(v) + (v < n ? 1 : 0);
+        }
+        TFlagi osoby, rodziny;
+        const int32_t V = int32_t(std::count(Widoczny.cbegin(), Widoczny.cend(), true));
+        for (int32_t w = 0; w < n; ++w) {
+            if (!Widoczny.at(w))
+                continue;
+            ukrywaWGore[w] = W.at(w).RodzinaRodzicow >= 0 && !gora.at(w) && podDrzewem.at(n + w) > 0;
+            if (dol.at(w))
+                continue;
+            int32_t otwarte = 0, hub = -1;
+            for (int32_t f : rodzinyPartnera.at(size_t(w)))
+                if (otwarta.at(f)) {
+                    ++otwarte;
+                    hub = 2 * n + f;
+                }
+            if (otwarte == 1)
+                ukrywaWDol[w] = podDrzewem.at(hub) > 0;
+            else if (otwarte > 1)
+                ukrywaWDol[w] = ObliczWidocznosc(stan, w, true, osoby, rodziny) < V;
+        }
+    }
     for (TRamkaUkladu& r : Ramki) {
-        r.ZnakWGore = r.ZwinietyWGore || (r.MaPrzodkow && ObliczWidocznosc(stan, r.Wezel, false, osoby, rodziny) < V);
-        r.ZnakWDol = r.ZwinietyWDol || (r.MaPotomkow && ObliczWidocznosc(stan, r.Wezel, true, osoby, rodziny) < V);
+        r.ZnakWGore = r.ZwinietyWGore || (r.MaPrzodkow && ukrywaWGore.at(r.Wezel));
+        r.ZnakWDol = r.ZwinietyWDol || (r.MaPotomkow && ukrywaWDol.at(r.Wezel));
     }
 }
 
