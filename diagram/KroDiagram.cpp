@@ -189,14 +189,15 @@ void TKroDiagram::WczytajGraf()
     TIndeksy indeksZwiazku(qsizetype(maksZwiazku + 1), -1);
     {
         auto w = Db->Wiersze(QStringLiteral("SELECT u.id, COALESCE(u.union_kind, 'unknown') AS rodzaj, ")
-            // The union's events go through the index first: a plain
-            // e.union_id condition on the fact view scans every event for
-            // every union.
+            // The union's events are found through the event index first: a
+            // plain e.union_id condition on the event views scans every event
+            // for every union.
             + SqlFaktu(QStringLiteral("e.id IN (SELECT x.id FROM event x WHERE x.union_id = u.id AND "
                                       "x.event_type = 'marriage')"),
                 QStringLiteral("marriage"))
-            + QStringLiteral(" AS slub, (SELECT MIN(e2.date_sort) FROM v_zdarzenie e2 WHERE e2.union_id = u.id "
-                             "AND e2.event_type = 'marriage') AS porzadek FROM union_rec u "
+            + QStringLiteral(" AS slub, (SELECT MIN(e2.date_sort) FROM v_zdarzenie e2 WHERE e2.id IN (SELECT x.id "
+                             "FROM event x WHERE x.union_id = u.id AND x.event_type = 'marriage')) AS porzadek "
+                             "FROM union_rec u "
                              "ORDER BY (porzadek IS NULL), porzadek, u.id"));
         Zwiazki.reserve(256);
         while (!w->KoniecWierszy) {
