@@ -5,6 +5,7 @@
 // generated into a temporary folder, or kept in the file named by
 // KRO_BENCH_DIAGRAM (made there when missing).
 #include "app/KroProgram.h"
+#include "bench/BenchRodzina.h"
 #include "core/KroDb.h"
 #include "core/KroMigrate.h"
 #include "diagram/KroDiagram.h"
@@ -125,10 +126,7 @@ struct TRodzina {
         if (QFile::exists(plik))
             return;
         TKroDb db;
-        db.Otworz(plik);
-        sqlite3_exec(db.Uchwyt(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-        db.WykonajSkrypt(SciezkaProgramu(QStringLiteral("db/schema.sql")));
-        Migruj(db);
+        ZalozRodzineBench(db, plik);
         WBloku(db, [&] {
             for (int i = 0; i < osoby.size(); ++i) {
                 const TOsobaGen& o = osoby.at(i);

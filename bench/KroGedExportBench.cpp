@@ -5,6 +5,7 @@
 // so runs of two builds can be compared byte for byte: with
 // KRO_BENCH_WYNIK_GED set to a folder, each dialect's file is kept there.
 #include "app/KroProgram.h"
+#include "bench/BenchRodzina.h"
 #include "core/KroDb.h"
 #include "core/KroMigrate.h"
 #include "gedcom/KroGedExport.h"
@@ -43,10 +44,7 @@ struct TRodzina {
         if (QFile::exists(plik))
             return;
         TKroDb db;
-        db.Otworz(plik);
-        sqlite3_exec(db.Uchwyt(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-        db.WykonajSkrypt(SciezkaProgramu(QStringLiteral("db/schema.sql")));
-        Migruj(db);
+        ZalozRodzineBench(db, plik);
         QRandomGenerator los(20261219);
         WBloku(db, [&] {
             for (int m = 1; m <= kMiejsc; ++m)

@@ -5,6 +5,7 @@
 // filling the dates of one screen of the list, and one card with relatives
 // and events. "--plany" prints the query plan of every statement these run.
 #include "app/KroProgram.h"
+#include "bench/BenchRodzina.h"
 #include "core/KroDb.h"
 #include "core/KroMigrate.h"
 #include "core/KroQuery.h"
@@ -53,10 +54,7 @@ struct TRodzina {
         if (QFile::exists(plik))
             return;
         TKroDb db;
-        db.Otworz(plik);
-        sqlite3_exec(db.Uchwyt(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-        db.WykonajSkrypt(SciezkaProgramu(QStringLiteral("db/schema.sql")));
-        Migruj(db);
+        ZalozRodzineBench(db, plik);
         QRandomGenerator los(20261219);
         WBloku(db, [&] {
             for (int i = 1; i <= kOsob; ++i) {
