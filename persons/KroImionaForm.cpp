@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -111,9 +112,14 @@ TFormSlownikImion::TFormSlownikImion(TKroDb& db, QWidget* wlasciciel)
     EdtSzukaj = new QLineEdit(this);
     EdtSzukaj->setFixedWidth(260);
     lblSzukaj->setBuddy(EdtSzukaj);
-    LvImiona = Lista(this, {rsKolImie, rsKolPlec, rsKolForm, rsKolSkad}, {130, 80, 45, 70});
-    LvImiona->setFixedWidth(330);
-    LvFormy = Lista(this, {rsKolForma, rsKolJezyk, rsKolSkad, rsKolNotatka}, {160, 110, 110, 100});
+    // The "from" columns are as wide as their longest text in the current
+    // language, and the names list grows with them, so no text is cut.
+    const int skad = std::max({70, fontMetrics().horizontalAdvance(rsSkadBazowy.Tekst()),
+                         fontMetrics().horizontalAdvance(rsSkadWlasne.Tekst())})
+        + 16;
+    LvImiona = Lista(this, {rsKolImie, rsKolPlec, rsKolForm, rsKolSkad}, {130, 80, 45, skad});
+    LvImiona->setFixedWidth(330 - 70 + skad);
+    LvFormy = Lista(this, {rsKolForma, rsKolJezyk, rsKolSkad, rsKolNotatka}, {160, 110, std::max(110, skad), 100});
     LblInfo = new QLabel(this);
     LblInfo->setStyleSheet(QStringLiteral("color: grey"));
     LblInfo->setWordWrap(true);
