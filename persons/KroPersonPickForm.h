@@ -1,0 +1,80 @@
+// The person picker: the family's persons with their life dates, narrowed
+// while the user types, from which a window chooses one person for a role
+// (a child, a parent, a partner, a proband), or creates a new one there and
+// then through the person editor with the sex and surname of the role.
+#pragma once
+
+#include "core/KroQuery.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class TKroDb;
+
+// The person editor: for an id of 0 or less a new person with the surname,
+// maiden name and sex presets. The saved person's id, 0 when cancelled; the
+// editor saves the person itself. The person editor's unit or the main
+// window sets it; while it is unset, the buttons that would open it are
+// disabled.
+using TEdytujOsobe = std::function<qint64(
+    TKroDb& db, qint64 id, const QString& nazwisko, const QString& rodowe, const QString& plec, QWidget* wlasciciel)>;
+void UstawEdytorOsoby(TEdytujOsobe edytor);
+const TEdytujOsobe& EdytorOsoby();
+
+// What the caller wants the person for; it sets the new-person buttons.
+enum TRolaWyboru : int {
+    rwZwykla = 0,
+    rwDziecko = 1,
+    rwOjciec = 2,
+    rwMatka = 3,
+    rwPartner = 4,
+    rwPartnerka = 5,
+    rwTylkoWybor = 6, // no new person
+};
+
+// The chosen or newly created person, 0 when cancelled. The excluded person
+// (0: nobody) is not offered; the surname preset goes to a new person (in
+// its female form for a woman). Any role outside 0..6 counts as 0.
+qint64 WybierzOsobe(TKroDb& db, const QString& tytul, qint64 wykluczona, const QString& nazwisko, int rola,
+    QWidget* wlasciciel = nullptr);
+
+class TFormWybierzOsobe : public QDialog {
+    Q_OBJECT
+public:
+    TFormWybierzOsobe(TKroDb& db, qint64 wykluczona, const QString& nazwisko, int rola, QWidget* wlasciciel = nullptr);
+
+    TKroDb& Db;
+    TOsobyLista Osoby; // rows of the last search
+    qint64 Wykluczona;
+    qint64 Wybrana = 0;
+    QString Nazwisko;
+    int Rola;
+
+    QLabel* LblSzukaj;
+    QLineEdit* EdtSzukaj;
+    QLabel* LblIle;
+    QListWidget* LbOsoby;
+    QPushButton* BtnNowa;
+    QPushButton* BtnNowaCorka;
+    QPushButton* BtnOk;
+    QPushButton* BtnAnuluj;
+
+    void Wypelnij();
+    // The line of one row: name, then the birth and death texts in brackets.
+    static QString TekstWiersza(const TOsobaWiersz& w);
+
+public slots:
+    void EdtSzukajChange();
+    void BtnOkClick();
+    void LbOsobyDblClick();
+    void BtnNowaClick();
+    void BtnNowaCorkaClick();
+
+private:
+    void NowaOsoba(const QString& plec, bool corka);
+};
