@@ -297,8 +297,9 @@ TKroDate TFormZdarzenie::CzytajDate(QString& blad, TPoleDaty* pole) const
     const int kw = CbKwalifikator->currentIndex();
     if (kw >= 0 && kw < kStandardowe) {
         d.Kwalifikator = kKwalifikatory[kw];
-    } else if (kw == kStandardowe && Zakres(zapisana.Kwalifikator)) {
-        // The range item: the second date stays as stored.
+    } else if (kw == kStandardowe && Zakres(zapisana.Kwalifikator) && d.Rok >= 1) {
+        // The range item: the second date stays as stored, as long as there
+        // is a first date for it to follow.
         d.Kwalifikator = zapisana.Kwalifikator;
         d.Rok2 = zapisana.Rok2;
         d.Miesiac2 = zapisana.Miesiac2;

@@ -188,6 +188,15 @@ TEST_F(KroEventForm, ZakresIOkresZostajaPrzyZmianieMiejsca)
         EXPECT_EQ(rok->Zdarzenie.Data.Rok, 1849);
         EXPECT_EQ(rok->Zdarzenie.Data.Rok2, 1852);
 
+        TZdarzenieEdycja bezTekstu = z;
+        bezTekstu.Data.Tekst.clear();
+        auto pusta = Okno(bezTekstu);
+        Pola(*pusta, "", "", "");
+        EXPECT_EQ(pusta->LblPodglad->text(), "data nieznana");
+        pusta->BtnOkClick();
+        EXPECT_EQ(pusta->Zdarzenie.Data.Rok2, 0) << "no second date without a first one";
+        EXPECT_NE(pusta->Zdarzenie.Data.Kwalifikator, q);
+
         auto pojedyncza = Okno(z);
         pojedyncza->CbKwalifikator->setCurrentIndex(2);
         pojedyncza->BtnOkClick();
