@@ -137,12 +137,22 @@ bool MapowanieZnacznika(
     return true;
 }
 
+bool MapowanieHonorowane(const QString& tag, const QString& kontekst)
+{
+    static const QStringList kCzytaneZawsze = {QStringLiteral("NAME"), QStringLiteral("SEX"), QStringLiteral("NOTE"),
+        QStringLiteral("SOUR"), QStringLiteral("OBJE"), QStringLiteral("CHAN"), QStringLiteral("FAMC"),
+        QStringLiteral("FAMS"), QStringLiteral("_UID"), QStringLiteral("UID"), QStringLiteral("REFN")};
+    const QString t = tag.trimmed().toUpper();
+    return kontekst.trimmed() == QLatin1String("INDI") && !t.isEmpty() && !kCzytaneZawsze.contains(t);
+}
+
 void UzupelnijMapowania(TKroDb& db, TZnacznikiPliku& spis)
 {
     for (TZnacznikPliku& z : spis) {
         TDecyzjaTagu d;
         QString cel, etykieta;
-        z.Zmapowany = MapowanieZnacznika(db, z.Tag, z.Kontekst, d, cel, etykieta);
+        z.Zmapowany
+            = MapowanieHonorowane(z.Tag, z.Kontekst) && MapowanieZnacznika(db, z.Tag, z.Kontekst, d, cel, etykieta);
         if (z.Zmapowany) {
             z.Decyzja = d;
             z.Cel = cel;

@@ -47,6 +47,14 @@ struct TPodsumowanieZnacznikow {
 };
 
 TZnacznikiPliku SpisZnacznikow(const TGedFile* plik);
+// Whether the importer carries out a user mapping of the tag in this
+// context: only for the sub-lines of a person (INDI) other than those it
+// always reads itself (NAME, SEX, NOTE, SOUR, OBJE, CHAN, FAMC, FAMS, _UID,
+// UID, REFN). The windows offer mapping only there, and an inventory entry
+// elsewhere counts as unmapped whatever rule the table holds for it.
+bool MapowanieHonorowane(const QString& tag, const QString& kontekst);
+// Fills in the mappings of the entries; entries where the importer does not
+// honour a mapping stay unmapped.
 void UzupelnijMapowania(TKroDb& db, TZnacznikiPliku& spis);
 bool MapowanieZnacznika(
     TKroDb& db, const QString& tag, const QString& kontekst, TDecyzjaTagu& decyzja, QString& cel, QString& etykieta);

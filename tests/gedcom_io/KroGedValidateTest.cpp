@@ -112,3 +112,39 @@ TEST_F(TMapowania, SpisZapisanyWczytanyIRaport)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TMapowania, MapowanieTylkoTamGdzieImportJeStosuje)
+{
+    struct {
+        const char* nazwa;
+        QString tag, kontekst;
+        bool honorowane;
+    } const przypadki[] = {
+        {"PodOsoba", "_MILT", "INDI", true},
+        {"MaleLitery", "_milt", " INDI ", true},
+        {"CzytanyZawsze", "NAME", "INDI", false},
+        {"IdentyfikatorOsoby", "_UID", "INDI", false},
+        {"PodRodzina", "_MILT", "FAM", false},
+        {"PodDzieckiem", "_FREL", "CHIL", false},
+        {"PodNazwa", "NICK", "NAME", false},
+        {"Rekord", "_PLAC", "*", false},
+        {"PustyTag", " ", "INDI", false},
+    };
+    for (const auto& p : przypadki)
+        EXPECT_EQ(MapowanieHonorowane(p.tag, p.kontekst), p.honorowane) << p.nazwa;
+
+    // A general rule maps the entry under INDI, never the one under FAM.
+    ZapiszMapowanie(db_, "_MILT", "*", dtNotatka, QString(), QString());
+    TZnacznikPliku indi, fam;
+    indi.Tag = fam.Tag = QStringLiteral("_MILT");
+    indi.Kontekst = QStringLiteral("INDI");
+    fam.Kontekst = QStringLiteral("FAM");
+    TZnacznikiPliku spis = {indi, fam};
+    UzupelnijMapowania(db_, spis);
+    EXPECT_TRUE(spis[0].Zmapowany);
+    EXPECT_FALSE(spis[1].Zmapowany);
+}
+
+} // namespace
