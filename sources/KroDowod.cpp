@@ -54,6 +54,28 @@ QString OpisMillsa(const TCytowanieInfo& c)
             EtykietaKlasyDowodu(c.KlasaDowodu)});
 }
 
+TDowodFaktu CzytajDowodFaktu(TKroDb& db, const QString& katalogMagazynu, qint64 idZdarzenia)
+{
+    TDowodFaktu d;
+    d.IdZdarzenia = idZdarzenia;
+    d.Ocena = CzytajOceneFaktu(db, QStringLiteral("event"), idZdarzenia);
+    if (idZdarzenia <= 0)
+        return d;
+    for (const TCytowanieInfo& c : CytowaniaObiektu(db, QStringLiteral("event"), idZdarzenia)) {
+        TAktDowodu a;
+        a.Cytowanie = c;
+        a.Skany = MediaObiektu(db, katalogMagazynu, QStringLiteral("citation"), c.Id, 0);
+        if (a.Skany.isEmpty() && c.ZrodloId > 0 && CzytajZrodlo(db, c.ZrodloId).Poziom == QLatin1String("dokument")) {
+            a.Skany = MediaWlasneZrodla(db, katalogMagazynu, c.ZrodloId);
+            a.SkanyDokumentu = !a.Skany.isEmpty();
+        }
+        a.Sila = SilaDowodu(c);
+        d.NajwyzszaSila = qMax(d.NajwyzszaSila, a.Sila);
+        d.Akty.append(a);
+    }
+    return d;
+}
+
 int LiczbaSkanowFaktu(TKroDb& db, qint64 idZdarzenia)
 {
     return int(db.LiczbaZ(QStringLiteral("SELECT COUNT(DISTINCT m.id) FROM media m WHERE m.id IN ("

@@ -1,13 +1,36 @@
 // What a fact rests on: the strength of the evidence of each citation and of
-// an event, the scans behind an event and how well a person's life is
-// documented. (The evidence of one event with its scans, for the evidence
-// window, joins here with the media listings.)
+// an event, the evidence of one event with the scans of each citation (for
+// the evidence window), the scans behind an event and how well a person's
+// life is documented.
 #pragma once
 
+#include "sources/KroFakt.h"
+#include "sources/KroMedia.h"
+#include "sources/KroSources.h"
+
 #include <QString>
+#include <QVector>
 
 class TKroDb;
-struct TCytowanieInfo;
+
+// One citation as evidence.
+struct TAktDowodu {
+    TCytowanieInfo Cytowanie;
+    TMediaLista Skany; // the files shown as its scans
+    // Set when the citation has no files of its own and Skany are the files
+    // of the cited single-document source instead.
+    bool SkanyDokumentu = false;
+    int Sila = 0;
+};
+using TAktyDowodu = QVector<TAktDowodu>;
+
+// The evidence of one event.
+struct TDowodFaktu {
+    qint64 IdZdarzenia = 0;
+    TOcenaFaktu Ocena;
+    TAktyDowodu Akty; // in the order of the event's citations
+    int NajwyzszaSila = 0; // 0 without citations
+};
 
 // The documentation of a person.
 struct TUdokumentowanie {
@@ -22,6 +45,11 @@ int SilaDowodu(const TCytowanieInfo& c);
 QString OpisSilyDowodu(int sila);
 // The evidence classes of a citation in words.
 QString OpisMillsa(const TCytowanieInfo& c);
+// The evaluation of the event and each citation with its scans (the files
+// linked to it by display name, else those of a cited single-document
+// source by stored path and name; a book's files never stand in). The
+// store folder gives each file its path and whether it is there.
+TDowodFaktu CzytajDowodFaktu(TKroDb& db, const QString& katalogMagazynu, qint64 idZdarzenia);
 // Distinct files linked to the event's citations or belonging to single-document sources it cites.
 int LiczbaSkanowFaktu(TKroDb& db, qint64 idZdarzenia);
 // The strongest evidence of the event; 0 without citations.

@@ -5,6 +5,9 @@
 
 #include "tests/RodzinaTestowa.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -150,4 +153,68 @@ TEST_F(KroDowodBaza, Udokumentowanie)
     EXPECT_EQ(OpisUdokumentowania(piec),
         QStringLiteral("Udokumentowanie: 5 faktów - ze źródłem 0 (z oryginału 0), "
                        "bez źródła 5"));
+}
+
+TEST_F(KroDowodBaza, DowodFaktuZeSkanami)
+{
+    const auto plik = [&](const QString& nazwa, const QString& sciezka, qint64 zrodlo) {
+        return r.Wstaw(QStringLiteral("INSERT INTO media(media_kind, display_name, rel_path, source_id) VALUES "
+                                      "('scan', ?, ?, ?)"),
+            {ParamTekst(nazwa), ParamTekst(sciezka), ParamIdLubNull(zrodlo)});
+    };
+    const auto nazwy = [](const TMediaLista& l) {
+        QStringList n;
+        for (const TMediaInfo& m : l)
+            n << m.Nazwa + (m.PlikIstnieje ? "+" : "");
+        return n.join(',');
+    };
+    const qint64 pusty = Zdarzenie(osoba, 0, QStringLiteral("probable"));
+    TDowodFaktu d = CzytajDowodFaktu(r.db_, r.katalog_.Sciezka(), pusty);
+    EXPECT_EQ(d.IdZdarzenia, pusty);
+    EXPECT_EQ(d.Ocena.Status, QStringLiteral("probable"));
+    EXPECT_TRUE(d.Akty.isEmpty());
+    EXPECT_EQ(d.NajwyzszaSila, 0);
+    EXPECT_TRUE(CzytajDowodFaktu(r.db_, r.katalog_.Sciezka(), 0).Akty.isEmpty());
+
+    const qint64 e = Zdarzenie(osoba, 0);
+    const qint64 drugiDokument = Zrodlo(QStringLiteral("Akt zgonu"), QStringLiteral("dokument"));
+    const qint64 zWlasnymi = Cytowanie(ksiega, e, 2, QStringLiteral("original"));
+    const qint64 zDokumentu = Cytowanie(dokument, e, 4);
+    const qint64 zKsiegi = Cytowanie(ksiega, e, 1);
+    Cytowanie(drugiDokument, e, 0);
+    // Own files by display name; the cited document's files by stored path;
+    // the book's files never stand in for a citation without its own.
+    Link(plik(QStringLiteral("b.jpg"), QStringLiteral("media\\b.jpg"), 0), zWlasnymi);
+    Link(plik(QStringLiteral("a.jpg"), QStringLiteral("media\\z.jpg"), 0), zWlasnymi);
+    plik(QStringLiteral("strona 2"), QStringLiteral("media\\dok\\2.jpg"), dokument);
+    plik(QStringLiteral("strona 1"), QStringLiteral("media\\dok\\1.jpg"), dokument);
+    plik(QStringLiteral("okładka"), QStringLiteral("media\\ksiega.jpg"), ksiega);
+    QDir().mkpath(r.katalog_.Sciezka("media"));
+    QFile f(r.katalog_.Sciezka("media/b.jpg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+
+    d = CzytajDowodFaktu(r.db_, r.katalog_.Sciezka(), e);
+    ASSERT_EQ(d.Akty.size(), 4);
+    struct {
+        qint64 cytowanie;
+        QString skany;
+        bool dokumentu;
+        int sila;
+    } const oczekiwane[] = {
+        {zDokumentu, QStringLiteral("strona 1,strona 2"), true, 3},
+        {zWlasnymi, QStringLiteral("a.jpg,b.jpg+"), false, 3}, {zKsiegi, QString(), false, 1},
+        {0, QString(), false, 1}, // a document without files
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        if (oczekiwane[i].cytowanie) {
+            EXPECT_EQ(d.Akty[i].Cytowanie.Id, oczekiwane[i].cytowanie);
+        }
+        EXPECT_EQ(nazwy(d.Akty[i].Skany), oczekiwane[i].skany);
+        EXPECT_EQ(d.Akty[i].SkanyDokumentu, oczekiwane[i].dokumentu);
+        EXPECT_EQ(d.Akty[i].Sila, oczekiwane[i].sila);
+    }
+    EXPECT_EQ(d.Akty[3].Cytowanie.ZrodloId, drugiDokument);
+    EXPECT_EQ(d.NajwyzszaSila, 3);
 }
