@@ -2,8 +2,10 @@
 
 #include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
+#include "app/KroProgram.h"
 #include "core/KroDb.h"
 #include "core/KroQuery.h"
+#include "sources/KroMedia.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -240,6 +242,17 @@ void ZwolnijStanDziennika(TKroDb& db)
         ZdejmijDziennik(db);
 }
 
+// The trash of the media store keeps deleted files for the batches the
+// journal still holds; once batches go, their files go too (the store is
+// the program folder). A failure leaves the files for the next purge.
+void RozliczKosz(TKroDb& db)
+{
+    try {
+        OproznijKosz(db, KatalogProgramu());
+    } catch (const EKro&) {
+    }
+}
+
 void WymagajOtwartej(TKroDb& db)
 {
     if (!db.Otwarta())
@@ -471,6 +484,7 @@ void UsunWpis(TKroDb& db, qint64 wpisId)
     db.WykonajZ(QStringLiteral("DELETE FROM undo_row WHERE batch_id = ?"), {ParamLiczba(wpisId)});
     db.WykonajZ(QStringLiteral("DELETE FROM undo_batch WHERE id = ?"), {ParamLiczba(wpisId)});
     ZwolnijStanDziennika(db);
+    RozliczKosz(db);
 }
 
 void WylaczDziennik(TKroDb& db, bool wylaczony)
@@ -520,6 +534,8 @@ qint32 WyczyscDziennik(TKroDb& db, qint32 dni)
                 p);
             db.WykonajZ(QStringLiteral("DELETE FROM undo_batch WHERE ") + warunek, p);
         });
+    // Also the trash of batches that were rolled back before they were kept.
+    RozliczKosz(db);
     return n;
 }
 
@@ -1124,6 +1140,13 @@ void CofnijWpis(TKroDb& db, qint64 wpisId, QStringList* log)
     } catch (...) {
         WylaczDziennik(db, false);
         throw;
+    }
+    // Files of media rows the undo brought back return from the batch's
+    // trash; a row that follows its file to a free name is part of the undo,
+    // not a change of its own. The undo itself stands whatever happens here.
+    try {
+        PrzywrocZKosza(db, KatalogProgramu(), wpisId);
+    } catch (const EKro&) {
     }
     WylaczDziennik(db, false);
     if (log) {

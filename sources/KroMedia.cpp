@@ -26,6 +26,8 @@ const TNapis rsLogJuzJest("kromedia.rslogjuzjest", "  już w magazynie: %s");
 const TNapis rsLogBlad("kromedia.rslogblad", "  BŁĄD %s: %s");
 const TNapis rsPodkatalogPozaMagazynem(
     "kromedia.rspodkatalogpozamagazynem", "Katalog „%s\" nie leży wewnątrz magazynu plików.");
+const TNapis rsPodkatalogWKoszu(
+    "kromedia.rspodkatalogwkoszu", "Katalog „%s\" leży w koszu magazynu plików - tam nie można dodawać plików.");
 const TNapis rsBladZapisu("kromedia.rsbladzapisu", "Nie udało się zapisać pliku %s: %s");
 
 const TNapis rsOznaczenieWymaga("kromedia.rsoznaczeniewymaga", "Oznaczenie wymaga zdjęcia i osoby.");
@@ -115,6 +117,14 @@ bool CzesciWzglednej(const QString& sciezka, QStringList& czesci)
         czesci << c;
     }
     return true;
+}
+
+// The folder, followed through symbolic links, is the media folder or lies inside it.
+bool NaprawdeWMediach(const QString& media, const QString& katalog)
+{
+    const QString m = QFileInfo(media).canonicalFilePath();
+    const QString k = QFileInfo(katalog).canonicalFilePath();
+    return !m.isEmpty() && !k.isEmpty() && (k == m || k.startsWith(m + QLatin1Char('/')));
 }
 
 // The part of the file name before its extension and the extension with its dot.
@@ -296,7 +306,11 @@ qint64 DodajPlik(TKroDb& db, const QString& katalogMagazynu, const QString& plik
     QString kopia; // the copy made here, removed again when the row cannot be written
     // A name holding a backslash would read back as two components, so such
     // a file is copied under a safe name rather than registered in place.
-    if (WKatalogu(katalogMagazynu, plik) && !SciezkaWzgledna(katalogMagazynu, plik).contains(QLatin1Char('\\'))) {
+    // A file in the trash is not registered where it lies: emptying the
+    // trash would take it away.
+    const QString kosz = KatalogKosza(katalogMagazynu);
+    if (WKatalogu(katalogMagazynu, plik) && !WKatalogu(kosz, plik)
+        && !SciezkaWzgledna(katalogMagazynu, plik).contains(QLatin1Char('\\'))) {
         wzgledna = SciezkaWzgledna(katalogMagazynu, plik);
     } else {
         const QString media = ZUkosnikiem(Absolutna(katalogMagazynu)) + QStringLiteral("media");
@@ -309,9 +323,23 @@ qint64 DodajPlik(TKroDb& db, const QString& katalogMagazynu, const QString& plik
                 cel += QLatin1Char('/') + czesci.join(QLatin1Char('/'));
             if (cel != media && !WKatalogu(media, cel))
                 throw EKro(Formatuj(rsPodkatalogPozaMagazynem, {podkatalog}));
+            if (cel == kosz || WKatalogu(kosz, cel))
+                throw EKro(Formatuj(rsPodkatalogWKoszu, {podkatalog}));
         }
+        // A symbolic link among the folders would lead the copy out of the
+        // store: the folders that exist are checked where they really lie
+        // before anything is made, and the target once more after.
+        if (!QDir().mkpath(media) || !QFileInfo(media).isDir())
+            throw EKro(Formatuj(rsBrakKataloguDocelowego, {media}));
+        QString istniejacy = cel;
+        while (istniejacy != media && !QFileInfo(istniejacy).exists())
+            istniejacy = QFileInfo(istniejacy).absolutePath();
+        if (!NaprawdeWMediach(media, istniejacy))
+            throw EKro(Formatuj(rsPodkatalogPozaMagazynem, {podkatalog}));
         if (!QDir().mkpath(cel) || !QFileInfo(cel).isDir())
             throw EKro(Formatuj(rsBrakKataloguDocelowego, {cel}));
+        if (!NaprawdeWMediach(media, cel))
+            throw EKro(Formatuj(rsPodkatalogPozaMagazynem, {podkatalog}));
         const QString nazwa = WolnaNazwaPliku(cel, BezpiecznaNazwaPliku(info.fileName()));
         kopia = cel + QLatin1Char('/') + nazwa;
         KopiujPlik(plik, kopia);
@@ -650,6 +678,52 @@ QString KatalogKosza(const QString& katalogMagazynu)
     return ZUkosnikiem(Absolutna(katalogMagazynu)) + QStringLiteral("media/kosz");
 }
 
+namespace {
+
+// The trash of the open family: media/kosz/<family file's base name>.
+QString KoszRodziny(TKroDb& db, const QString& katalogMagazynu)
+{
+    QString rodzina = BezpiecznaNazwaPliku(QFileInfo(db.NazwaPliku()).completeBaseName());
+    return KatalogKosza(katalogMagazynu) + QLatin1Char('/') + rodzina;
+}
+
+// The newest journal batch that recorded the deletion of the media row; 0
+// when the journal recorded none.
+qint64 WpisUsuniecia(TKroDb& db, qint64 idMedium)
+{
+    if (!db.TabelaIstnieje(QStringLiteral("undo_row")))
+        return 0;
+    return db.LiczbaZ(QStringLiteral("SELECT COALESCE(MAX(batch_id), 0) FROM undo_row WHERE tab = 'media' AND "
+                                     "kind = 'D' AND row_id = ?"),
+        {ParamLiczba(idMedium)});
+}
+
+// The file has the stored row's content (its size first, then its digest).
+bool TaSamaTresc(const QString& plik, qint64 bajty, const QString& sha256)
+{
+    const QFileInfo info(plik);
+    if (!info.isFile() || (bajty > 0 && info.size() != bajty))
+        return false;
+    try {
+        return Sha256Pliku(plik) == sha256;
+    } catch (const EKro&) {
+        return false;
+    }
+}
+
+// Moves a file, making the folders it goes into.
+bool Przenies(const QString& z, const QString& cel)
+{
+    return QDir().mkpath(QFileInfo(cel).absolutePath()) && QFile::rename(z, cel);
+}
+
+} // namespace
+
+QString KoszWpisu(TKroDb& db, const QString& katalogMagazynu, qint64 wpisId)
+{
+    return KoszRodziny(db, katalogMagazynu) + QLatin1Char('/') + QString::number(qMax<qint64>(0, wpisId));
+}
+
 void UsunMedium(TKroDb& db, const QString& katalogMagazynu, qint64 idMedium, bool usunPlik)
 {
     const TMediaInfo m = CzytajMedium(db, katalogMagazynu, idMedium);
@@ -665,13 +739,88 @@ void UsunMedium(TKroDb& db, const QString& katalogMagazynu, qint64 idMedium, boo
     if (sciezka.isEmpty() || !QFileInfo(sciezka).isFile() || !WKatalogu(media, sciezka) || WKatalogu(kosz, sciezka))
         return;
     // The deletion of the row can be undone, so the file waits in the trash
-    // under the same sub-folders instead of being gone. A failed move is ignored.
+    // of the batch that deleted it, under its path below media/, until that
+    // batch is purged. A failed move is ignored.
     const QString wzgledna = SciezkaWzgledna(media, sciezka);
-    const int ukosnik = wzgledna.lastIndexOf(QLatin1Char('/'));
-    const QString cel = ukosnik < 0 ? kosz : kosz + QLatin1Char('/') + wzgledna.left(ukosnik);
-    if (!QDir().mkpath(cel))
+    const QString cel = KoszWpisu(db, katalogMagazynu, WpisUsuniecia(db, m.Id)) + QLatin1Char('/') + wzgledna;
+    const QString katalog = QFileInfo(cel).absolutePath();
+    if (!QDir().mkpath(katalog))
         return;
-    QFile::rename(sciezka, cel + QLatin1Char('/') + WolnaNazwaPliku(cel, wzgledna.mid(ukosnik + 1)));
+    QFile::rename(sciezka, katalog + QLatin1Char('/') + WolnaNazwaPliku(katalog, QFileInfo(cel).fileName()));
+}
+
+int PrzywrocZKosza(TKroDb& db, const QString& katalogMagazynu, qint64 wpisId)
+{
+    const QString katalogWpisu = KoszWpisu(db, katalogMagazynu, wpisId);
+    if (!QFileInfo(katalogWpisu).isDir())
+        return 0;
+    const QString media = ZUkosnikiem(Absolutna(katalogMagazynu)) + QStringLiteral("media");
+    const QString kosz = KatalogKosza(katalogMagazynu);
+    QStringList pliki;
+    ZbierzPliki(katalogWpisu, true, pliki);
+    int przywrocone = 0;
+    for (const QString& plik : pliki) {
+        QString skrot;
+        try {
+            skrot = Sha256Pliku(plik);
+        } catch (const EKro&) {
+            continue;
+        }
+        struct TWiersz {
+            qint64 Id, Bajty;
+            QString Sciezka;
+        };
+        QVector<TWiersz> wiersze;
+        for (auto w = db.Wiersze(QStringLiteral("SELECT id, COALESCE(bytes, 0), COALESCE(rel_path, '') FROM media "
+                                                "WHERE sha256 = ? ORDER BY id"),
+                 {ParamTekst(skrot)});
+             !w->KoniecWierszy; w->Dalej())
+            wiersze.append({w->PoleNr(0).JakoLiczba64(), w->PoleNr(1).JakoLiczba64(), w->PoleNr(2).JakoTekst()});
+        for (const TWiersz& w : wiersze) {
+            const QString miejsce = SciezkaNaDysku(katalogMagazynu, w.Sciezka);
+            // Only a place inside media/ and outside the trash takes a file back.
+            if (miejsce.isEmpty() || !WKatalogu(media, miejsce) || WKatalogu(kosz, miejsce))
+                continue;
+            if (TaSamaTresc(miejsce, w.Bajty, skrot))
+                break; // the row has its file
+            if (!QFileInfo::exists(miejsce)) {
+                if (Przenies(plik, miejsce))
+                    ++przywrocone;
+                break;
+            }
+            // Another file took the name meanwhile: this one comes back
+            // beside it under a free name, and the row follows it.
+            const QString katalog = QFileInfo(miejsce).absolutePath();
+            const QString nowe = katalog + QLatin1Char('/') + WolnaNazwaPliku(katalog, QFileInfo(miejsce).fileName());
+            if (Przenies(plik, nowe)) {
+                db.WykonajZ(QStringLiteral("UPDATE media SET rel_path = ? WHERE id = ?"),
+                    {ParamTekst(SciezkaMagazynuZWzglednej(SciezkaWzgledna(katalogMagazynu, nowe))), ParamLiczba(w.Id)});
+                ++przywrocone;
+            }
+            break;
+        }
+    }
+    return przywrocone;
+}
+
+void OproznijKosz(TKroDb& db, const QString& katalogMagazynu)
+{
+    const QString rodzina = KoszRodziny(db, katalogMagazynu);
+    const bool sa = db.TabelaIstnieje(QStringLiteral("undo_batch"));
+    const QFileInfoList katalogi = QDir(rodzina).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& k : katalogi) {
+        bool liczba = false;
+        const qint64 wpisId = k.fileName().toLongLong(&liczba);
+        if (!liczba || k.isSymLink())
+            continue;
+        if (sa && wpisId > 0
+            && db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM undo_batch WHERE id = ?"), {ParamLiczba(wpisId)}) > 0)
+            continue;
+        // A row that is back (its deletion rolled back) takes its file first.
+        PrzywrocZKosza(db, katalogMagazynu, wpisId);
+        QDir(k.absoluteFilePath()).removeRecursively();
+    }
+    QDir().rmdir(rodzina);
 }
 
 qint64 ZnajdzPowiazanie(TKroDb& db, qint64 idMedium, const QString& typCelu, qint64 idCelu)

@@ -161,12 +161,26 @@ void UstawRodzajMedium(TKroDb& db, qint64 idMedium, const QString& rodzaj);
 // The file's own source; an id not above 0 clears it.
 void UstawZrodloMedium(TKroDb& db, qint64 idMedium, qint64 idZrodla);
 // Deletes the row and its links. With usunPlik a file that lies in media/ is
-// moved into the store's trash folder (media/kosz/, same sub-folders), not
-// deleted, so that the file outlives a deletion that is undone; a file
-// registered in place elsewhere is never touched.
+// moved into the trash of the journal batch that recorded the deletion
+// (KoszWpisu, same path below media/), not deleted, so that the file
+// outlives a deletion that is undone; a file registered in place elsewhere
+// is never touched.
 void UsunMedium(TKroDb& db, const QString& katalogMagazynu, qint64 idMedium, bool usunPlik);
-// The store's trash folder.
+// The store's trash folder (media/kosz); files are never added inside it.
 QString KatalogKosza(const QString& katalogMagazynu);
+// The trash of one journal batch of the open family:
+// media/kosz/<family file's base name>/<batch id> (0 when the journal
+// recorded the deletion in no batch).
+QString KoszWpisu(TKroDb& db, const QString& katalogMagazynu, qint64 wpisId);
+// Files in the trash of the batch whose content a media row holds again
+// (found by digest) go back to the row's place; when another file took that
+// name meanwhile, beside it under a free name, and the row follows. The
+// rest stay. The number of files put back. Called after an undo.
+int PrzywrocZKosza(TKroDb& db, const QString& katalogMagazynu, qint64 wpisId);
+// Empties the trash of every batch of the family that the journal no
+// longer holds (purged, or rolled back before it was kept), after putting
+// back the files whose rows are there again. Called after a purge.
+void OproznijKosz(TKroDb& db, const QString& katalogMagazynu);
 
 qint64 DodajPowiazanie(
     TKroDb& db, qint64 idMedium, const QString& typCelu, qint64 idCelu, const QString& rola, const QString& podpis);

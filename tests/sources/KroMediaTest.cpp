@@ -225,6 +225,25 @@ TEST_F(KroMediaMagazyn, PodkatalogPozaMagazynemOdrzucony)
     EXPECT_FALSE(QFileInfo::exists("/tmp/poza/a.jpg"));
 }
 
+TEST_F(KroMediaMagazyn, NicNieWchodziDoKoszaAniPrzezDowiazanie)
+{
+    const QString plik = Zapisz(Obcy("a.jpg"), "a");
+    for (const QString& kosz : {QStringLiteral("kosz"), QStringLiteral("kosz/Test/3"), QStringLiteral("./kosz\\x")}) {
+        SCOPED_TRACE(kosz.toStdString());
+        EXPECT_THROW(Dodaj(plik, kosz), EKro);
+    }
+    // A file lying in the trash is copied out, not registered where it lies.
+    const QString wKoszu = Zapisz(WMagazynie("media/kosz/Test/7/b.jpg"), "b");
+    const qint64 id = Dodaj(wKoszu, "skany");
+    EXPECT_EQ(Kolumna(id, "rel_path"), QStringLiteral("media\\skany\\b.jpg"));
+    // A symbolic link inside media/ that leads out of the store.
+    QDir().mkpath(WMagazynie("media"));
+    ASSERT_TRUE(QFile::link(obcy_.path(), WMagazynie("media/wyjscie")));
+    EXPECT_THROW(Dodaj(plik, "wyjscie/skany"), EKro);
+    EXPECT_FALSE(QFileInfo::exists(Obcy("skany"))) << "no folder is made outside the store";
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM media"), 1);
+}
+
 TEST_F(KroMediaMagazyn, NieudanyZapisWierszaUsuwaKopie)
 {
     Skrypt("CREATE TRIGGER test_odmowa BEFORE INSERT ON media BEGIN SELECT RAISE(ABORT, 'odmowa'); END");
@@ -553,11 +572,13 @@ TEST_F(KroMediaPowiazania, UsuniecieZPlikiemPrzenosiDoKosza)
 {
     const qint64 skan = NowyPlik("akt.jpg");
     DodajPowiazanie(db_, skan, "person", jan_, "", "");
-    Zapisz(KatalogKosza(Magazyn()) + "/skany/akt.jpg", "wcześniej usunięty");
+    // Without a journal batch the file waits in the family's trash 0.
+    EXPECT_EQ(KoszWpisu(db_, Magazyn(), 0), Magazyn() + "media/kosz/Test/0");
+    Zapisz(KoszWpisu(db_, Magazyn(), 0) + "/skany/akt.jpg", "wcześniej usunięty");
     UsunMedium(db_, Magazyn(), skan, true);
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM media"), 0);
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM media_link"), 0);
-    EXPECT_EQ(PlikiMediow(), (QStringList {"media/kosz/skany/akt-2.jpg", "media/kosz/skany/akt.jpg"}));
+    EXPECT_EQ(PlikiMediow(), (QStringList {"media/kosz/Test/0/skany/akt-2.jpg", "media/kosz/Test/0/skany/akt.jpg"}));
 
     // Kept on disk without usunPlik; never touched when registered in place outside media/.
     const qint64 zostaje = NowyPlik("b.jpg");
