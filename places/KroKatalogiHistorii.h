@@ -1,8 +1,39 @@
-// Country names and the multilingual names by which a country is known in
-// free text (the catalogues of historical events build on them).
+// The built-in catalogues of historical events (a general one and one per
+// country), importable into the family's "hist_event" table; the country
+// names and the multilingual names by which a country is known in free text.
 #pragma once
 
+#include "places/KroHistoria.h"
+
 #include <QString>
+#include <QStringList>
+
+class TKroDb;
+
+// The catalogue codes for the catalogue menu: the user's country first (or
+// the interface language's country when the user's has no catalogue), then
+// the other six by their names in the interface language.
+QStringList KodyKatalogow();
+// The name of one of PL, GB, US, DE, RU, BY, UA (exact code); any other code as given.
+QString NazwaKatalogu(const QString& kod);
+// Adds the events of the country's catalogue (PL, GB, US, DE, RU, BY, UA,
+// exact code), then those of the general catalogue, whose names the family
+// has not stored yet, all in one block; returns how many were added. An
+// unknown code adds nothing and leaves the family untouched.
+int ImportujKatalog(TKroDb& db, const QString& kod);
+// The rows ImportujKatalog goes through for the code, in order.
+TWydarzeniaHist WydarzeniaKatalogu(const QString& kod);
+
+// The catalogue builders: each appends its rows, in its order, with names
+// and descriptions in the interface language.
+void DodajKatalogOgolny(TWydarzeniaHist& lista);
+void DodajKatalogPolski(TWydarzeniaHist& lista);
+void DodajKatalogBrytyjski(TWydarzeniaHist& lista);
+void DodajKatalogUsa(TWydarzeniaHist& lista);
+void DodajKatalogNiemiecki(TWydarzeniaHist& lista);
+void DodajKatalogRosyjski(TWydarzeniaHist& lista);
+void DodajKatalogBialoruski(TWydarzeniaHist& lista);
+void DodajKatalogUkrainski(TWydarzeniaHist& lista);
 
 // The name of GB, IE, US, DE, RU, BY, UA or PL (any letter case) in the
 // interface language; any other code as given.
