@@ -69,3 +69,55 @@ TMapa MapaParafii(TKroDb& db);
 // The seat and the extent of a parish or registry office; a year of 1 or
 // more keeps only the extent rows of that year.
 TMapa MapaZasieguParafii(TKroDb& db, qint64 idParafii, qint32 rok);
+
+// ---------------------------------------------------------------- pages
+
+// Writes the page of the map into export/mapy/ of the program folder as
+// "<nazwa>.html" (UTF-8, CR LF line ends), replacing an earlier one through
+// a save file, and returns its path. The name is one file name. Raises
+// EKroMapy when the page cannot be written or the country outlines cannot
+// be read.
+QString ZapiszMape(const TMapa& mapa, const QString& katalogProgramu, const QString& nazwa, bool kontur);
+// The page text: the contour page, or the interactive page over Leaflet
+// read from modules/mapy/leaflet/ of the program folder.
+QString StronaMapy(const TMapa& mapa, const QString& katalogProgramu, bool kontur);
+QString StronaLeaflet(const TMapa& mapa, const QString& katalogProgramu);
+QString StronaKonturowa(const TMapa& mapa, const QString& katalogProgramu);
+// Whether the family's setting "mapy.podklad" asks for contour pages.
+bool MapaKonturowa(TKroDb& db);
+
+// ---------------------------------------------------------------- steps (for tests)
+
+// Text for HTML: "&", "<", ">" and the double quote as entities.
+QString TekstHtml(const QString& s);
+// Text for a JavaScript string in double quotes: backslashes and quotes
+// escaped, CR dropped, LF as \n, and "</" as "<\/" so that it never closes
+// the script element.
+QString TekstJs(const QString& s);
+// A number with at most six decimals and "." whatever the locale.
+QString LiczbaDoStrony(double x);
+// The part of a place name before its first comma (not a leading one).
+QString KrotkaNazwaMiejsca(const QString& nazwa);
+int NajwiekszaLiczba(const TMapa& mapa);
+// The marker radius: 5 to 18 pixels, its area growing with the count.
+double PromienPunktu(const TPunktMapy& punkt, int najwieksza);
+// The estimated width of a text at the font size.
+double SzerokoscTekstu(const QString& tekst, double rozmiar);
+
+// The geographic window of the contour page (1100 by 760 pixels).
+struct TWidokMapy {
+    double Pld = 0; // southern latitude
+    double Pln = 0; // northern latitude
+    double Zach = 0; // western longitude
+    double Wsch = 0; // eastern longitude
+    double Skala = 0; // pixels per degree of longitude
+    double Cos = 1; // cosine of the middle latitude, at least 0.2
+};
+TWidokMapy UstawWidok(const TMapa& mapa);
+// The property with the country's name in the language of the texts.
+QString KluczNazwyKraju();
+// The graticule of the window.
+QString SiatkaWspolrzednych(const TWidokMapy& w);
+// The outlines and labels of the countries of the GeoJSON file within the
+// window; empty when the file is missing.
+QString KonturyPanstw(const TWidokMapy& w, const QString& plik);
