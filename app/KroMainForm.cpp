@@ -2,7 +2,9 @@
 
 #include "app/KroCzekanie.h"
 #include "app/KroJezyk.h"
+#include "app/KroKartaOsoby.h"
 #include "app/KroKlawiaturaForm.h"
+#include "app/KroListaOsob.h"
 #include "app/KroNapisy.h"
 #include "app/KroProces.h"
 #include "app/KroProgram.h"
@@ -13,13 +15,16 @@
 #include "core/KroMigrate.h"
 #include "core/KroStore.h"
 #include "core/KroUstawieniaRodziny.h"
+#include "core/KroZycie.h"
 #include "persons/KroImiona.h"
+#include "sources/KroDowod.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -28,19 +33,24 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
 
 namespace {
 const TNapis rsTytul("kromainform.rstytul", "Kronikarium (wersja beta)");
@@ -87,6 +97,21 @@ const TNapis rsJezykZWierszaPolecen("kromainform.rsjezykzwierszapolecen",
     "uruchamiany z tym przełącznikiem.");
 const TNapis rsUruchomPonownie("kromainform.rsuruchomponownie", "&Uruchom ponownie");
 const TNapis rsPozniej("kromainform.rspozniej", "&Później");
+const TNapis rsOtworzBaze("kromainform.rsotworzbaze", "Najpierw otwórz bazę.");
+const TNapis rsZaznaczOsobe("kromainform.rszaznaczosobe", "Zaznacz osobę na liście.");
+const TNapis rsUsunacOsobe("kromainform.rsusunacosobe", "Usunąć osobę %s (rekord #%d)?");
+const TNapis rsOsobaWZwiazkach("kromainform.rsosobawzwiazkach",
+    "Osoba należy do %d związku. Zniknie z niego razem ze swoimi zdarzeniami.|Osoba należy do %d związków. Zniknie "
+    "z nich razem ze swoimi zdarzeniami.|Osoba należy do %d związków. Zniknie z nich razem ze swoimi zdarzeniami.");
+const TNapis rsUsuniecieOsoby("kromainform.rsusuniecieosoby", "Usunięcie osoby");
+const TNapis rsTabWydarzeniaIle("kromainform.rstabwydarzeniaile", "Wydarzenia (%d)");
+const TNapis rsTabRodzinaIle("kromainform.rstabrodzinaile", "Rodzina (%d zw., %d dz.)");
+const TNapis rsAwariePaneli("kromainform.rsawariepaneli",
+    "Tych zakładek nie udało się wczytać dla tej osoby:\r\n%s\r\n\r\nPozostałe zakładki są wczytane i można z "
+    "nich korzystać. Dane w bazie są nietknięte - to błąd pokazywania, nie zapisu.");
+const TNapis rsWskazZdarzenie("kromainform.rswskazzdarzenie", "Najpierw wskaż zdarzenie na liście.");
+const TNapis rsNieZdarzenie(
+    "kromainform.rsniezdarzenie", "Ta pozycja nie jest zdarzeniem - nie da się do niej niczego podpiąć.");
 
 // Controls.
 const TNapis rsKalendarium("kromainform.rskalendarium", "Kalendarium...");
@@ -281,6 +306,7 @@ QTableWidget* Siatka(const QString& nazwa, QWidget* rodzic)
     s->setEditTriggers(QAbstractItemView::NoEditTriggers);
     s->setShowGrid(true);
     s->verticalHeader()->hide();
+    s->verticalHeader()->setDefaultSectionSize(s->fontMetrics().height() + 8);
     s->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     return s;
 }
@@ -380,6 +406,10 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
     LvOsoby->setUniformRowHeights(true);
     LvOsoby->setSelectionBehavior(QAbstractItemView::SelectRows);
     LvOsoby->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LvOsoby->setSelectionMode(QAbstractItemView::SingleSelection);
+    LvOsoby->setAllColumnsShowFocus(true);
+    FModelOsob = new TModelOsob(FOsoby, Db, LvOsoby);
+    LvOsoby->setModel(FModelOsob);
     lewy->addWidget(LvOsoby, 1);
 
     PanelPrawy = Panel(QStringLiteral("PanelPrawy"), SplitterGlowny);
@@ -404,6 +434,7 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
     ZbudujMenu();
     ZbudujMenuJezykow();
     UstawKolumnyListy();
+    PolaczListeIKarte();
 
     // The run's wrapper: exclusive, in the journal mode of the settings.
     TKroDb::TrybDziennika = CzytajUstawienie(QString::fromLatin1(UstTrybDziennika), QStringLiteral("PERSIST"));
@@ -426,26 +457,35 @@ void TFormGlowne::ZbudujKarte(QWidget* rodzic)
 
     PanelNaglowek = Panel(QStringLiteral("PanelNaglowek"), rodzic);
     PanelNaglowek->setFixedHeight(62);
-    auto* naglowek = new QHBoxLayout(PanelNaglowek);
-    naglowek->setContentsMargins(12, 6, 10, 4);
-    auto* teksty = new QVBoxLayout;
+    auto* naglowek = new QVBoxLayout(PanelNaglowek);
+    naglowek->setContentsMargins(12, 6, 12, 4);
+    naglowek->setSpacing(4);
+    // The name, the Edit button 16 pixels after it and the DNA button 8
+    // after that; a long name gives way, so the buttons stay inside.
+    auto* gora = new QHBoxLayout;
+    gora->setSpacing(0);
     LblOsoba = new QLabel(rsNieWybrano, PanelNaglowek);
     LblOsoba->setObjectName(QStringLiteral("LblOsoba"));
     QFont gruba = LblOsoba->font();
     gruba.setBold(true);
     gruba.setPixelSize(19);
     LblOsoba->setFont(gruba);
+    LblOsoba->setMinimumWidth(1);
     LblPodtytul = new QLabel(PanelNaglowek);
     LblPodtytul->setObjectName(QStringLiteral("LblPodtytul"));
-    teksty->addWidget(LblOsoba);
-    teksty->addWidget(LblPodtytul);
-    naglowek->addLayout(teksty, 1);
+    LblPodtytul->setMinimumWidth(1);
     BtnEdytujOsobe = Przycisk(QStringLiteral("BtnEdytujOsobe"), rsEdytujOsobe, 90, 25, PanelNaglowek);
     BtnDna = Przycisk(QStringLiteral("BtnDna"), rsDnaPrzycisk, 70, 25, PanelNaglowek);
     BtnEdytujOsobe->hide();
     BtnDna->hide();
-    naglowek->addWidget(BtnEdytujOsobe, 0, Qt::AlignTop);
-    naglowek->addWidget(BtnDna, 0, Qt::AlignTop);
+    gora->addWidget(LblOsoba);
+    gora->addSpacing(16);
+    gora->addWidget(BtnEdytujOsobe);
+    gora->addSpacing(8);
+    gora->addWidget(BtnDna);
+    gora->addStretch(1);
+    naglowek->addLayout(gora);
+    naglowek->addWidget(LblPodtytul);
     prawy->addWidget(PanelNaglowek);
 
     PcKarta = new QTabWidget(rodzic);
@@ -498,6 +538,11 @@ void TFormGlowne::ZbudujKarte(QWidget* rodzic)
     LblUdokumentowanie = new QLabel(panelZdarzenia);
     LblUdokumentowanie->setObjectName(QStringLiteral("LblUdokumentowanie"));
     LblDokPodpowiedz = Szary(QStringLiteral("LblDokPodpowiedz"), rsDokPodpowiedz, panelZdarzenia);
+    // Both lines give way to a narrow card rather than widen it: the
+    // summary is cut, the explanation wraps.
+    LblUdokumentowanie->setMinimumWidth(1);
+    LblDokPodpowiedz->setWordWrap(true);
+    LblDokPodpowiedz->setMinimumWidth(1);
     rzad2->addWidget(LblUdokumentowanie);
     rzad2->addWidget(LblDokPodpowiedz, 1);
     uz->addLayout(rzad2);
@@ -760,13 +805,12 @@ void TFormGlowne::UstawKolumnyListy()
         const TNapis* Tytul;
         int Szerokosc;
     };
-    // The person list: its rows come with the list's own model, which keeps
-    // these titles.
+    // The person list: its rows are the window's, read through the model.
     const QList<TKolumna> osoby = {{&rsKolNazwisko, 130}, {&rsKolImiona, 120}, {&rsKolUr, 80}, {&rsKolZm, 80}};
-    auto* model = new QStandardItemModel(0, int(osoby.size()), LvOsoby);
-    for (int i = 0; i < osoby.size(); ++i)
-        model->setHeaderData(i, Qt::Horizontal, QString(*osoby[i].Tytul));
-    LvOsoby->setModel(model);
+    QStringList tytulyOsob;
+    for (const TKolumna& k : osoby)
+        tytulyOsob << QString(*k.Tytul);
+    FModelOsob->UstawTytuly(tytulyOsob);
     for (int i = 0; i < osoby.size(); ++i)
         LvOsoby->header()->resizeSection(i, osoby[i].Szerokosc);
 
@@ -830,23 +874,10 @@ void TFormGlowne::ZamknijRodzine()
 {
     Db.Zamknij();
     FOsoby.clear();
+    FModelOsob->Przeladuj();
+    WyczyscKarte();
     PokazPasekStanu();
     PokazRocznice();
-}
-
-void TFormGlowne::WyczyscKarte()
-{
-    FOsobaId = 0;
-    LblOsoba->setText(rsNieWybrano);
-    LblPodtytul->clear();
-    BtnEdytujOsobe->hide();
-    BtnDna->hide();
-    TvRodzina->clear();
-    SgZdarzenia->setRowCount(0);
-    SgAtrybuty->setRowCount(0);
-    MemNotatka->clear();
-    MemNotatka->hide();
-    LvPlanyOsoby->clear();
 }
 
 void TFormGlowne::OtworzRodzine(const QString& sciezka)
@@ -858,6 +889,7 @@ void TFormGlowne::OtworzRodzine(const QString& sciezka)
     }
     WyczyscKarte();
     FOsoby.clear();
+    FModelOsob->Przeladuj();
     PokazPasekStanu();
     PokazRocznice();
     try {
@@ -872,8 +904,7 @@ void TFormGlowne::OtworzRodzine(const QString& sciezka)
         WczytajSlownikImion(&Db);
         WyczyscDziennikAuto(Db);
         ZalozDziennik(Db);
-        // The rows of the person list; the list shows them with its model.
-        FOsoby = SzukajOsobBezDat(Db, QString());
+        OdswiezListe();
     } catch (...) {
         // Never a half-open family: whatever failed, the window is left
         // without one.
@@ -1050,8 +1081,10 @@ void TFormGlowne::OdswiezPoImporcie()
         const QSignalBlocker cisza(EdtSzukaj);
         EdtSzukaj->clear();
     }
-    FOsoby = Db.Otwarta() ? SzukajOsobBezDat(Db, QString()) : TOsobyLista();
     WyczyscKarte();
+    FOsoby.clear();
+    FModelOsob->Przeladuj();
+    OdswiezListe();
     PokazPasekStanu();
 }
 
@@ -1146,4 +1179,397 @@ void TFormGlowne::ZapytajORestart(const QString& tekst)
     PonownyStart = true;
     if (!close())
         PonownyStart = false;
+}
+
+// --- The person list ---
+
+namespace {
+// The class of an exception as its name in the source.
+QString NazwaKlasy(const std::exception& e)
+{
+    const char* surowa = typeid(e).name();
+    int stan = 0;
+    std::unique_ptr<char, void (*)(void*)> czytelna(abi::__cxa_demangle(surowa, nullptr, nullptr, &stan), std::free);
+    return QString::fromLatin1(stan == 0 && czytelna ? czytelna.get() : surowa);
+}
+
+QString KomunikatBledu(const std::exception& e)
+{
+    if (const auto* k = dynamic_cast<const EKro*>(&e))
+        return k->Komunikat();
+    return QString::fromLocal8Bit(e.what());
+}
+} // namespace
+
+void TFormGlowne::PolaczListeIKarte()
+{
+    connect(EdtSzukaj, &QLineEdit::textChanged, this, &TFormGlowne::EdtSzukajChange);
+    connect(LvOsoby->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFormGlowne::LvOsobySelectItem);
+    connect(LvOsoby, &QAbstractItemView::doubleClicked, this, &TFormGlowne::LvOsobyDblClick);
+
+    QAction* nowa = Akcja(QStringLiteral("MnuNowa"));
+    QAction* edytuj = Akcja(QStringLiteral("MnuEdytuj"));
+    QAction* usun = Akcja(QStringLiteral("MnuUsun"));
+    connect(nowa, &QAction::triggered, this, &TFormGlowne::MnuNowaClick);
+    connect(edytuj, &QAction::triggered, this, &TFormGlowne::MnuEdytujClick);
+    connect(usun, &QAction::triggered, this, &TFormGlowne::MnuUsunClick);
+    usun->setEnabled(true);
+    // The menu's shortcuts act in the whole window; an edit claims Delete
+    // for its text before the menu sees the key (Qt's shortcut override).
+    connect(BtnEdytujOsobe, &QPushButton::clicked, this, &TFormGlowne::MnuEdytujClick);
+
+    connect(BtnZrodlaZdarzenia, &QPushButton::clicked, this, &TFormGlowne::BtnZrodlaZdarzeniaClick);
+    connect(BtnDokZdarzenia, &QPushButton::clicked, this, &TFormGlowne::BtnZrodlaZdarzeniaClick);
+    connect(BtnDowodZdarzenia, &QPushButton::clicked, this, &TFormGlowne::BtnDowodZdarzeniaClick);
+    connect(SgZdarzenia, &QTableWidget::cellDoubleClicked, this, &TFormGlowne::SgZdarzeniaDblClick);
+
+    TvRodzina->viewport()->installEventFilter(this);
+    connect(TvRodzina, &QTreeWidget::itemClicked, this, &TFormGlowne::TvRodzinaClick);
+    connect(TvRodzina, &QTreeWidget::itemDoubleClicked, this, &TFormGlowne::TvRodzinaDblClick);
+    UstawEdytorOsoby(FEdytorOsoby);
+    UstawOknaZdarzenia(FOknoCytowan, FOknoDowodu);
+}
+
+void TFormGlowne::UstawEdytorOsoby(const TEdytorOsoby& edytor)
+{
+    FEdytorOsoby = edytor;
+    const bool jest = bool(FEdytorOsoby);
+    Akcja(QStringLiteral("MnuNowa"))->setEnabled(jest);
+    Akcja(QStringLiteral("MnuEdytuj"))->setEnabled(jest);
+    BtnEdytujOsobe->setEnabled(jest);
+}
+
+void TFormGlowne::UstawEdytorRodzicow(const TEdytorOsoby& edytor)
+{
+    FEdytorRodzicow = edytor;
+}
+
+void TFormGlowne::UstawOknaZdarzenia(const TOknoZdarzenia& cytowania, const TOknoZdarzenia& dowod)
+{
+    FOknoCytowan = cytowania;
+    FOknoDowodu = dowod;
+    BtnZrodlaZdarzenia->setEnabled(bool(FOknoCytowan));
+    BtnDokZdarzenia->setEnabled(bool(FOknoCytowan));
+    BtnDowodZdarzenia->setEnabled(bool(FOknoDowodu));
+}
+
+bool TFormGlowne::eventFilter(QObject* obiekt, QEvent* e)
+{
+    if (obiekt == TvRodzina->viewport() && e->type() == QEvent::MouseButtonPress)
+        return TvRodzinaMouseDown(static_cast<QMouseEvent*>(e));
+    return QMainWindow::eventFilter(obiekt, e);
+}
+
+void TFormGlowne::OdswiezListe()
+{
+    if (!Db.Otwarta())
+        return;
+    // The rows stay as they were when the query fails.
+    TOsobyLista nowe = SzukajOsobBezDat(Db, EdtSzukaj->text());
+    FOsoby = std::move(nowe);
+    FModelOsob->Przeladuj();
+    PokazPasekStanu();
+}
+
+void TFormGlowne::EdtSzukajChange()
+{
+    try {
+        OdswiezListe();
+    } catch (const EKro& e) {
+        QMessageBox::critical(this, kKronikarium, e.Komunikat());
+    }
+}
+
+void TFormGlowne::LvOsobySelectItem()
+{
+    const QModelIndexList wybrane = LvOsoby->selectionModel()->selectedRows();
+    if (wybrane.isEmpty())
+        return;
+    const int i = wybrane.first().row();
+    if (i < 0 || i >= FOsoby.size())
+        return;
+    try {
+        PokazOsobe(FOsoby.at(i).Id);
+    } catch (const EKro& e) {
+        QMessageBox::critical(this, kKronikarium, e.Komunikat());
+    }
+}
+
+void TFormGlowne::LvOsobyDblClick()
+{
+    if (FOsobaId > 0)
+        MnuEdytujClick();
+}
+
+void TFormGlowne::PrzejdzDoOsoby(qint64 id)
+{
+    for (int proba = 0; proba < 2; ++proba) {
+        for (int i = 0; i < FOsoby.size(); ++i) {
+            if (FOsoby.at(i).Id != id)
+                continue;
+            const QModelIndex indeks = FModelOsob->index(i, 0);
+            LvOsoby->selectionModel()->setCurrentIndex(
+                indeks, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            LvOsoby->scrollTo(indeks, QAbstractItemView::EnsureVisible);
+            LvOsoby->setFocus();
+            // The row was selected already: the selection shows nothing anew.
+            if (FOsobaId != id)
+                PokazOsobe(id);
+            return;
+        }
+        if (EdtSzukaj->text().isEmpty())
+            return;
+        // Hidden by the search: the whole list again.
+        EdtSzukaj->clear();
+    }
+}
+
+void TFormGlowne::OdswiezPoZmianie(qint64 id)
+{
+    OdswiezListe();
+    if (id > 0)
+        PrzejdzDoOsoby(id);
+}
+
+void TFormGlowne::MnuNowaClick()
+{
+    if (!Db.Otwarta()) {
+        QMessageBox::warning(this, kKronikarium, rsOtworzBaze);
+        return;
+    }
+    if (!FEdytorOsoby)
+        return;
+    const qint64 id = FEdytorOsoby(Db, 0, this);
+    if (id > 0)
+        OdswiezPoZmianie(id);
+}
+
+void TFormGlowne::MnuEdytujClick()
+{
+    if (FOsobaId <= 0) {
+        QMessageBox::information(this, kKronikarium, rsZaznaczOsobe);
+        return;
+    }
+    if (!FEdytorOsoby)
+        return;
+    const qint64 id = FEdytorOsoby(Db, FOsobaId, this);
+    if (id > 0)
+        OdswiezPoZmianie(id);
+}
+
+void TFormGlowne::MnuUsunClick()
+{
+    if (FOsobaId <= 0 || !Db.Otwarta()) {
+        QMessageBox::information(this, kKronikarium, rsZaznaczOsobe);
+        return;
+    }
+    const qint64 id = FOsobaId;
+    const TOsobaKarta karta = KartaOsoby(Db, id);
+    const qint64 zwiazkow
+        = Db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM union_partner WHERE person_id = ?"), {ParamLiczba(id)});
+    // The journal undoes a deletion like any other change, so the question
+    // does not call it final.
+    QString tekst = Formatuj(rsUsunacOsobe, {karta.Nazwa, id});
+    if (zwiazkow > 0)
+        tekst += kNowaLinia + kNowaLinia + FormatLiczbyZ(zwiazkow, rsOsobaWZwiazkach, {zwiazkow});
+    QMessageBox pytanie(QMessageBox::Warning, rsUsuniecieOsoby, tekst, QMessageBox::Yes | QMessageBox::No, this);
+    pytanie.setObjectName(QStringLiteral("PytanieOUsuniecie"));
+    pytanie.setDefaultButton(QMessageBox::No);
+    if (pytanie.exec() != QMessageBox::Yes)
+        return;
+    UsunOsobe(Db, id);
+    WyczyscKarte();
+    OdswiezListe();
+}
+
+// --- The card ---
+
+void TFormGlowne::WyczyscKarte()
+{
+    FOsobaId = 0;
+    LblOsoba->setText(rsNieWybrano);
+    LblPodtytul->clear();
+    BtnEdytujOsobe->hide();
+    BtnDna->hide();
+    FZdarzenia.clear();
+    SgZdarzenia->setRowCount(0);
+    FSzczegoly.clear();
+    SgAtrybuty->setRowCount(0);
+    FWezelNieznaniRodzice = nullptr;
+    FKliknietyWezel = nullptr;
+    TvRodzina->clear();
+    FZwiazki.clear();
+    MemNotatka->clear();
+    MemNotatka->hide();
+    LblUdokumentowanie->clear();
+    LvPlanyOsoby->clear();
+    PcKarta->setTabText(PcKarta->indexOf(TabRodzina), rsTabRodzina);
+    PcKarta->setTabText(PcKarta->indexOf(TabZdarzenia), rsTabZdarzenia);
+    PcKarta->setTabText(PcKarta->indexOf(TabDokumenty), rsTabDokumenty);
+    PcKarta->setTabText(PcKarta->indexOf(TabZdjecia), rsTabZdjecia);
+    PcKarta->setTabText(PcKarta->indexOf(TabSzczegoly), rsTabSzczegoly);
+    PcKarta->setTabText(PcKarta->indexOf(TabBiografia), rsTabBiografia);
+    PcKarta->setTabText(PcKarta->indexOf(TabPlany), rsTabPlany);
+}
+
+void TFormGlowne::PokazOsobe(qint64 id)
+{
+    PrzedluzOkresyDoDzis(&Db);
+    FOsobaId = id;
+    const TOsobaKarta karta = KartaOsoby(Db, id);
+    LblOsoba->setText(karta.Nazwa);
+    LblOsoba->setToolTip(karta.Nazwa);
+    BtnEdytujOsobe->show();
+    // The DNA link is not in the program yet: no person has DNA results.
+    BtnDna->hide();
+    LblPodtytul->setText(PodtytulOsoby(karta));
+
+    FAwarieZakladek.clear();
+    WczytajZakladke(rsTabZdarzenia, &TFormGlowne::WypelnijZdarzenia, id);
+    WczytajZakladke(rsTabRodzina, &TFormGlowne::WypelnijRodzine, id);
+    WczytajZakladke(rsTabSzczegoly, &TFormGlowne::WypelnijSzczegoly, id);
+    if (!FAwarieZakladek.isEmpty())
+        QMessageBox::critical(this, kKronikarium, Linie(Formatuj(rsAwariePaneli, {FAwarieZakladek})));
+}
+
+void TFormGlowne::WczytajZakladke(const QString& zakladka, void (TFormGlowne::*wczytaj)(qint64), qint64 id)
+{
+    try {
+        (this->*wczytaj)(id);
+    } catch (const std::exception& e) {
+        if (!FAwarieZakladek.isEmpty())
+            FAwarieZakladek += kNowaLinia;
+        FAwarieZakladek += QStringLiteral("  - ") + zakladka + QStringLiteral(": ") + NazwaKlasy(e)
+            + QStringLiteral(": ") + KomunikatBledu(e);
+    }
+}
+
+void TFormGlowne::WypelnijZdarzenia(qint64 id)
+{
+    // Emptied first: a failure leaves no rows of the person before.
+    FZdarzenia.clear();
+    SgZdarzenia->setRowCount(0);
+    FZdarzenia = GrupujWgZakladek(ZdarzeniaOsoby(Db, id));
+    const int ile = WypelnijSiatkeZdarzen(SgZdarzenia, Db, FZdarzenia);
+    PcKarta->setTabText(PcKarta->indexOf(TabZdarzenia), Formatuj(rsTabWydarzeniaIle, {ile}));
+    LblUdokumentowanie->setText(OpisUdokumentowania(PoliczUdokumentowanie(Db, id)));
+    LblUdokumentowanie->setToolTip(LblUdokumentowanie->text());
+}
+
+void TFormGlowne::WypelnijRodzine(qint64 id)
+{
+    FWezelNieznaniRodzice = nullptr;
+    FKliknietyWezel = nullptr;
+    FZwiazki.clear();
+    TvRodzina->clear();
+    const TKrewniLista rodzice = RodziceOsoby(Db, id);
+    FZwiazki = ZwiazkiOsoby(Db, id);
+    const TDrzewoRodziny drzewo = WypelnijDrzewoRodziny(TvRodzina, rodzice, FZwiazki);
+    FWezelNieznaniRodzice = drzewo.NieznaniRodzice;
+    PcKarta->setTabText(
+        PcKarta->indexOf(TabRodzina), Formatuj(rsTabRodzinaIle, {qint64(FZwiazki.size()), drzewo.Dzieci}));
+}
+
+void TFormGlowne::WypelnijSzczegoly(qint64 id)
+{
+    FSzczegoly.clear();
+    SgAtrybuty->setRowCount(0);
+    MemNotatka->hide();
+    const TZdarzeniaLista atrybuty = AtrybutyOsoby(Db, id);
+    const TOsobaKarta karta = KartaOsoby(Db, id);
+    const TZdarzeniaLista zdarzenia = ZdarzeniaOsoby(Db, id);
+    FSzczegoly = WierszeSzczegolow(atrybuty, karta, zdarzenia);
+    WypelnijSiatkeSzczegolow(SgAtrybuty, FSzczegoly);
+    MemNotatka->setPlainText(karta.Notatka);
+    MemNotatka->setVisible(!karta.Notatka.trimmed().isEmpty());
+}
+
+bool TFormGlowne::WybraneZdarzenie(int& indeks, QString& opis)
+{
+    if (!Db.Otwarta())
+        return false;
+    indeks = SgZdarzenia->currentRow();
+    if (indeks < 0 || indeks >= FZdarzenia.size()) {
+        QMessageBox::information(this, kKronikarium, rsWskazZdarzenie);
+        return false;
+    }
+    const TZdarzenieWiersz& w = FZdarzenia.at(indeks);
+    if (w.Id <= 0) {
+        QMessageBox::information(this, kKronikarium, rsNieZdarzenie);
+        return false;
+    }
+    opis = LblOsoba->text() + QStringLiteral("  -  ") + (w.Nazwa + QLatin1Char(' ') + w.Data).trimmed();
+    if (!w.Miejsce.isEmpty())
+        opis += QStringLiteral(", ") + w.Miejsce;
+    return true;
+}
+
+void TFormGlowne::BtnZrodlaZdarzeniaClick()
+{
+    int indeks = -1;
+    QString opis;
+    if (!WybraneZdarzenie(indeks, opis) || !FOknoCytowan)
+        return;
+    if (FOknoCytowan(Db, FZdarzenia.at(indeks).Id, opis, this)) {
+        WypelnijZdarzenia(FOsobaId);
+        SgZdarzenia->setCurrentCell(indeks, 0);
+    }
+}
+
+void TFormGlowne::BtnDowodZdarzeniaClick()
+{
+    int indeks = -1;
+    QString opis;
+    if (!WybraneZdarzenie(indeks, opis) || !FOknoDowodu)
+        return;
+    if (FOknoDowodu(Db, FZdarzenia.at(indeks).Id, opis, this)) {
+        WypelnijZdarzenia(FOsobaId);
+        SgZdarzenia->setCurrentCell(indeks, 0);
+    }
+}
+
+void TFormGlowne::SgZdarzeniaDblClick(int, int kolumna)
+{
+    if (kolumna == 6)
+        BtnDowodZdarzeniaClick();
+    else
+        BtnZrodlaZdarzeniaClick();
+}
+
+// --- The family tree ---
+
+bool TFormGlowne::TvRodzinaMouseDown(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return false;
+    QTreeWidgetItem* wezel = TvRodzina->itemAt(e->position().toPoint());
+    FKliknietyWezel = wezel;
+    const qint64 osoba = OsobaWezla(wezel);
+    if (osoba != 0 && wezel == TvRodzina->currentItem() && wezel->isSelected()) {
+        // The tree is rebuilt for the relative: the press ends here.
+        FKliknietyWezel = nullptr;
+        PrzejdzDoOsoby(osoba);
+        return true;
+    }
+    return false;
+}
+
+void TFormGlowne::TvRodzinaClick()
+{
+    QTreeWidgetItem* wezel = FKliknietyWezel;
+    FKliknietyWezel = nullptr;
+    if (!wezel || wezel != FWezelNieznaniRodzice || FOsobaId <= 0 || !FEdytorRodzicow)
+        return;
+    const qint64 osoba = FOsobaId;
+    if (FEdytorRodzicow(Db, osoba, this) > 0)
+        OdswiezPoZmianie(osoba);
+}
+
+void TFormGlowne::TvRodzinaDblClick()
+{
+    const qint64 osoba = OsobaWezla(TvRodzina->currentItem());
+    // After the tree's own handling of the click: going there rebuilds it.
+    if (osoba != 0)
+        QMetaObject::invokeMethod(
+            this, [this, osoba] { PrzejdzDoOsoby(osoba); }, Qt::QueuedConnection);
 }

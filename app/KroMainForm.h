@@ -1,11 +1,13 @@
 // The main window: the one window that lives for the whole run. It owns the
 // run's database wrapper, opens (and first makes) the family, checks and
 // upgrades its schema, warns about cloud folders and shows the family in
-// the status bar and the anniversary bar. The person list and the card have
-// their places here; their content comes with their own units.
+// the status bar and the anniversary bar. On the left the person list with
+// its search and the person commands, on the right the card of the chosen
+// person with its header, events, family tree and details.
 #pragma once
 
 #include "analysis/KroStats.h"
+#include "app/KroKartaOsoby.h"
 #include "core/KroBlad.h"
 #include "core/KroDb.h"
 #include "core/KroQuery.h"
@@ -18,6 +20,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMouseEvent;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
@@ -25,8 +28,10 @@ class QSplitter;
 class QTabWidget;
 class QTableWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QTreeView;
 class QWidget;
+class TModelOsob;
 
 KRO_WYJATEK(EKroMainForm, EKro);
 
@@ -38,6 +43,15 @@ struct TZrodloRocznic {
 };
 void UstawZrodloRocznic(const TZrodloRocznic& zrodlo);
 
+// The person editor the main window opens for a new person (id 0) and for
+// the person on the card: the id saved, 0 on cancel. Until the editor is
+// given to the window, its commands are shown disabled.
+using TEdytorOsoby = std::function<qint64(TKroDb& db, qint64 osobaId, QWidget* wlasciciel)>;
+// The evidence windows of one event (its citations, and what the fact rests
+// on): true when something changed there. Until given, their buttons are
+// disabled.
+using TOknoZdarzenia = std::function<bool(TKroDb& db, qint64 zdarzenieId, const QString& opis, QWidget* wlasciciel)>;
+
 class TFormGlowne : public QMainWindow {
     Q_OBJECT
 public:
@@ -47,8 +61,19 @@ public:
     // The run's wrapper, exclusive.
     TKroDb Db;
     TOsobyLista FOsoby;
+    // The rows of the events grid, one per grid row.
+    TZdarzeniaLista FZdarzenia;
+    // The rows of the details grid with their styles, one per grid row.
+    TWierszeSzczegolow FSzczegoly;
+    // The unions of the person on the card; union k is top-level node k + 1.
+    TZwiazkiLista FZwiazki;
+    QTreeWidgetItem* FWezelNieznaniRodzice = nullptr;
+    QTreeWidgetItem* FKliknietyWezel = nullptr;
+    // Lines of the card's tabs that failed for the person shown.
+    QString FAwarieZakladek;
     qint64 FOsobaId = 0;
     bool FPierwszePokazanie = true;
+    TModelOsob* FModelOsob;
 
     // Anniversary bar.
     QWidget* PanelRocznice;
@@ -136,8 +161,45 @@ public:
     // reloaded and the card cleared.
     void OdswiezPoImporcie();
 
+    // The person list: reloaded from the search text; the person's row
+    // selected (the search emptied when it hides the person), which shows
+    // the card; the refresh after a command that changed persons.
+    void OdswiezListe();
+    void PrzejdzDoOsoby(qint64 id);
+    void OdswiezPoZmianie(qint64 id);
+
+    // The card.
+    void PokazOsobe(qint64 id);
+    void WyczyscKarte();
+    // Runs one tab's loader; a failure is noted in FAwarieZakladek.
+    void WczytajZakladke(const QString& zakladka, void (TFormGlowne::*wczytaj)(qint64), qint64 id);
+    void WypelnijZdarzenia(qint64 id);
+    void WypelnijRodzine(qint64 id);
+    void WypelnijSzczegoly(qint64 id);
+    // The event on the events grid's current row, with its description for
+    // the evidence windows; false (after telling why) when there is none.
+    bool WybraneZdarzenie(int& indeks, QString& opis);
+
+    // The windows this one opens and the lower libraries give it.
+    void UstawEdytorOsoby(const TEdytorOsoby& edytor);
+    // The parents editor of a person (the union id saved, 0 on cancel),
+    // opened from the "unknown parents" node of the family tree.
+    void UstawEdytorRodzicow(const TEdytorOsoby& edytor);
+    void UstawOknaZdarzenia(const TOknoZdarzenia& cytowania, const TOknoZdarzenia& dowod);
+
 public slots:
     void FormShow();
+    void EdtSzukajChange();
+    void LvOsobySelectItem();
+    void LvOsobyDblClick();
+    void MnuNowaClick();
+    void MnuEdytujClick();
+    void MnuUsunClick();
+    void BtnZrodlaZdarzeniaClick();
+    void BtnDowodZdarzeniaClick();
+    void SgZdarzeniaDblClick(int wiersz, int kolumna);
+    void TvRodzinaClick();
+    void TvRodzinaDblClick();
     void MnuKoniecClick();
     void MnuEkranPowitalnyClick();
     void MnuDziennikClick();
@@ -147,6 +209,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* obiekt, QEvent* e) override;
 
 private:
     void UstawKolumnyListy();
@@ -154,10 +217,18 @@ private:
     void ZapytajORestart(const QString& tekst);
     void ZbudujKarte(QWidget* rodzic);
     void ZbudujMenu();
-    void WyczyscKarte();
+    void PolaczListeIKarte();
+    // A mouse press on the family tree: a second press on a selected
+    // relative goes to the relative's card.
+    bool TvRodzinaMouseDown(QMouseEvent* e);
     void PodniesSchemat();
     void OstrzezenieChmury(const QString& sciezka);
     void ZamknijRodzine();
+
+    TEdytorOsoby FEdytorOsoby;
+    TEdytorOsoby FEdytorRodzicow;
+    TOknoZdarzenia FOknoCytowan;
+    TOknoZdarzenia FOknoDowodu;
 };
 
 // The family-name rule of the setting "rodzina".

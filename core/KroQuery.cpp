@@ -875,7 +875,8 @@ TOsobaKarta KartaOsoby(TKroDb& db, qint64 osobaId)
         auto w = db.Zapytanie(
             QStringLiteral(
                 "SELECT p.sex, p.life_status, COALESCE(p.note, '') AS note, COALESCE(p.src_id, '') AS src_id, "
-                "COALESCE(n.given1, '') AS given1, COALESCE(n.given2, '') AS given2, "
+                "COALESCE(p.src_system, '') AS src_system, COALESCE(n.given1, '') AS given1, COALESCE(n.given2, '') AS "
+                "given2, "
                 "COALESCE(n.surname, '') AS surname, COALESCE(n.maiden, '') AS maiden, "
                 "COALESCE(g.surname, '') AS g_surname, COALESCE(g.maiden, '') AS g_maiden "
                 "FROM person p LEFT JOIN person_name n ON n.id = ")
@@ -888,21 +889,22 @@ TOsobaKarta KartaOsoby(TKroDb& db, qint64 osobaId)
         karta.Zmarly = w->PoleNr(1).JakoTekst() == QLatin1String("deceased");
         karta.Notatka = w->PoleNr(2).JakoTekst();
         karta.ZrodloId = w->PoleNr(3).JakoTekst();
+        karta.ZrodloSystem = w->PoleNr(4).JakoTekst();
         QStringList czesci;
-        for (int i : {4, 5, 6}) {
+        for (int i : {5, 6, 7}) {
             const QString c = w->PoleNr(i).JakoTekst().trimmed();
             if (!c.isEmpty())
                 czesci << c;
         }
         karta.Nazwa = czesci.join(QLatin1Char(' '));
         if (karta.Nazwa.isEmpty())
-            karta.Nazwa = w->PoleNr(7).JakoTekst().trimmed();
+            karta.Nazwa = w->PoleNr(8).JakoTekst().trimmed();
         if (karta.Nazwa.isEmpty())
             karta.Nazwa = rsOsobaBezNazwy.Tekst();
-        karta.Nazwisko = w->PoleNr(6).JakoTekst();
-        karta.Rodowe = w->PoleNr(7).JakoTekst();
-        karta.NazwiskoGlowne = w->PoleNr(8).JakoTekst();
-        karta.RodoweGlowne = w->PoleNr(9).JakoTekst();
+        karta.Nazwisko = w->PoleNr(7).JakoTekst();
+        karta.Rodowe = w->PoleNr(8).JakoTekst();
+        karta.NazwiskoGlowne = w->PoleNr(9).JakoTekst();
+        karta.RodoweGlowne = w->PoleNr(10).JakoTekst();
     }
     karta.Zycie = CzytajStanZycia(db, osobaId);
     return karta;
@@ -1013,7 +1015,8 @@ TKrewniLista RodziceOsoby(TKroDb& db, qint64 osobaId)
         k.Rola = rola == QLatin1String("husband") ? QStringLiteral("ojciec")
             : rola == QLatin1String("wife")       ? QStringLiteral("matka")
                                                   : QStringLiteral("rodzic");
-        k.Pochodzenie = EtykietaPochodzenia(w->PoleNr(4).JakoTekst());
+        k.KodPochodzenia = w->PoleNr(4).JakoTekst();
+        k.Pochodzenie = EtykietaPochodzenia(k.KodPochodzenia);
         wynik.append(k);
     }
     return wynik;

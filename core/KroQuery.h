@@ -149,6 +149,7 @@ struct TKrewnyWiersz {
     QString Opis; // display name with the birth year
     QString Rola; // the Polish kinship word: ojciec, matka, rodzic, dziecko
     QString Pochodzenie; // relation label text
+    QString KodPochodzenia; // a parent's relation code (birth, adopted, ...); empty for a child
 };
 using TKrewniLista = QList<TKrewnyWiersz>;
 
@@ -183,6 +184,7 @@ struct TOsobaKarta {
     TStanZycia Zycie;
     QString Notatka;
     QString ZrodloId;
+    QString ZrodloSystem; // src_system: "UI", "GEDCOM", "LT", ...
 };
 
 // The person list, ordered by surname, given names and id, filtered by names

@@ -1,0 +1,73 @@
+#include "app/KroListaOsob.h"
+
+#include "core/KroDb.h"
+
+TModelOsob::TModelOsob(TOsobyLista& osoby, TKroDb& db, QObject* rodzic)
+    : QAbstractTableModel(rodzic)
+    , osoby_(osoby)
+    , db_(db)
+{
+}
+
+int TModelOsob::rowCount(const QModelIndex& rodzic) const
+{
+    return rodzic.isValid() ? 0 : int(osoby_.size());
+}
+
+int TModelOsob::columnCount(const QModelIndex& rodzic) const
+{
+    return rodzic.isValid() ? 0 : 4;
+}
+
+void TModelOsob::UzupelnijBlok(qsizetype i) const
+{
+    if (i < 0 || i >= osoby_.size() || osoby_.at(i).DatyWczytane || !db_.Otwarta())
+        return;
+    const qsizetype od = (i / kBlokDatOsob) * kBlokDatOsob;
+    // The query clamps the last block to the rows there are.
+    UzupelnijDatyOsob(db_, osoby_, od, od + kBlokDatOsob - 1);
+    ++zapytaniaDat_;
+}
+
+QVariant TModelOsob::data(const QModelIndex& indeks, int rola) const
+{
+    const int i = indeks.row();
+    if (rola != Qt::DisplayRole || !indeks.isValid() || i < 0 || i >= osoby_.size())
+        return {};
+    // The surname and the given names come with the search; only the date
+    // columns need the block read.
+    if (indeks.column() >= 2)
+        UzupelnijBlok(i);
+    const TOsobaWiersz& w = osoby_.at(i);
+    switch (indeks.column()) {
+    case 0:
+        return w.Nazwisko;
+    case 1:
+        return w.Imiona;
+    case 2:
+        return w.DataUrodzenia;
+    case 3:
+        return w.DataZgonu;
+    default:
+        return {};
+    }
+}
+
+QVariant TModelOsob::headerData(int sekcja, Qt::Orientation kierunek, int rola) const
+{
+    if (kierunek != Qt::Horizontal || rola != Qt::DisplayRole || sekcja < 0 || sekcja >= tytuly_.size())
+        return {};
+    return tytuly_.at(sekcja);
+}
+
+void TModelOsob::UstawTytuly(const QStringList& tytuly)
+{
+    tytuly_ = tytuly;
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void TModelOsob::Przeladuj()
+{
+    beginResetModel();
+    endResetModel();
+}

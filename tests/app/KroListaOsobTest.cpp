@@ -1,0 +1,303 @@
+// The person list of the main window: the search as typed (surname,
+// variant, Cyrillic form, record number, nobody), the dates read by blocks
+// as rows are drawn, going to a person, the person commands through the
+// editor the window is given, deleting a person with its question and
+// undoing it from the journal window, and the Delete key in the search edit.
+#include "app/KroListaOsob.h"
+#include "app/KroMainForm.h"
+#include "app/KroUstawienia.h"
+#include "core/KroDziennikForm.h"
+#include "core/KroStore.h"
+#include "tests/RodzinaTestowa.h"
+#include "tests/app/OknaModalne.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace {
+
+class KroListaOsobTest : public TRodzinaTestu {
+protected:
+    void SetUp() override
+    {
+        ZapiszUstawienie(QString::fromLatin1(UstPominPowitanie), QStringLiteral("1"));
+        // A window shown opens this family again, not a new default one.
+        ZapiszUstawienie(QString::fromLatin1(UstRodzina), QStringLiteral("Test"));
+    }
+
+    // The builder's connection closed, the family opened in the window.
+    void Otworz(TFormGlowne& okno)
+    {
+        db_.Zamknij();
+        okno.OtworzRodzine(Plik());
+    }
+    // "Surname Given names" of every row on the list, as the view shows them.
+    static QStringList Wiersze(const TFormGlowne& okno)
+    {
+        QStringList w;
+        const QAbstractItemModel* m = okno.LvOsoby->model();
+        for (int i = 0; i < m->rowCount(); ++i)
+            w << m->index(i, 0).data().toString() + u' ' + m->index(i, 1).data().toString();
+        return w;
+    }
+    static QString Pasek(const TFormGlowne& okno) { return okno.LblPasekStanu->text(); }
+    qint64 Zwiazek(qint64 maz, qint64 zona)
+    {
+        const qint64 u = Wstaw(
+            QStringLiteral("INSERT INTO union_rec(uuid, union_kind) VALUES (?, 'marriage')"), {ParamTekst(NowyId())});
+        Wstaw(QStringLiteral("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, 'husband', 1)"),
+            {ParamLiczba(u), ParamLiczba(maz)});
+        Wstaw(QStringLiteral("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, 'wife', 1)"),
+            {ParamLiczba(u), ParamLiczba(zona)});
+        return u;
+    }
+};
+
+TEST_F(KroListaOsobTest, SzukanieWgTekstuJakWpisany)
+{
+    const qint64 jan = Osoba("Jan", "Kowalski", "M");
+    Osoba("Anna", "Kowalska", "F");
+    Osoba("Иван", "Коваленко", "M");
+    Osoba("Ewa", "Nowak", "F");
+    Skrypt("INSERT INTO surname_variant(canonical, variant, variant_kind) VALUES ('Kowalski', 'Kowalska', 'zona')");
+    struct TPrzypadek {
+        const char* Nazwa;
+        QString Tekst;
+        QStringList Wiersze;
+    };
+    const QList<TPrzypadek> przypadki = {
+        {.Nazwa = "wszyscy",
+            .Tekst = QString(),
+            .Wiersze = {QStringLiteral("Kowalska Anna"), QStringLiteral("Kowalski Jan"), QStringLiteral("Nowak Ewa"),
+                QStringLiteral("Коваленко Иван")}},
+        {.Nazwa = "nazwisko", .Tekst = QStringLiteral("nowak"), .Wiersze = {QStringLiteral("Nowak Ewa")}},
+        {.Nazwa = "wariant",
+            .Tekst = QStringLiteral("Kowalski"),
+            .Wiersze = {QStringLiteral("Kowalska Anna"), QStringLiteral("Kowalski Jan")}},
+        {.Nazwa = "cyrylica", .Tekst = QStringLiteral("Kowalenko"), .Wiersze = {QStringLiteral("Коваленко Иван")}},
+        {.Nazwa = "numer rekordu", .Tekst = QString::number(jan), .Wiersze = {QStringLiteral("Kowalski Jan")}},
+        {.Nazwa = "nikt", .Tekst = QStringLiteral("Zzz"), .Wiersze = {}},
+    };
+    TFormGlowne okno;
+    Otworz(okno);
+    okno.PrzejdzDoOsoby(jan);
+    ASSERT_EQ(okno.FOsobaId, jan);
+    for (const TPrzypadek& p : przypadki) {
+        okno.EdtSzukaj->setText(p.Tekst);
+        EXPECT_EQ(Wiersze(okno), p.Wiersze) << p.Nazwa;
+        EXPECT_EQ(Pasek(okno), QStringLiteral("Rodzina: Test     osób na liście: %1").arg(p.Wiersze.size())) << p.Nazwa;
+    }
+    // Matching nobody, the card keeps the person shown before.
+    EXPECT_EQ(okno.FOsobaId, jan);
+    EXPECT_EQ(okno.LblOsoba->text(), QStringLiteral("Jan Kowalski"));
+
+    // Typed key by key, every keystroke narrows the list at once.
+    okno.EdtSzukaj->clear();
+    QTest::keyClicks(okno.EdtSzukaj, QStringLiteral("Kowalsk"));
+    EXPECT_EQ(Wiersze(okno), (QStringList {QStringLiteral("Kowalska Anna"), QStringLiteral("Kowalski Jan")}));
+    QTest::keyClick(okno.EdtSzukaj, Qt::Key_I);
+    EXPECT_EQ(Wiersze(okno), (QStringList {QStringLiteral("Kowalska Anna"), QStringLiteral("Kowalski Jan")}));
+}
+
+TEST_F(KroListaOsobTest, DatyCzytaneBlokamiGdyWierszJestRysowany)
+{
+    Skrypt("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 160) "
+           "INSERT INTO person(id, uuid, sex) SELECT i, 'u-' || i, 'U' FROM n");
+    Skrypt("INSERT INTO person_name(person_id, given1, surname, is_primary) "
+           "SELECT id, 'Jan', printf('N%03d', id), 1 FROM person");
+    Skrypt("INSERT INTO event(uuid, event_type, scope, person_id, date_y) "
+           "SELECT 'e-' || id, 'birth', 'person', id, 1800 + id FROM person");
+    TFormGlowne okno;
+    Otworz(okno);
+    ASSERT_EQ(okno.FOsoby.size(), 160);
+    const int przed = okno.FModelOsob->ZapytaniaDat();
+    // Row 120 drawn first: rows 100 to 149 are read with one query.
+    EXPECT_EQ(okno.LvOsoby->model()->index(120, 2).data().toString(), QStringLiteral("1921"));
+    EXPECT_EQ(okno.FModelOsob->ZapytaniaDat(), przed + 1);
+    for (int i = 0; i < 160; ++i)
+        EXPECT_EQ(okno.FOsoby.at(i).DatyWczytane, i >= 100 && i < 150) << i;
+    EXPECT_EQ(okno.FOsoby.at(149).DataUrodzenia, QStringLiteral("1950"));
+    // The short last block and a row of a block read already.
+    EXPECT_EQ(okno.LvOsoby->model()->index(159, 2).data().toString(), QStringLiteral("1960"));
+    EXPECT_EQ(okno.LvOsoby->model()->index(101, 3).data().toString(), QString());
+    EXPECT_EQ(okno.FModelOsob->ZapytaniaDat(), przed + 2);
+    EXPECT_TRUE(okno.FOsoby.at(150).DatyWczytane);
+    EXPECT_FALSE(okno.FOsoby.at(99).DatyWczytane);
+}
+
+TEST_F(KroListaOsobTest, PrzejdzDoOsobyUkrytejIBrakujacej)
+{
+    const qint64 jan = Osoba("Jan", "Kowal", "M");
+    const qint64 ewa = Osoba("Ewa", "Nowak", "F");
+    TFormGlowne okno;
+    Otworz(okno);
+    okno.EdtSzukaj->setText(QStringLiteral("Kowal"));
+    // Hidden by the search: the search is emptied and the person selected.
+    okno.PrzejdzDoOsoby(ewa);
+    EXPECT_TRUE(okno.EdtSzukaj->text().isEmpty());
+    EXPECT_EQ(okno.FOsoby.size(), 2);
+    EXPECT_EQ(okno.FOsobaId, ewa);
+    EXPECT_EQ(okno.LblOsoba->text(), QStringLiteral("Ewa Nowak"));
+    ASSERT_EQ(okno.LvOsoby->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(okno.FOsoby.at(okno.LvOsoby->selectionModel()->selectedRows().first().row()).Id, ewa);
+    // An id that does not exist, with an empty search: nothing changes.
+    okno.PrzejdzDoOsoby(999);
+    EXPECT_EQ(okno.FOsobaId, ewa);
+    // Selecting a row on the list shows its card.
+    okno.LvOsoby->selectionModel()->select(
+        okno.LvOsoby->model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_EQ(okno.FOsobaId, jan);
+    EXPECT_EQ(okno.LblOsoba->text(), QStringLiteral("Jan Kowal"));
+}
+
+TEST_F(KroListaOsobTest, NowaIEdycjaPrzezEdytorOkna)
+{
+    const qint64 jan = Osoba("Jan", "Kowal", "M");
+    TFormGlowne okno;
+    QAction* nowa = okno.Akcja(QStringLiteral("MnuNowa"));
+    QAction* edytuj = okno.Akcja(QStringLiteral("MnuEdytuj"));
+    // Until the window has the person editor, its commands cannot be chosen.
+    EXPECT_FALSE(nowa->isEnabled());
+    EXPECT_FALSE(edytuj->isEnabled());
+    EXPECT_FALSE(okno.BtnEdytujOsobe->isEnabled());
+    EXPECT_TRUE(okno.Akcja(QStringLiteral("MnuUsun"))->isEnabled());
+
+    QList<qint64> otwarte;
+    okno.UstawEdytorOsoby([&](TKroDb& db, qint64 id, QWidget*) -> qint64 {
+        otwarte << id;
+        if (id > 0) {
+            db.WykonajZ(
+                QStringLiteral("UPDATE person_name SET surname = 'Kowalski' WHERE person_id = ?"), {ParamLiczba(id)});
+            return id;
+        }
+        TOsobaEdycja o;
+        o.Imie1 = QStringLiteral("Adam");
+        o.Nazwisko = QStringLiteral("Nowak");
+        o.Plec = QStringLiteral("M");
+        return ZapiszOsobe(db, o);
+    });
+    EXPECT_TRUE(nowa->isEnabled());
+    EXPECT_TRUE(okno.BtnEdytujOsobe->isEnabled());
+    {
+        // No family: the new person is refused; no person: nothing to edit.
+        TOdpowiedzi odpowiedzi;
+        nowa->trigger();
+        edytuj->trigger();
+        EXPECT_EQ(odpowiedzi.Teksty,
+            (QStringList {QStringLiteral("Najpierw otwórz bazę."), QStringLiteral("Zaznacz osobę na liście.")}));
+        EXPECT_TRUE(otwarte.isEmpty());
+    }
+    Otworz(okno);
+    nowa->trigger();
+    ASSERT_EQ(otwarte, QList<qint64> {0});
+    // The new person is listed, selected and on the card.
+    EXPECT_EQ(Wiersze(okno), (QStringList {QStringLiteral("Kowal Jan"), QStringLiteral("Nowak Adam")}));
+    EXPECT_EQ(okno.LblOsoba->text(), QStringLiteral("Adam Nowak"));
+    // Edited from the card's button: the card shows the change.
+    okno.PrzejdzDoOsoby(jan);
+    QTest::mouseClick(okno.BtnEdytujOsobe, Qt::LeftButton);
+    EXPECT_EQ(otwarte, (QList<qint64> {0, jan}));
+    EXPECT_EQ(okno.FOsobaId, jan);
+    EXPECT_EQ(okno.LblOsoba->text(), QStringLiteral("Jan Kowalski"));
+    EXPECT_EQ(Wiersze(okno), (QStringList {QStringLiteral("Kowalski Jan"), QStringLiteral("Nowak Adam")}));
+}
+
+TEST_F(KroListaOsobTest, UsuniecieOsobyZPytaniemICofniecieWDzienniku)
+{
+    const qint64 jan = Osoba("Jan", "Kowal", "M");
+    const qint64 ewa = Osoba("Ewa", "Nowak", "F");
+    const qint64 adam = Osoba("Adam", "Lis", "M");
+    Zwiazek(jan, ewa);
+    TFormGlowne okno;
+    Otworz(okno);
+    QAction* usun = okno.Akcja(QStringLiteral("MnuUsun"));
+    {
+        TOdpowiedzi odpowiedzi;
+        usun->trigger();
+        EXPECT_EQ(odpowiedzi.Teksty, QStringList {QStringLiteral("Zaznacz osobę na liście.")});
+    }
+    // One union: the first plural form; no word of the deletion being final,
+    // since the journal undoes it. Answered No: nothing changes.
+    okno.PrzejdzDoOsoby(jan);
+    {
+        TOdpowiedzi odpowiedzi({QStringLiteral("No")});
+        usun->trigger();
+        EXPECT_EQ(odpowiedzi.Tytuly, QStringList {QStringLiteral("Usunięcie osoby")});
+        EXPECT_EQ(odpowiedzi.Teksty,
+            QStringList {QStringLiteral("Usunąć osobę Jan Kowal (rekord #%1)?\n\nOsoba należy do 1 związku. Zniknie z "
+                                        "niego razem ze swoimi zdarzeniami.")
+                             .arg(jan)});
+    }
+    EXPECT_EQ(okno.FOsoby.size(), 3);
+    EXPECT_EQ(okno.FOsobaId, jan);
+    // No union: no plural sentence and no breaks.
+    okno.PrzejdzDoOsoby(adam);
+    {
+        TOdpowiedzi odpowiedzi({QStringLiteral("Yes")});
+        usun->trigger();
+        EXPECT_EQ(odpowiedzi.Teksty, QStringList {QStringLiteral("Usunąć osobę Adam Lis (rekord #%1)?").arg(adam)});
+    }
+    EXPECT_EQ(Wiersze(okno), (QStringList {QStringLiteral("Kowal Jan"), QStringLiteral("Nowak Ewa")}));
+    EXPECT_EQ(okno.FOsobaId, 0);
+    EXPECT_EQ(okno.LblOsoba->text(), QStringLiteral("Nie wybrano osoby"));
+    EXPECT_TRUE(okno.LvOsoby->selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(okno.Db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM person WHERE id = ?"), {ParamLiczba(adam)}), 0);
+
+    // Undone in the journal window: the person is back on the list.
+    {
+        TOknaModalne okna({[](QWidget* w) {
+                               auto* d = qobject_cast<TFormDziennik*>(w);
+                               ASSERT_NE(d, nullptr);
+                               d->LvWpisy->setCurrentItem(d->LvWpisy->topLevelItem(0));
+                               QTest::mouseClick(d->BtnCofnij, Qt::LeftButton);
+                           },
+            [](QWidget* w) {
+                auto* m = qobject_cast<QMessageBox*>(w);
+                ASSERT_NE(m, nullptr) << w->windowTitle().toStdString();
+                m->button(QMessageBox::Yes)->click();
+            },
+            [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); }});
+        okno.Akcja(QStringLiteral("MnuDziennik"))->trigger();
+        EXPECT_TRUE(okna.Wszystkie());
+    }
+    EXPECT_EQ(Wiersze(okno),
+        (QStringList {QStringLiteral("Kowal Jan"), QStringLiteral("Lis Adam"), QStringLiteral("Nowak Ewa")}));
+    okno.PrzejdzDoOsoby(adam);
+    EXPECT_EQ(okno.LblOsoba->text(), QStringLiteral("Adam Lis"));
+}
+
+TEST_F(KroListaOsobTest, KlawiszDeleteWPoluSzukaniaUsuwaTekst)
+{
+    const qint64 jan = Osoba("Jan", "Kowal", "M");
+    TFormGlowne okno;
+    Otworz(okno);
+    okno.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&okno));
+    okno.PrzejdzDoOsoby(jan);
+    okno.EdtSzukaj->setFocus();
+    okno.EdtSzukaj->setText(QStringLiteral("Kowal"));
+    okno.EdtSzukaj->setCursorPosition(0);
+    {
+        TOdpowiedzi odpowiedzi({QStringLiteral("No")});
+        QTest::keyClick(okno.EdtSzukaj, Qt::Key_Delete);
+        QApplication::processEvents();
+        EXPECT_TRUE(odpowiedzi.Teksty.isEmpty()) << qPrintable(odpowiedzi.Teksty.join(u'\n'));
+    }
+    EXPECT_EQ(okno.EdtSzukaj->text(), QStringLiteral("owal"));
+    // On the list the key deletes the person (here answered No).
+    okno.LvOsoby->setFocus();
+    {
+        TOdpowiedzi odpowiedzi({QStringLiteral("No")});
+        QTest::keyClick(okno.LvOsoby, Qt::Key_Delete);
+        EXPECT_EQ(odpowiedzi.Tytuly, QStringList {QStringLiteral("Usunięcie osoby")});
+    }
+}
+
+} // namespace
