@@ -1387,6 +1387,7 @@ void TFormGlowne::MnuUsunClick()
 void TFormGlowne::WyczyscKarte()
 {
     FOsobaId = 0;
+    FWczytane = {};
     LblOsoba->setText(rsNieWybrano);
     LblPodtytul->clear();
     BtnEdytujOsobe->hide();
@@ -1416,7 +1417,11 @@ void TFormGlowne::PokazOsobe(qint64 id)
 {
     PrzedluzOkresyDoDzis(&Db);
     FOsobaId = id;
+    FWczytane = {};
     const TOsobaKarta karta = KartaOsoby(Db, id);
+    // The tabs read the card and the events of this filling once.
+    FWczytane.Karta = karta;
+    FWczytane.KartaWczytana = true;
     LblOsoba->setText(karta.Nazwa);
     LblOsoba->setToolTip(karta.Nazwa);
     BtnEdytujOsobe->show();
@@ -1449,7 +1454,10 @@ void TFormGlowne::WypelnijZdarzenia(qint64 id)
     // Emptied first: a failure leaves no rows of the person before.
     FZdarzenia.clear();
     SgZdarzenia->setRowCount(0);
-    FZdarzenia = GrupujWgZakladek(ZdarzeniaOsoby(Db, id));
+    FWczytane.ZdarzeniaWczytane = false;
+    FWczytane.Zdarzenia = ZdarzeniaOsoby(Db, id);
+    FWczytane.ZdarzeniaWczytane = true;
+    FZdarzenia = GrupujWgZakladek(FWczytane.Zdarzenia);
     const int ile = WypelnijSiatkeZdarzen(SgZdarzenia, Db, FZdarzenia);
     PcKarta->setTabText(PcKarta->indexOf(TabZdarzenia), Formatuj(rsTabWydarzeniaIle, {ile}));
     LblUdokumentowanie->setText(OpisUdokumentowania(PoliczUdokumentowanie(Db, id)));
@@ -1476,8 +1484,9 @@ void TFormGlowne::WypelnijSzczegoly(qint64 id)
     SgAtrybuty->setRowCount(0);
     MemNotatka->hide();
     const TZdarzeniaLista atrybuty = AtrybutyOsoby(Db, id);
-    const TOsobaKarta karta = KartaOsoby(Db, id);
-    const TZdarzeniaLista zdarzenia = ZdarzeniaOsoby(Db, id);
+    const bool ta = FWczytane.Karta.Id == id;
+    const TOsobaKarta karta = ta && FWczytane.KartaWczytana ? FWczytane.Karta : KartaOsoby(Db, id);
+    const TZdarzeniaLista zdarzenia = ta && FWczytane.ZdarzeniaWczytane ? FWczytane.Zdarzenia : ZdarzeniaOsoby(Db, id);
     FSzczegoly = WierszeSzczegolow(atrybuty, karta, zdarzenia);
     WypelnijSiatkeSzczegolow(SgAtrybuty, FSzczegoly);
     MemNotatka->setPlainText(karta.Notatka);

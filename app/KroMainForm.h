@@ -225,6 +225,14 @@ private:
     void OstrzezenieChmury(const QString& sciezka);
     void ZamknijRodzine();
 
+    // What one filling of the card has read, for the tabs after the first.
+    struct TWczytaneKarty {
+        TOsobaKarta Karta;
+        bool KartaWczytana = false;
+        TZdarzeniaLista Zdarzenia; // ungrouped, as the query gives them
+        bool ZdarzeniaWczytane = false;
+    };
+    TWczytaneKarty FWczytane;
     TEdytorOsoby FEdytorOsoby;
     TEdytorOsoby FEdytorRodzicow;
     TOknoZdarzenia FOknoCytowan;
