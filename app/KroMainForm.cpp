@@ -14,9 +14,12 @@
 #include "core/KroDziennikForm.h"
 #include "core/KroMigrate.h"
 #include "core/KroStore.h"
+#include "core/KroUnions.h"
 #include "core/KroUstawieniaRodziny.h"
 #include "core/KroZycie.h"
 #include "persons/KroImiona.h"
+#include "persons/KroParentsForm.h"
+#include "persons/KroUnionForm.h"
 #include "sources/KroDowod.h"
 
 #include <QAbstractButton>
@@ -109,6 +112,21 @@ const TNapis rsTabRodzinaIle("kromainform.rstabrodzinaile", "Rodzina (%d zw., %d
 const TNapis rsAwariePaneli("kromainform.rsawariepaneli",
     "Tych zakładek nie udało się wczytać dla tej osoby:\r\n%s\r\n\r\nPozostałe zakładki są wczytane i można z "
     "nich korzystać. Dane w bazie są nietknięte - to błąd pokazywania, nie zapisu.");
+const TNapis rsZwiazki("kromainform.rszwiazki", "Związki");
+const TNapis rsZwiazekDoZmiany("kromainform.rszwiazekdozmiany", "Zaznacz w drzewie związek, który chcesz zmienić.");
+const TNapis rsZwiazekDoUsuniecia(
+    "kromainform.rszwiazekdousuniecia", "Zaznacz w drzewie związek, który chcesz usunąć.");
+const TNapis rsUsuniecieZwiazku("kromainform.rsusunieciezwiazku", "Usunięcie związku");
+const TNapis rsUsunacZwiazek("kromainform.rsusunaczwiazek",
+    "Usunąć %s: %s?\r\n\r\nZniknie %s.\r\nSame osoby - partner i dzieci - zostają w bazie.");
+const TNapis rsDzieci("kromainform.rsdzieci", "Dzieci");
+const TNapis rsZwiazekDlaDziecka(
+    "kromainform.rszwiazekdladziecka", "Zaznacz w drzewie związek, do którego dopisujemy dziecko.");
+const TNapis rsDzieckoWskaz("kromainform.rsdzieckowskaz", "Dziecko - wskaż osobę");
+const TNapis rsDzieckoDoOdlaczenia(
+    "kromainform.rsdzieckodoodlaczenia", "Zaznacz w drzewie dziecko, które ma odejść od tej rodziny.");
+const TNapis rsOdlaczycDziecko("kromainform.rsodlaczycdziecko",
+    "Odłączyć %s od tej rodziny?\r\nSama osoba zostaje w bazie razem ze swoimi zdarzeniami.");
 const TNapis rsWskazZdarzenie("kromainform.rswskazzdarzenie", "Najpierw wskaż zdarzenie na liście.");
 const TNapis rsNieZdarzenie(
     "kromainform.rsniezdarzenie", "Ta pozycja nie jest zdarzeniem - nie da się do niej niczego podpiąć.");
@@ -1184,6 +1202,16 @@ void TFormGlowne::ZapytajORestart(const QString& tekst)
 // --- The person list ---
 
 namespace {
+// Runs a command; an error of ours is shown in a box over the window.
+template <class TPolecenie> void ZBledem(QWidget* okno, TPolecenie&& polecenie)
+{
+    try {
+        polecenie();
+    } catch (const EKro& e) {
+        QMessageBox::critical(okno, kKronikarium, e.Komunikat());
+    }
+}
+
 // The class of an exception as its name in the source.
 QString NazwaKlasy(const std::exception& e)
 {
@@ -1226,22 +1254,24 @@ void TFormGlowne::PolaczListeIKarte()
     TvRodzina->viewport()->installEventFilter(this);
     connect(TvRodzina, &QTreeWidget::itemClicked, this, &TFormGlowne::TvRodzinaClick);
     connect(TvRodzina, &QTreeWidget::itemDoubleClicked, this, &TFormGlowne::TvRodzinaDblClick);
-    UstawEdytorOsoby(FEdytorOsoby);
+    connect(BtnZwiazekDodaj, &QPushButton::clicked, this, &TFormGlowne::BtnZwiazekDodajClick);
+    connect(BtnZwiazekZmien, &QPushButton::clicked, this, &TFormGlowne::BtnZwiazekZmienClick);
+    connect(BtnZwiazekUsun, &QPushButton::clicked, this, &TFormGlowne::BtnZwiazekUsunClick);
+    connect(BtnRodzinaDziecko, &QPushButton::clicked, this, &TFormGlowne::BtnRodzinaDzieckoClick);
+    connect(BtnRodzinaOdlacz, &QPushButton::clicked, this, &TFormGlowne::BtnRodzinaOdlaczClick);
+    for (QPushButton* b : {BtnZwiazekDodaj, BtnZwiazekZmien, BtnZwiazekUsun, BtnRodzinaDziecko, BtnRodzinaOdlacz})
+        b->setEnabled(true);
+    UstawEdytorOsoby(EdytorOsoby());
     UstawOknaZdarzenia(FOknoCytowan, FOknoDowodu);
 }
 
-void TFormGlowne::UstawEdytorOsoby(const TEdytorOsoby& edytor)
+void TFormGlowne::UstawEdytorOsoby(const TEdytujOsobe& edytor)
 {
-    FEdytorOsoby = edytor;
-    const bool jest = bool(FEdytorOsoby);
+    ::UstawEdytorOsoby(edytor);
+    const bool jest = bool(EdytorOsoby());
     Akcja(QStringLiteral("MnuNowa"))->setEnabled(jest);
     Akcja(QStringLiteral("MnuEdytuj"))->setEnabled(jest);
     BtnEdytujOsobe->setEnabled(jest);
-}
-
-void TFormGlowne::UstawEdytorRodzicow(const TEdytorOsoby& edytor)
-{
-    FEdytorRodzicow = edytor;
 }
 
 void TFormGlowne::UstawOknaZdarzenia(const TOknoZdarzenia& cytowania, const TOknoZdarzenia& dowod)
@@ -1333,53 +1363,63 @@ void TFormGlowne::OdswiezPoZmianie(qint64 id)
 
 void TFormGlowne::MnuNowaClick()
 {
-    if (!Db.Otwarta()) {
-        QMessageBox::warning(this, kKronikarium, rsOtworzBaze);
-        return;
-    }
-    if (!FEdytorOsoby)
-        return;
-    const qint64 id = FEdytorOsoby(Db, 0, this);
-    if (id > 0)
-        OdswiezPoZmianie(id);
+    // Errors of the store and the windows are shown; the window goes on.
+    ZBledem(this, [&] {
+        if (!Db.Otwarta()) {
+            QMessageBox::warning(this, kKronikarium, rsOtworzBaze);
+            return;
+        }
+        if (!EdytorOsoby())
+            return;
+        // A new person with nothing preset.
+        const qint64 id = EdytorOsoby()(Db, 0, QString(), QString(), QString(), this);
+        if (id > 0)
+            OdswiezPoZmianie(id);
+    });
 }
 
 void TFormGlowne::MnuEdytujClick()
 {
-    if (FOsobaId <= 0) {
-        QMessageBox::information(this, kKronikarium, rsZaznaczOsobe);
-        return;
-    }
-    if (!FEdytorOsoby)
-        return;
-    const qint64 id = FEdytorOsoby(Db, FOsobaId, this);
-    if (id > 0)
-        OdswiezPoZmianie(id);
+    // Errors of the store and the windows are shown; the window goes on.
+    ZBledem(this, [&] {
+        if (FOsobaId <= 0) {
+            QMessageBox::information(this, kKronikarium, rsZaznaczOsobe);
+            return;
+        }
+        if (!EdytorOsoby())
+            return;
+        const qint64 id = EdytorOsoby()(Db, FOsobaId, QString(), QString(), QString(), this);
+        if (id > 0)
+            OdswiezPoZmianie(id);
+    });
 }
 
 void TFormGlowne::MnuUsunClick()
 {
-    if (FOsobaId <= 0 || !Db.Otwarta()) {
-        QMessageBox::information(this, kKronikarium, rsZaznaczOsobe);
-        return;
-    }
-    const qint64 id = FOsobaId;
-    const TOsobaKarta karta = KartaOsoby(Db, id);
-    const qint64 zwiazkow
-        = Db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM union_partner WHERE person_id = ?"), {ParamLiczba(id)});
-    // The journal undoes a deletion like any other change, so the question
-    // does not call it final.
-    QString tekst = Formatuj(rsUsunacOsobe, {karta.Nazwa, id});
-    if (zwiazkow > 0)
-        tekst += kNowaLinia + kNowaLinia + FormatLiczbyZ(zwiazkow, rsOsobaWZwiazkach, {zwiazkow});
-    QMessageBox pytanie(QMessageBox::Warning, rsUsuniecieOsoby, tekst, QMessageBox::Yes | QMessageBox::No, this);
-    pytanie.setObjectName(QStringLiteral("PytanieOUsuniecie"));
-    pytanie.setDefaultButton(QMessageBox::No);
-    if (pytanie.exec() != QMessageBox::Yes)
-        return;
-    UsunOsobe(Db, id);
-    WyczyscKarte();
-    OdswiezListe();
+    // Errors of the store and the windows are shown; the window goes on.
+    ZBledem(this, [&] {
+        if (FOsobaId <= 0 || !Db.Otwarta()) {
+            QMessageBox::information(this, kKronikarium, rsZaznaczOsobe);
+            return;
+        }
+        const qint64 id = FOsobaId;
+        const TOsobaKarta karta = KartaOsoby(Db, id);
+        const qint64 zwiazkow
+            = Db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM union_partner WHERE person_id = ?"), {ParamLiczba(id)});
+        // The journal undoes a deletion like any other change, so the question
+        // does not call it final.
+        QString tekst = Formatuj(rsUsunacOsobe, {karta.Nazwa, id});
+        if (zwiazkow > 0)
+            tekst += kNowaLinia + kNowaLinia + FormatLiczbyZ(zwiazkow, rsOsobaWZwiazkach, {zwiazkow});
+        QMessageBox pytanie(QMessageBox::Warning, rsUsuniecieOsoby, tekst, QMessageBox::Yes | QMessageBox::No, this);
+        pytanie.setObjectName(QStringLiteral("PytanieOUsuniecie"));
+        pytanie.setDefaultButton(QMessageBox::No);
+        if (pytanie.exec() != QMessageBox::Yes)
+            return;
+        UsunOsobe(Db, id);
+        WyczyscKarte();
+        OdswiezListe();
+    });
 }
 
 // --- The card ---
@@ -1515,26 +1555,32 @@ bool TFormGlowne::WybraneZdarzenie(int& indeks, QString& opis)
 
 void TFormGlowne::BtnZrodlaZdarzeniaClick()
 {
-    int indeks = -1;
-    QString opis;
-    if (!WybraneZdarzenie(indeks, opis) || !FOknoCytowan)
-        return;
-    if (FOknoCytowan(Db, FZdarzenia.at(indeks).Id, opis, this)) {
-        WypelnijZdarzenia(FOsobaId);
-        SgZdarzenia->setCurrentCell(indeks, 0);
-    }
+    // Errors of the store and the windows are shown; the window goes on.
+    ZBledem(this, [&] {
+        int indeks = -1;
+        QString opis;
+        if (!WybraneZdarzenie(indeks, opis) || !FOknoCytowan)
+            return;
+        if (FOknoCytowan(Db, FZdarzenia.at(indeks).Id, opis, this)) {
+            WypelnijZdarzenia(FOsobaId);
+            SgZdarzenia->setCurrentCell(indeks, 0);
+        }
+    });
 }
 
 void TFormGlowne::BtnDowodZdarzeniaClick()
 {
-    int indeks = -1;
-    QString opis;
-    if (!WybraneZdarzenie(indeks, opis) || !FOknoDowodu)
-        return;
-    if (FOknoDowodu(Db, FZdarzenia.at(indeks).Id, opis, this)) {
-        WypelnijZdarzenia(FOsobaId);
-        SgZdarzenia->setCurrentCell(indeks, 0);
-    }
+    // Errors of the store and the windows are shown; the window goes on.
+    ZBledem(this, [&] {
+        int indeks = -1;
+        QString opis;
+        if (!WybraneZdarzenie(indeks, opis) || !FOknoDowodu)
+            return;
+        if (FOknoDowodu(Db, FZdarzenia.at(indeks).Id, opis, this)) {
+            WypelnijZdarzenia(FOsobaId);
+            SgZdarzenia->setCurrentCell(indeks, 0);
+        }
+    });
 }
 
 void TFormGlowne::SgZdarzeniaDblClick(int, int kolumna)
@@ -1557,7 +1603,7 @@ bool TFormGlowne::TvRodzinaMouseDown(QMouseEvent* e)
     if (osoba != 0 && wezel == TvRodzina->currentItem() && wezel->isSelected()) {
         // The tree is rebuilt for the relative: the press ends here.
         FKliknietyWezel = nullptr;
-        PrzejdzDoOsoby(osoba);
+        ZBledem(this, [&] { PrzejdzDoOsoby(osoba); });
         return true;
     }
     return false;
@@ -1565,13 +1611,16 @@ bool TFormGlowne::TvRodzinaMouseDown(QMouseEvent* e)
 
 void TFormGlowne::TvRodzinaClick()
 {
-    QTreeWidgetItem* wezel = FKliknietyWezel;
-    FKliknietyWezel = nullptr;
-    if (!wezel || wezel != FWezelNieznaniRodzice || FOsobaId <= 0 || !FEdytorRodzicow)
-        return;
-    const qint64 osoba = FOsobaId;
-    if (FEdytorRodzicow(Db, osoba, this) > 0)
-        OdswiezPoZmianie(osoba);
+    // Errors of the store and the windows are shown; the window goes on.
+    ZBledem(this, [&] {
+        QTreeWidgetItem* wezel = FKliknietyWezel;
+        FKliknietyWezel = nullptr;
+        if (!wezel || wezel != FWezelNieznaniRodzice || FOsobaId <= 0 || !FOknaRodziny.Rodzice)
+            return;
+        const qint64 osoba = FOsobaId;
+        if (FOknaRodziny.Rodzice(Db, osoba, this) > 0)
+            OdswiezPoZmianie(osoba);
+    });
 }
 
 void TFormGlowne::TvRodzinaDblClick()
@@ -1580,5 +1629,137 @@ void TFormGlowne::TvRodzinaDblClick()
     // After the tree's own handling of the click: going there rebuilds it.
     if (osoba != 0)
         QMetaObject::invokeMethod(
-            this, [this, osoba] { PrzejdzDoOsoby(osoba); }, Qt::QueuedConnection);
+            this, [this, osoba] { ZBledem(this, [&] { PrzejdzDoOsoby(osoba); }); }, Qt::QueuedConnection);
+}
+
+// --- The family's commands ---
+
+TOknaRodziny OknaRodzinyProgramu()
+{
+    TOknaRodziny okna;
+    okna.Rodzice = [](TKroDb& db, qint64 osobaId, QWidget* w) { return EdytujRodzicow(db, osobaId, w); };
+    okna.Zwiazek = [](TKroDb& db, qint64 zwiazekId, qint64 osobaId, QWidget* w) {
+        return EdytujZwiazek(db, zwiazekId, osobaId, w);
+    };
+    okna.WybierzOsobe = [](TKroDb& db, const QString& tytul, qint64 wykluczona, const QString& nazwisko, int rola,
+                            QWidget* w) { return WybierzOsobe(db, tytul, wykluczona, nazwisko, rola, w); };
+    return okna;
+}
+
+int TFormGlowne::WybranyZwiazekIndeks() const
+{
+    const QTreeWidgetItem* wezel = TvRodzina->currentItem();
+    if (!wezel || !wezel->isSelected())
+        return -1;
+    while (wezel->parent())
+        wezel = wezel->parent();
+    const int k = TvRodzina->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(wezel)) - 1;
+    return k >= 0 && k < FZwiazki.size() ? k : -1;
+}
+
+qint64 TFormGlowne::WybranyZwiazekId() const
+{
+    const int k = WybranyZwiazekIndeks();
+    return k < 0 ? 0 : FZwiazki.at(k).Id;
+}
+
+qint64 TFormGlowne::WybraneDzieckoId() const
+{
+    const QTreeWidgetItem* wezel = TvRodzina->currentItem();
+    if (!wezel || !wezel->isSelected() || !wezel->parent() || !wezel->parent()->parent())
+        return 0;
+    return OsobaWezla(wezel);
+}
+
+void TFormGlowne::BtnZwiazekDodajClick()
+{
+    // Errors of the store and the windows are shown; the window goes on.
+    ZBledem(this, [&] {
+        if (FOsobaId <= 0) {
+            QMessageBox::information(this, rsZwiazki, rsZaznaczOsobe);
+            return;
+        }
+        const qint64 osoba = FOsobaId;
+        if (FOknaRodziny.Zwiazek(Db, 0, osoba, this) > 0)
+            OdswiezPoZmianie(osoba);
+    });
+}
+
+void TFormGlowne::BtnZwiazekZmienClick()
+{
+    // Errors of the store and the windows are shown; the window goes on.
+    ZBledem(this, [&] {
+        const qint64 zwiazek = WybranyZwiazekId();
+        if (zwiazek <= 0) {
+            QMessageBox::information(this, rsZwiazki, rsZwiazekDoZmiany);
+            return;
+        }
+        const qint64 osoba = FOsobaId;
+        if (FOknaRodziny.Zwiazek(Db, zwiazek, osoba, this) > 0)
+            OdswiezPoZmianie(osoba);
+    });
+}
+
+void TFormGlowne::BtnZwiazekUsunClick()
+{
+    // Errors of the store and the windows are shown; the window goes on.
+    ZBledem(this, [&] {
+        const int k = WybranyZwiazekIndeks();
+        if (k < 0) {
+            QMessageBox::information(this, rsZwiazki, rsZwiazekDoUsuniecia);
+            return;
+        }
+        const TZwiazekInfo z = FZwiazki.at(k);
+        const QString tekst
+            = Linie(Formatuj(rsUsunacZwiazek, {z.RodzajNazwa, z.PartnerNazwa, OpisUsuwanegoZwiazku(Db, z.Id)}));
+        QMessageBox pytanie(QMessageBox::Warning, rsUsuniecieZwiazku, tekst, QMessageBox::Yes | QMessageBox::No, this);
+        pytanie.setDefaultButton(QMessageBox::No);
+        if (pytanie.exec() != QMessageBox::Yes)
+            return;
+        const qint64 osoba = FOsobaId;
+        UsunZwiazek(Db, z.Id);
+        OdswiezPoZmianie(osoba);
+    });
+}
+
+void TFormGlowne::BtnRodzinaDzieckoClick()
+{
+    const int k = WybranyZwiazekIndeks();
+    if (k < 0) {
+        QMessageBox::information(this, rsDzieci, rsZwiazekDlaDziecka);
+        return;
+    }
+    const qint64 osoba = FOsobaId;
+    const qint64 zwiazek = FZwiazki.at(k).Id;
+    const qint64 partner = FZwiazki.at(k).PartnerId;
+    const QString nazwisko = NazwiskoDlaDziecka(Db, osoba, partner);
+    const qint64 dziecko = FOknaRodziny.WybierzOsobe(Db, rsDzieckoWskaz, osoba, nazwisko, rwDziecko, this);
+    if (dziecko <= 0)
+        return;
+    try {
+        DodajDzieckoWTransakcji(Db, zwiazek, dziecko);
+    } catch (const EKro& e) {
+        QMessageBox::critical(this, rsDzieci, e.Komunikat());
+    }
+    OdswiezPoZmianie(osoba);
+}
+
+void TFormGlowne::BtnRodzinaOdlaczClick()
+{
+    // Errors of the store and the windows are shown; the window goes on.
+    ZBledem(this, [&] {
+        const qint64 zwiazek = WybranyZwiazekId();
+        const qint64 dziecko = WybraneDzieckoId();
+        if (zwiazek <= 0 || dziecko <= 0) {
+            QMessageBox::information(this, rsDzieci, rsDzieckoDoOdlaczenia);
+            return;
+        }
+        const QString tekst = Linie(Formatuj(rsOdlaczycDziecko, {KartaOsoby(Db, dziecko).Nazwa}));
+        if (QMessageBox::question(this, rsDzieci, tekst, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+            return;
+        const qint64 osoba = FOsobaId;
+        OdlaczDziecko(Db, zwiazek, dziecko);
+        OdswiezPoZmianie(osoba);
+    });
 }

@@ -11,6 +11,7 @@
 #include "core/KroBlad.h"
 #include "core/KroDb.h"
 #include "core/KroQuery.h"
+#include "persons/KroPersonPickForm.h"
 
 #include <QMainWindow>
 
@@ -43,10 +44,20 @@ struct TZrodloRocznic {
 };
 void UstawZrodloRocznic(const TZrodloRocznic& zrodlo);
 
-// The person editor the main window opens for a new person (id 0) and for
-// the person on the card: the id saved, 0 on cancel. Until the editor is
-// given to the window, its commands are shown disabled.
-using TEdytorOsoby = std::function<qint64(TKroDb& db, qint64 osobaId, QWidget* wlasciciel)>;
+// The family windows the card opens: the parents editor of a person (the
+// union now holding the person), the union editor seen from a person (union
+// 0: a new one; the union saved) and the person picker (the chosen person);
+// 0 on cancel. They are the persons library's windows unless a caller (a
+// test) puts others in their place.
+struct TOknaRodziny {
+    std::function<qint64(TKroDb& db, qint64 osobaId, QWidget* wlasciciel)> Rodzice;
+    std::function<qint64(TKroDb& db, qint64 zwiazekId, qint64 osobaId, QWidget* wlasciciel)> Zwiazek;
+    std::function<qint64(
+        TKroDb& db, const QString& tytul, qint64 wykluczona, const QString& nazwisko, int rola, QWidget* wlasciciel)>
+        WybierzOsobe;
+};
+TOknaRodziny OknaRodzinyProgramu();
+
 // The evidence windows of one event (its citations, and what the fact rests
 // on): true when something changed there. Until given, their buttons are
 // disabled.
@@ -180,11 +191,17 @@ public:
     // the evidence windows; false (after telling why) when there is none.
     bool WybraneZdarzenie(int& indeks, QString& opis);
 
-    // The windows this one opens and the lower libraries give it.
-    void UstawEdytorOsoby(const TEdytorOsoby& edytor);
-    // The parents editor of a person (the union id saved, 0 on cancel),
-    // opened from the "unknown parents" node of the family tree.
-    void UstawEdytorRodzicow(const TEdytorOsoby& edytor);
+    // The person editor of the whole program (the one the person picker
+    // opens too); New and Edit are disabled while it is unset.
+    void UstawEdytorOsoby(const TEdytujOsobe& edytor);
+    TOknaRodziny FOknaRodziny = OknaRodzinyProgramu();
+
+    // The family tree's selection: the index in FZwiazki of the union whose
+    // branch is selected (-1: none), its id (0: none), and the child selected
+    // under a union's children (0: none).
+    int WybranyZwiazekIndeks() const;
+    qint64 WybranyZwiazekId() const;
+    qint64 WybraneDzieckoId() const;
     void UstawOknaZdarzenia(const TOknoZdarzenia& cytowania, const TOknoZdarzenia& dowod);
 
 public slots:
@@ -200,6 +217,11 @@ public slots:
     void SgZdarzeniaDblClick(int wiersz, int kolumna);
     void TvRodzinaClick();
     void TvRodzinaDblClick();
+    void BtnZwiazekDodajClick();
+    void BtnZwiazekZmienClick();
+    void BtnZwiazekUsunClick();
+    void BtnRodzinaDzieckoClick();
+    void BtnRodzinaOdlaczClick();
     void MnuKoniecClick();
     void MnuEkranPowitalnyClick();
     void MnuDziennikClick();
@@ -233,8 +255,6 @@ private:
         bool ZdarzeniaWczytane = false;
     };
     TWczytaneKarty FWczytane;
-    TEdytorOsoby FEdytorOsoby;
-    TEdytorOsoby FEdytorRodzicow;
     TOknoZdarzenia FOknoCytowan;
     TOknoZdarzenia FOknoDowodu;
 };

@@ -307,13 +307,13 @@ TEST_F(KroKartaOsobyTest, DrzewoRodzinyINawigacjaPoKrewnych)
     // Clicking that node opens the parents editor; saved there, the tree
     // shows the parents.
     QList<qint64> edytowani;
-    okno.UstawEdytorRodzicow([&](TKroDb& db, qint64 osoba, QWidget*) -> qint64 {
+    okno.FOknaRodziny.Rodzice = [&](TKroDb& db, qint64 osoba, QWidget*) -> qint64 {
         edytowani << osoba;
         db.WykonajZ(QStringLiteral("INSERT INTO child_link(union_id, person_id, rel_father, rel_mother, sort_order, "
                                    "is_primary) VALUES (?, ?, 'birth', 'birth', 0, 1)"),
             {ParamLiczba(dziadkowie), ParamLiczba(osoba)});
         return dziadkowie;
-    });
+    };
     kliknij(QStringLiteral("nieznani"));
     EXPECT_EQ(edytowani, QList<qint64> {ojciec});
     EXPECT_EQ(okno.FOsobaId, ojciec);
@@ -434,6 +434,162 @@ TEST_F(KroKartaOsobyTest, ZakladkaKtoraZawiodlaNieZatrzymujePozostalych)
         EXPECT_TRUE(linie[2].startsWith(QStringLiteral("  - Rodzina: EKroDb: "))) << qPrintable(linie[2]);
     }
     EXPECT_EQ(okno.SgAtrybuty->rowCount(), 2);
+}
+
+TEST_F(KroKartaOsobyTest, PolecenieZwiazkowIDzieci)
+{
+    const qint64 jan = Osoba(QStringLiteral("Jan"), QStringLiteral("Kowal"), QStringLiteral("M"));
+    const qint64 anna = Osoba(QStringLiteral("Anna"), QStringLiteral("Lis"), QStringLiteral("F"));
+    const qint64 piotr = Osoba(QStringLiteral("Piotr"), QStringLiteral("Kowal"), QStringLiteral("M"));
+    const qint64 adam = Osoba(QStringLiteral("Adam"), QStringLiteral("Nowy"), QStringLiteral("M"));
+    const qint64 zwiazek = Zwiazek(jan, anna);
+    Dziecko(zwiazek, piotr);
+    TFormGlowne okno;
+    QList<QStringList> wywolania;
+    qint64 wybrana = adam;
+    okno.FOknaRodziny.Zwiazek = [&](TKroDb&, qint64 z, qint64 o, QWidget*) -> qint64 {
+        wywolania << QStringList {QStringLiteral("związek"), QString::number(z), QString::number(o)};
+        return z;
+    };
+    okno.FOknaRodziny.WybierzOsobe
+        = [&](TKroDb&, const QString& tytul, qint64 wykluczona, const QString& nazwisko, int rola, QWidget*) -> qint64 {
+        wywolania << QStringList {tytul, QString::number(wykluczona), nazwisko, QString::number(rola)};
+        return wybrana;
+    };
+    auto wybierz = [&](const QString& poczatek) {
+        QTreeWidgetItem* w = Wezel(okno.TvRodzina, poczatek);
+        ASSERT_NE(w, nullptr) << qPrintable(poczatek);
+        okno.TvRodzina->setCurrentItem(w);
+    };
+    // Without a person or a selected union, each command says what to choose.
+    {
+        TOdpowiedzi odpowiedzi;
+        okno.BtnZwiazekDodaj->click();
+        Otworz(okno);
+        okno.PrzejdzDoOsoby(jan);
+        okno.TvRodzina->setCurrentItem(nullptr);
+        okno.BtnZwiazekZmien->click();
+        okno.BtnZwiazekUsun->click();
+        okno.BtnRodzinaDziecko->click();
+        // A partner is no child: nothing is detached.
+        wybierz(QStringLiteral("żona"));
+        okno.BtnRodzinaOdlacz->click();
+        EXPECT_EQ(odpowiedzi.Tytuly,
+            (QStringList {QStringLiteral("Związki"), QStringLiteral("Związki"), QStringLiteral("Związki"),
+                QStringLiteral("Dzieci"), QStringLiteral("Dzieci")}));
+        EXPECT_EQ(odpowiedzi.Teksty,
+            (QStringList {QStringLiteral("Zaznacz osobę na liście."),
+                QStringLiteral("Zaznacz w drzewie związek, który chcesz zmienić."),
+                QStringLiteral("Zaznacz w drzewie związek, który chcesz usunąć."),
+                QStringLiteral("Zaznacz w drzewie związek, do którego dopisujemy dziecko."),
+                QStringLiteral("Zaznacz w drzewie dziecko, które ma odejść od tej rodziny.")}));
+    }
+    EXPECT_TRUE(wywolania.isEmpty());
+    EXPECT_EQ(okno.Db.Liczba(QStringLiteral("SELECT COUNT(*) FROM child_link")), 1);
+
+    // New union and the union of a selected child's branch in the editor.
+    okno.BtnZwiazekDodaj->click();
+    wybierz(QStringLiteral("Piotr Kowal"));
+    okno.BtnZwiazekZmien->click();
+    EXPECT_EQ(wywolania,
+        (QList<QStringList> {{QStringLiteral("związek"), QStringLiteral("0"), QString::number(jan)},
+            {QStringLiteral("związek"), QString::number(zwiazek), QString::number(jan)}}));
+    wywolania.clear();
+
+    // A child picked for the union: the picker leaves the person out and
+    // presets the father's surname; the child joins the union.
+    wybierz(QStringLiteral("Związek 1"));
+    okno.BtnRodzinaDziecko->click();
+    EXPECT_EQ(wywolania,
+        (QList<QStringList> {{QStringLiteral("Dziecko - wskaż osobę"), QString::number(jan), QStringLiteral("Kowal"),
+            QStringLiteral("1")}}));
+    EXPECT_EQ(okno.FOsobaId, jan);
+    EXPECT_EQ(okno.PcKarta->tabText(0), QStringLiteral("Rodzina (1 zw., 2 dz.)"));
+
+    // Detaching a child asks first; No keeps it, Yes detaches it.
+    wybierz(QStringLiteral("Adam Nowy"));
+    {
+        TOdpowiedzi odpowiedzi({QStringLiteral("No")});
+        okno.BtnRodzinaOdlacz->click();
+        EXPECT_EQ(odpowiedzi.Teksty,
+            QStringList {QStringLiteral("Odłączyć Adam Nowy od tej rodziny?\nSama osoba zostaje w bazie razem ze "
+                                        "swoimi zdarzeniami.")});
+    }
+    EXPECT_EQ(okno.PcKarta->tabText(0), QStringLiteral("Rodzina (1 zw., 2 dz.)"));
+    wybierz(QStringLiteral("Adam Nowy"));
+    {
+        TOdpowiedzi odpowiedzi({QStringLiteral("Yes")});
+        okno.BtnRodzinaOdlacz->click();
+    }
+    EXPECT_EQ(okno.PcKarta->tabText(0), QStringLiteral("Rodzina (1 zw., 1 dz.)"));
+    EXPECT_EQ(okno.Db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM person WHERE id = ?"), {ParamLiczba(adam)}), 1);
+
+    // Deleting the union: the partner and the children stay.
+    wybierz(QStringLiteral("żona"));
+    {
+        TOdpowiedzi odpowiedzi({QStringLiteral("Yes")});
+        okno.BtnZwiazekUsun->click();
+        ASSERT_EQ(odpowiedzi.Teksty.size(), 1);
+        EXPECT_EQ(odpowiedzi.Tytuly[0], QStringLiteral("Usunięcie związku"));
+        EXPECT_TRUE(odpowiedzi.Teksty[0].startsWith(QStringLiteral("Usunąć małżeństwo: Anna Lis?\n\nZniknie ")))
+            << qPrintable(odpowiedzi.Teksty[0]);
+    }
+    EXPECT_EQ(okno.PcKarta->tabText(0), QStringLiteral("Rodzina (0 zw., 0 dz.)"));
+    EXPECT_EQ(okno.Db.Liczba(QStringLiteral("SELECT COUNT(*) FROM union_rec")), 0);
+    EXPECT_EQ(okno.Db.Liczba(QStringLiteral("SELECT COUNT(*) FROM person")), 4);
+    EXPECT_EQ(okno.FOsobaId, jan);
+}
+
+TEST_F(KroKartaOsobyTest, BladDodaniaDzieckaPokazanyZTytulemDzieci)
+{
+    const qint64 jan = Osoba(QStringLiteral("Jan"), QStringLiteral("Kowal"), QStringLiteral("M"));
+    const qint64 anna = Osoba(QStringLiteral("Anna"), QStringLiteral("Lis"), QStringLiteral("F"));
+    Zwiazek(jan, anna);
+    TFormGlowne okno;
+    // A picker that returns the person himself, whom the store refuses as
+    // his own child.
+    okno.FOknaRodziny.WybierzOsobe
+        = [&](TKroDb&, const QString&, qint64, const QString&, int, QWidget*) -> qint64 { return jan; };
+    Otworz(okno);
+    okno.PrzejdzDoOsoby(jan);
+    okno.TvRodzina->setCurrentItem(okno.TvRodzina->topLevelItem(1));
+    TOdpowiedzi odpowiedzi;
+    okno.BtnRodzinaDziecko->click();
+    ASSERT_EQ(odpowiedzi.Tytuly, QStringList {QStringLiteral("Dzieci")});
+    EXPECT_FALSE(odpowiedzi.Teksty[0].isEmpty());
+    EXPECT_EQ(okno.Db.Liczba(QStringLiteral("SELECT COUNT(*) FROM child_link")), 0);
+    EXPECT_EQ(okno.FOsobaId, jan);
+}
+
+TEST_F(KroKartaOsobyTest, RodzinaOtwieraOknaOsobProgramu)
+{
+    const qint64 jan = Osoba(QStringLiteral("Jan"), QStringLiteral("Kowal"), QStringLiteral("M"));
+    Zwiazek(jan, Osoba(QStringLiteral("Anna"), QStringLiteral("Lis"), QStringLiteral("F")));
+    TFormGlowne okno;
+    Otworz(okno);
+    okno.FPierwszePokazanie = false;
+    okno.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&okno));
+    okno.PrzejdzDoOsoby(jan);
+    QStringList klasy;
+    auto anuluj = [&](QWidget* w) {
+        klasy << QString::fromLatin1(w->metaObject()->className());
+        qobject_cast<QDialog*>(w)->reject();
+    };
+    TOknaModalne okna({anuluj, anuluj, anuluj});
+    // The unknown parents, a new union, a child for the first union.
+    QTreeWidgetItem* nieznani = okno.FWezelNieznaniRodzice;
+    ASSERT_NE(nieznani, nullptr);
+    QTest::mouseClick(
+        okno.TvRodzina->viewport(), Qt::LeftButton, {}, okno.TvRodzina->visualItemRect(nieznani).center());
+    okno.BtnZwiazekDodaj->click();
+    okno.TvRodzina->setCurrentItem(okno.TvRodzina->topLevelItem(1));
+    okno.BtnRodzinaDziecko->click();
+    EXPECT_TRUE(okna.Wszystkie());
+    EXPECT_EQ(klasy,
+        (QStringList {
+            QStringLiteral("TFormRodzice"), QStringLiteral("TFormZwiazek"), QStringLiteral("TFormWybierzOsobe")}));
+    EXPECT_EQ(okno.FOsobaId, jan);
 }
 
 // For a look under a real display: the main window with a small family,

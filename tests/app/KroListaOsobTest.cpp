@@ -31,6 +31,8 @@ protected:
         // A window shown opens this family again, not a new default one.
         ZapiszUstawienie(QString::fromLatin1(UstRodzina), QStringLiteral("Test"));
     }
+    // The person editor is the program's one: a test's own goes with it.
+    void TearDown() override { UstawEdytorOsoby({}); }
 
     // The builder's connection closed, the family opened in the window.
     void Otworz(TFormGlowne& okno)
@@ -170,7 +172,10 @@ TEST_F(KroListaOsobTest, NowaIEdycjaPrzezEdytorOkna)
     EXPECT_TRUE(okno.Akcja(QStringLiteral("MnuUsun"))->isEnabled());
 
     QList<qint64> otwarte;
-    okno.UstawEdytorOsoby([&](TKroDb& db, qint64 id, QWidget*) -> qint64 {
+    okno.UstawEdytorOsoby([&](TKroDb& db, qint64 id, const QString& nazwisko, const QString& rodowe,
+                              const QString& plec, QWidget*) -> qint64 {
+        // The main window presets nothing.
+        EXPECT_TRUE(nazwisko.isEmpty() && rodowe.isEmpty() && plec.isEmpty());
         otwarte << id;
         if (id > 0) {
             db.WykonajZ(
