@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -592,15 +594,16 @@ void TKroDiagramLayout::ZbudujBloki()
     }
     LiczbaBlokow = int32_t(Bloki.size());
     Pokolenia = QList<TIndeksy>(Model->MaxPokolenie - Model->MinPokolenie + 1);
+    // Blocks in index order, then a stable sort: a block goes after those
+    // with an equal visit number.
     for (int32_t b = 0; b < LiczbaBlokow; ++b) {
         const int32_t r = WierszPokolenia(Bloki.at(b).Pokolenie);
-        if (r < 0 || r >= Pokolenia.size())
-            continue;
-        TIndeksy& wiersz = Pokolenia[r];
-        auto it = std::upper_bound(wiersz.begin(), wiersz.end(), Bloki.at(b).Kolejnosc,
-            [this](int32_t k, int32_t blok) { return k < Bloki.at(blok).Kolejnosc; });
-        wiersz.insert(it, b);
+        if (r >= 0 && r < Pokolenia.size())
+            Pokolenia[r].append(b);
     }
+    for (TIndeksy& wiersz : Pokolenia)
+        std::stable_sort(wiersz.begin(), wiersz.end(),
+            [this](int32_t a, int32_t b) { return Bloki.at(a).Kolejnosc < Bloki.at(b).Kolejnosc; });
 }
 
 // --- Family point and family axes ---
@@ -694,11 +697,21 @@ struct TKroDiagramLayout::TPraca {
     TIndeksy rodzinaZawieszenia, kotwica, rodzic;
     QList<TIndeksy> dzieci;
     TFlagi umieszczony;
-    // Row occupancy: left edges, right edges, blocks, sorted by left edge.
-    QList<QList<double>> lewe, prawe;
+    // Row occupancy: left edges, right edges, blocks, sorted by left edge,
+    // and the required gap between each block and the one before it.
+    QList<QList<double>> lewe, prawe, odstepy;
     QList<TIndeksy> bloki;
-    TIndeksy znaczniki;
-    int32_t stempel = 0;
+    // Rows whose left and right edges both strictly grow along the list (as
+    // the insertion keeps them): there the block at a position, the
+    // conflicting blocks and the insertion point are found by bisection.
+    // A row that ever loses the order is scanned whole from then on.
+    std::vector<char> uporzadkowany;
+    // Per row, for the sibling-split test: at position k the furthest
+    // position of a block sharing a hanging family with a block before k;
+    // rebuilt when the row's list changes.
+    std::vector<std::vector<int32_t>> zasieg;
+    std::vector<char> zasiegAktualny;
+    TIndeksy ostatniaPozycja;
     // The current insertion.
     QList<double> TL, TR;
     double najlepszyKoszt = kPusty;
@@ -717,8 +730,12 @@ struct TKroDiagramLayout::TPraca {
         umieszczony = TFlagi(nb, false);
         lewe = QList<QList<double>>(wierszy);
         prawe = QList<QList<double>>(wierszy);
+        odstepy = QList<QList<double>>(wierszy);
         bloki = QList<TIndeksy>(wierszy);
-        znaczniki = TIndeksy(l.Model->LiczbaRodzin, 0);
+        uporzadkowany = std::vector<char>(size_t(wierszy), 1);
+        zasieg = std::vector<std::vector<int32_t>>(size_t(wierszy));
+        zasiegAktualny = std::vector<char>(size_t(wierszy), 0);
+        ostatniaPozycja = TIndeksy(l.Model->LiczbaRodzin, -1);
         for (int32_t b = 0; b < nb; ++b)
             kotwica[b] = l.Bloki.at(b).Wezly.first();
     }
@@ -805,7 +822,10 @@ struct TKroDiagramLayout::TPraca {
         Rc[r] = std::max(Rc.at(r), L.Bloki.at(b).X + L.Bloki.at(b).Szerokosc);
     }
 
-    bool CelDrzewa(const TIndeksy& drzewo, double& cel) const
+    // The connection terms of a tree: parents placed elsewhere and children
+    // placed elsewhere. With wynik set the placed blocks the terms refer to
+    // are only collected (placed or not), for the connection bookkeeping.
+    bool CelDrzewa(const TIndeksy& drzewo, double& cel, TIndeksy* odniesienia = nullptr) const
     {
         double suma = 0;
         int ile = 0;
@@ -818,7 +838,10 @@ struct TKroDiagramLayout::TPraca {
                 if (f >= 0 && L.WidocznaRodzina.at(f) && f != rodzinaZawieszenia.at(B)) {
                     const int32_t pb = L.BlokRodziny(f);
                     double x, y;
-                    if (pb >= 0 && umieszczony.at(pb) && L.PunktRodziny(f, x, y)) {
+                    if (odniesienia) {
+                        if (pb >= 0 && L.PunktRodziny(f, x, y))
+                            odniesienia->append(pb);
+                    } else if (pb >= 0 && umieszczony.at(pb) && L.PunktRodziny(f, x, y)) {
                         suma += x - (xb + L.PozycjaWBloku.at(m) + L.SzerokoscRamkiMm / 2);
                         ++ile;
                     }
@@ -830,7 +853,13 @@ struct TKroDiagramLayout::TPraca {
                         if (c < 0 || !L.Widoczny.at(c))
                             continue;
                         const int32_t cb = L.BlokWezla.at(c);
-                        if (cb < 0 || rodzinaZawieszenia.at(cb) == g || !umieszczony.at(cb))
+                        if (cb < 0 || rodzinaZawieszenia.at(cb) == g)
+                            continue;
+                        if (odniesienia) {
+                            odniesienia->append(cb);
+                            continue;
+                        }
+                        if (!umieszczony.at(cb))
                             continue;
                         suma += (L.Bloki.at(cb).X + L.PozycjaWBloku.at(c) + L.SzerokoscRamkiMm / 2)
                             - (L.OsRodzinyWBloku(g) + xb);
@@ -854,42 +883,64 @@ struct TKroDiagramLayout::TPraca {
         }
     }
 
-    bool RozdzielaRodzenstwo(int32_t r, qsizetype k)
+    // Checks the order of the edges between positions od - 1 and do_ + 1.
+    void SprawdzPorzadek(int32_t r, qsizetype od, qsizetype do_)
     {
-        const qsizetype n = bloki.at(r).size();
-        if (k <= 0 || k >= n)
-            return false;
-        const int32_t s = ++stempel;
-        for (qsizetype i = 0; i < k; ++i) {
-            const int32_t f = rodzinaZawieszenia.at(bloki.at(r).at(i));
-            if (f >= 0)
-                znaczniki[f] = s;
-        }
-        for (qsizetype i = k; i < n; ++i) {
-            const int32_t f = rodzinaZawieszenia.at(bloki.at(r).at(i));
-            if (f >= 0 && znaczniki.at(f) == s)
-                return true;
-        }
-        return false;
+        const QList<double>& lw = lewe.at(r);
+        const QList<double>& pw = prawe.at(r);
+        const qsizetype n = lw.size();
+        for (qsizetype i = std::max<qsizetype>(od, 1); i <= do_ + 1 && i < n; ++i)
+            if (!(lw.at(i - 1) < lw.at(i) && pw.at(i - 1) < pw.at(i))) {
+                uporzadkowany[size_t(r)] = 0;
+                return;
+            }
     }
 
-    double KaraWiersza(int32_t r, double a, double b, bool pchaj)
+    void ZmienionyWiersz(int32_t r) { zasiegAktualny[size_t(r)] = 0; }
+
+    bool RozdzielaRodzenstwo(int32_t r, qsizetype k)
+    {
+        const TIndeksy& bw = bloki.at(r);
+        const qsizetype n = bw.size();
+        if (k <= 0 || k >= n)
+            return false;
+        std::vector<int32_t>& z = zasieg[size_t(r)];
+        if (!zasiegAktualny.at(size_t(r))) {
+            for (qsizetype i = 0; i < n; ++i) {
+                const int32_t f = rodzinaZawieszenia.at(bw.at(i));
+                if (f >= 0)
+                    ostatniaPozycja[f] = int32_t(i);
+            }
+            z.assign(size_t(n) + 1, -1);
+            for (qsizetype i = 0; i < n; ++i) {
+                const int32_t f = rodzinaZawieszenia.at(bw.at(i));
+                z[size_t(i) + 1] = std::max(z.at(size_t(i)), f >= 0 ? ostatniaPozycja.at(f) : -1);
+            }
+            zasiegAktualny[size_t(r)] = 1;
+        }
+        return z.at(size_t(k)) >= k;
+    }
+
+    // The row penalty; while scoring (no push) it gives up with kPusty as
+    // soon as the candidate's cost so far plus the part of the penalty
+    // already certain exceeds the best cost, with a margin far above the
+    // rounding of the sums, so that the decision stays that of the full sum.
+    double KaraWiersza(int32_t r, double a, double b, bool pchaj, double dotad = 0, double najlepszy = kPusty)
     {
         QList<double>& lw = lewe[r];
         QList<double>& pw = prawe[r];
+        const QList<double>& ow = odstepy.at(r);
         const TIndeksy& bw = bloki.at(r);
         const qsizetype n = bw.size();
         const double odstep = L.Opcje.OdstepRodzin;
-        qsizetype k = 0;
-        while (k < n && (lw.at(k) + pw.at(k)) / 2 < (a + b) / 2)
-            ++k;
-        if (k > 0 && k < n && L.OdstepMiedzyBlokami(bw.at(k - 1), bw.at(k)) < odstep && pw.at(k - 1) > a - odstep
-            && lw.at(k) < b + odstep)
+        const qsizetype k = Pozycja(r, a, b);
+        if (Zakazana(r, k, a, b))
             return kPusty;
-        if (RozdzielaRodzenstwo(r, k))
-            return kPusty;
+        const bool przerywaj = !pchaj && najlepszy < kPusty;
+        const double prog = najlepszy + 1e-9 * (std::abs(najlepszy) + std::abs(dotad) + 1.0);
         double maxL = 0, sumL = 0, maxR = 0, sumR = 0;
         double granica = a - odstep;
+        qsizetype zmienioneOd = k, zmienioneDo = k - 1;
         for (qsizetype j = k - 1; j >= 0; --j) {
             if (pw.at(j) <= granica)
                 break;
@@ -901,10 +952,13 @@ struct TKroDiagramLayout::TPraca {
                 lw[j] = nowaLewa;
                 pw[j] = pw.at(j) - push;
                 L.Bloki[bw.at(j)].X = nowaLewa;
-            }
+                zmienioneOd = j;
+            } else if (przerywaj && dotad + (maxL + 0.15 * (sumL - maxL)) > prog)
+                return kPusty;
             if (j > 0)
-                granica = nowaLewa - L.OdstepMiedzyBlokami(bw.at(j - 1), bw.at(j));
+                granica = nowaLewa - ow.at(j);
         }
+        const double karaL = maxL + 0.15 * (sumL - maxL);
         granica = b + odstep;
         for (qsizetype j = k; j < n; ++j) {
             if (lw.at(j) >= granica)
@@ -917,11 +971,75 @@ struct TKroDiagramLayout::TPraca {
                 lw[j] = lw.at(j) + push;
                 pw[j] = prawa;
                 L.Bloki[bw.at(j)].X = lw.at(j);
-            }
+                zmienioneDo = j;
+            } else if (przerywaj && dotad + (karaL + maxR + 0.15 * (sumR - maxR)) > prog)
+                return kPusty;
             if (j < n - 1)
-                granica = prawa + L.OdstepMiedzyBlokami(bw.at(j), bw.at(j + 1));
+                granica = prawa + ow.at(j + 1);
         }
+        if (pchaj && zmienioneOd <= zmienioneDo)
+            SprawdzPorzadek(r, zmienioneOd, zmienioneDo);
         return maxL + 0.15 * (sumL - maxL) + maxR + 0.15 * (sumR - maxR);
+    }
+
+    // Position k of the row penalty: the number of leading blocks whose
+    // centre lies left of the centre of [a, b].
+    qsizetype Pozycja(int32_t r, double a, double b) const
+    {
+        const QList<double>& lw = lewe.at(r);
+        const QList<double>& pw = prawe.at(r);
+        const qsizetype n = lw.size();
+        const double srodek = (a + b) / 2;
+        if (uporzadkowany.at(size_t(r))) {
+            qsizetype lo = 0, hi = n;
+            while (lo < hi) {
+                const qsizetype m = (lo + hi) / 2;
+                if ((lw.at(m) + pw.at(m)) / 2 < srodek)
+                    lo = m + 1;
+                else
+                    hi = m;
+            }
+            return lo;
+        }
+        qsizetype k = 0;
+        while (k < n && (lw.at(k) + pw.at(k)) / 2 < srodek)
+            ++k;
+        return k;
+    }
+
+    // The squeeze between siblings and the sibling split: forbidden places.
+    bool Zakazana(int32_t r, qsizetype k, double a, double b)
+    {
+        const QList<double>& lw = lewe.at(r);
+        const QList<double>& pw = prawe.at(r);
+        const qsizetype n = lw.size();
+        const double odstep = L.Opcje.OdstepRodzin;
+        if (k > 0 && k < n && odstepy.at(r).at(k) < odstep && pw.at(k - 1) > a - odstep && lw.at(k) < b + odstep)
+            return true;
+        return RozdzielaRodzenstwo(r, k);
+    }
+
+    // A lower bound of the row penalty that needs no walk along the row:
+    // the first push on each side (each is the largest of its side, and the
+    // penalty adds only non-negative terms to the two), or kPusty for a
+    // forbidden place. Summed in the order of the full scoring it never
+    // exceeds the full sum, so a candidate it turns away the full scoring
+    // would turn away too.
+    double DolnaKaraWiersza(int32_t r, double a, double b)
+    {
+        const QList<double>& lw = lewe.at(r);
+        const QList<double>& pw = prawe.at(r);
+        const qsizetype n = lw.size();
+        const double odstep = L.Opcje.OdstepRodzin;
+        const qsizetype k = Pozycja(r, a, b);
+        if (Zakazana(r, k, a, b))
+            return kPusty;
+        double lewa = 0, prawa = 0;
+        if (k > 0 && pw.at(k - 1) > a - odstep)
+            lewa = pw.at(k - 1) - (a - odstep);
+        if (k < n && lw.at(k) < b + odstep)
+            prawa = (b + odstep) - lw.at(k);
+        return lewa + prawa;
     }
 
     void OcenKandydata(double x)
@@ -929,10 +1047,20 @@ struct TKroDiagramLayout::TPraca {
         double koszt = std::abs(x - P);
         if (koszt >= najlepszyKoszt)
             return;
+        if (najlepszyKoszt < kPusty) {
+            double dolny = koszt;
+            for (int32_t r = 0; r < wierszy; ++r) {
+                if (TL.at(r) >= kPusty)
+                    continue;
+                dolny += DolnaKaraWiersza(r, TL.at(r) + x, TR.at(r) + x);
+                if (dolny >= najlepszyKoszt)
+                    return;
+            }
+        }
         for (int32_t r = 0; r < wierszy; ++r) {
             if (TL.at(r) >= kPusty)
                 continue;
-            koszt += KaraWiersza(r, TL.at(r) + x, TR.at(r) + x, false);
+            koszt += KaraWiersza(r, TL.at(r) + x, TR.at(r) + x, false, koszt, najlepszyKoszt);
             if (koszt >= najlepszyKoszt)
                 return;
         }
@@ -943,12 +1071,25 @@ struct TKroDiagramLayout::TPraca {
     qsizetype KolizjaWWierszu(int32_t r, double a, double b, bool wPrawo) const
     {
         const double odstep = L.Opcje.OdstepRodzin;
+        const QList<double>& lw = lewe.at(r);
+        const QList<double>& pw = prawe.at(r);
+        if (uporzadkowany.at(size_t(r))) {
+            // The conflicting blocks are a run: right edges beyond a, left
+            // edges before b; the smallest right edge is the run's first,
+            // the largest left edge its last.
+            const double przed = b + odstep;
+            const double za = a - odstep;
+            const qsizetype od = std::upper_bound(pw.begin(), pw.end(), za) - pw.begin();
+            const qsizetype do_ = std::lower_bound(lw.begin(), lw.end(), przed) - lw.begin();
+            if (od >= do_)
+                return -1;
+            return wPrawo ? od : do_ - 1;
+        }
         qsizetype wynik = -1;
         for (qsizetype i = 0; i < bloki.at(r).size(); ++i) {
-            if (!(lewe.at(r).at(i) < b + odstep && prawe.at(r).at(i) > a - odstep))
+            if (!(lw.at(i) < b + odstep && pw.at(i) > a - odstep))
                 continue;
-            if (wynik < 0
-                || (wPrawo ? prawe.at(r).at(i) < prawe.at(r).at(wynik) : lewe.at(r).at(i) > lewe.at(r).at(wynik)))
+            if (wynik < 0 || (wPrawo ? pw.at(i) < pw.at(wynik) : lw.at(i) > lw.at(wynik)))
                 wynik = i;
         }
         return wynik;
@@ -973,17 +1114,32 @@ struct TKroDiagramLayout::TPraca {
         return x;
     }
 
+    // The required gap before position i of the row, 0 at the front.
+    double OdstepPrzed(int32_t r, qsizetype i) const
+    {
+        return i > 0 ? L.OdstepMiedzyBlokami(bloki.at(r).at(i - 1), bloki.at(r).at(i)) : 0.0;
+    }
+
     void ZajmijBlok(int32_t b)
     {
         umieszczony[b] = true;
         const int32_t r = Wiersz(b);
         const double x = L.Bloki.at(b).X;
         qsizetype k = lewe.at(r).size();
-        while (k > 0 && lewe.at(r).at(k - 1) > x)
-            --k;
+        if (uporzadkowany.at(size_t(r)))
+            k = std::upper_bound(lewe.at(r).begin(), lewe.at(r).end(), x) - lewe.at(r).begin();
+        else
+            while (k > 0 && lewe.at(r).at(k - 1) > x)
+                --k;
         lewe[r].insert(k, x);
         prawe[r].insert(k, x + L.Bloki.at(b).Szerokosc);
         bloki[r].insert(k, b);
+        odstepy[r].insert(k, OdstepPrzed(r, k));
+        if (k + 1 < odstepy.at(r).size())
+            odstepy[r][k + 1] = OdstepPrzed(r, k + 1);
+        ZmienionyWiersz(r);
+        if (uporzadkowany.at(size_t(r)))
+            SprawdzPorzadek(r, k, k);
     }
 
     void UsunDrzewo(const TIndeksy& drzewo)
@@ -991,12 +1147,56 @@ struct TKroDiagramLayout::TPraca {
         for (int32_t b : drzewo) {
             umieszczony[b] = false;
             const int32_t r = Wiersz(b);
-            const qsizetype i = bloki.at(r).indexOf(b);
+            qsizetype i = -1;
+            if (uporzadkowany.at(size_t(r))) {
+                const qsizetype k
+                    = std::lower_bound(lewe.at(r).begin(), lewe.at(r).end(), L.Bloki.at(b).X) - lewe.at(r).begin();
+                if (k < bloki.at(r).size() && bloki.at(r).at(k) == b)
+                    i = k;
+            }
+            if (i < 0)
+                i = bloki.at(r).indexOf(b);
             if (i >= 0) {
                 lewe[r].removeAt(i);
                 prawe[r].removeAt(i);
                 bloki[r].removeAt(i);
+                odstepy[r].removeAt(i);
+                if (i < odstepy.at(r).size())
+                    odstepy[r][i] = OdstepPrzed(r, i);
+                ZmienionyWiersz(r);
             }
+        }
+    }
+
+    // The gap candidates of one row: the tree's span in the row centred in
+    // each gap between placed blocks. In an ordered row these shifts grow
+    // along the row, so those whose distance from P already reaches the best
+    // cost (and would be turned away at once) are skipped by bisection.
+    void OcenPrzerwy(int32_t r)
+    {
+        const QList<double>& lw = lewe.at(r);
+        const QList<double>& pw = prawe.at(r);
+        const qsizetype n = lw.size();
+        const double polowa = (TL.at(r) + TR.at(r)) / 2;
+        auto kandydat = [&](qsizetype i) { return (pw.at(i) + lw.at(i + 1)) / 2 - polowa; };
+        qsizetype i = 0;
+        if (uporzadkowany.at(size_t(r))) {
+            qsizetype lo = 0, hi = n - 1;
+            while (lo < hi) {
+                const qsizetype m = (lo + hi) / 2;
+                const double x = kandydat(m);
+                if (x < P && std::abs(x - P) >= najlepszyKoszt)
+                    lo = m + 1;
+                else
+                    hi = m;
+            }
+            i = lo;
+        }
+        for (; i + 1 < n; ++i) {
+            const double x = kandydat(i);
+            if (uporzadkowany.at(size_t(r)) && x > P && std::abs(x - P) >= najlepszyKoszt)
+                break;
+            OcenKandydata(x);
         }
     }
 
@@ -1026,8 +1226,7 @@ struct TKroDiagramLayout::TPraca {
             if (TL.at(r) >= kPusty || n == 0)
                 continue;
             OcenKandydata(lewe.at(r).at(0) - L.Opcje.OdstepRodzin - TR.at(r));
-            for (qsizetype i = 0; i + 1 < n; ++i)
-                OcenKandydata((prawe.at(r).at(i) + lewe.at(r).at(i + 1)) / 2 - (TL.at(r) + TR.at(r)) / 2);
+            OcenPrzerwy(r);
             OcenKandydata(prawe.at(r).at(n - 1) + L.Opcje.OdstepRodzin - TL.at(r));
         }
         if (najlepszyKoszt >= kPusty)
@@ -1040,20 +1239,31 @@ struct TKroDiagramLayout::TPraca {
         for (int32_t b : drzewo)
             ZajmijBlok(b);
     }
+
+    // The largest right edge of all placed blocks.
+    double NajdalszaPrawa() const
+    {
+        double prawa = -kPusty;
+        for (int32_t r = 0; r < wierszy; ++r) {
+            if (prawe.at(r).isEmpty())
+                continue;
+            if (uporzadkowany.at(size_t(r)))
+                prawa = std::max(prawa, prawe.at(r).last());
+            else
+                for (double x : prawe.at(r))
+                    prawa = std::max(prawa, x);
+        }
+        return prawa;
+    }
 };
 
 void TKroDiagramLayout::SortujWiersze()
 {
+    // A stable sort: a block moves left only past blocks with a strictly
+    // larger X, as in an insertion sort.
     for (TIndeksy& wiersz : Pokolenia)
-        for (qsizetype i = 1; i < wiersz.size(); ++i) {
-            const int32_t b = wiersz.at(i);
-            qsizetype j = i;
-            while (j > 0 && Bloki.at(wiersz.at(j - 1)).X > Bloki.at(b).X) {
-                wiersz[j] = wiersz.at(j - 1);
-                --j;
-            }
-            wiersz[j] = b;
-        }
+        std::stable_sort(
+            wiersz.begin(), wiersz.end(), [this](int32_t a, int32_t b) { return Bloki.at(a).X < Bloki.at(b).X; });
 }
 
 void TKroDiagramLayout::RozmiescBloki()
@@ -1143,42 +1353,51 @@ void TKroDiagramLayout::RozmiescBloki()
         && BlokWezla.at(wezelKorzenia) >= 0)
         start = korzenDrzewa.at(BlokWezla.at(wezelKorzenia));
     p.WstawDrzewo(start, 0);
-    // 7. Remaining trees.
-    for (;;) {
-        qsizetype wybor = -1;
-        bool wyborPolaczony = false;
-        double wyborCel = 0;
-        for (qsizetype i = 0; i < korzenie.size(); ++i) {
-            const int32_t k = korzenie.at(i);
-            if (p.umieszczony.at(k))
-                continue;
-            double cel = 0;
-            const bool polaczony = p.CelDrzewa(p.BlokiDrzewa(k), cel);
-            if (polaczony) {
-                if (!wyborPolaczony || rozmiar.at(i) > rozmiar.at(wybor)) {
-                    wybor = i;
-                    wyborPolaczony = true;
-                    wyborCel = cel;
+    // 7. Remaining trees. Whether a tree has a connection target depends
+    // only on which of the blocks its terms refer to are placed, so each
+    // tree keeps that flag, raised when such a block gets placed, and the
+    // trees wait in one order: connected first, then the larger, then the
+    // earlier one.
+    std::vector<TIndeksy> zalezne(static_cast<size_t>(LiczbaBlokow)); // trees whose terms refer to a block
+    for (qsizetype i = 0; i < korzenie.size(); ++i) {
+        TIndeksy odniesienia;
+        double nic = 0;
+        p.CelDrzewa(p.BlokiDrzewa(korzenie.at(i)), nic, &odniesienia);
+        for (int32_t b : odniesienia)
+            if (zalezne.at(size_t(b)).isEmpty() || zalezne.at(size_t(b)).last() != int32_t(i))
+                zalezne[size_t(b)].append(int32_t(i));
+    }
+    std::vector<char> polaczone(static_cast<size_t>(korzenie.size()), 0);
+    auto klucz
+        = [&](qsizetype i) { return std::make_tuple(polaczone.at(size_t(i)) ? 0 : 1, -rozmiar.at(i), int32_t(i)); };
+    std::set<std::tuple<int, int32_t, int32_t>> czekajace;
+    for (qsizetype i = 0; i < korzenie.size(); ++i)
+        if (!p.umieszczony.at(korzenie.at(i)))
+            czekajace.insert(klucz(i));
+    auto umieszczone = [&](int32_t korzen) {
+        for (int32_t b : p.BlokiDrzewa(korzen))
+            for (int32_t i : zalezne.at(size_t(b)))
+                if (!polaczone.at(size_t(i)) && !p.umieszczony.at(korzenie.at(i))) {
+                    czekajace.erase(klucz(i));
+                    polaczone[size_t(i)] = 1;
+                    czekajace.insert(klucz(i));
                 }
-            } else if (!wyborPolaczony && (wybor < 0 || rozmiar.at(i) > rozmiar.at(wybor))) {
-                wybor = i;
-            }
-        }
-        if (wybor < 0)
-            break;
+    };
+    umieszczone(start);
+    while (!czekajace.empty()) {
+        const int32_t wybor = std::get<2>(*czekajace.begin());
+        czekajace.erase(czekajace.begin());
         const int32_t k = korzenie.at(wybor);
-        double preferowane = wyborCel;
-        if (!wyborPolaczony) {
-            double prawa = -kPusty;
-            for (int32_t r = 0; r < p.wierszy; ++r)
-                for (double x : p.prawe.at(r))
-                    prawa = std::max(prawa, x);
+        const TIndeksy drzewo = p.BlokiDrzewa(k);
+        double preferowane = 0;
+        if (!p.CelDrzewa(drzewo, preferowane)) {
             double lewa = kPusty;
-            for (int32_t b : p.BlokiDrzewa(k))
+            for (int32_t b : drzewo)
                 lewa = std::min(lewa, Bloki.at(b).X);
-            preferowane = prawa + Opcje.OdstepRodzin - lewa;
+            preferowane = p.NajdalszaPrawa() + Opcje.OdstepRodzin - lewa;
         }
         p.WstawDrzewo(k, preferowane);
+        umieszczone(k);
     }
     // 8. Small trees once more, twice.
     for (int przebieg = 0; przebieg < 2; ++przebieg)
@@ -1669,15 +1888,31 @@ void TKroDiagramLayout::RozprowadzLinie()
         wierszDzieci[f] = WierszPokolenia(Model->Wezly.at(pierwsze).Pokolenie);
         punkty.append({x, f, wierszDzieci.at(f)});
     }
+    // The noted points of each row sorted by x: a test looks only at those
+    // within a step (widened by far more than the rounding) and applies the
+    // exact rule to them.
+    std::vector<std::vector<TZejscie>> punktyWiersza(static_cast<size_t>(R + 1));
+    for (const TZejscie& z : punkty)
+        if (z.Wiersz >= 0 && z.Wiersz <= R)
+            punktyWiersza[size_t(z.Wiersz)].push_back(z);
+    for (std::vector<TZejscie>& w : punktyWiersza)
+        std::stable_sort(w.begin(), w.end(), [](const TZejscie& a, const TZejscie& b) { return a.X < b.X; });
     for (int32_t v = 0; v < nw; ++v) {
         const int32_t rr = Model->Wezly.at(v).RodzinaRodzicow;
         if (!Widoczny.at(v) || rr < 0 || !WidocznaRodzina.at(rr))
             continue;
         const double x = XWezla(v) + SzerokoscRamkiMm / 2;
         const int32_t wiersz = WierszPokolenia(Model->Wezly.at(v).Pokolenie);
+        if (wiersz < 0 || wiersz > R)
+            continue;
+        const std::vector<TZejscie>& wp = punktyWiersza.at(size_t(wiersz));
         auto konflikt = [&](double xx) {
-            for (const TZejscie& z : punkty)
-                if (z.Rodzina != rr && z.Wiersz == wiersz && std::abs(z.X - xx) < Opcje.KrokToru)
+            const double krok = Opcje.KrokToru;
+            const double zapas = 1e-9 * (std::abs(xx) + std::abs(krok) + 1.0);
+            auto it = std::lower_bound(
+                wp.begin(), wp.end(), xx - krok - zapas, [](const TZejscie& z, double g) { return z.X < g; });
+            for (; it != wp.end() && it->X <= xx + krok + zapas; ++it)
+                if (it->Rodzina != rr && std::abs(it->X - xx) < krok)
                     return true;
             return false;
         };
@@ -1701,21 +1936,42 @@ void TKroDiagramLayout::RozprowadzLinie()
         szynaP[f] = hi;
         szyny[wierszDzieci.at(f)].append({lo, hi, f});
     }
+    // The families in which each person is a partner, in index order.
+    std::vector<TIndeksy> rodzinyOsoby(static_cast<size_t>(nw));
+    for (int32_t f = 0; f < nr; ++f) {
+        const int32_t a = F.at(f).PartnerA, b = F.at(f).PartnerB;
+        if (a >= 0 && a < nw)
+            rodzinyOsoby[size_t(a)].append(f);
+        if (b >= 0 && b < nw && b != a)
+            rodzinyOsoby[size_t(b)].append(f);
+    }
+    TIndeksy wGrupie(nr, 0); // stamp: the family is one of the person's families being untangled
+    int32_t stempel = 0;
     for (int32_t g = 1; g <= R; ++g) {
         TorowDzieci[g] = PrzydzielTory(szyny.at(g), TorDzieci, luz);
         // Untangling: the bars of one person's families in that gap on
-        // strictly decreasing tracks.
-        for (int32_t v = 0; v < nw; ++v) {
+        // strictly decreasing tracks. Only partners of families with a bar
+        // in the gap can have two of them.
+        TIndeksy osoby;
+        for (const TOdcinek& o : szyny.at(g))
+            for (int32_t p : {F.at(o.Rodzina).PartnerA, F.at(o.Rodzina).PartnerB})
+                if (p >= 0 && p < nw)
+                    osoby.append(p);
+        std::sort(osoby.begin(), osoby.end());
+        osoby.erase(std::unique(osoby.begin(), osoby.end()), osoby.end());
+        for (int32_t v : osoby) {
             if (!Widoczny.at(v))
                 continue;
             TIndeksy rodz;
-            for (int32_t f = 0; f < nr; ++f)
-                if (maPunkt.at(f) && wierszDzieci.at(f) == g && TorDzieci.at(f) >= 0
-                    && (F.at(f).PartnerA == v || F.at(f).PartnerB == v))
+            for (int32_t f : rodzinyOsoby.at(size_t(v)))
+                if (maPunkt.at(f) && wierszDzieci.at(f) == g && TorDzieci.at(f) >= 0)
                     rodz.append(f);
             const int m = int(rodz.size());
             if (m < 2)
                 continue;
+            ++stempel;
+            for (int32_t f : rodz)
+                wGrupie[f] = stempel;
             bool malejace = true;
             for (int i = 1; i < m; ++i)
                 malejace = malejace && TorDzieci.at(rodz.at(i)) < TorDzieci.at(rodz.at(i - 1));
@@ -1727,7 +1983,7 @@ void TKroDiagramLayout::RozprowadzLinie()
                     const int t = s + m - 1 - i;
                     const int32_t f = rodz.at(i);
                     for (const TOdcinek& o : szyny.at(g)) {
-                        if (rodz.contains(o.Rodzina) || TorDzieci.at(o.Rodzina) != t)
+                        if (wGrupie.at(o.Rodzina) == stempel || TorDzieci.at(o.Rodzina) != t)
                             continue;
                         if (o.Lewy - luz <= szynaP.at(f) && szynaL.at(f) <= o.Prawy + luz) {
                             dobre = false;
@@ -1934,7 +2190,8 @@ void TKroDiagramLayout::ZnakiZwijania(const TStanGalezi* stan)
                 krawedz(a, w);
         };
         TFlagi otwarta(nr, false);
-        std::vector<TIndeksy> rodzinyPartnera(static_cast<size_t>(n)); // the families a person's downward collapse closes
+        std::vector<TIndeksy> rodzinyPartnera(
+            static_cast<size_t>(n)); // the families a person's downward collapse closes
         for (int32_t f = 0; f < nr; ++f) {
             const int32_t a = R.at(f).PartnerA;
             const int32_t b = R.at(f).PartnerB;

@@ -38,7 +38,7 @@ const TPrzypadek kPrzypadki[] = {
     {"ZwiazekDuzy", 11, tdZwiazek, 450, 2},
 };
 
-class DiagramLosowe : public TDiagramTestu, public ::testing::WithParamInterface<TPrzypadek> {};
+class DiagramLosowe : public TDiagramTestu, public ::testing::WithParamInterface<TPrzypadek> { };
 
 TEST_P(DiagramLosowe, UkladJakZapisany)
 {
