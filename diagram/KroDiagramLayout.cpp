@@ -712,6 +712,13 @@ struct TKroDiagramLayout::TPraca {
     std::vector<std::vector<int32_t>> zasieg;
     std::vector<char> zasiegAktualny;
     TIndeksy ostatniaPozycja;
+    // Per row, for the lower bound of a push cascade: luz[j] the sum of the
+    // spare room (the gap beyond the required one, never below 0) of the
+    // gaps before blocks 1 .. j, luzy[j] the sum of luz[0 .. j - 1], and the
+    // largest magnitude of the row's numbers; rebuilt when the row changes.
+    std::vector<std::vector<double>> luz, luzy;
+    std::vector<double> skalaWiersza;
+    std::vector<char> luzAktualny;
     // The current insertion.
     QList<double> TL, TR;
     double najlepszyKoszt = kPusty;
@@ -735,6 +742,10 @@ struct TKroDiagramLayout::TPraca {
         uporzadkowany = std::vector<char>(size_t(wierszy), 1);
         zasieg = std::vector<std::vector<int32_t>>(size_t(wierszy));
         zasiegAktualny = std::vector<char>(size_t(wierszy), 0);
+        luz = std::vector<std::vector<double>>(size_t(wierszy));
+        luzy = std::vector<std::vector<double>>(size_t(wierszy));
+        skalaWiersza = std::vector<double>(size_t(wierszy), 0.0);
+        luzAktualny = std::vector<char>(size_t(wierszy), 0);
         ostatniaPozycja = TIndeksy(l.Model->LiczbaRodzin, -1);
         for (int32_t b = 0; b < nb; ++b)
             kotwica[b] = l.Bloki.at(b).Wezly.first();
@@ -896,7 +907,33 @@ struct TKroDiagramLayout::TPraca {
             }
     }
 
-    void ZmienionyWiersz(int32_t r) { zasiegAktualny[size_t(r)] = 0; }
+    void ZmienionyWiersz(int32_t r)
+    {
+        zasiegAktualny[size_t(r)] = 0;
+        luzAktualny[size_t(r)] = 0;
+    }
+
+    void ZbudujLuz(int32_t r)
+    {
+        const QList<double>& lw = lewe.at(r);
+        const QList<double>& pw = prawe.at(r);
+        const QList<double>& ow = odstepy.at(r);
+        const size_t n = size_t(lw.size());
+        std::vector<double>& q = luz[size_t(r)];
+        std::vector<double>& qq = luzy[size_t(r)];
+        q.assign(n, 0.0);
+        qq.assign(n + 1, 0.0);
+        double skala = 0;
+        for (size_t j = 0; j < n; ++j) {
+            if (j > 0)
+                q[j] = q[j - 1] + std::max(0.0, lw.at(qsizetype(j)) - pw.at(qsizetype(j) - 1) - ow.at(qsizetype(j)));
+            qq[j + 1] = qq[j] + q[j];
+            skala = std::max(
+                {skala, std::abs(lw.at(qsizetype(j))), std::abs(pw.at(qsizetype(j))), std::abs(ow.at(qsizetype(j)))});
+        }
+        skalaWiersza[size_t(r)] = skala;
+        luzAktualny[size_t(r)] = 1;
+    }
 
     bool RozdzielaRodzenstwo(int32_t r, qsizetype k)
     {
@@ -977,8 +1014,10 @@ struct TKroDiagramLayout::TPraca {
             if (j < n - 1)
                 granica = prawa + ow.at(j + 1);
         }
-        if (pchaj && zmienioneOd <= zmienioneDo)
+        if (pchaj && zmienioneOd <= zmienioneDo) {
             SprawdzPorzadek(r, zmienioneOd, zmienioneDo);
+            luzAktualny[size_t(r)] = 0;
+        }
         return maxL + 0.15 * (sumL - maxL) + maxR + 0.15 * (sumR - maxR);
     }
 
@@ -1039,7 +1078,40 @@ struct TKroDiagramLayout::TPraca {
             lewa = pw.at(k - 1) - (a - odstep);
         if (k < n && lw.at(k) < b + odstep)
             prawa = (b + odstep) - lw.at(k);
-        return lewa + prawa;
+        const double pierwsze = lewa + prawa;
+        if (pierwsze <= 0)
+            return pierwsze;
+        // The whole cascade: each push is the one before it less the spare
+        // room of the gap between them, so with the spare room summed along
+        // the row the cascade's length and the sum of its pushes follow by
+        // bisection. Spare room counted no lower than 0 only shortens the
+        // pushes. The margin covers the rounding of the walk and of these
+        // sums many times over.
+        if (!luzAktualny.at(size_t(r)))
+            ZbudujLuz(r);
+        const std::vector<double>& q = luz.at(size_t(r));
+        const std::vector<double>& qq = luzy.at(size_t(r));
+        double sumaL = 0, sumaP = 0;
+        qsizetype dlugosc = 0;
+        if (lewa > 0) {
+            const double prog = q.at(size_t(k - 1)) - lewa;
+            const qsizetype j0 = std::upper_bound(q.begin(), q.begin() + (k - 1), prog) - q.begin();
+            const double m = double(k - j0);
+            sumaL = m * lewa - m * q.at(size_t(k - 1)) + (qq.at(size_t(k)) - qq.at(size_t(j0)));
+            dlugosc += k - j0;
+        }
+        if (prawa > 0) {
+            const double prog = q.at(size_t(k)) + prawa;
+            const qsizetype j1 = std::lower_bound(q.begin() + k, q.end(), prog) - q.begin();
+            const double m = double(j1 - k);
+            sumaP = m * prawa + m * q.at(size_t(k)) - (qq.at(size_t(j1)) - qq.at(size_t(k)));
+            dlugosc += j1 - k;
+        }
+        const double skala = std::max({skalaWiersza.at(size_t(r)), std::abs(a), std::abs(b), std::abs(odstep)}) + 1.0;
+        const double zapas = 1e-14 * skala * double(n + 2) * double(n + 2) + 1e-9;
+        const double kaskada = 0.85 * (lewa + prawa) + 0.15 * (sumaL + sumaP) - zapas;
+        (void)dlugosc;
+        return std::max(pierwsze, kaskada);
     }
 
     void OcenKandydata(double x)

@@ -22,7 +22,18 @@ struct TPrzypadek {
     TTrybDiagramu Tryb;
     int Osob;
     int Zwinietych; // persons folded, half upward and half downward
+    TOpcjeUkladu Opcje = DomyslneOpcjeUkladu();
 };
+
+TOpcjeUkladu Odstepy(double rodzenstwa, double rodzin, double partnerow, double krok = 3.0)
+{
+    TOpcjeUkladu o;
+    o.OdstepRodzenstwa = rodzenstwa;
+    o.OdstepRodzin = rodzin;
+    o.OdstepPartnerow = partnerow;
+    o.KrokToru = krok;
+    return o;
+}
 
 const TPrzypadek kPrzypadki[] = {
     {"PelnyMaly", 1, tdPelny, 40, 0},
@@ -36,6 +47,13 @@ const TPrzypadek kPrzypadki[] = {
     {"OsobaZwinieta", 9, tdOsoba, 300, 4},
     {"ZwiazekSredni", 10, tdZwiazek, 200, 0},
     {"ZwiazekDuzy", 11, tdZwiazek, 450, 2},
+    // Gaps the options dialog would hardly offer: siblings wider apart than
+    // families, no gaps at all, equal gaps without track steps, a family gap
+    // far beyond the sibling gap.
+    {"RodzenstwoDalejNizRodziny", 12, tdPelny, 500, 0, Odstepy(30, 10, 4)},
+    {"BezOdstepow", 13, tdPelny, 500, 0, Odstepy(0, 0, 0)},
+    {"RowneOdstepyBezKroku", 14, tdOsoba, 400, 0, Odstepy(8, 8, 4, 0)},
+    {"SzerokieRodziny", 15, tdPelny, 500, 2, Odstepy(1, 200, 4, 10)},
 };
 
 class DiagramLosowe : public TDiagramTestu, public ::testing::WithParamInterface<TPrzypadek> { };
@@ -50,7 +68,7 @@ TEST_P(DiagramLosowe, UkladJakZapisany)
     for (int i = 0; i < p.Zwinietych; ++i)
         stan.Zwin(m.Wezly.at(1 + los.Do(m.LiczbaWezlow - 1)).OsobaId, i % 2 == 1);
     TKroDiagramLayout l(&m, kBezCzcionki);
-    l.Oblicz(DomyslneOpcjeUkladu(), &stan);
+    l.Oblicz(p.Opcje, &stan);
     EXPECT_TRUE(ZgodnyZWzorcem(
         QStringLiteral("tests/fixtures/diagram/losowe/%1.txt").arg(QLatin1String(p.Nazwa)), ZapisUkladu(l)));
 }
