@@ -1092,25 +1092,21 @@ struct TKroDiagramLayout::TPraca {
         const std::vector<double>& q = luz.at(size_t(r));
         const std::vector<double>& qq = luzy.at(size_t(r));
         double sumaL = 0, sumaP = 0;
-        qsizetype dlugosc = 0;
         if (lewa > 0) {
             const double prog = q.at(size_t(k - 1)) - lewa;
             const qsizetype j0 = std::upper_bound(q.begin(), q.begin() + (k - 1), prog) - q.begin();
             const double m = double(k - j0);
             sumaL = m * lewa - m * q.at(size_t(k - 1)) + (qq.at(size_t(k)) - qq.at(size_t(j0)));
-            dlugosc += k - j0;
         }
         if (prawa > 0) {
             const double prog = q.at(size_t(k)) + prawa;
             const qsizetype j1 = std::lower_bound(q.begin() + k, q.end(), prog) - q.begin();
             const double m = double(j1 - k);
             sumaP = m * prawa + m * q.at(size_t(k)) - (qq.at(size_t(j1)) - qq.at(size_t(k)));
-            dlugosc += j1 - k;
         }
         const double skala = std::max({skalaWiersza.at(size_t(r)), std::abs(a), std::abs(b), std::abs(odstep)}) + 1.0;
         const double zapas = 1e-14 * skala * double(n + 2) * double(n + 2) + 1e-9;
         const double kaskada = 0.85 * (lewa + prawa) + 0.15 * (sumaL + sumaP) - zapas;
-        (void)dlugosc;
         return std::max(pierwsze, kaskada);
     }
 
