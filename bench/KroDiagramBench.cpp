@@ -122,7 +122,22 @@ struct TRodzina {
             }
             pokolenie = dzieci;
         }
-        Probant = 1 + zwiazki.at(naPokolenie.at(0) + naPokolenie.at(1) + 5).Maz;
+        // The proband of the person diagram: the founder with the most
+        // descendants, so that the diagram reaches its 3,000-person limit.
+        {
+            QList<int> potomkow(osoby.size(), 0);
+            for (qsizetype u = zwiazki.size() - 1; u >= 0; --u)
+                for (int d : zwiazki.at(u).Dzieci) {
+                    const int ile = 1 + potomkow.at(d);
+                    potomkow[zwiazki.at(u).Maz] += ile;
+                    potomkow[zwiazki.at(u).Zona] += ile;
+                }
+            int najlepszy = zwiazki.at(0).Maz;
+            for (int u = 0; u < naPokolenie.at(0); ++u)
+                if (potomkow.at(zwiazki.at(u).Maz) > potomkow.at(najlepszy))
+                    najlepszy = zwiazki.at(u).Maz;
+            Probant = 1 + najlepszy;
+        }
         if (QFile::exists(plik))
             return;
         TKroDb db;
