@@ -834,8 +834,9 @@ struct TKroDiagramLayout::TPraca {
     }
 
     // The connection terms of a tree: parents placed elsewhere and children
-    // placed elsewhere. With wynik set the placed blocks the terms refer to
-    // are only collected (placed or not), for the connection bookkeeping.
+    // placed elsewhere. With odniesienia given, the blocks that the terms
+    // would refer to once placed are only collected instead (placed or
+    // not), for the bookkeeping of which trees are connected.
     bool CelDrzewa(const TIndeksy& drzewo, double& cel, TIndeksy* odniesienia = nullptr) const
     {
         double suma = 0;
@@ -1058,12 +1059,14 @@ struct TKroDiagramLayout::TPraca {
         return RozdzielaRodzenstwo(r, k);
     }
 
-    // A lower bound of the row penalty that needs no walk along the row:
-    // the first push on each side (each is the largest of its side, and the
-    // penalty adds only non-negative terms to the two), or kPusty for a
-    // forbidden place. Summed in the order of the full scoring it never
-    // exceeds the full sum, so a candidate it turns away the full scoring
-    // would turn away too.
+    // A lower bound of the row penalty that needs no walk along the row, or
+    // kPusty for a forbidden place. The plain bound is the first push on
+    // each side: each is the largest of its side, and the penalty only adds
+    // non-negative terms to the two, so even with rounding it is never
+    // above the penalty; the cascade bound below is usually much closer.
+    // Summed in the order of the full scoring the bounds never exceed the
+    // full sum, so a candidate they turn away the full scoring would turn
+    // away too.
     double DolnaKaraWiersza(int32_t r, double a, double b)
     {
         const QList<double>& lw = lewe.at(r);
