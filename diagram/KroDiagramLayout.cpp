@@ -1172,6 +1172,7 @@ struct TKroDiagramLayout::TPraca {
         bool ruch = true;
         for (int przebieg = 0; ruch && przebieg <= 100000; ++przebieg) {
             ruch = false;
+            const double naPoczatku = x;
             for (int32_t r = 0; r < wierszy; ++r) {
                 if (TL.at(r) >= kPusty)
                     continue;
@@ -1181,6 +1182,11 @@ struct TKroDiagramLayout::TPraca {
                 x = wPrawo ? prawe.at(r).at(i) + odstep - TL.at(r) : lewe.at(r).at(i) - odstep - TR.at(r);
                 ruch = true;
             }
+            // A sweep that ends where it began (a jump that rounding lands
+            // on the same conflict again) repeats itself unchanged up to the
+            // sweep limit, which would give this same x.
+            if (ruch && x == naPoczatku)
+                break;
         }
         return x;
     }
