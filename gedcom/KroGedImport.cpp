@@ -1,0 +1,1772 @@
+#include "gedcom/KroGedImport.h"
+
+#include "app/KroJezyk.h"
+#include "app/KroNapisy.h"
+#include "core/KroAscii.h"
+#include "core/KroLitery.h"
+#include "core/KroQuery.h"
+#include "core/KroSluby.h"
+#include "core/KroUndo.h"
+#include "core/KroZycie.h"
+#include "gedcom/KroGedTags.h"
+#include "persons/KroJezykiZapisu.h"
+#include "places/KroAdresy.h"
+#include "places/KroAdresyKraje.h"
+#include "places/KroArchiwum.h"
+#include "sources/KroFakt.h"
+#include "sources/KroHash.h"
+#include "sources/KroIdentyfikator.h"
+#include "sources/KroMedia.h"
+#include "sources/KroPorzadekZrodel.h"
+#include "sources/KroSources.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const TNapis rsLogPlik("krogedimport.rslogplik", "Plik      : %s");
+const TNapis rsLogWersja("krogedimport.rslogwersja", "Wersja    : %s");
+const TNapis rsLogKodowanie("krogedimport.rslogkodowanie", "Kodowanie : %s");
+const TNapis rsLogProgram("krogedimport.rslogprogram", "Program   : %s");
+const TNapis rsLogUwaga("krogedimport.rsloguwaga", "UWAGA: %s");
+const TNapis rsLogDataTekstem(
+    "krogedimport.rslogdatatekstem", "UWAGA: data zapisana tekstem \"%s\" - odczytano rok %d");
+const TNapis rsLogDataNieznana("krogedimport.rslogdatanieznana", "UWAGA: nierozpoznana data \"%s\"");
+const TNapis rsLogPoleBezTresci("krogedimport.rslogpolebeztresci", "UWAGA: %s bez treści - pole pominięte");
+const TNapis rsLogFactBezType("krogedimport.rslogfactbeztype", "UWAGA: FACT bez TYPE - treść zapisana jako opis osoby");
+const TNapis rsLogOsobaBezNazwiska("krogedimport.rslogosobabeznazwiska", "UWAGA: osoba %s nie ma zapisanego nazwiska");
+const TNapis rsLogFormaNieznanyJezyk("krogedimport.rslogformanieznanyjezyk",
+    "UWAGA: osoba %s - forma imienia i nazwiska w nieznanym języku „%s\" pominięta");
+const TNapis rsLogFormyOdrzucone(
+    "krogedimport.rslogformyodrzucone", "UWAGA: osoba %s - formy imienia i nazwiska w innych językach pominięte: %s");
+const TNapis rsLogNieznanaOsoba("krogedimport.rslognieznanaosoba", "UWAGA: rodzina %s wskazuje nieznaną osobę %s");
+const TNapis rsLogNieznaneDziecko(
+    "krogedimport.rslognieznanedziecko", "UWAGA: rodzina %s wskazuje nieznane dziecko %s");
+const TNapis rsLogDokBezFile("krogedimport.rslogdokbezfile", "UWAGA: dokument przy %s nie ma wiersza FILE - pomijam");
+const TNapis rsLogDokPustyFile(
+    "krogedimport.rslogdokpustyfile", "UWAGA: dokument przy %s ma pusty wiersz FILE - pomijam");
+const TNapis rsLogDokWielePlikow(
+    "krogedimport.rslogdokwieleplikow", "UWAGA: dokument przy %s ma %d plików - zapisuję pierwszy");
+const TNapis rsLogBrakPliku("krogedimport.rslogbrakpliku", "UWAGA: pliku %s nie ma na dysku - zapisuję sam odnośnik");
+const TNapis rsLogNieznanyDok("krogedimport.rslognieznanydok", "UWAGA: %s wskazuje nieznany dokument %s");
+const TNapis rsLogWiarygodnosc("krogedimport.rslogwiarygodnosc",
+    "UWAGA: cytowanie przy %s ma ocenę wiarygodności %s spoza skali 0-4 - zapisane bez oceny");
+const TNapis rsLogWspolrzedne(
+    "krogedimport.rslogwspolrzedne", "UWAGA: współrzędne miejsca „%s\" (%s, %s) leżą poza kulą ziemską - pominięte");
+const TNapis rsLogPowtorzonyUid("krogedimport.rslogpowtorzonyuid",
+    "UWAGA: osoba %s ma identyfikator %s, który jest już w bazie - nadano nowy, dawny zapisany jako pochodzenie");
+const TNapis rsNajpierwWczytaj("krogedimport.rsnajpierwwczytaj", "Najpierw wczytaj plik metodą LoadFile");
+const TNapis rsZrodloBezTytulu("krogedimport.rszrodlobeztytulu", "źródło %s");
+const TNapis rsEtykietaImportu("krogedimport.rsetykietaimportu", "Import z pliku %s");
+
+const TNapis rsEtapPochodzenie("krogedimport.rsetappochodzenie", "pochodzenie dzieci");
+const TNapis rsEtapMedia("krogedimport.rsetapmedia", "media");
+const TNapis rsEtapZrodla("krogedimport.rsetapzrodla", "źródła");
+const TNapis rsEtapOsoby("krogedimport.rsetaposoby", "osoby");
+const TNapis rsEtapRodziny("krogedimport.rsetaprodziny", "rodziny");
+const TNapis rsEtapKolejnosc("krogedimport.rsetapkolejnosc", "kolejność związków");
+const TNapis rsEtapSluby("krogedimport.rsetapsluby", "uzgodnienie ślubów");
+const TNapis rsEtapZawody("krogedimport.rsetapzawody", "słownik zawodów");
+const TNapis rsEtapWlasciciele("krogedimport.rsetapwlasciciele", "właściciele plików");
+const TNapis rsEtapZatwierdzenie("krogedimport.rsetapzatwierdzenie", "zatwierdzenie transakcji");
+
+const TNapis rsRapNaglowek("krogedimport.rsrapnaglowek", "                  w pliku   w bazie   ocena");
+const TNapis rsRapOsoby("krogedimport.rsraposoby", "osoby");
+const TNapis rsRapRodziny("krogedimport.rsraprodziny", "rodziny");
+const TNapis rsRapZrodla("krogedimport.rsrapzrodla", "źródła");
+const TNapis rsRapDokumenty("krogedimport.rsrapdokumenty", "dokumenty");
+const TNapis rsRapZgodne("krogedimport.rsrapzgodne", "zgodne");
+const TNapis rsRapRoznica("krogedimport.rsraproznica", "RÓŻNICA %d");
+const TNapis rsRapNazwiska("krogedimport.rsrapnazwiska", "  nazwiska    : %d");
+const TNapis rsRapZdarzenia("krogedimport.rsrapzdarzenia", "  zdarzenia   : %d");
+const TNapis rsRapPola("krogedimport.rsrappola", "  pola osób   : %d");
+const TNapis rsRapCytowania("krogedimport.rsrapcytowania", "  cytowania   : %d");
+const TNapis rsRapPartnerzy("krogedimport.rsrappartnerzy", "  partnerzy   : %d");
+const TNapis rsRapDzieci("krogedimport.rsrapdzieci", "  dzieci      : %d");
+const TNapis rsRapMiejsca("krogedimport.rsrapmiejsca", "  miejsca     : %d");
+const TNapis rsRapNazwyObce("krogedimport.rsrapnazwyobce", "  nazwy obce  : %d");
+const TNapis rsRapOdnosniki("krogedimport.rsrapodnosniki", "  odnośniki   : %d");
+const TNapis rsRapBezPliku("krogedimport.rsrapbezpliku", "  bez pliku   : %d");
+const TNapis rsRapDatyPewne("krogedimport.rsrapdatypewne", "  daty pewne  : %d");
+const TNapis rsRapDatyPrzed("krogedimport.rsrapdatyprzed", "  daty przed  : %d");
+const TNapis rsRapDatyPo("krogedimport.rsrapdatypo", "  daty po     : %d");
+const TNapis rsRapDatyOkolo("krogedimport.rsrapdatyokolo", "  daty około  : %d");
+const TNapis rsRapDatyZakres("krogedimport.rsrapdatyzakres", "  daty zakres : %d");
+const TNapis rsRapDatySzacowane("krogedimport.rsrapdatyszacowane", "  daty szacow.: %d");
+const TNapis rsRapNierozpoznane("krogedimport.rsrapnierozpoznane", "  nierozpozn. : %d");
+const TNapis rsRapMapowanie("krogedimport.rsrapmapowanie", "  wpisy z mapowania znaczników: %d");
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kGedcom = QStringLiteral("GEDCOM");
+
+// The trimmed value of the first direct sub-line with the tag.
+QString W(const TGedNode* wezel, const QString& tag)
+{
+    return wezel ? Przytnij(wezel->WartoscPodwezla(tag)) : QString();
+}
+
+const TGedNode* Pod(const TGedNode* wezel, const QString& tag)
+{
+    return wezel ? wezel->ZnajdzPodwezel(tag) : nullptr;
+}
+
+void Dopisz(QString& cel, const QString& tekst)
+{
+    if (tekst.isEmpty())
+        return;
+    if (!cel.isEmpty())
+        cel += kCrLf;
+    cel += tekst;
+}
+
+// Reads a whole decimal number (an optional sign and digits only).
+bool LiczbaCala(const QString& tekst, qint64& wynik)
+{
+    if (tekst.isEmpty())
+        return false;
+    bool ok = false;
+    wynik = tekst.toLongLong(&ok);
+    return ok;
+}
+
+struct TZdarzenieTagu {
+    const char* tag;
+    const char* typ;
+};
+const TZdarzenieTagu kZdarzeniaOsoby[] = {{"BIRT", "birth"}, {"CHR", "baptism"}, {"BAPM", "baptism"}, {"DEAT", "death"},
+    {"BURI", "burial"}, {"CREM", "cremation"}, {"RESI", "residence"}, {"OCCU", "occupation"}, {"EDUC", "education"},
+    {"EMIG", "emigration"}, {"IMMI", "immigration"}, {"NATU", "naturalization"}, {"CENS", "census"},
+    {"GRAD", "graduation"}, {"RETI", "retirement"}, {"EVEN", "other"}};
+const TZdarzenieTagu kZdarzeniaPary[] = {{"MARR", "marriage"}, {"DIV", "divorce"}, {"ENGA", "engagement"},
+    {"MARB", "marriage_banns"}, {"ANUL", "annulment"}};
+
+QString TypZTabeli(const TZdarzenieTagu* od, const TZdarzenieTagu* doW, const QString& tag)
+{
+    for (const TZdarzenieTagu* z = od; z != doW; ++z)
+        if (tag == QLatin1String(z->tag))
+            return QString::fromLatin1(z->typ);
+    return QString();
+}
+
+QString TypZdarzeniaOsoby(const QString& tag)
+{
+    return TypZTabeli(std::begin(kZdarzeniaOsoby), std::end(kZdarzeniaOsoby), tag);
+}
+
+QString TypZdarzeniaPary(const QString& tag)
+{
+    return TypZTabeli(std::begin(kZdarzeniaPary), std::end(kZdarzeniaPary), tag);
+}
+
+// Sub-lines of INDI the importer reads itself; never sent to the mappings.
+bool TagOsobyWlasny(const QString& t)
+{
+    static const QSet<QString> kTagi = {QStringLiteral("NAME"), QStringLiteral("SEX"), QStringLiteral("NOTE"),
+        QStringLiteral("SNOTE"), QStringLiteral("SOUR"), QStringLiteral("OBJE"), QStringLiteral("CHAN"),
+        QStringLiteral("FAMC"), QStringLiteral("FAMS"), QStringLiteral("_UID"), QStringLiteral("UID"),
+        QStringLiteral("REFN"), QStringLiteral("_LIVING"), QStringLiteral("_PHOTO")};
+    return kTagi.contains(t) || !TypZdarzeniaOsoby(t).isEmpty() || !PoleZTagu(t).isEmpty() || t == u"FACT";
+}
+
+// Sub-lines of FAM the importer reads itself.
+bool TagRodzinyWlasny(const QString& t)
+{
+    static const QSet<QString> kTagi = {QStringLiteral("HUSB"), QStringLiteral("WIFE"), QStringLiteral("CHIL"),
+        QStringLiteral("NOTE"), QStringLiteral("SNOTE"), QStringLiteral("SOUR"), QStringLiteral("OBJE"),
+        QStringLiteral("_PHOTO"), QStringLiteral("_STATUS"), QStringLiteral("CHAN"), QStringLiteral("_UID"),
+        QStringLiteral("UID"), QStringLiteral("REFN")};
+    return kTagi.contains(t) || !TypZdarzeniaPary(t).isEmpty();
+}
+
+// The sub-lines of an event the importer reads; others (AGE, CAUS, RESN
+// and the like) do not make a bare event worth keeping.
+bool CzytanyWZdarzeniu(const QString& t)
+{
+    static const QSet<QString> kTagi = {QStringLiteral("DATE"), QStringLiteral("PLAC"), QStringLiteral("TYPE"),
+        QStringLiteral("NOTE"), QStringLiteral("SNOTE"), QStringLiteral("ADDR"), QStringLiteral("AGNC"),
+        QStringLiteral("_OCCU"), QStringLiteral("_FSTATUS"), QStringLiteral("_FPREF"), QStringLiteral("_PROOF"),
+        QStringLiteral("ASSO"), QStringLiteral("_GODP"), QStringLiteral("_WITN"), QStringLiteral("SOUR"),
+        QStringLiteral("OBJE"), QStringLiteral("_PHOTO")};
+    return kTagi.contains(t);
+}
+
+bool JestZdarzeniemKluczowym(const QString& typ)
+{
+    static const QSet<QString> kKluczowe = {QStringLiteral("marriage"), QStringLiteral("divorce"),
+        QStringLiteral("engagement"), QStringLiteral("annulment"), QStringLiteral("marriage_banns"),
+        QStringLiteral("birth"), QStringLiteral("death"), QStringLiteral("burial"), QStringLiteral("cremation")};
+    return kKluczowe.contains(typ);
+}
+
+bool JestNotatkaRol(const QString& tekst, TNotatkaEksportu& rodzaj)
+{
+    return RozpoznajNaglowekNotatki(tekst, rodzaj) && rodzaj >= neChrzestny && rodzaj <= neUczestnicy;
+}
+
+QString TekstPoDwukropku(const QString& tekst)
+{
+    const int p = tekst.indexOf(u':');
+    return p < 0 ? Przytnij(tekst) : Przytnij(tekst.mid(p + 1));
+}
+
+QString WierszRaportu(const QString& etykieta, int wPliku, int wBazie)
+{
+    const QString odstep = etykieta.size() < 14 ? QString(14 - etykieta.size(), u' ') : QString();
+    const QString ocena
+        = wPliku == wBazie ? rsRapZgodne.Tekst() : Formatuj(rsRapRoznica, {qint64(wBazie) - qint64(wPliku)});
+    return Formatuj(QStringLiteral("  %s%s %8d %9d   %s"), {etykieta, odstep, wPliku, wBazie, ocena});
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- plain helpers
+
+bool WygladaNaUuid(const QString& tekst)
+{
+    const QString s = MaleAscii(Przytnij(tekst));
+    auto hex = [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); };
+    if (s.size() == 32) {
+        for (QChar c : s)
+            if (!hex(c))
+                return false;
+        return true;
+    }
+    if (s.size() != 36)
+        return false;
+    for (int i = 0; i < 36; ++i) {
+        const bool minus = i == 8 || i == 13 || i == 18 || i == 23;
+        if (minus ? s[i] != u'-' : !hex(s[i]))
+            return false;
+    }
+    return true;
+}
+
+void RozdzielImiona(const QString& tekst, QString& imie1, QString& imie2)
+{
+    const QString s = Przytnij(tekst);
+    const int p = s.indexOf(u' ');
+    if (p < 0) {
+        imie1 = s;
+        imie2.clear();
+    } else {
+        imie1 = s.left(p);
+        imie2 = Przytnij(s.mid(p + 1));
+    }
+}
+
+void RozbierzNazweGed(const QString& wartosc, QString& imiona, QString& nazwisko)
+{
+    const QString s = Przytnij(wartosc);
+    const int p1 = s.indexOf(u'/');
+    if (p1 < 0) {
+        imiona = s;
+        nazwisko.clear();
+        return;
+    }
+    const int p2 = s.indexOf(u'/', p1 + 1);
+    if (p2 < 0) {
+        nazwisko = Przytnij(s.mid(p1 + 1));
+        imiona = Przytnij(s.left(p1));
+        return;
+    }
+    nazwisko = Przytnij(s.mid(p1 + 1, p2 - p1 - 1));
+    imiona = Przytnij(Przytnij(s.left(p1)) + u' ' + Przytnij(s.mid(p2 + 1)));
+}
+
+bool RokZOpisuDaty(const QString& tekst, TKroDate& data)
+{
+    int cyfr = 0, rok = 0;
+    for (QChar c : tekst) {
+        if (c >= u'0' && c <= u'9') {
+            rok = rok * 10 + (c.unicode() - u'0');
+            if (++cyfr == 4)
+                break;
+        } else {
+            cyfr = 0;
+            rok = 0;
+        }
+    }
+    if (cyfr != 4 || rok < 1000 || rok > 2999)
+        return false;
+    data.Rok = rok;
+    data.Miesiac = 0;
+    data.Dzien = 0;
+    const QString s = MaleLitery(Przytnij(tekst));
+    data.Kwalifikator = s.startsWith(u"ok") || s.contains(u'(') || s.contains(u'?') ? gdqAbout : gdqEstimated;
+    return true;
+}
+
+bool CzytajWspolrzedna(const QString& tekst, double& wartosc)
+{
+    wartosc = 0;
+    QString s = WielkieAscii(Przytnij(tekst));
+    if (s.isEmpty())
+        return false;
+    bool ujemna = false;
+    if (s[0] == u'N' || s[0] == u'S' || s[0] == u'E' || s[0] == u'W') {
+        ujemna = s[0] == u'S' || s[0] == u'W';
+        s = Przytnij(s.mid(1));
+    }
+    s.replace(u',', u'.');
+    bool ok = false;
+    const double x = s.toDouble(&ok); // QString::toDouble is locale-independent
+    if (!ok || !std::isfinite(x))
+        return false;
+    wartosc = ujemna ? -x : x;
+    return true;
+}
+
+void DolaczTekst(QString& cel, const QString& tekst, bool przed)
+{
+    const QString t = Przytnij(tekst);
+    if (t.isEmpty())
+        return;
+    if (cel.isEmpty()) {
+        cel = t;
+        return;
+    }
+    const QString a = WielkieAscii(cel), b = WielkieAscii(t);
+    if (a == b || a.contains(b))
+        return;
+    cel = przed ? t + QStringLiteral(" - ") + cel : cel + QStringLiteral(" - ") + t;
+}
+
+TKroParamy ParametryDaty(const TKroDate& d)
+{
+    const bool pusta = DataPusta(d);
+    return {ParamIdLubNull(d.Rok), ParamIdLubNull(d.Miesiac), ParamIdLubNull(d.Dzien), ParamIdLubNull(d.Rok2),
+        ParamIdLubNull(d.Miesiac2), ParamIdLubNull(d.Dzien2),
+        ParamTekst(pusta ? QStringLiteral("unknown") : KodKwalifikatora(d.Kwalifikator)),
+        d.Rok > 0 ? ParamLiczba(DataSort(d)) : ParamNull(), ParamTekst(KodKalendarza(d.Kalendarz)),
+        ParamLiczba(d.Podwojna && DataPrzeliczalna(d) ? 1 : 0), ParamTekstLubNull(d.Tekst)};
+}
+
+bool CzytajOpisZwiazku(const QString& tekst, QString& rodzaj, QString& status)
+{
+    QStringList pozycje;
+    QString biezaca;
+    bool cudzyslow = false;
+    for (QChar c : tekst) {
+        if (c == u'"')
+            cudzyslow = !cudzyslow;
+        else if (c == u',' && !cudzyslow) {
+            pozycje.append(biezaca);
+            biezaca.clear();
+        } else
+            biezaca += c;
+    }
+    pozycje.append(biezaca);
+    if (Pusty(tekst))
+        return false;
+    QString r = rodzaj, s = status;
+    for (const QString& p : pozycje) {
+        const QString item = Przytnij(p);
+        if (JestSeparacja(item)) {
+            s = QStringLiteral("separated");
+            continue;
+        }
+        const QString kod = KodRodzajuZwiazku(item);
+        if (kod.isEmpty())
+            return false;
+        r = kod;
+    }
+    rodzaj = r;
+    status = s;
+    return true;
+}
+
+QString RozszerzeniePlikuGed(const QString& tekst)
+{
+    QString s = Przytnij(tekst);
+    const int pyt = s.indexOf(u'?');
+    if (pyt >= 0)
+        s = s.left(pyt);
+    s.replace(u'/', u'\\');
+    const QString ostatnia = s.mid(s.lastIndexOf(u'\\') + 1);
+    const int kropka = ostatnia.lastIndexOf(u'.');
+    if (kropka < 0)
+        return QString();
+    const QString r = MaleLitery(ostatnia.mid(kropka + 1));
+    return r.size() > 4 ? QString() : r;
+}
+
+QString NazwaPlikuGed(const QString& tekst)
+{
+    QString s = Przytnij(tekst);
+    s.replace(u'/', u'\\');
+    const QString ostatnia = s.mid(s.lastIndexOf(u'\\') + 1);
+    return ostatnia.isEmpty() ? Przytnij(tekst) : ostatnia;
+}
+
+// ---------------------------------------------------------------- mappings
+
+bool KontekstMapowalny(const QString& tag, const QString& kontekst)
+{
+    const QString t = WielkieAscii(Przytnij(tag));
+    const QString k = WielkieAscii(Przytnij(kontekst));
+    if (t.isEmpty())
+        return false;
+    if (k == u"INDI")
+        return !TagOsobyWlasny(t);
+    if (k == u"FAM")
+        return !TagRodzinyWlasny(t);
+    if (k == u"*")
+        return !TagOsobyWlasny(t) || !TagRodzinyWlasny(t);
+    return false;
+}
+
+bool DecyzjaWKontekscie(TDecyzjaTagu decyzja, const QString& kontekst)
+{
+    const QString k = WielkieAscii(Przytnij(kontekst));
+    if (k == u"FAM")
+        return decyzja == dtPomin || decyzja == dtZdarzenie || decyzja == dtNotatka;
+    return k == u"INDI" || k == u"*";
+}
+
+// ---------------------------------------------------------------- the frame
+
+TGedImporter::TGedImporter(TKroDb& db)
+    : db_(db)
+{
+}
+
+TGedImporter::~TGedImporter() = default;
+
+void TGedImporter::Wczytaj(const QString& nazwaPliku)
+{
+    plik_.Wczytaj(nazwaPliku);
+    const QFileInfo fi(nazwaPliku);
+    folder_ = QDir::cleanPath(fi.absolutePath()) + u'/';
+    Uwaga(Formatuj(rsLogPlik, {fi.fileName()}));
+    Uwaga(Formatuj(rsLogWersja, {plik_.Wersja()}));
+    Uwaga(Formatuj(rsLogKodowanie, {plik_.Kodowanie()}));
+    Uwaga(Formatuj(rsLogProgram, {plik_.SystemZrodlowy()}));
+    for (const QString& o : plik_.Ostrzezenia())
+        Uwaga(Formatuj(rsLogUwaga, {o}));
+}
+
+void TGedImporter::WczytajBajty(const QByteArray& bajty, const QString& nazwaPliku, const QString& folder)
+{
+    plik_.WczytajBajty(bajty, nazwaPliku);
+    folder_ = folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath()) + u'/';
+    Uwaga(Formatuj(rsLogPlik, {QFileInfo(nazwaPliku).fileName()}));
+    Uwaga(Formatuj(rsLogWersja, {plik_.Wersja()}));
+    Uwaga(Formatuj(rsLogKodowanie, {plik_.Kodowanie()}));
+    Uwaga(Formatuj(rsLogProgram, {plik_.SystemZrodlowy()}));
+    for (const QString& o : plik_.Ostrzezenia())
+        Uwaga(Formatuj(rsLogUwaga, {o}));
+}
+
+void TGedImporter::Etap(const QString& nazwa)
+{
+    if (PoEtapie)
+        PoEtapie(nazwa);
+}
+
+void TGedImporter::Importuj()
+{
+    if (!plik_.Korzen() || plik_.Korzen()->Podwezly().Pusty())
+        throw EKroGedImport(rsNajpierwWczytaj);
+    db_.ZacznijBlok();
+    try {
+        idZrodel_ = std::make_unique<TIdentyfikatoryTabeli>(db_, QStringLiteral("source"), QStringLiteral("src"));
+        idCytowan_ = std::make_unique<TIdentyfikatoryTabeli>(db_, QStringLiteral("citation"), QStringLiteral("cit"));
+        idMediow_ = std::make_unique<TIdentyfikatoryTabeli>(db_, QStringLiteral("media"), QStringLiteral("med"));
+        CzytajNotatki();
+        ImportujPochodzenieDzieci();
+        Etap(rsEtapPochodzenie);
+        ImportujDokumenty();
+        Etap(rsEtapMedia);
+        ImportujZrodla();
+        Etap(rsEtapZrodla);
+        ImportujOsoby();
+        Etap(rsEtapOsoby);
+        ImportujRodziny();
+        Etap(rsEtapRodziny);
+        UporzadkujZwiazki();
+        Etap(rsEtapKolejnosc);
+        UporzadkujSluby(db_, 0);
+        Etap(rsEtapSluby);
+        if (db_.TabelaIstnieje(QStringLiteral("archive_item"))) {
+            qint32 powiazane = 0;
+            PrzeniesZawodyDoSlownika(db_, powiazane);
+            Etap(rsEtapZawody);
+        }
+        if (db_.KolumnaIstnieje(QStringLiteral("media"), QStringLiteral("source_id"))) {
+            UstalWlascicieliPlikow();
+            Etap(rsEtapWlasciciele);
+        }
+        db_.ZakonczBlok();
+    } catch (...) {
+        db_.WycofajBlok();
+        throw;
+    }
+    Etap(rsEtapZatwierdzenie);
+}
+
+QString TGedImporter::RaportImportu() const
+{
+    QStringList w;
+    w << rsRapNaglowek.Tekst();
+    w << WierszRaportu(rsRapOsoby, l_.OsobWPliku, l_.OsobWBazie);
+    w << WierszRaportu(rsRapRodziny, l_.RodzinWPliku, l_.ZwiazkowWBazie);
+    w << WierszRaportu(rsRapZrodla, l_.ZrodelWPliku, l_.ZrodelWBazie);
+    w << WierszRaportu(rsRapDokumenty, l_.DokumentowWPliku, l_.DokumentowWBazie);
+    w << QString();
+    w << Formatuj(rsRapNazwiska, {l_.Nazwisk}) << Formatuj(rsRapZdarzenia, {l_.Zdarzen})
+      << Formatuj(rsRapPola, {l_.Pol}) << Formatuj(rsRapCytowania, {l_.Cytowan})
+      << Formatuj(rsRapPartnerzy, {l_.Partnerow}) << Formatuj(rsRapDzieci, {l_.Dzieci})
+      << Formatuj(rsRapMiejsca, {l_.Miejsc});
+    if (l_.NazwObcych >= 1)
+        w << Formatuj(rsRapNazwyObce, {l_.NazwObcych});
+    w << Formatuj(rsRapOdnosniki, {l_.Odnosnikow}) << Formatuj(rsRapBezPliku, {l_.BezPliku});
+    w << QString();
+    w << Formatuj(rsRapDatyPewne, {l_.DatPewnych}) << Formatuj(rsRapDatyPrzed, {l_.DatPrzed})
+      << Formatuj(rsRapDatyPo, {l_.DatPo}) << Formatuj(rsRapDatyOkolo, {l_.DatOkolo})
+      << Formatuj(rsRapDatyZakres, {l_.DatZakres}) << Formatuj(rsRapDatySzacowane, {l_.DatSzacowanych})
+      << Formatuj(rsRapNierozpoznane, {l_.DatNierozpoznanych});
+    if (l_.ZMapowania >= 1)
+        w << QString() << Formatuj(rsRapMapowanie, {l_.ZMapowania});
+    QString wynik;
+    for (const QString& linia : w)
+        wynik += linia + u'\n';
+    return wynik;
+}
+
+// ---------------------------------------------------------------- notes
+
+void TGedImporter::CzytajNotatki()
+{
+    for (const TGedNode* r : plik_.Korzen()->Podwezly()) {
+        if (r->Tag() != u"NOTE" && r->Tag() != u"SNOTE")
+            continue;
+        const QString x = r->Xref();
+        if (!x.isEmpty())
+            notatki_.insert(x, Przytnij(r->Wartosc()));
+    }
+}
+
+QString TGedImporter::TekstNotatki(const TGedNode* notatka) const
+{
+    const QString v = Przytnij(notatka->Wartosc());
+    if (!notatki_.isEmpty()) {
+        auto it = notatki_.constFind(v);
+        if (it != notatki_.constEnd())
+            return *it;
+    }
+    return v;
+}
+
+QStringList TGedImporter::Notatki(const TGedNode* wezel) const
+{
+    QStringList wynik;
+    if (!wezel)
+        return wynik;
+    for (const TGedNode* d : wezel->Podwezly())
+        if (d->Tag() == u"NOTE" || d->Tag() == u"SNOTE")
+            wynik.append(TekstNotatki(d));
+    return wynik;
+}
+
+// ---------------------------------------------------------------- individuals
+
+void TGedImporter::ImportujPochodzenieDzieci()
+{
+    for (const TGedNode* indi : plik_.Korzen()->Podwezly()) {
+        if (indi->Tag() != u"INDI")
+            continue;
+        const QString x = indi->Xref();
+        wszystkieOsoby_.insert(x);
+        for (const TGedNode* famc : indi->Podwezly()) {
+            if (famc->Tag() != u"FAMC")
+                continue;
+            const QString pedi = MaleLitery(W(famc, QStringLiteral("PEDI")));
+            if (pedi.isEmpty())
+                continue;
+            const int r = pedi == u"adopted" ? 1 : (pedi == u"foster" || pedi == u"sealing") ? 2 : 0;
+            const QString klucz = x + u'|' + Przytnij(famc->Wartosc());
+            if (!pochodzenie_.contains(klucz))
+                pochodzenie_.insert(klucz, r);
+        }
+    }
+}
+
+void TGedImporter::ImportujOsoby()
+{
+    for (const TGedNode* indi : plik_.Korzen()->Podwezly())
+        if (indi->Tag() == u"INDI")
+            ImportujOsobe(indi);
+    // Associations to persons further down the file.
+    for (const TRolaOdlozona& r : odlozoneRole_) {
+        const qint64 osoba = osoby_.value(r.Xref, 0);
+        if (osoba <= 0 && Pusty(r.Tekst))
+            continue;
+        db_.WykonajZ(QStringLiteral("INSERT INTO event_role(event_id, person_id, person_text, role, note, sort_order) "
+                                    "VALUES (?, ?, ?, ?, ?, ?)"),
+            {ParamLiczba(r.Zdarzenie), ParamIdLubNull(osoba), ParamTekstPola(r.Tekst), ParamTekst(r.Rola),
+                ParamTekstPola(r.Notatka), ParamLiczba(r.Kolejnosc)});
+    }
+    odlozoneRole_.clear();
+}
+
+QString TGedImporter::Identyfikator(const TGedNode* indi, const QString& xref, QString& srcId)
+{
+    srcId = xref;
+    QString id = W(indi, QStringLiteral("_UID"));
+    if (id.isEmpty())
+        id = W(indi, QStringLiteral("UID"));
+    if (id.isEmpty()) {
+        const QString refn = W(indi, QStringLiteral("REFN"));
+        if (WygladaNaUuid(refn))
+            id = refn;
+    }
+    if (!uuidyWczytane_) {
+        uuidyWczytane_ = true;
+        for (auto w = db_.Wiersze(QStringLiteral("SELECT uuid FROM person")); !w->KoniecWierszy; w->Dalej())
+            uuidyOsob_.insert(w->PoleNr(0).JakoTekst());
+    }
+    if (!id.isEmpty()) {
+        id = MaleLitery(id);
+        if (!uuidyOsob_.contains(id)) {
+            uuidyOsob_.insert(id);
+            return id;
+        }
+        Uwaga(Formatuj(rsLogPowtorzonyUid, {xref, id}));
+        srcId = id;
+    }
+    QString nowy;
+    do
+        nowy = NowyId();
+    while (uuidyOsob_.contains(nowy));
+    uuidyOsob_.insert(nowy);
+    return nowy;
+}
+
+void TGedImporter::ImportujOsobe(const TGedNode* indi)
+{
+    ++l_.OsobWPliku;
+    const QString xref = indi->Xref();
+    TFormyOsoby formy;
+
+    QString plec = WielkieAscii(W(indi, QStringLiteral("SEX")));
+    if (plec != u"M" && plec != u"F")
+        plec = QStringLiteral("U");
+    const bool zgon = indi->ZnajdzPodwezel(QStringLiteral("DEAT")) != nullptr;
+    QString stan = KodStanuZZgonu(zgon);
+    if (!zgon && WielkieAscii(W(indi, QStringLiteral("_LIVING"))) == u"Y")
+        stan = QStringLiteral("living");
+    QString srcId;
+    const QString uuid = Identyfikator(indi, xref, srcId);
+    QString notatka;
+    for (const QString& n : Notatki(indi))
+        Dopisz(notatka, n);
+
+    db_.WykonajZ(QStringLiteral(
+                     "INSERT INTO person(uuid, sex, life_status, note, src_system, src_id) VALUES (?, ?, ?, ?, ?, ?)"),
+        {ParamTekst(uuid), ParamTekst(plec), ParamTekst(stan), ParamTekstLubNull(notatka), ParamTekst(kGedcom),
+            ParamTekst(srcId)});
+    const qint64 osoba = db_.OstatniId();
+    ++l_.OsobWBazie;
+    osoby_.insert(xref, osoba);
+    if (zgon)
+        zmarli_.insert(osoba);
+    else
+        zmarli_.remove(osoba);
+
+    // Names, first pass: the married and the alias surname.
+    QString poMezu, inne;
+    for (const TGedNode* n : indi->Podwezly()) {
+        if (n->Tag() != u"NAME")
+            continue;
+        const QString marnm = W(n, QStringLiteral("_MARNM"));
+        if (!marnm.isEmpty())
+            poMezu = marnm;
+        const QString aka = W(n, QStringLiteral("_AKA"));
+        if (!aka.isEmpty())
+            inne = aka;
+        const QString typ = MaleLitery(W(n, QStringLiteral("TYPE")));
+        if (typ == u"married" || typ == u"aka") {
+            QString nazwisko = W(n, QStringLiteral("SURN"));
+            if (nazwisko.isEmpty()) {
+                QString imiona;
+                RozbierzNazweGed(n->Wartosc(), imiona, nazwisko);
+            }
+            (typ == u"married" ? poMezu : inne) = nazwisko;
+        }
+    }
+
+    // Second pass: the rows.
+    bool pierwsza = true;
+    for (const TGedNode* n : indi->Podwezly()) {
+        if (n->Tag() != u"NAME")
+            continue;
+        for (const TGedNode* tran : n->Podwezly())
+            if (tran->Tag() == u"TRAN" && !W(tran, QStringLiteral("LANG")).isEmpty())
+                DodajFormeOsoby(formy, tran, JezykZGedcom(W(tran, QStringLiteral("LANG"))),
+                    WielkieAscii(W(tran, QStringLiteral("_ALWAYS"))) == u"Y", xref);
+        const QString typTekst = W(n, QStringLiteral("TYPE"));
+        QString jezyk;
+        bool zawsze = false;
+        if (!pierwsza && CzytajTypTlumaczenia(typTekst, jezyk, zawsze)) {
+            DodajFormeOsoby(formy, n, jezyk, zawsze, xref);
+            continue;
+        }
+        QString imiona, nazwisko;
+        RozbierzNazweGed(n->Wartosc(), imiona, nazwisko);
+        const QString givn = W(n, QStringLiteral("GIVN")), surn = W(n, QStringLiteral("SURN"));
+        if (!givn.isEmpty())
+            imiona = givn;
+        if (!surn.isEmpty())
+            nazwisko = surn;
+        QString imie1, imie2;
+        RozdzielImiona(imiona, imie1, imie2);
+        QString rodzaj = QStringLiteral("birth");
+        if (!pierwsza) {
+            const QString typ = MaleLitery(typTekst);
+            if (typ == u"married" && !poMezu.isEmpty())
+                continue;
+            if (typ == u"aka" && !inne.isEmpty())
+                continue;
+            if (typ == u"married")
+                rodzaj = typ;
+            else if (typ == u"other" && !W(Pod(n, QStringLiteral("TYPE")), QStringLiteral("PHRASE")).isEmpty())
+                rodzaj = MaleLitery(W(Pod(n, QStringLiteral("TYPE")), QStringLiteral("PHRASE")));
+            else if (typ.isEmpty() || typ == u"other")
+                rodzaj = QStringLiteral("alias");
+            else
+                rodzaj = typ;
+        }
+        QString rodowe;
+        if (pierwsza) {
+            if (!poMezu.isEmpty()) {
+                rodowe = nazwisko;
+                nazwisko = poMezu;
+            } else if (!inne.isEmpty()) {
+                rodowe = inne;
+            }
+        }
+        QString notatkaNazwy;
+        for (const QString& t : Notatki(n))
+            Dopisz(notatkaNazwy, t);
+        db_.WykonajZ(QStringLiteral("INSERT INTO person_name(person_id, name_type, given1, given2, surname, maiden, "
+                                    "surname_pre, suffix, is_primary, note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {ParamLiczba(osoba), ParamTekst(rodzaj), ParamTekstLubNull(imie1), ParamTekstLubNull(imie2),
+                ParamTekstLubNull(nazwisko), ParamTekstLubNull(rodowe), ParamTekstLubNull(W(n, QStringLiteral("SPFX"))),
+                ParamTekstLubNull(W(n, QStringLiteral("NSFX"))), ParamLiczba(pierwsza ? 1 : 0),
+                ParamTekstLubNull(notatkaNazwy)});
+        ++l_.Nazwisk;
+        pierwsza = false;
+    }
+    if (pierwsza) {
+        db_.WykonajZ(QStringLiteral("INSERT INTO person_name(person_id, name_type, is_primary) VALUES (?, 'birth', 1)"),
+            {ParamLiczba(osoba)});
+        ++l_.Nazwisk;
+        Uwaga(Formatuj(rsLogOsobaBezNazwiska, {xref}));
+    }
+    if (!formy.isEmpty()) {
+        try {
+            ZapiszFormyOsoby(db_, osoba, formy);
+        } catch (const std::exception& e) {
+            Uwaga(Formatuj(rsLogFormyOdrzucone, {xref, QString::fromUtf8(e.what())}));
+        }
+    }
+
+    for (const TGedNode* d : indi->Podwezly()) {
+        if (ImportujFakt(d, osoba))
+            continue;
+        const QString typ = TypZdarzeniaOsoby(d->Tag());
+        if (!typ.isEmpty())
+            ImportujZdarzenie(QStringLiteral("person"), osoba, typ, d, xref);
+        else
+            ImportujNieznanyTag(d, QStringLiteral("INDI"), osoba, xref);
+    }
+    ImportujCytowania(indi, QStringLiteral("person"), osoba);
+    ImportujOdnosnikiDokumentow(indi, QStringLiteral("person"), osoba, xref);
+}
+
+void TGedImporter::DodajFormeOsoby(
+    TFormyOsoby& formy, const TGedNode* wezel, const QString& jezyk, bool zawsze, const QString& xref)
+{
+    bool ok = false;
+    const QString kod = KodJezykaZapisu(jezyk, &ok);
+    if (!ok || kod.isEmpty()) {
+        Uwaga(Formatuj(rsLogFormaNieznanyJezyk, {xref, jezyk}));
+        return;
+    }
+    for (const TFormaOsoby& f : formy)
+        if (f.Jezyk == kod)
+            return;
+    QString imiona, nazwisko;
+    RozbierzNazweGed(wezel->Wartosc(), imiona, nazwisko);
+    const QString givn = W(wezel, QStringLiteral("GIVN")), surn = W(wezel, QStringLiteral("SURN"));
+    if (!givn.isEmpty())
+        imiona = givn;
+    if (!surn.isEmpty())
+        nazwisko = surn;
+    TFormaOsoby f;
+    f.Jezyk = kod;
+    RozdzielImiona(imiona, f.Imie1, f.Imie2);
+    f.Nazwisko = Przytnij(nazwisko);
+    f.Rodowe = W(wezel, QStringLiteral("_MAIDEN"));
+    if (f.Imie1.isEmpty() && f.Nazwisko.isEmpty() && f.Rodowe.isEmpty())
+        return;
+    f.Wymuszona = zawsze;
+    for (const TFormaOsoby& g : formy)
+        if (g.Wymuszona)
+            f.Wymuszona = false;
+    formy.append(f);
+}
+
+bool TGedImporter::ImportujFakt(const TGedNode* wezel, qint64 osoba)
+{
+    const QString& tag = wezel->Tag();
+    QString klucz = PoleZTagu(tag);
+    const bool fact = tag == u"FACT";
+    if (klucz.isEmpty() && (fact || tag == u"EVEN")) {
+        const QString typ = W(wezel, QStringLiteral("TYPE"));
+        if (!typ.isEmpty() && KodZdarzenia(typ) == typ) {
+            const QString k = KodPola(typ);
+            if (fact || k != typ)
+                klucz = k;
+        }
+    }
+    if (klucz.isEmpty() && fact) {
+        klucz = QStringLiteral("description");
+        Uwaga(rsLogFactBezType);
+    }
+    return !klucz.isEmpty() && ImportujAtrybut(osoba, klucz, wezel);
+}
+
+bool TGedImporter::ImportujAtrybut(qint64 osoba, const QString& klucz, const TGedNode* wezel)
+{
+    if (!wezel || osoba <= 0 || Pusty(klucz))
+        return false;
+    QString wartosc = Przytnij(wezel->Wartosc());
+    if (WielkieAscii(wartosc) == u"Y")
+        wartosc.clear();
+    const TKroDate data = CzytajDateWezla(wezel);
+    QString notatka;
+    for (const QString& n : Notatki(wezel))
+        Dopisz(notatka, n);
+    if (wartosc.isEmpty() && notatka.isEmpty()) {
+        Uwaga(Formatuj(rsLogPoleBezTresci, {wezel->Tag()}));
+        return false;
+    }
+    const TGedNode* plac = wezel->ZnajdzPodwezel(QStringLiteral("PLAC"));
+    const qint64 miejsce = plac ? MiejsceDlaNazwy(plac->Wartosc()) : 0;
+    if (miejsce > 0) {
+        WspolrzedneMiejsca(miejsce, plac);
+        NazwyObceMiejsca(miejsce, plac);
+    }
+    const bool pusta = DataPusta(data);
+    db_.WykonajZ(QStringLiteral("INSERT INTO person_attr(person_id, attr_key, attr_value, place_id, date_y, date_m, "
+                                "date_d, date_qual, date_sort, date_cal, date_dual, note, sort_order) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+        {ParamLiczba(osoba), ParamTekst(Przytnij(klucz)), ParamTekstLubNull(wartosc), ParamIdLubNull(miejsce),
+            ParamIdLubNull(data.Rok), ParamIdLubNull(data.Miesiac), ParamIdLubNull(data.Dzien),
+            ParamTekst(pusta ? QStringLiteral("unknown") : KodKwalifikatora(data.Kwalifikator)),
+            data.Rok > 0 ? ParamLiczba(DataSort(data)) : ParamNull(), ParamTekst(KodKalendarza(data.Kalendarz)),
+            ParamLiczba(data.Podwojna && DataPrzeliczalna(data) ? 1 : 0), ParamTekstLubNull(notatka)});
+    const qint64 id = db_.OstatniId();
+    const TOcenaFaktu ocena
+        = OcenaFaktuZGedcom(W(wezel, QStringLiteral("_FSTATUS")), QString(), W(wezel, QStringLiteral("_PROOF")));
+    if (ocena.Wczytana)
+        ZapiszOceneFaktu(db_, QStringLiteral("person_attr"), id, ocena);
+    ++l_.Pol;
+    PoliczDate(data);
+    return true;
+}
+
+const TGedImporter::TMapowanie& TGedImporter::DecyzjaDlaTagu(const QString& tag, const QString& kontekst)
+{
+    static const TMapowanie kBrak;
+    const QString t = WielkieAscii(Przytnij(tag));
+    if (t.isEmpty())
+        return kBrak;
+    if (tabelaMapowan_ < 0)
+        tabelaMapowan_ = db_.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
+                                                    "name = 'ged_tag_map'"),
+                             {})
+            > 0;
+    if (!tabelaMapowan_)
+        return kBrak;
+    const QString klucz = t + u'\n' + kontekst;
+    auto it = mapowania_.constFind(klucz);
+    if (it != mapowania_.constEnd())
+        return *it;
+    TMapowanie m;
+    m.Jest
+        = MapowanieZnacznika(db_, t, kontekst, m.Decyzja, m.Cel, m.Etykieta) && DecyzjaWKontekscie(m.Decyzja, kontekst);
+    return *mapowania_.insert(klucz, m);
+}
+
+bool TGedImporter::ImportujNieznanyTag(
+    const TGedNode* wezel, const QString& kontekst, qint64 wlasciciel, const QString& xref)
+{
+    if (wlasciciel <= 0 || !KontekstMapowalny(wezel->Tag(), kontekst))
+        return false;
+    const TMapowanie& m = DecyzjaDlaTagu(wezel->Tag(), kontekst);
+    if (!m.Jest)
+        return false;
+    const bool osoba = kontekst == u"INDI";
+    const QString cel = Przytnij(m.Cel);
+    bool zrobione = false;
+    switch (m.Decyzja) {
+    case dtPomin:
+        zrobione = true;
+        break;
+    case dtZdarzenie:
+        if (!cel.isEmpty())
+            zrobione = ImportujZdarzenie(
+                           osoba ? QStringLiteral("person") : QStringLiteral("union"), wlasciciel, cel, wezel, xref)
+                > 0;
+        break;
+    case dtAtrybut:
+        if (!cel.isEmpty() && osoba)
+            zrobione = ImportujAtrybut(wlasciciel, cel, wezel);
+        break;
+    case dtNotatka: {
+        QString tekst = Przytnij(wezel->Wartosc());
+        if (tekst.isEmpty()) {
+            const QStringList n = Notatki(wezel);
+            tekst = n.isEmpty() ? QString() : Przytnij(n.first());
+        }
+        if (tekst.isEmpty())
+            break;
+        const QString etykieta = Przytnij(m.Etykieta);
+        const QString linia = (etykieta.isEmpty() ? wezel->Tag() : etykieta) + QStringLiteral(": ") + tekst;
+        db_.WykonajZ(osoba ? QStringLiteral("UPDATE person SET note = TRIM(COALESCE(note || CHAR(10), '') || ?) "
+                                            "WHERE id = ?")
+                           : QStringLiteral("UPDATE union_rec SET note = TRIM(COALESCE(note || CHAR(10), '') || ?) "
+                                            "WHERE id = ?"),
+            {ParamTekst(linia), ParamLiczba(wlasciciel)});
+        zrobione = true;
+        break;
+    }
+    case dtNazwisko: {
+        const QString wartosc = Przytnij(wezel->Wartosc());
+        if (wartosc.isEmpty() || !osoba)
+            break;
+        const QString etykieta = Przytnij(m.Etykieta);
+        db_.WykonajZ(QStringLiteral("INSERT INTO person_name(person_id, surname, name_type, is_primary) VALUES (?, ?, "
+                                    "?, 0)"),
+            {ParamLiczba(wlasciciel), ParamTekst(wartosc),
+                ParamTekst(etykieta.isEmpty() ? QStringLiteral("aka") : etykieta)});
+        ++l_.Nazwisk;
+        zrobione = true;
+        break;
+    }
+    }
+    if (zrobione)
+        ++l_.ZMapowania;
+    return zrobione;
+}
+
+// ---------------------------------------------------------------- families
+
+void TGedImporter::ImportujRodziny()
+{
+    for (const TGedNode* fam : plik_.Korzen()->Podwezly())
+        if (fam->Tag() == u"FAM")
+            ImportujRodzine(fam);
+}
+
+void TGedImporter::ImportujRodzine(const TGedNode* fam)
+{
+    ++l_.RodzinWPliku;
+    const QString xref = fam->Xref();
+    QString rodzaj = fam->ZnajdzPodwezel(QStringLiteral("MARR")) ? QStringLiteral("marriage")
+        : fam->ZnajdzPodwezel(QStringLiteral("ENGA"))            ? QStringLiteral("engagement")
+                                                                 : QStringLiteral("unknown");
+    QString status = fam->ZnajdzPodwezel(QStringLiteral("DIV")) ? QStringLiteral("ended_divorce")
+        : fam->ZnajdzPodwezel(QStringLiteral("ANUL"))           ? QStringLiteral("annulled")
+                                                                : QStringLiteral("unknown");
+    bool zStatusu = false;
+    const QString st = MaleLitery(W(fam, QStringLiteral("_STATUS")));
+    static const QStringList kStatusy
+        = {QStringLiteral("ongoing"), QStringLiteral("ended_divorce"), QStringLiteral("ended_death"),
+            QStringLiteral("separated"), QStringLiteral("annulled"), QStringLiteral("unknown")};
+    if (kStatusy.contains(st)) {
+        status = st;
+        zStatusu = true;
+    }
+    QString notatka;
+    for (const QString& n : Notatki(fam)) {
+        const QString t = Przytnij(n);
+        if (JestOpisemZwiazku(t)) {
+            QString r = rodzaj, s = status;
+            if (CzytajOpisZwiazku(t.mid(t.indexOf(u':') + 1), r, s)) {
+                rodzaj = r;
+                status = s;
+                continue;
+            }
+        }
+        Dopisz(notatka, t);
+    }
+    db_.WykonajZ(QStringLiteral("INSERT INTO union_rec(uuid, union_kind, union_status, is_engaged, note, src_system, "
+                                "src_id) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {ParamTekst(NowyId()), ParamTekst(rodzaj), ParamTekst(status),
+            ParamLiczba(fam->ZnajdzPodwezel(QStringLiteral("ENGA")) ? 1 : 0), ParamTekstLubNull(notatka),
+            ParamTekst(kGedcom), ParamTekst(xref)});
+    const qint64 zwiazek = db_.OstatniId();
+    ++l_.ZwiazkowWBazie;
+    rodziny_.insert(xref, zwiazek);
+
+    const bool partnerzy = rodzaj == u"informal" || rodzaj == u"engagement";
+    bool zmarly = false;
+    for (const TGedNode* p : fam->Podwezly()) {
+        const bool maz = p->Tag() == u"HUSB";
+        if (!maz && p->Tag() != u"WIFE")
+            continue;
+        const QString v = Przytnij(p->Wartosc());
+        const qint64 osoba = osoby_.value(v, 0);
+        if (osoba <= 0) {
+            Uwaga(Formatuj(rsLogNieznanaOsoba, {xref, v}));
+            continue;
+        }
+        // Every partner is a person of this import: its partnerships so far
+        // are the ones counted here.
+        const int seq = ++partnerstwa_[osoba];
+        db_.WykonajZ(QStringLiteral("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, ?, ?)"),
+            {ParamLiczba(zwiazek), ParamLiczba(osoba),
+                ParamTekst(partnerzy ? QStringLiteral("partner")
+                        : maz        ? QStringLiteral("husband")
+                                     : QStringLiteral("wife")),
+                ParamLiczba(seq)});
+        ++l_.Partnerow;
+        zmarly = zmarly || zmarli_.contains(osoba);
+    }
+    if (!zStatusu && status == u"unknown" && (rodzaj == u"marriage" || rodzaj == u"informal" || rodzaj == u"unknown")
+        && zmarly)
+        db_.WykonajZ(
+            QStringLiteral("UPDATE union_rec SET union_status = 'ended_death' WHERE id = ?"), {ParamLiczba(zwiazek)});
+
+    int nr = 0;
+    for (const TGedNode* c : fam->Podwezly()) {
+        if (c->Tag() != u"CHIL")
+            continue;
+        const QString v = Przytnij(c->Wartosc());
+        const qint64 osoba = osoby_.value(v, 0);
+        if (osoba <= 0) {
+            Uwaga(Formatuj(rsLogNieznaneDziecko, {xref, v}));
+            continue;
+        }
+        QString rel = QStringLiteral("birth");
+        auto it = pochodzenie_.constFind(v + u'|' + xref);
+        if (it != pochodzenie_.constEnd() && *it == 1)
+            rel = QStringLiteral("adopted");
+        else if (it != pochodzenie_.constEnd() && *it == 2)
+            rel = QStringLiteral("foster");
+        db_.WykonajZ(QStringLiteral("INSERT INTO child_link(union_id, person_id, rel_father, rel_mother, sort_order) "
+                                    "VALUES (?, ?, ?, ?, ?)"),
+            {ParamLiczba(zwiazek), ParamLiczba(osoba), ParamTekst(rel), ParamTekst(rel), ParamLiczba(++nr)});
+        ++l_.Dzieci;
+    }
+    for (const TGedNode* d : fam->Podwezly()) {
+        const QString typ = TypZdarzeniaPary(d->Tag());
+        if (!typ.isEmpty())
+            ImportujZdarzenie(QStringLiteral("union"), zwiazek, typ, d, xref);
+        else if (!TagRodzinyWlasny(d->Tag()))
+            ImportujNieznanyTag(d, QStringLiteral("FAM"), zwiazek, xref);
+    }
+    ImportujCytowania(fam, QStringLiteral("union"), zwiazek);
+    ImportujOdnosnikiDokumentow(fam, QStringLiteral("union"), zwiazek, xref);
+}
+
+void TGedImporter::UporzadkujZwiazki()
+{
+    db_.Wykonaj(QStringLiteral(
+        "WITH daty AS (  SELECT union_id, MIN(date_sort) AS ds FROM event  WHERE union_id IS NOT NULL AND scope = "
+        "'union'  AND date_sort IS NOT NULL  GROUP BY union_id), kolejnosc AS (  SELECT up.id AS wiersz,         "
+        "ROW_NUMBER() OVER (PARTITION BY up.person_id                            ORDER BY COALESCE(d.ds, 99999999), "
+        "up.union_id) AS nr  FROM union_partner up  LEFT JOIN daty d ON d.union_id = up.union_id) UPDATE "
+        "union_partner SET seq = kolejnosc.nr FROM kolejnosc WHERE kolejnosc.wiersz = union_partner.id AND "
+        "union_partner.seq IS NOT kolejnosc.nr"));
+}
+
+// ---------------------------------------------------------------- events, dates, places
+
+TKroDate TGedImporter::CzytajDateWezla(const TGedNode* wezel)
+{
+    TKroDate d;
+    WyczyscDate(d);
+    const TGedNode* data = wezel ? wezel->ZnajdzPodwezel(QStringLiteral("DATE")) : nullptr;
+    if (!data)
+        return d;
+    const QString v = data->Wartosc();
+    if (CzytajDateGedcom(v, d)) {
+        const QString fraza = W(data, QStringLiteral("PHRASE"));
+        if (!fraza.isEmpty() && RozpoznajDateDwustylowa(d, fraza))
+            d.Podwojna = true;
+        return d;
+    }
+    if (RokZOpisuDaty(v, d)) {
+        Uwaga(Formatuj(rsLogDataTekstem, {Przytnij(v), d.Rok}));
+        return d;
+    }
+    Uwaga(Formatuj(rsLogDataNieznana, {Przytnij(v)}));
+    return d;
+}
+
+void TGedImporter::PoliczDate(const TKroDate& d)
+{
+    if (DataPusta(d))
+        return;
+    if (d.Rok == 0 && !d.Tekst.isEmpty()) {
+        ++l_.DatNierozpoznanych;
+        return;
+    }
+    switch (d.Kwalifikator) {
+    case gdqExact:
+        ++l_.DatPewnych;
+        break;
+    case gdqAbout:
+        ++l_.DatOkolo;
+        break;
+    case gdqBefore:
+        ++l_.DatPrzed;
+        break;
+    case gdqAfter:
+        ++l_.DatPo;
+        break;
+    case gdqBetween:
+    case gdqPeriod:
+        ++l_.DatZakres;
+        break;
+    case gdqEstimated:
+    case gdqCalculated:
+        ++l_.DatSzacowanych;
+        break;
+    default:
+        ++l_.DatNierozpoznanych;
+    }
+}
+
+qint64 TGedImporter::MiejsceDlaNazwy(const QString& tekst)
+{
+    const QString t = Przytnij(tekst);
+    if (t.isEmpty())
+        return 0;
+    auto it = miejsca_.constFind(t);
+    if (it != miejsca_.constEnd())
+        return *it;
+    if (!miejscaWczytane_) {
+        // The family's place names, once: the first place of each name, and
+        // the place of each alternate name (primary rows first).
+        miejscaWczytane_ = true;
+        for (auto w = db_.Wiersze(QStringLiteral("SELECT id, name FROM place WHERE name IS NOT NULL ORDER BY id"));
+             !w->KoniecWierszy; w->Dalej()) {
+            const QString n = w->PoleNr(1).JakoTekst();
+            if (!nazwyMiejsc_.contains(n))
+                nazwyMiejsc_.insert(n, w->PoleNr(0).JakoLiczba64());
+        }
+        for (auto w = db_.Wiersze(QStringLiteral("SELECT place_id, name FROM place_name WHERE name IS NOT NULL AND "
+                                                 "place_id IS NOT NULL ORDER BY is_primary DESC, id"));
+             !w->KoniecWierszy; w->Dalej()) {
+            const QString n = w->PoleNr(1).JakoTekst();
+            if (!nazwyObceMiejsc_.contains(n))
+                nazwyObceMiejsc_.insert(n, w->PoleNr(0).JakoLiczba64());
+        }
+    }
+    qint64 id = nazwyMiejsc_.value(t, 0);
+    if (id <= 0)
+        id = nazwyObceMiejsc_.value(t, 0);
+    if (id <= 0) {
+        db_.WykonajZ(QStringLiteral("INSERT INTO place(uuid, name, src_system) VALUES (?, ?, ?)"),
+            {ParamTekst(NowyId()), ParamTekst(t), ParamTekst(kGedcom)});
+        id = db_.OstatniId();
+        ++l_.Miejsc;
+        nazwyMiejsc_.insert(t, id);
+    }
+    miejsca_.insert(t, id);
+    return id;
+}
+
+void TGedImporter::WspolrzedneMiejsca(qint64 idMiejsca, const TGedNode* plac)
+{
+    const TGedNode* map = Pod(plac, QStringLiteral("MAP"));
+    if (idMiejsca <= 0 || !map)
+        return;
+    double lat = 0, lon = 0;
+    const QString tLat = W(map, QStringLiteral("LATI")), tLon = W(map, QStringLiteral("LONG"));
+    if (!CzytajWspolrzedna(tLat, lat) || !CzytajWspolrzedna(tLon, lon))
+        return;
+    if (lat < -90 || lat > 90 || lon < -180 || lon > 180) {
+        Uwaga(Formatuj(rsLogWspolrzedne, {Przytnij(plac->Wartosc()), tLat, tLon}));
+        return;
+    }
+    if (wspolrzedneZrobione_.contains(idMiejsca))
+        return;
+    wspolrzedneZrobione_.insert(idMiejsca);
+    db_.WykonajZ(QStringLiteral("UPDATE place SET lat = ?, lon = ?, coord_src = 'GEDCOM' WHERE id = ? AND lat IS NULL "
+                                "AND lon IS NULL"),
+        {ParamUlamek(lat), ParamUlamek(lon), ParamLiczba(idMiejsca)});
+}
+
+void TGedImporter::NazwyObceMiejsca(qint64 idMiejsca, const TGedNode* plac)
+{
+    if (idMiejsca <= 0 || !plac)
+        return;
+    for (const TGedNode* tran : plac->Podwezly()) {
+        if (WielkieAscii(Przytnij(tran->Tag())) != u"TRAN")
+            continue;
+        const QString nazwa = Przytnij(tran->Wartosc());
+        if (nazwa.isEmpty())
+            continue;
+        bool ok = false;
+        QString kod = KodJezykaZapisu(W(tran, QStringLiteral("LANG")), &ok);
+        if (!ok)
+            kod.clear();
+        const QString klucz = QString::number(idMiejsca) + u'\t' + nazwa + u'\t' + kod;
+        if (nazwyObceZrobione_.contains(klucz))
+            continue;
+        nazwyObceZrobione_.insert(klucz);
+        if (db_.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM place WHERE id = ? AND name = ?"),
+                {ParamLiczba(idMiejsca), ParamTekst(nazwa)})
+                > 0
+            || db_.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM place_name WHERE place_id = ? AND name = ? AND "
+                                          "COALESCE(lang, '') = ?"),
+                   {ParamLiczba(idMiejsca), ParamTekst(nazwa), ParamTekst(kod)})
+                > 0)
+            continue;
+        const qint64 pusty = kod.isEmpty()
+            ? 0
+            : db_.LiczbaZ(QStringLiteral("SELECT COALESCE((SELECT id FROM place_name WHERE place_id = ? AND name = ? "
+                                         "AND TRIM(COALESCE(lang, '')) = '' ORDER BY id LIMIT 1), 0)"),
+                {ParamLiczba(idMiejsca), ParamTekst(nazwa)});
+        if (pusty > 0)
+            db_.WykonajZ(
+                QStringLiteral("UPDATE place_name SET lang = ? WHERE id = ?"), {ParamTekst(kod), ParamLiczba(pusty)});
+        else
+            db_.WykonajZ(QStringLiteral("INSERT INTO place_name(place_id, name, lang, is_primary) VALUES (?, ?, ?, 0)"),
+                {ParamLiczba(idMiejsca), ParamTekst(nazwa), ParamTekstLubNull(kod)});
+        if (!nazwyObceMiejsc_.contains(nazwa))
+            nazwyObceMiejsc_.insert(nazwa, idMiejsca);
+        ++l_.NazwObcych;
+    }
+}
+
+qint64 TGedImporter::ImportujZdarzenie(
+    const QString& zakres, qint64 wlasciciel, const QString& typWejscia, const TGedNode* wezel, const QString& srcId)
+{
+    QString typ = typWejscia;
+    const TKroDate data = CzytajDateWezla(wezel);
+    const TGedNode* plac = wezel->ZnajdzPodwezel(QStringLiteral("PLAC"));
+    const QString miejsce = plac ? Przytnij(plac->Wartosc()) : QString();
+    const QString typTekst = W(wezel, QStringLiteral("TYPE"));
+    QString opis = typTekst;
+    QString notatka;
+    if (typ == u"other" && !typTekst.isEmpty()) {
+        const QString kod = KodZdarzenia(typTekst);
+        if (kod != typTekst) {
+            typ = kod;
+            opis.clear();
+        }
+    }
+    if (typ == u"marriage") {
+        QString kod = KodZdarzenia(typTekst);
+        if (!CzySlubSzczegolowy(kod))
+            kod = RodzajSlubuZOpisu(typTekst);
+        if (!kod.isEmpty()) {
+            typ = kod;
+            opis.clear();
+        }
+    }
+    bool pierwszaNotatka = true, role = false, tresc = false, czytane = false;
+    for (const TGedNode* d : wezel->Podwezly()) {
+        const QString& t = d->Tag();
+        czytane = czytane || CzytanyWZdarzeniu(t);
+        if (t == u"NOTE" || t == u"SNOTE") {
+            const QString n = TekstNotatki(d);
+            TNotatkaEksportu rodzaj;
+            if (JestNotatkaRol(n, rodzaj)) {
+                role = true;
+                continue;
+            }
+            if (pierwszaNotatka) {
+                DolaczTekst(opis, n, false);
+                pierwszaNotatka = false;
+            } else {
+                Dopisz(notatka, n);
+            }
+        } else if (t == u"ASSO" || t == u"_GODP" || t == u"_WITN") {
+            role = true;
+        } else if (t == u"ADDR" || t == u"AGNC" || t == u"_OCCU" || t == u"SOUR" || t == u"OBJE" || t == u"_PHOTO") {
+            tresc = true;
+        }
+    }
+    const QString wartosc = Przytnij(wezel->Wartosc());
+    if (!wartosc.isEmpty() && WielkieAscii(wartosc) != u"Y")
+        DolaczTekst(opis, wartosc, true);
+
+    if (DataPusta(data) && miejsce.isEmpty() && opis.isEmpty()) {
+        static const QSet<QString> kBezSzczegolow = {QStringLiteral("death"), QStringLiteral("marriage"),
+            QStringLiteral("divorce"), QStringLiteral("annulment"), QStringLiteral("engagement")};
+        if (kBezSzczegolow.contains(typ) && !czytane)
+            return 0;
+        if (!JestZdarzeniemKluczowym(typ) && !role && !tresc)
+            return 0;
+    }
+    const qint64 idMiejsca = MiejsceDlaNazwy(miejsce);
+    if (idMiejsca > 0) {
+        WspolrzedneMiejsca(idMiejsca, plac);
+        NazwyObceMiejsca(idMiejsca, plac);
+    }
+    const bool osoba = zakres == u"person";
+    TKroParamy p = {ParamTekst(NowyId()), ParamTekst(typ), ParamTekst(zakres),
+        osoba ? ParamLiczba(wlasciciel) : ParamNull(), osoba ? ParamNull() : ParamLiczba(wlasciciel)};
+    p += ParametryDaty(data);
+    p += {ParamIdLubNull(idMiejsca), idMiejsca > 0 ? ParamNull() : ParamTekstLubNull(miejsce), ParamTekstLubNull(opis),
+        ParamTekstLubNull(notatka), ParamTekst(kGedcom), ParamTekst(srcId)};
+    db_.WykonajZ(QStringLiteral("INSERT INTO event(uuid, event_type, scope, person_id, union_id, date_y, date_m, "
+                                "date_d, date_y2, date_m2, date_d2, date_qual, date_sort, date_cal, date_dual, "
+                                "date_text, place_id, place_text, description, note, src_system, src_id) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        p);
+    const qint64 id = db_.OstatniId();
+    ++l_.Zdarzen;
+    PoliczDate(data);
+
+    if (const TGedNode* adres = wezel->ZnajdzPodwezel(QStringLiteral("ADDR")))
+        ImportujAdresZdarzenia(adres, id, idMiejsca, miejsce, opis);
+    const QString agnc = W(wezel, QStringLiteral("AGNC")), occu = W(wezel, QStringLiteral("_OCCU"));
+    if (!agnc.isEmpty() || !occu.isEmpty()) {
+        if (tabelaArchiwum_ < 0)
+            tabelaArchiwum_ = db_.TabelaIstnieje(QStringLiteral("archive_item"));
+        if (tabelaArchiwum_)
+            PowiazWpisZeSlownikami(db_, false, typ, id, occu, agnc);
+    }
+    const TOcenaFaktu ocena = OcenaFaktuZGedcom(
+        W(wezel, QStringLiteral("_FSTATUS")), W(wezel, QStringLiteral("_FPREF")), W(wezel, QStringLiteral("_PROOF")));
+    if (ocena.Wczytana)
+        ZapiszOceneFaktu(db_, QStringLiteral("event"), id, ocena);
+    if (role)
+        ImportujRole(wezel, id);
+    ImportujCytowania(wezel, QStringLiteral("event"), id);
+    ImportujOdnosnikiDokumentow(wezel, QStringLiteral("event"), id, srcId);
+    return id;
+}
+
+void TGedImporter::ImportujAdresZdarzenia(
+    const TGedNode* wezel, qint64 idZdarzenia, qint64 idMiejsca, const QString& miejsce, const QString& opis)
+{
+    if (!wezel || idZdarzenia <= 0)
+        return;
+    if (tabelaAdresow_ < 0)
+        tabelaAdresow_ = db_.TabelaIstnieje(QStringLiteral("address"));
+    if (!tabelaAdresow_)
+        return;
+    TAdres a;
+    const QString ctry = W(wezel, QStringLiteral("CTRY"));
+    QString kod = KodKrajuZNazwy(ctry);
+    if (kod.isEmpty())
+        kod = KodKrajuMiejsca(db_, idMiejsca);
+    const QString adr1 = W(wezel, QStringLiteral("ADR1")), post = W(wezel, QStringLiteral("POST"));
+    const QString city = W(wezel, QStringLiteral("CITY")), stae = W(wezel, QStringLiteral("STAE"));
+    const QString adr2 = W(wezel, QStringLiteral("ADR2"));
+    const QString wartosc = Przytnij(wezel->Wartosc());
+    bool pewny = false;
+    // The structured form also when only the locality, region or country is
+    // given: those parts are kept as written.
+    if (!adr1.isEmpty() || !post.isEmpty()
+        || (wartosc.isEmpty() && (!city.isEmpty() || !ctry.isEmpty() || !stae.isEmpty() || !adr2.isEmpty()))) {
+        if (!adr1.isEmpty() && !RozlozAdres(adr1, kod, miejsce, a, pewny)) {
+            a = TAdres();
+            a.Ulica = adr1;
+        }
+        a.KodKraju = kod;
+        a.Region = stae;
+        a.Podregion.clear();
+        a.Budynek = adr2;
+        a.KodPocztowy = post;
+        a.Kraj = ctry;
+        a.Miejscowosc = city;
+        a.AutoRozbior = TAdres::arSprawdzony;
+        a.TekstOryginalny = wartosc;
+        a.Notatka.clear();
+    } else {
+        RozlozAdres(wartosc, kod, miejsce, a, pewny);
+    }
+    const bool tylkoMiejscowosc = AdresPusty(a);
+    if (tylkoMiejscowosc && Pusty(a.Miejscowosc) && Pusty(a.Kraj) && Pusty(a.Region))
+        return;
+    if (!Pusty(a.Miejscowosc) && WielkieAscii(Przytnij(a.Miejscowosc)) != WielkieAscii(miejsce)) {
+        a.MiejsceId = MiejsceDlaNazwy(a.Miejscowosc);
+    } else {
+        a.Miejscowosc = miejsce;
+        a.MiejsceId = idMiejsca;
+    }
+    const qint64 idAdresu = tylkoMiejscowosc ? DodajAdresMiejscowosci(db_, a) : ZapiszAdres(db_, a);
+    if (idAdresu <= 0)
+        return;
+    db_.WykonajZ(QStringLiteral("UPDATE event SET address_id = ? WHERE id = ?"),
+        {ParamLiczba(idAdresu), ParamLiczba(idZdarzenia)});
+    if (Pusty(opis)) {
+        const QString tekst = FormatujAdres(a, true);
+        if (!Pusty(tekst))
+            db_.WykonajZ(QStringLiteral("UPDATE event SET description = ? WHERE id = ?"),
+                {ParamTekst(tekst), ParamLiczba(idZdarzenia)});
+    }
+}
+
+void TGedImporter::DodajRole(qint64 idZdarzenia, int& kolejnosc, const QString& rola, const QString& osobaTekst,
+    qint64 osoba, const QString& notatka)
+{
+    if (Pusty(osobaTekst) && osoba <= 0)
+        return;
+    db_.WykonajZ(QStringLiteral("INSERT INTO event_role(event_id, person_id, person_text, role, note, sort_order) "
+                                "VALUES (?, ?, ?, ?, ?, ?)"),
+        {ParamLiczba(idZdarzenia), ParamIdLubNull(osoba), ParamTekstPola(osobaTekst), ParamTekst(rola),
+            ParamTekstPola(notatka), ParamLiczba(kolejnosc)});
+    ++kolejnosc;
+}
+
+void TGedImporter::ImportujRole(const TGedNode* wezel, qint64 idZdarzenia)
+{
+    if (!wezel || idZdarzenia < 1)
+        return;
+    int kolejnosc = 0;
+    for (const TGedNode* d : wezel->Podwezly()) {
+        if (d->Tag() == u"ASSO") {
+            const QString x = Przytnij(d->Wartosc());
+            const qint64 osoba = osoby_.value(x, 0);
+            const QString tekst = W(d, QStringLiteral("PHRASE"));
+            QString rola = QStringLiteral("other");
+            if (const TGedNode* r = d->ZnajdzPodwezel(QStringLiteral("ROLE"))) {
+                const QString fraza = MaleLitery(W(r, QStringLiteral("PHRASE")));
+                const QString v = WielkieAscii(Przytnij(r->Wartosc()));
+                if (v == u"GODP")
+                    rola = JestChrzestna(fraza) ? QStringLiteral("godmother") : QStringLiteral("godfather");
+                else if (v == u"WITN")
+                    rola = QStringLiteral("witness");
+                else if (!fraza.isEmpty())
+                    rola = fraza;
+            }
+            const QStringList n = Notatki(d);
+            const QString notatka = n.isEmpty() ? QString() : Przytnij(n.first());
+            if (osoba <= 0 && !x.isEmpty() && wszystkieOsoby_.contains(x)) {
+                // A person further down the file: written once all persons are in.
+                odlozoneRole_.append({idZdarzenia, x, rola, tekst, notatka, kolejnosc++});
+                continue;
+            }
+            DodajRole(idZdarzenia, kolejnosc, rola, tekst, osoba, notatka);
+            continue;
+        }
+        if (d->Tag() == u"_GODP" || d->Tag() == u"_WITN") {
+            // The service dialects' lists of godparents and witnesses.
+            const QString rola = d->Tag() == u"_WITN" ? QStringLiteral("witness") : QStringLiteral("godfather");
+            for (const QString& p : Przytnij(d->Wartosc()).split(u','))
+                DodajRole(idZdarzenia, kolejnosc, rola, Przytnij(p), 0, QString());
+            continue;
+        }
+        if (d->Tag() != u"NOTE" && d->Tag() != u"SNOTE")
+            continue;
+        const QString n = TekstNotatki(d);
+        TNotatkaEksportu rodzaj;
+        if (!JestNotatkaRol(n, rodzaj))
+            continue;
+        const QString rolaNaglowka = rodzaj == neChrzestna ? QStringLiteral("godmother")
+            : rodzaj == neSwiadkowie                       ? QStringLiteral("witness")
+            : rodzaj == neUczestnicy                       ? QString()
+                                                           : QStringLiteral("godfather");
+        for (const QString& p : TekstPoDwukropku(n).split(u',')) {
+            const QString item = Przytnij(p);
+            if (rodzaj == neUczestnicy) {
+                const int dw = item.indexOf(u':');
+                if (dw < 0)
+                    continue;
+                DodajRole(idZdarzenia, kolejnosc, Przytnij(item.left(dw)), Przytnij(item.mid(dw + 1)), 0, QString());
+            } else {
+                DodajRole(idZdarzenia, kolejnosc, rolaNaglowka, item, 0, QString());
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- media and sources
+
+QString TGedImporter::SciezkaDokumentu(const QString& tekst) const
+{
+    QString s = Przytnij(tekst);
+    if (s.isEmpty() || s.contains(QStringLiteral("://")))
+        return QString();
+    s.replace(u'\\', u'/');
+    const bool dysk = s.size() >= 2 && s[1] == u':';
+    if (dysk || s.startsWith(QStringLiteral("//")) || s.startsWith(u'/') || folder_.isEmpty())
+        return s;
+    return QDir::cleanPath(folder_ + s);
+}
+
+qint64 TGedImporter::ImportujDokument(const TGedNode* obje, const QString& etykieta)
+{
+    const int plikow = obje->LiczbaPodwezlow(QStringLiteral("FILE"));
+    if (plikow == 0) {
+        Uwaga(Formatuj(rsLogDokBezFile, {etykieta}));
+        return 0;
+    }
+    const TGedNode* file = obje->ZnajdzPodwezel(QStringLiteral("FILE"));
+    const QString tekst = Przytnij(file->Wartosc());
+    if (tekst.isEmpty()) {
+        Uwaga(Formatuj(rsLogDokPustyFile, {etykieta}));
+        return 0;
+    }
+    if (plikow > 1)
+        Uwaga(Formatuj(rsLogDokWielePlikow, {etykieta, plikow}));
+    const TGedNode* form = file->ZnajdzPodwezel(QStringLiteral("FORM"));
+    if (!form || Pusty(form->Wartosc()))
+        form = obje->ZnajdzPodwezel(QStringLiteral("FORM")) ? obje->ZnajdzPodwezel(QStringLiteral("FORM")) : form;
+    const QString forma = form ? Przytnij(form->Wartosc()) : QString();
+    const QString sciezka = SciezkaDokumentu(tekst);
+    const bool jest = !sciezka.isEmpty() && QFileInfo(sciezka).isFile();
+    QString ext = RozszerzeniePlikuGed(tekst);
+    if (ext.isEmpty()) {
+        ext = MaleLitery(forma);
+        const int kr = ext.indexOf(u'/');
+        if (kr >= 0)
+            ext = ext.mid(kr + 1);
+    }
+    if (ext.isEmpty())
+        ext = QStringLiteral("bin");
+    QString mime = TypMime(ext);
+    if (mime.isEmpty() && forma.contains(u'/'))
+        mime = MaleLitery(forma);
+    QString rodzaj = RodzajPliku(ext);
+    if (form
+        && (MaleLitery(W(form, QStringLiteral("MEDI"))) == u"photo"
+            || MaleLitery(W(form, QStringLiteral("TYPE"))) == u"photo"))
+        rodzaj = QStringLiteral("photo");
+    QString sha;
+    qint64 bajty = 0;
+    if (jest) {
+        sha = Sha256Pliku(sciezka);
+        bajty = RozmiarPliku(sciezka);
+    } else {
+        sha = QStringLiteral("ged-brak:") + Sha256Tekstu(MaleLitery(tekst));
+        ++l_.BezPliku;
+        Uwaga(Formatuj(rsLogBrakPliku, {tekst}));
+    }
+    const qint64 istniejacy
+        = db_.LiczbaZ(QStringLiteral("SELECT COALESCE(MIN(id), 0) FROM media WHERE sha256 = ?"), {ParamTekst(sha)});
+    if (istniejacy > 0)
+        return istniejacy;
+    QString tytul = W(file, QStringLiteral("TITL"));
+    if (tytul.isEmpty())
+        tytul = W(obje, QStringLiteral("TITL"));
+    QString notatka;
+    for (const QString& n : Notatki(obje))
+        Dopisz(notatka, n);
+    db_.WykonajZ(QStringLiteral("INSERT INTO media(uuid, sha256, ext, mime, bytes, media_kind, display_name, title, "
+                                "note, taken_at, src_system, src_id, src_path) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                "?, ?, ?)"),
+        {ParamTekst(idMediow_->Nowy()), ParamTekst(sha), ParamTekst(ext), ParamTekstLubNull(mime), ParamLiczba(bajty),
+            ParamTekst(rodzaj), ParamTekst(NazwaPlikuGed(tekst)), ParamTekstLubNull(tytul), ParamTekstLubNull(notatka),
+            ParamTekstLubNull(W(obje, QStringLiteral("_MDATE"))), ParamTekst(kGedcom), ParamTekst(etykieta),
+            ParamTekst(tekst)});
+    ++l_.DokumentowWBazie;
+    return db_.OstatniId();
+}
+
+void TGedImporter::ImportujDokumenty()
+{
+    for (const TGedNode* obje : plik_.Korzen()->Podwezly()) {
+        if (obje->Tag() != u"OBJE")
+            continue;
+        ++l_.DokumentowWPliku;
+        const QString x = obje->Xref();
+        const qint64 id = ImportujDokument(obje, x);
+        if (id > 0)
+            dokumenty_.insert(x, id);
+    }
+}
+
+void TGedImporter::ImportujZrodla()
+{
+    if (kolumnaPoziomu_ < 0)
+        kolumnaPoziomu_ = db_.KolumnaIstnieje(QStringLiteral("source"), QStringLiteral("source_level"));
+    for (const TGedNode* s : plik_.Korzen()->Podwezly()) {
+        if (s->Tag() != u"SOUR")
+            continue;
+        ++l_.ZrodelWPliku;
+        const QString x = s->Xref();
+        QString tytul = W(s, QStringLiteral("TITL"));
+        if (tytul.isEmpty())
+            tytul = W(s, QStringLiteral("ABBR"));
+        if (tytul.isEmpty())
+            tytul = Formatuj(rsZrodloBezTytulu, {x});
+        QString rodzaj = W(s, QStringLiteral("_SRCTYPE")), sygnatura, notatka = W(s, QStringLiteral("TEXT"));
+        for (const QString& n : Notatki(s)) {
+            const QString t = Przytnij(n);
+            TNotatkaEksportu r;
+            if (RozpoznajNaglowekNotatki(t, r) && r == neRodzajZrodla)
+                rodzaj = TekstPoDwukropku(t);
+            else if (RozpoznajNaglowekNotatki(t, r) && r == neSygnatura)
+                sygnatura = TekstPoDwukropku(t);
+            else
+                Dopisz(notatka, t);
+        }
+        db_.WykonajZ(QStringLiteral("INSERT INTO source(uuid, title, author, publication, note, source_type, "
+                                    "call_number, www, src_system, src_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {ParamTekst(idZrodel_->Nowy()), ParamTekstLubNull(tytul), ParamTekstLubNull(W(s, QStringLiteral("AUTH"))),
+                ParamTekstLubNull(W(s, QStringLiteral("PUBL"))), ParamTekstLubNull(notatka), ParamTekstLubNull(rodzaj),
+                ParamTekstLubNull(sygnatura), ParamTekstLubNull(W(s, QStringLiteral("WWW"))), ParamTekst(kGedcom),
+                ParamTekst(x)});
+        const qint64 id = db_.OstatniId();
+        if (kolumnaPoziomu_) {
+            const QString p = W(s, QStringLiteral("_SRCLEVEL"));
+            const QString poziom = p == u"zbior" || p == u"dokument" ? p : DomyslnyPoziomZrodla(rodzaj);
+            db_.WykonajZ(QStringLiteral("UPDATE source SET source_level = ? WHERE id = ?"),
+                {ParamTekst(poziom), ParamLiczba(id)});
+        }
+        zrodla_.insert(x, id);
+        ++l_.ZrodelWBazie;
+        ImportujOdnosnikiDokumentow(s, QStringLiteral("source"), id, x);
+    }
+}
+
+void TGedImporter::ImportujCytowania(const TGedNode* wlasciciel, const QString& typCelu, qint64 idCelu)
+{
+    if (!wlasciciel || idCelu <= 0)
+        return;
+    for (const TGedNode* s : wlasciciel->Podwezly()) {
+        if (s->Tag() != u"SOUR")
+            continue;
+        const qint64 zrodlo = zrodla_.value(Przytnij(s->Wartosc()), 0);
+        if (zrodlo <= 0)
+            continue;
+        const QString etykieta = typCelu + u' ' + QString::number(idCelu);
+        // Confidence: _CONF, else QUAY, when it is a whole number (0 when
+        // neither is); a number outside the 0..4 scale is left out with a
+        // warning.
+        TKroParam pewnosc = ParamNull();
+        const QString conf = W(s, QStringLiteral("_CONF")), quay = W(s, QStringLiteral("QUAY"));
+        qint64 n = 0;
+        const QString uzyta = LiczbaCala(conf, n) ? conf : LiczbaCala(quay, n) ? quay : QString();
+        if (uzyta.isEmpty())
+            pewnosc = ParamLiczba(0);
+        else if (n >= 0 && n <= 4)
+            pewnosc = ParamLiczba(n);
+        else
+            Uwaga(Formatuj(rsLogWiarygodnosc, {etykieta, uzyta}));
+        const TGedNode* tekst = s->ZnajdzPodwezel(QStringLiteral("TEXT"));
+        if (!tekst || Pusty(tekst->Wartosc()))
+            if (const TGedNode* data = s->ZnajdzPodwezel(QStringLiteral("DATA")))
+                if (const TGedNode* t2 = data->ZnajdzPodwezel(QStringLiteral("TEXT")))
+                    tekst = t2;
+        const QString transkrypcja = tekst ? Przytnij(tekst->Wartosc()) : QString();
+        QString jezyk = tekst ? JezykZGedcom(W(tekst, QStringLiteral("LANG"))) : QString();
+        QString tlumaczenie, notatka;
+        for (const QString& nt : Notatki(s)) {
+            const QString t = Przytnij(nt);
+            TNotatkaEksportu r;
+            if (RozpoznajNaglowekNotatki(t, r) && r == neTlumaczenie)
+                tlumaczenie = TekstPoDwukropku(t);
+            else if (RozpoznajNaglowekNotatki(t, r) && r == neJezykOryginalu)
+                jezyk = JezykZGedcom(TekstPoDwukropku(t));
+            else
+                Dopisz(notatka, t);
+        }
+        db_.WykonajZ(QStringLiteral("INSERT INTO citation(uuid, source_id, target_type, target_id, page, act_no, "
+                                    "act_type, act_date, confidence, src_class, info_class, evidence_class, "
+                                    "transcription, translation, lang_orig, note, src_system) VALUES (?, ?, ?, ?, ?, "
+                                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {ParamTekst(idCytowan_->Nowy()), ParamLiczba(zrodlo), ParamTekst(typCelu), ParamLiczba(idCelu),
+                ParamTekstLubNull(W(s, QStringLiteral("PAGE"))), ParamTekstLubNull(W(s, QStringLiteral("_ACTNO"))),
+                ParamTekstLubNull(W(s, QStringLiteral("_ACTTYPE"))),
+                ParamTekstLubNull(W(s, QStringLiteral("_ACTDATE"))), pewnosc,
+                ParamTekst(NormalizujKod(KlasyZrodla, W(s, QStringLiteral("_MSOURCE")))),
+                ParamTekst(NormalizujKod(KlasyInformacji, W(s, QStringLiteral("_MINFO")))),
+                ParamTekst(NormalizujKod(KlasyDowodu, W(s, QStringLiteral("_MEVID")))), ParamTekstLubNull(transkrypcja),
+                ParamTekstLubNull(tlumaczenie), ParamTekstLubNull(jezyk), ParamTekstLubNull(notatka),
+                ParamTekst(kGedcom)});
+        const qint64 id = db_.OstatniId();
+        ++l_.Cytowan;
+        ImportujOdnosnikiDokumentow(s, QStringLiteral("citation"), id, etykieta);
+    }
+}
+
+void TGedImporter::ImportujOdnosnikiDokumentow(
+    const TGedNode* wlasciciel, const QString& typCelu, qint64 idCelu, const QString& etykieta)
+{
+    if (!wlasciciel || idCelu <= 0)
+        return;
+    int nr = 0;
+    const QString cel = typCelu + u'\t' + QString::number(idCelu);
+    for (const TGedNode* o : wlasciciel->Podwezly()) {
+        const bool zdjecie = o->Tag() == u"_PHOTO";
+        if (!zdjecie && o->Tag() != u"OBJE")
+            continue;
+        ++nr;
+        QString rola = zdjecie                              ? QStringLiteral("portrait")
+            : typCelu == u"event" || typCelu == u"citation" ? QStringLiteral("scan")
+                                                            : QStringLiteral("attachment");
+        bool glowny = zdjecie;
+        const QString v = Przytnij(o->Wartosc());
+        qint64 medium = 0;
+        if (!v.isEmpty()) {
+            medium = dokumenty_.value(v, 0);
+            if (medium <= 0) {
+                Uwaga(Formatuj(rsLogNieznanyDok, {etykieta, v}));
+                continue;
+            }
+        } else {
+            medium = ImportujDokument(o, etykieta);
+            if (medium <= 0)
+                continue;
+        }
+        // Every target is a row of this import, so the links written here
+        // are all the links it can have.
+        const QString klucz = QString::number(medium) + u'\t' + cel;
+        if (odnosniki_.contains(klucz))
+            continue;
+        const QString r = MaleLitery(W(o, QStringLiteral("_MROLE")));
+        if (!r.isEmpty())
+            rola = r;
+        if (WielkieAscii(W(o, QStringLiteral("_MPRIM"))) == u"Y")
+            glowny = true;
+        if (glowny && glowneOdnosniki_.contains(cel))
+            glowny = false;
+        db_.WykonajZ(QStringLiteral("INSERT INTO media_link(media_id, target_type, target_id, role, caption, "
+                                    "is_primary, sort_order) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {ParamLiczba(medium), ParamTekst(typCelu), ParamLiczba(idCelu), ParamTekst(rola),
+                ParamTekstLubNull(W(o, QStringLiteral("TITL"))), ParamLiczba(glowny ? 1 : 0), ParamLiczba(nr)});
+        odnosniki_.insert(klucz);
+        if (glowny)
+            glowneOdnosniki_.insert(cel);
+        ++l_.Odnosnikow;
+    }
+}
+
+void TGedImporter::UstalWlascicieliPlikow()
+{
+    const qint64 przed = db_.Liczba(QStringLiteral("SELECT COUNT(*) FROM media_link"));
+    UstalZrodlaPlikowPoImporcie(db_);
+    const qint64 po = db_.Liczba(QStringLiteral("SELECT COUNT(*) FROM media_link"));
+    l_.Odnosnikow -= qint32(przed - po);
+}
+
+// ---------------------------------------------------------------- the batch around it
+
+QString ImportujPlikGedDoRodziny(TKroDb& db, const QString& nazwaPliku, QStringList* uwagi)
+{
+    TGedImporter importer(db);
+    importer.Wczytaj(nazwaPliku);
+    const qint64 wpis
+        = ZacznijImport(db, riGedcom, Formatuj(rsEtykietaImportu, {QFileInfo(nazwaPliku).fileName()}), nazwaPliku);
+    try {
+        importer.Importuj();
+    } catch (...) {
+        if (uwagi)
+            *uwagi = importer.Uwagi();
+        try {
+            PorzucImport(db, wpis);
+        } catch (...) {
+        }
+        throw;
+    }
+    const QString raport = importer.RaportImportu();
+    ZakonczImport(db, wpis, raport);
+    if (uwagi)
+        *uwagi = importer.Uwagi();
+    return raport;
+}

@@ -1,0 +1,212 @@
+// The whole-file GEDCOM import: a file read by the reader is mapped into the
+// open family inside one transaction block, stage by stage (child relations,
+// media records, sources, persons with names, events, attributes and
+// citations, families with partners and children, union order, marriage
+// kinds, the occupation dictionary and the sources of files). Every INDI,
+// FAM and SOUR record becomes a new row; only media files (by SHA-256) and
+// places (by exact name) are reused. Non-fatal problems are collected as
+// warning lines, everything written is counted for the closing report.
+//
+// Lookups during a run never scan the family: cross-references, places,
+// place-name forms, file links, partnerships and person identifiers are
+// kept in memory maps filled once per import.
+#pragma once
+
+#include "core/KroBlad.h"
+#include "core/KroDate.h"
+#include "core/KroDb.h"
+#include "gedcom/KroGedRead.h"
+#include "gedcom/KroGedValidate.h"
+#include "persons/KroFormyOsoby.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class TIdentyfikatoryTabeli;
+
+KRO_WYJATEK(EKroGedImport, EKro);
+
+// --- Plain helpers of the import ---
+
+// 32 hexadecimal digits, or 36 characters in the 8-4-4-4-12 form (after
+// trimming, any letter case).
+bool WygladaNaUuid(const QString& tekst);
+// The text split at its first space into the first given name and the rest.
+void RozdzielImiona(const QString& tekst, QString& imie1, QString& imie2);
+// A NAME value into given names and the surname between the '/' signs.
+void RozbierzNazweGed(const QString& wartosc, QString& imiona, QString& nazwisko);
+// A year of four digits (1000..2999) found in a free date text: about when
+// the text begins with "ok" or holds '(' or '?', else estimated.
+bool RokZOpisuDaty(const QString& tekst, TKroDate& data);
+// One coordinate: an optional N, S, E or W first (S and W negative), a
+// point or a comma as decimal separator. No range check here.
+bool CzytajWspolrzedna(const QString& tekst, double& wartosc);
+// Joins a trimmed text to the target with " - ", in front or behind, unless
+// the target already holds it (ASCII letters compared without case).
+void DolaczTekst(QString& cel, const QString& tekst, bool przed);
+// The eleven parameters of an event date, in the column order of event.
+TKroParamy ParametryDaty(const TKroDate& data);
+// A union description ("Związek: ...") after its colon: the items give the
+// kind and the separated status; false, with both unchanged, when any item
+// is neither.
+bool CzytajOpisZwiazku(const QString& tekst, QString& rodzaj, QString& status);
+// The extension of a FILE text: before any '?', of the last path part,
+// lower-cased, empty when longer than 4 characters.
+QString RozszerzeniePlikuGed(const QString& tekst);
+// The last path part of a FILE text ('/' and '\' both separate).
+QString NazwaPlikuGed(const QString& tekst);
+
+// --- User tag mappings ---
+
+// Whether the importer honours a user mapping of the tag under this parent
+// context (a record's tag, or "*" for every context): a tag it does not read
+// itself directly under INDI or FAM. Only such mappings are worth offering.
+bool KontekstMapowalny(const QString& tag, const QString& kontekst);
+// Whether the decision can be carried out in the context: under FAM only
+// ignoring, a couple event and a line of the union's note.
+bool DecyzjaWKontekscie(TDecyzjaTagu decyzja, const QString& kontekst);
+
+// --- The importer ---
+
+struct TLicznikiImportu {
+    qint32 OsobWPliku = 0, OsobWBazie = 0, RodzinWPliku = 0, ZwiazkowWBazie = 0, ZrodelWPliku = 0, ZrodelWBazie = 0,
+           DokumentowWPliku = 0, DokumentowWBazie = 0;
+    qint32 Nazwisk = 0, Zdarzen = 0, Pol = 0, Cytowan = 0, Partnerow = 0, Dzieci = 0, Miejsc = 0, NazwObcych = 0,
+           Odnosnikow = 0, BezPliku = 0;
+    qint32 DatPewnych = 0, DatPrzed = 0, DatPo = 0, DatOkolo = 0, DatZakres = 0, DatSzacowanych = 0,
+           DatNierozpoznanych = 0;
+    qint32 ZMapowania = 0;
+};
+
+class TGedImporter {
+public:
+    explicit TGedImporter(TKroDb& db);
+    ~TGedImporter();
+    TGedImporter(const TGedImporter&) = delete;
+    TGedImporter& operator=(const TGedImporter&) = delete;
+
+    // Reads and parses the file and logs its facts; the reader's errors pass on.
+    void Wczytaj(const QString& nazwaPliku);
+    // The same for bytes in memory; folder is where relative FILE paths lie.
+    void WczytajBajty(const QByteArray& bajty, const QString& nazwaPliku, const QString& folder);
+    // All stages in one transaction block; any error rolls the block back
+    // (the whole transaction) and passes on.
+    void Importuj();
+    QString RaportImportu() const;
+
+    const QStringList& Uwagi() const { return uwagi_; }
+    const TGedFile& Plik() const { return plik_; }
+    const TLicznikiImportu& Liczniki() const { return l_; }
+    // The folder of the loaded file with a trailing '/'; empty before loading.
+    const QString& FolderPliku() const { return folder_; }
+    // Called with the stage name after each stage.
+    std::function<void(const QString&)> PoEtapie;
+
+private:
+    struct TMapowanie {
+        bool Jest = false;
+        TDecyzjaTagu Decyzja = dtPomin;
+        QString Cel, Etykieta;
+    };
+
+    void Etap(const QString& nazwa);
+    void Uwaga(const QString& tekst) { uwagi_.append(tekst); }
+
+    // Records and notes.
+    void CzytajNotatki();
+    QString TekstNotatki(const TGedNode* notatka) const;
+    QStringList Notatki(const TGedNode* wezel) const;
+
+    // Individuals.
+    void ImportujPochodzenieDzieci();
+    void ImportujOsoby();
+    void ImportujOsobe(const TGedNode* indi);
+    void ImportujZwiazkiOsob();
+    void DodajFormeOsoby(
+        TFormyOsoby& formy, const TGedNode* wezel, const QString& jezyk, bool zawsze, const QString& xref);
+    bool ImportujFakt(const TGedNode* wezel, qint64 osoba);
+    bool ImportujAtrybut(qint64 osoba, const QString& klucz, const TGedNode* wezel);
+    bool ImportujNieznanyTag(const TGedNode* wezel, const QString& kontekst, qint64 wlasciciel, const QString& xref);
+    const TMapowanie& DecyzjaDlaTagu(const QString& tag, const QString& kontekst);
+    QString Identyfikator(const TGedNode* indi, const QString& xref, QString& srcId);
+
+    // Families.
+    void ImportujRodziny();
+    void ImportujRodzine(const TGedNode* fam);
+    void UporzadkujZwiazki();
+
+    // Events, dates and places.
+    qint64 ImportujZdarzenie(
+        const QString& zakres, qint64 wlasciciel, const QString& typ, const TGedNode* wezel, const QString& srcId);
+    TKroDate CzytajDateWezla(const TGedNode* wezel);
+    void PoliczDate(const TKroDate& data);
+    qint64 MiejsceDlaNazwy(const QString& tekst);
+    void WspolrzedneMiejsca(qint64 idMiejsca, const TGedNode* plac);
+    void NazwyObceMiejsca(qint64 idMiejsca, const TGedNode* plac);
+    void ImportujAdresZdarzenia(
+        const TGedNode* adres, qint64 idZdarzenia, qint64 idMiejsca, const QString& miejsce, const QString& opis);
+    void ImportujRole(const TGedNode* wezel, qint64 idZdarzenia);
+    void DodajRole(qint64 idZdarzenia, int& kolejnosc, const QString& rola, const QString& osobaTekst, qint64 osoba,
+        const QString& notatka);
+
+    // Sources, citations and media.
+    void ImportujDokumenty();
+    qint64 ImportujDokument(const TGedNode* obje, const QString& etykieta);
+    QString SciezkaDokumentu(const QString& tekst) const;
+    void ImportujZrodla();
+    void ImportujCytowania(const TGedNode* wlasciciel, const QString& typCelu, qint64 idCelu);
+    void ImportujOdnosnikiDokumentow(
+        const TGedNode* wlasciciel, const QString& typCelu, qint64 idCelu, const QString& etykieta);
+    void UstalWlascicieliPlikow();
+
+    TKroDb& db_;
+    TGedFile plik_;
+    QStringList uwagi_;
+    QString folder_;
+    TLicznikiImportu l_;
+
+    QHash<QString, qint64> osoby_, rodziny_, zrodla_, dokumenty_;
+    QHash<QString, QString> notatki_; // NOTE and SNOTE records by cross-reference
+    QHash<QString, int> pochodzenie_; // "child|family": 0 birth, 1 adopted, 2 foster
+    // Places: texts met in this import, and the family's names read once.
+    QHash<QString, qint64> miejsca_;
+    bool miejscaWczytane_ = false;
+    QHash<QString, qint64> nazwyMiejsc_, nazwyObceMiejsc_;
+    QSet<QString> nazwyObceZrobione_;
+    QSet<QString> uuidyOsob_;
+    bool uuidyWczytane_ = false;
+    // File links written in this import ("media\ttype\tid"), and the targets
+    // that got a primary link (every target is a row of this import).
+    QSet<QString> odnosniki_, glowneOdnosniki_;
+    QHash<qint64, int> partnerstwa_; // partnerships of each person in this import
+    QSet<qint64> zmarli_; // persons of this import marked deceased
+    QSet<QString> wszystkieOsoby_; // every INDI cross-reference of the file
+    QSet<qint64> wspolrzedneZrobione_; // places whose coordinates were offered
+    QHash<QString, TMapowanie> mapowania_; // "tag\ncontext"
+    int tabelaMapowan_ = -1; // -1 not tested yet
+    int tabelaArchiwum_ = -1;
+    int tabelaAdresow_ = -1;
+    int kolumnaPoziomu_ = -1;
+    // Associations to persons written after their event; resolved after all
+    // persons are read.
+    struct TRolaOdlozona {
+        qint64 Zdarzenie;
+        QString Xref;
+        QString Rola, Tekst, Notatka;
+        int Kolejnosc;
+    };
+    QVector<TRolaOdlozona> odlozoneRole_;
+    std::unique_ptr<TIdentyfikatoryTabeli> idZrodel_, idCytowan_, idMediow_;
+};
+
+// The whole import into the open family as one journal batch labelled
+// "Import z pliku %s": read, import, close the batch with the report. On any
+// error the batch is dropped and the error passes on; the family is as
+// before. Gives the report; uwagi (when given) receives the warning lines.
+QString ImportujPlikGedDoRodziny(TKroDb& db, const QString& nazwaPliku, QStringList* uwagi = nullptr);

@@ -1,0 +1,518 @@
+// The whole-file GEDCOM import: records into rows, the warnings of bad
+// input that once rolled a whole import back, associations, identifiers,
+// the user's tag mappings, the journal batch around an import and the
+// round trip through our own export.
+#include "gedcom/KroGedImport.h"
+
+#include "core/KroDziennik.h"
+#include "core/KroUndo.h"
+#include "gedcom/KroGedExport.h"
+#include "gedcom/KroGedValidate.h"
+#include "tests/RodzinaTestowa.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Ged(const char* cialo, const char* wersja = "5.5.1")
+{
+    return QByteArray("0 HEAD\n1 GEDC\n2 VERS ") + wersja + "\n1 CHAR UTF-8\n" + cialo + "0 TRLR\n";
+}
+
+class KroGedImportTest : public TRodzinaTestu {
+protected:
+    // Imports the file; the warning lines of the import.
+    QStringList Importuj(const QByteArray& bajty, const QString& folder = QString())
+    {
+        TGedImporter imp(db_);
+        imp.WczytajBajty(bajty, QStringLiteral("test.ged"), folder);
+        imp.Importuj();
+        raport_ = imp.RaportImportu();
+        liczniki_ = imp.Liczniki();
+        return imp.Uwagi();
+    }
+    static bool Zawiera(const QStringList& uwagi, const QString& fragment)
+    {
+        for (const QString& u : uwagi)
+            if (u.contains(fragment))
+                return true;
+        return false;
+    }
+    QString raport_;
+    TLicznikiImportu liczniki_;
+};
+
+TEST(KroGedImportFunkcje, PomocnikiTekstow)
+{
+    EXPECT_TRUE(WygladaNaUuid("0123456789ABCDEF0123456789abcdef"));
+    EXPECT_TRUE(WygladaNaUuid(" 01234567-89ab-cdef-0123-456789abcdef "));
+    EXPECT_FALSE(WygladaNaUuid("12"));
+    EXPECT_FALSE(WygladaNaUuid("01234567-89ab-cdef-0123-456789abcdeg"));
+
+    QString g, s;
+    RozbierzNazweGed("Jan Maria /Kowalski/ Jr", g, s);
+    EXPECT_EQ(g, "Jan Maria Jr");
+    EXPECT_EQ(s, "Kowalski");
+    RozbierzNazweGed("Jan /Kowal", g, s);
+    EXPECT_EQ(g, "Jan");
+    EXPECT_EQ(s, "Kowal");
+    QString i1, i2;
+    RozdzielImiona(" Jan  Maria ", i1, i2);
+    EXPECT_EQ(i1, "Jan");
+    EXPECT_EQ(i2, "Maria");
+
+    struct {
+        const char* tekst;
+        int rok;
+        TKroDateQual kw;
+    } kDaty[] = {{"ok. 1850", 1850, gdqAbout}, {"1850?", 1850, gdqAbout}, {"(1850)", 1850, gdqAbout},
+        {"w roku 1850", 1850, gdqEstimated}, {"12345", 1234, gdqEstimated}, {"999", 0, gdqUnknown}};
+    for (const auto& c : kDaty) {
+        TKroDate d;
+        WyczyscDate(d);
+        EXPECT_EQ(RokZOpisuDaty(c.tekst, d), c.rok > 0) << c.tekst;
+        EXPECT_EQ(d.Rok, c.rok) << c.tekst;
+        EXPECT_EQ(d.Kwalifikator, c.kw) << c.tekst;
+    }
+    double x = 0;
+    EXPECT_TRUE(CzytajWspolrzedna("N50.0614", x));
+    EXPECT_DOUBLE_EQ(x, 50.0614);
+    EXPECT_TRUE(CzytajWspolrzedna("W19,5", x));
+    EXPECT_DOUBLE_EQ(x, -19.5);
+    EXPECT_FALSE(CzytajWspolrzedna("abc", x));
+
+    QString opis = QStringLiteral("Gospodarstwo własne");
+    DolaczTekst(opis, "Rolnik", true);
+    EXPECT_EQ(opis, "Rolnik - Gospodarstwo własne");
+    DolaczTekst(opis, "rolnik", false);
+    EXPECT_EQ(opis, "Rolnik - Gospodarstwo własne");
+
+    EXPECT_EQ(RozszerzeniePlikuGed("photo.jpeg?size=2"), "jpeg");
+    EXPECT_EQ(RozszerzeniePlikuGed("a/b.document"), "");
+    EXPECT_EQ(NazwaPlikuGed("C:\\zdjecia\\dziadek.JPG"), "dziadek.JPG");
+}
+
+TEST_F(KroGedImportTest, PustyPlikIImporterBezPliku)
+{
+    TGedImporter pusty(db_);
+    EXPECT_THROW(pusty.Importuj(), EKroGedImport);
+    QStringList etapy;
+    TGedImporter imp(db_);
+    imp.WczytajBajty(Ged(""), "pusty.ged", QString());
+    imp.PoEtapie = [&](const QString& e) { etapy << e; };
+    imp.Importuj();
+    EXPECT_EQ(etapy.size(), 10) << etapy.join(", ").toStdString();
+    EXPECT_TRUE(imp.RaportImportu().contains("zgodne"));
+}
+
+TEST_F(KroGedImportTest, NazwiskaPlecIStanZycia)
+{
+    Importuj(Ged("0 @I1@ INDI\n1 NAME Adam /Bartosik/\n1 NAME Adam /Cieślak/\n2 TYPE married\n1 SEX m\n1 DEAT Y\n"
+                 "0 @I2@ INDI\n1 NAME Ewa /Bartosik/\n2 _MARNM Cieślak\n1 SEX X\n1 _LIVING Y\n"
+                 "0 @I3@ INDI\n1 NAME Jan /Nowak/\n1 NAME Johann /Neumann/\n2 TYPE translation (de)\n"
+                 "1 NAME Jan /Nowakowski/\n2 TYPE immigrant\n1 NAME Brat /Albert/\n2 TYPE other\n3 PHRASE Imię "
+                 "zakonne\n"
+                 "0 @I4@ INDI\n1 SEX F\n"));
+    EXPECT_EQ(Tekst("SELECT surname || '/' || maiden || '/' || name_type FROM person_name WHERE person_id = 1"),
+        "Cieślak/Bartosik/birth");
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM person_name WHERE person_id = 1"), 1);
+    EXPECT_EQ(Tekst("SELECT surname || '/' || maiden FROM person_name WHERE person_id = 2"), "Cieślak/Bartosik");
+    EXPECT_EQ(Tekst("SELECT sex || life_status FROM person WHERE id = 1"), "Mdeceased");
+    EXPECT_EQ(Tekst("SELECT sex || life_status FROM person WHERE id = 2"), "Uliving");
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM event"), 0);
+    EXPECT_EQ(Tekst("SELECT group_concat(name_type, ',') FROM (SELECT name_type FROM person_name WHERE person_id = 3 "
+                    "AND lang IS NULL ORDER BY id)"),
+        "birth,immigrant,imię zakonne");
+    EXPECT_EQ(Tekst("SELECT surname FROM person_name WHERE person_id = 3 AND lang = 'de'"), "Neumann");
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM person_name WHERE person_id = 4 AND is_primary = 1"), 1);
+    EXPECT_EQ(liczniki_.OsobWBazie, 4);
+}
+
+TEST_F(KroGedImportTest, NotatkiZRekordowIWszystkieNotatki)
+{
+    // NOTE records (5.5.1) and shared notes (7.0) are resolved to their
+    // text; every note of a person and of a file is kept.
+    Importuj(Ged("0 @N1@ NOTE Pierwsza linia\n1 CONT druga linia\n"
+                 "0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 NOTE @N1@\n1 NOTE Własna notatka\n"
+                 "0 @O1@ OBJE\n1 FILE http://example.org/a.jpg\n1 NOTE jeden\n1 NOTE dwa\n"));
+    EXPECT_EQ(Tekst("SELECT note FROM person"), "Pierwsza linia\r\ndruga linia\r\nWłasna notatka");
+    EXPECT_EQ(Tekst("SELECT note FROM media"), "jeden\r\ndwa");
+    Importuj(Ged("0 @S1@ SNOTE Notatka wspólna\n0 @I1@ INDI\n1 NAME Anna /Nowak/\n1 SNOTE @S1@\n", "7.0"));
+    EXPECT_EQ(Tekst("SELECT note FROM person WHERE id = 2"), "Notatka wspólna");
+}
+
+TEST_F(KroGedImportTest, WiarygodnoscSpozaSkaliBezOceny)
+{
+    const QStringList uwagi = Importuj(Ged("0 @S1@ SOUR\n1 TITL Księga\n"
+                                           "0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 SOUR @S1@\n2 _CONF 80\n"
+                                           "1 SOUR @S1@\n2 QUAY 3\n2 _CONF 2\n1 SOUR @S1@\n2 QUAY 3\n"
+                                           "1 SOUR @S1@\n2 QUAY x\n1 SOUR @S9@\n"));
+    EXPECT_EQ(Tekst("SELECT group_concat(COALESCE(confidence, 'NULL'), ',') FROM (SELECT confidence FROM citation "
+                    "ORDER BY id)"),
+        "NULL,2,3,0");
+    EXPECT_TRUE(Zawiera(uwagi, "80")) << uwagi.join('\n').toStdString();
+    EXPECT_EQ(Tekst("SELECT title FROM source"), "Księga");
+}
+
+TEST_F(KroGedImportTest, WspolrzedneSpozaZakresuPominiete)
+{
+    const QStringList uwagi
+        = Importuj(Ged("0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 BIRT\n2 PLAC Zła\n3 MAP\n4 LATI N95.5\n4 LONG E19.9\n"
+                       "1 DEAT\n2 PLAC Kraków\n3 MAP\n4 LATI N50.06\n4 LONG E19,94\n"
+                       "1 BURI\n2 PLAC Kraków\n3 MAP\n4 LATI N10\n4 LONG E10\n"
+                       "1 RESI\n2 PLAC Bez\n3 MAP\n4 LATI N50.06\n"));
+    EXPECT_TRUE(Zawiera(uwagi, "Zła")) << uwagi.join('\n').toStdString();
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM place WHERE name = 'Zła' AND lat IS NULL"), 1);
+    EXPECT_EQ(Tekst("SELECT printf('%.2f %.2f', lat, lon) FROM place WHERE name = 'Kraków'"), "50.06 19.94");
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM place WHERE name = 'Bez' AND lat IS NULL"), 1);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM place"), 3);
+}
+
+TEST_F(KroGedImportTest, ZdarzeniaZSamymiSzczegolami)
+{
+    struct {
+        const char* nazwa;
+        const char* podlinia;
+        bool zostaje;
+    } kPrzypadki[] = {
+        {"Adres", "2 ADDR ul. Długa 5\n", true},
+        {"Agencja", "2 AGNC Huta Bankowa\n", true},
+        {"Zawod", "2 _OCCU hutnik\n", true},
+        {"Zrodlo", "2 SOUR @S1@\n", true},
+        {"Dokument", "2 OBJE @O1@\n", true},
+        {"Wiek", "2 AGE 40\n", false},
+    };
+    for (const auto& c : kPrzypadki) {
+        Skrypt("DELETE FROM event; DELETE FROM citation; DELETE FROM media_link;");
+        const QByteArray cialo = QByteArray("0 @S1@ SOUR\n1 TITL K\n0 @O1@ OBJE\n1 FILE x.jpg\n"
+                                            "0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 RESI\n")
+            + c.podlinia;
+        Importuj(Ged(cialo.constData()));
+        EXPECT_EQ(Licz("SELECT COUNT(*) FROM event WHERE event_type = 'residence'"), c.zostaje ? 1 : 0) << c.nazwa;
+    }
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM citation"), 0);
+    Skrypt("DELETE FROM event;");
+    Importuj(Ged("0 @S1@ SOUR\n1 TITL K\n0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 RESI\n2 SOUR @S1@\n"));
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM citation WHERE target_type = 'event'"), 1);
+}
+
+TEST_F(KroGedImportTest, AdresZSamaMiejscowosciaIKrajem)
+{
+    Importuj(Ged("0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 RESI\n2 ADDR\n3 CITY Chicago\n3 CTRY USA\n"));
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM event"), 1);
+    EXPECT_EQ(Tekst("SELECT a.locality || '/' || a.country FROM event e JOIN address a ON a.id = e.address_id"),
+        "Chicago/USA");
+}
+
+TEST_F(KroGedImportTest, PowiazanieZOsobaNizejWPliku)
+{
+    Importuj(Ged("0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 BAPM\n2 DATE 1 JAN 1900\n2 ASSO @I2@\n3 ROLE GODP\n"
+                 "2 ASSO @I9@\n3 PHRASE Ktoś obcy\n"
+                 "0 @I2@ INDI\n1 NAME Józef /Kowal/\n"));
+    EXPECT_EQ(Tekst("SELECT role || '/' || person_id FROM event_role WHERE person_id IS NOT NULL"), "godfather/2");
+    EXPECT_EQ(Tekst("SELECT person_text FROM event_role WHERE person_id IS NULL"), "Ktoś obcy");
+    EXPECT_EQ(Tekst("SELECT group_concat(sort_order, ',') FROM (SELECT sort_order FROM event_role ORDER BY "
+                    "sort_order)"),
+        "0,1");
+}
+
+TEST_F(KroGedImportTest, PowtorzonyIdentyfikatorDostajeNowy)
+{
+    const QByteArray plik = Ged("0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 _UID 0123456789ABCDEF0123456789ABCDEF\n"
+                                "0 @I2@ INDI\n1 NAME Jan /Nowak/\n1 _UID 0123456789ABCDEF0123456789ABCDEF\n");
+    const QStringList uwagi = Importuj(plik);
+    Importuj(plik);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM person"), 4);
+    EXPECT_EQ(Licz("SELECT COUNT(DISTINCT uuid) FROM person"), 4);
+    EXPECT_EQ(Tekst("SELECT uuid FROM person WHERE id = 1"), "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM person WHERE src_id = '0123456789abcdef0123456789abcdef'"), 3);
+    EXPECT_TRUE(Zawiera(uwagi, "0123456789abcdef0123456789abcdef"));
+}
+
+TEST_F(KroGedImportTest, DatyNiemozliweNiePsujaImportu)
+{
+    const QStringList uwagi = Importuj(Ged("0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 BIRT\n2 DATE 5 1890\n"
+                                           "1 DEAT\n2 DATE 31 FEB 1900\n1 RELI katolik\n2 DATE 45 MAR 1901\n"
+                                           "1 BURI\n2 DATE ok. 1850\n1 CENS\n2 DATE nieznana\n"));
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM event"), 4);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM event WHERE date_d IS NOT NULL"), 0);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM person_attr WHERE date_d IS NULL AND date_m = 3"), 1);
+    EXPECT_EQ(Tekst("SELECT date_y || date_qual FROM event WHERE event_type = 'burial'"), "1850about");
+    EXPECT_EQ(Tekst("SELECT date_text FROM event WHERE event_type = 'census'"), "nieznana");
+    EXPECT_TRUE(Zawiera(uwagi, "nierozpoznana data \"nieznana\""));
+}
+
+TEST_F(KroGedImportTest, RodzinyPartnerzyIDzieci)
+{
+    Importuj(Ged("0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 SEX M\n"
+                 "0 @I2@ INDI\n1 NAME Anna /Nowak/\n1 SEX F\n1 DEAT Y\n"
+                 "0 @I3@ INDI\n1 NAME Piotr /Nowak/\n1 FAMC @F1@\n2 PEDI adopted\n"
+                 "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 CHIL @I8@\n1 MARR\n2 DATE 1900\n"
+                 "0 @F2@ FAM\n1 HUSB @I1@\n1 ENGA\n2 DATE 1890\n1 CHIL @I3@\n"
+                 "0 @F3@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 _STATUS ONGOING\n1 MARR Y\n1 DIV\n2 DATE 1910\n"));
+    EXPECT_EQ(Tekst("SELECT union_kind || '/' || union_status || '/' || is_engaged FROM union_rec WHERE id = 1"),
+        "marriage/ended_death/0");
+    EXPECT_EQ(Tekst("SELECT union_kind || '/' || is_engaged FROM union_rec WHERE id = 2"), "engagement/1");
+    EXPECT_EQ(Tekst("SELECT union_status FROM union_rec WHERE id = 3"), "ongoing");
+    EXPECT_EQ(Tekst("SELECT role FROM union_partner WHERE union_id = 2"), "partner");
+    EXPECT_EQ(Tekst("SELECT rel_father || rel_mother FROM child_link WHERE union_id = 1"), "adoptedadopted");
+    EXPECT_EQ(Tekst("SELECT rel_father FROM child_link WHERE union_id = 2"), "birth");
+    // The earlier dated union first, the undated one last.
+    EXPECT_EQ(Tekst("SELECT group_concat(union_id, ',') FROM (SELECT union_id FROM union_partner WHERE person_id = 1 "
+                    "ORDER BY seq)"),
+        "2,1,3");
+    // MARR Y alone says only that the marriage took place: no event.
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM event WHERE scope = 'union'"), 3);
+}
+
+TEST_F(KroGedImportTest, BladWRodzinachCofaCalyImport)
+{
+    Skrypt("CREATE TEMP TRIGGER psuj BEFORE INSERT ON union_rec BEGIN SELECT RAISE(ABORT, 'psuj'); END;");
+    EXPECT_ANY_THROW(Importuj(Ged("0 @S1@ SOUR\n1 TITL K\n0 @I1@ INDI\n1 NAME Jan /Nowak/\n"
+                                  "0 @F1@ FAM\n1 HUSB @I1@\n")));
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM person"), 0);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM source"), 0);
+}
+
+TEST_F(KroGedImportTest, MapowaniaWOsobieIRodzinie)
+{
+    ZapiszMapowanie(db_, "_MILT", "INDI", dtZdarzenie, "military", "");
+    ZapiszMapowanie(db_, "_HOBBY", "*", dtNotatka, "", "Hobby");
+    ZapiszMapowanie(db_, "_NAME", "INDI", dtNazwisko, "", "");
+    ZapiszMapowanie(db_, "_MEMO", "FAM", dtNotatka, "", "Pamiątka");
+    ZapiszMapowanie(db_, "_MEMO", "SOUR", dtNotatka, "", "x");
+    Importuj(Ged("0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 _MILT\n2 DATE 1914\n1 _HOBBY szachy\n1 _NAME Nowaczek\n"
+                 "0 @F1@ FAM\n1 HUSB @I1@\n1 _MEMO zdjęcie ślubne\n1 _HOBBY taniec\n"));
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM event WHERE event_type = 'military' AND date_y = 1914"), 1);
+    EXPECT_EQ(Tekst("SELECT note FROM person"), "Hobby: szachy");
+    EXPECT_EQ(Tekst("SELECT name_type FROM person_name WHERE surname = 'Nowaczek'"), "aka");
+    EXPECT_EQ(Tekst("SELECT note FROM union_rec"), "Pamiątka: zdjęcie ślubne\nHobby: taniec");
+    EXPECT_EQ(liczniki_.ZMapowania, 5);
+    EXPECT_TRUE(raport_.contains("wpisy z mapowania"));
+
+    struct {
+        const char* tag;
+        const char* kontekst;
+        bool mapowalny;
+    } kKonteksty[] = {{"_MILT", "INDI", true}, {"_MEMO", "FAM", true}, {"_X", "*", true}, {"BIRT", "INDI", false},
+        {"NICK", "NAME", false}, {"CAUS", "DEAT", false}, {"MARR", "FAM", false}, {"_X", "SOUR", false},
+        {"RESI", "FAM", true}, {"NAME", "INDI", false}};
+    for (const auto& c : kKonteksty)
+        EXPECT_EQ(KontekstMapowalny(c.tag, c.kontekst), c.mapowalny) << c.tag << " " << c.kontekst;
+    EXPECT_FALSE(DecyzjaWKontekscie(dtAtrybut, "FAM"));
+    EXPECT_TRUE(DecyzjaWKontekscie(dtNazwisko, "INDI"));
+}
+
+TEST_F(KroGedImportTest, DokumentyISciezki)
+{
+    TKatalogTestowy kat;
+    QDir().mkpath(kat.Sciezka("zdjecia"));
+    QFile f(kat.Sciezka("zdjecia/dziadek.jpg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("obraz");
+    f.close();
+    const QStringList uwagi = Importuj(Ged("0 @O1@ OBJE\n1 FILE zdjecia/dziadek.jpg\n1 TITL Dziadek\n"
+                                           "0 @O2@ OBJE\n1 FILE zdjecia/dziadek.jpg\n"
+                                           "0 @O3@ OBJE\n1 FILE skan\n2 FORM image/png\n"
+                                           "0 @O4@ OBJE\n1 FILE akt.pdf\n2 FORM pdf\n3 MEDI photo\n"
+                                           "0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 _PHOTO @O1@\n1 OBJE @O2@\n"
+                                           "1 OBJE @O9@\n1 BIRT\n2 OBJE @O3@\n2 OBJE @O3@\n"
+                                           "0 @I2@ INDI\n1 NAME Anna /Nowak/\n1 _PHOTO @O2@\n"),
+        kat.Sciezka());
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM media"), 3);
+    EXPECT_EQ(Tekst("SELECT bytes || '/' || title FROM media WHERE src_id = 'O1'"), "5/Dziadek");
+    EXPECT_EQ(Tekst("SELECT ext || '/' || mime FROM media WHERE src_id = 'O3'"), "png/image/png");
+    EXPECT_EQ(Tekst("SELECT media_kind FROM media WHERE src_id = 'O4'"), "photo");
+    EXPECT_TRUE(Tekst("SELECT sha256 FROM media WHERE src_id = 'O3'").startsWith("ged-brak:"));
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM media_link WHERE target_type = 'person' AND is_primary = 1"), 2);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM media_link WHERE target_type = 'event'"), 1);
+    EXPECT_TRUE(raport_.contains("RÓŻNICA -1"));
+    EXPECT_TRUE(Zawiera(uwagi, "nieznany dokument O9"));
+}
+
+TEST_F(KroGedImportTest, ImportWPartiiDziennikaCofaSieCaly)
+{
+    ZalozDziennik(db_);
+    TKatalogTestowy kat;
+    const QString sciezka = kat.Sciezka("a.ged");
+    QFile f(sciezka);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Ged("0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 BIRT\n2 PLAC Kraków\n0 @F1@ FAM\n1 HUSB @I1@\n"));
+    f.close();
+    const QString raport = ImportujPlikGedDoRodziny(db_, sciezka);
+    EXPECT_TRUE(raport.contains("zgodne"));
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM person"), 1);
+    const qint64 wpis = OstatniImportDoCofniecia(db_);
+    ASSERT_GT(wpis, 0);
+    CofnijImport(db_, wpis);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM person"), 0);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM place"), 0);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM union_rec"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The rows of the family's tables as text, each table's lines sorted, with
+// every reference to another row given by that row's stable content (a
+// person by its uuid, a union by its partners, an event by its owner, type,
+// date and description, a place by its name, a source by its title) and
+// without what a new import gives anew (row ids, other identifiers,
+// provenance, time stamps). Media and their links are left out: the export
+// writes only the files kept in the store, and the importer keeps none.
+QString RzedyRodziny(TRodzinaTestowa& r, bool bogaty)
+{
+    const QString osoba = QStringLiteral("(SELECT uuid FROM person WHERE id = %1)");
+    const QString zwiazek = QStringLiteral(
+        "(SELECT group_concat(k, ',') FROM (SELECT p.uuid || ':' || up.role AS k FROM union_partner up JOIN person p "
+        "ON p.id = up.person_id WHERE up.union_id = %1 ORDER BY k))");
+    const QString zdarzenie = QStringLiteral("(SELECT e.event_type || '@' || COALESCE((SELECT uuid FROM person WHERE "
+                                             "id = e.person_id), ")
+        + zwiazek.arg(QStringLiteral("e.union_id"))
+        + QStringLiteral(", '') || '@' || COALESCE(e.date_sort, '') || '@' || COALESCE(e.description, '') FROM event e "
+                         "WHERE e.id = %1)");
+    const QString miejsce = QStringLiteral("(SELECT name FROM place WHERE id = %1)");
+    const QHash<QString, QString> odnosniki = {{QStringLiteral("person_id"), osoba},
+        {QStringLiteral("union_id"), zwiazek}, {QStringLiteral("event_id"), zdarzenie},
+        {QStringLiteral("place_id"), miejsce}, {QStringLiteral("parent_id"), miejsce},
+        {QStringLiteral("source_id"), QStringLiteral("(SELECT title FROM source WHERE id = %1)")},
+        {QStringLiteral("item_id"), QStringLiteral("(SELECT name FROM archive_item WHERE id = %1)")},
+        {QStringLiteral("occupation_id"), QStringLiteral("(SELECT name FROM archive_item WHERE id = %1)")},
+        {QStringLiteral("address_id"),
+            QStringLiteral(
+                "(SELECT COALESCE(street, '') || ',' || COALESCE(locality, '') FROM address WHERE id = %1)")},
+        {QStringLiteral("target_id"),
+            QStringLiteral("CASE target_type WHEN 'person' THEN ") + osoba.arg(QStringLiteral("target_id"))
+                + QStringLiteral(" WHEN 'union' THEN ") + zwiazek.arg(QStringLiteral("target_id"))
+                + QStringLiteral(" WHEN 'event' THEN ") + zdarzenie.arg(QStringLiteral("target_id"))
+                + QStringLiteral(" ELSE target_id END")}};
+    static const char* const kTabele[] = {"person", "person_name", "event", "person_attr", "event_role", "union_rec",
+        "union_partner", "child_link", "place", "place_name", "source", "citation", "address"};
+    QString wynik;
+    for (const char* t : kTabele) {
+        const QString tabela = QString::fromLatin1(t);
+        if (!r.db_.TabelaIstnieje(tabela) || (!bogaty && tabela == u"place_name"))
+            continue;
+        QStringList kolumny;
+        for (const QString& k : r.db_.Kolumny(QString(), tabela)) {
+            if (k == u"id" || k == u"src_id" || k.endsWith(QStringLiteral("_at"))
+                || (k == u"uuid" && tabela != u"person"))
+                continue;
+            QString wyr = odnosniki.value(k);
+            // The export gives a date's text only when it has no year.
+            if (tabela == u"event" && k == u"date_text")
+                wyr = QStringLiteral("CASE WHEN date_y IS NULL THEN date_text END");
+            // GEDCOM 5.5.1 names no one at an event (the persons go into a
+            // note as names) and has neither act numbers nor place names in
+            // other languages.
+            if (!bogaty
+                && ((tabela == u"event_role" && k == u"person_id")
+                    || (tabela == u"citation" && (k == u"page" || k == u"act_no"))))
+                continue;
+            if (!bogaty && tabela == u"event_role" && k == u"person_text")
+                wyr = QStringLiteral("COALESCE(person_text, (SELECT TRIM(COALESCE(given1, '') || ' ' || "
+                                     "COALESCE(surname, '')) FROM person_name WHERE person_id = event_role.person_id "
+                                     "AND is_primary = 1))");
+            kolumny << (wyr.isEmpty() ? CytujIdentyfikator(k) : wyr.contains(u"%1") ? wyr.arg(k) : wyr);
+        }
+        QStringList linie;
+        auto w = r.db_.Wiersze(QStringLiteral("SELECT %1 FROM %2").arg(kolumny.join(u", "), tabela));
+        for (; !w->KoniecWierszy; w->Dalej()) {
+            QStringList pola;
+            for (int i = 0; i < w->LiczbaPol(); ++i)
+                pola << (w->PoleNr(i).CzyNull() ? QStringLiteral("NULL") : w->PoleNr(i).JakoTekst());
+            linie << tabela + u'|' + pola.join(u'|');
+        }
+        linie.sort();
+        wynik += linie.join(u'\n') + u'\n';
+    }
+    return wynik;
+}
+
+// The first differing lines of two dumps, for the failure message.
+std::string Roznice(const QString& a, const QString& b)
+{
+    const QStringList la = a.split(u'\n'), lb = b.split(u'\n');
+    std::string s;
+    int ile = 0;
+    for (int i = 0; i < std::max(la.size(), lb.size()) && ile < 12; ++i) {
+        const QString x = i < la.size() ? la[i] : QString(), y = i < lb.size() ? lb[i] : QString();
+        if (x != y) {
+            s += "- " + x.toStdString() + "\n+ " + y.toStdString() + "\n";
+            ++ile;
+        }
+    }
+    return s;
+}
+
+// Imports the file into a new family, exports that family in the dialect,
+// imports the export into another new family and compares the two.
+void SprawdzObieg(const QString& plik, TStandardGed standard)
+{
+    TRodzinaTestowa a, b;
+    {
+        TGedImporter imp(a.db_);
+        imp.Wczytaj(plik);
+        imp.Importuj();
+    }
+    const QString eksport = a.katalog_.Sciezka(QStringLiteral("obieg.ged"));
+    TOpcjeEksportu opcje = DomyslneOpcjeEksportu();
+    opcje.Standard = standard;
+    TGedExporter eks(a.db_, opcje);
+    eks.Eksportuj(eksport);
+    TGedImporter imp(b.db_);
+    imp.Wczytaj(eksport);
+    imp.Importuj();
+    const bool bogaty = standard == sgGed7;
+    const QString ra = RzedyRodziny(a, bogaty), rb = RzedyRodziny(b, bogaty);
+    EXPECT_TRUE(ra == rb) << plik.toStdString() << " " << NazwaStandardu(standard).toStdString() << "\n"
+                          << Roznice(ra, rb);
+    const QString raport = imp.RaportImportu();
+    for (const QString& w : raport.split(u'\n').mid(1, 3))
+        EXPECT_TRUE(w.contains(QStringLiteral("zgodne"))) << plik.toStdString() << "\n" << raport.toStdString();
+}
+
+TEST(KroGedImportObieg, WlasnaRodzinaPrzezEksport)
+{
+    TKatalogTestowy kat;
+    const QString plik = kat.Sciezka(QStringLiteral("rodzina.ged"));
+    QFile f(plik);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Ged("0 @S1@ SOUR\n1 TITL Księga chrztów\n1 AUTH Parafia\n1 _SRCTYPE ksiega metrykalna\n"
+                "0 @I1@ INDI\n1 NAME Jan /Kowalski/\n2 TRAN Иван /Ковальский/\n3 LANG ru\n1 SEX M\n"
+                "1 _UID 00000000-0000-0000-0000-000000000001\n1 NOTE Kowal z Krakowa\n"
+                "1 BIRT\n2 DATE 4 MAR 1850\n2 PLAC Kraków\n3 MAP\n4 LATI N50.0614\n4 LONG E19.9366\n"
+                "3 TRAN Krakau\n4 LANG de\n2 SOUR @S1@\n3 PAGE k. 12\n3 QUAY 3\n3 _ACTNO 15\n"
+                "1 CHR\n2 DATE BET @#DJULIAN@ 1 JAN 1850 AND @#DJULIAN@ 1 FEB 1851\n2 PLAC Kraków\n"
+                "2 ASSO @I2@\n3 ROLE WITN\n"
+                "1 OCCU kowal\n1 RELI rzymskokatolickie\n1 DEAT\n2 DATE ABT 1900\n"
+                "0 @I2@ INDI\n1 NAME Anna /Nowak/\n1 SEX F\n1 DEAT Y\n"
+                "0 @I3@ INDI\n1 NAME Piotr /Kowalski/\n1 SEX M\n1 FAMC @F1@\n2 PEDI adopted\n1 BIRT\n2 DATE 1880\n"
+                "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 MARR\n2 DATE 12 MAY 1875\n2 PLAC Kraków\n"
+                "1 NOTE Ślub w kościele Mariackim\n"));
+    f.close();
+    for (TStandardGed st : {sgGed551, sgGed7, sgMyHeritage, sgAncestry})
+        SprawdzObieg(plik, st);
+}
+
+TEST(KroGedImportObieg, PlikiWspolne)
+{
+    const QString katalog = SciezkaDanychTestowych(QStringLiteral("gedcom"));
+    if (katalog.isEmpty())
+        GTEST_SKIP() << "Brak wspólnych plików GEDCOM (../shared/testdata/gedcom): obieg nie sprawdzony.";
+    int plikow = 0;
+    for (const char* wersja : {"5", "7"}) {
+        const QDir d(katalog + u'/' + QLatin1String(wersja));
+        for (const QString& nazwa : d.entryList({QStringLiteral("*.ged")}, QDir::Files, QDir::Name)) {
+            ++plikow;
+            SprawdzObieg(d.filePath(nazwa), *wersja == '7' ? sgGed7 : sgGed551);
+        }
+    }
+    EXPECT_GT(plikow, 0);
+}
+
+} // namespace
