@@ -1,0 +1,196 @@
+// The whole-file GEDCOM import of a generated UTF-8 file of 100,000
+// individuals (names, SEX, BIRT with DATE and PLAC, DEAT for half, 3 to 5
+// RESI, OCCU or EVEN, a NOTE with CONC and CONT, two citations; about
+// 20,000 distinct place texts) in 50,000 families, with 5,000 SOUR records,
+// into an empty family with the journal's triggers installed, inside one
+// import batch as the program runs it. A plain timing program (the run is
+// too long for repeated runs): prints the time of reading the file, of each
+// stage of the import and of closing the batch, the whole, and the peak
+// memory of the process. Goals: under 6 s in all and under 600 MB.
+// With KRO_BENCH_WYNIK_GED set to a file name the generated file is kept.
+#include "app/KroProgram.h"
+#include "core/KroDb.h"
+#include "core/KroDziennik.h"
+#include "core/KroMigrate.h"
+#include "core/KroUndo.h"
+#include "gedcom/KroGedImport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace {
+
+// KRO_BENCH_OSOB changes the size (persons; half as many families).
+const int kOsob
+    = qEnvironmentVariableIsEmpty("KRO_BENCH_OSOB") ? 100000 : qEnvironmentVariableIntValue("KRO_BENCH_OSOB");
+const int kRodzin = kOsob / 2;
+constexpr int kZrodel = 5000;
+constexpr int kMiejsc = 20000;
+
+const char* const kNazwiska[] = {"Kowalski", "Nowak", "Wiśniewska", "Wójcik", "Kamiński", "Lewandowska", "Zieliński",
+    "Szymańska", "Woźniak", "Dąbrowski", "Kozłowska", "Jankowski", "Mazur", "Krawczyk", "Piotrowska", "Grabowski"};
+const char* const kImiona[] = {"Jan", "Józef", "Maria", "Anna", "Zofia", "Stanisław", "Katarzyna", "Helena", "Piotr",
+    "Franciszek", "Jadwiga", "Michał"};
+const char* const kMiesiace[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+// A small, fixed pseudo-random sequence, so every run reads the same file.
+struct TLos {
+    quint64 s = 0x9E3779B97F4A7C15ull;
+    quint32 operator()(quint32 zakres)
+    {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return quint32(s % zakres);
+    }
+};
+
+void Generuj(const QString& plik)
+{
+    QFile f(plik);
+    if (!f.open(QIODevice::WriteOnly))
+        std::abort();
+    TLos los;
+    QByteArray b;
+    b.reserve(1 << 20);
+    auto splucz = [&] {
+        if (b.size() > (1 << 20) - 4096) {
+            f.write(b);
+            b.clear();
+        }
+    };
+    auto miejsce = [&] { return QByteArray("Miejscowość ") + QByteArray::number(los(kMiejsc) + 1); };
+    auto data = [&](int rok) {
+        return QByteArray::number(los(28) + 1) + ' ' + kMiesiace[los(12)] + ' ' + QByteArray::number(rok);
+    };
+    b += "0 HEAD\n1 SOUR GENERATOR\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n";
+    for (int s = 1; s <= kZrodel; ++s) {
+        b += "0 @S" + QByteArray::number(s) + "@ SOUR\n1 TITL Księga metrykalna nr " + QByteArray::number(s)
+            + "\n1 AUTH Parafia " + QByteArray::number(s % 700) + "\n";
+        splucz();
+    }
+    for (int i = 1; i <= kOsob; ++i) {
+        const bool kobieta = i % 2 == 0;
+        const int rok = 1750 + int(los(200));
+        b += "0 @I" + QByteArray::number(i) + "@ INDI\n1 NAME " + kImiona[los(12)] + " /" + kNazwiska[los(16)]
+            + "/\n1 SEX " + (kobieta ? "F" : "M") + "\n1 BIRT\n2 DATE " + data(rok) + "\n2 PLAC " + miejsce() + "\n";
+        if (i % 2 == 1)
+            b += "1 DEAT\n2 DATE " + data(rok + 40 + int(los(40))) + "\n2 PLAC " + miejsce() + "\n";
+        const int zdarzen = 3 + int(los(3));
+        for (int z = 0; z < zdarzen; ++z) {
+            switch (los(3)) {
+            case 0:
+                b += "1 RESI\n2 DATE " + QByteArray::number(rok + 20 + z) + "\n2 PLAC " + miejsce() + "\n";
+                break;
+            case 1:
+                b += "1 OCCU rolnik\n2 DATE ABT " + QByteArray::number(rok + 25 + z) + "\n";
+                break;
+            default:
+                b += "1 EVEN\n2 TYPE Spis ludności\n2 DATE " + QByteArray::number(rok + 30 + z) + "\n2 PLAC "
+                    + miejsce() + "\n";
+            }
+        }
+        b += "1 NOTE Notatka o osobie numer " + QByteArray::number(i)
+            + ", zapisana z księgi parafialnej i uzupełniona \n2 CONC relacją rodziny.\n2 CONT Druga linia "
+              "notatki.\n";
+        for (int c = 0; c < 2; ++c)
+            b += "1 SOUR @S" + QByteArray::number(los(kZrodel) + 1) + "@\n2 PAGE k. " + QByteArray::number(los(400))
+                + "\n2 QUAY " + QByteArray::number(los(4)) + "\n";
+        if (i <= 2 * kRodzin)
+            b += "1 FAMS @F" + QByteArray::number((i + 1) / 2) + "@\n";
+        splucz();
+    }
+    for (int r = 1; r <= kRodzin; ++r) {
+        b += "0 @F" + QByteArray::number(r) + "@ FAM\n1 HUSB @I" + QByteArray::number(2 * r - 1) + "@\n1 WIFE @I"
+            + QByteArray::number(2 * r) + "@\n1 MARR\n2 DATE " + data(1770 + int(los(200))) + "\n2 PLAC " + miejsce()
+            + "\n";
+        // Two children from further down the family tree.
+        for (int d = 0; d < 2; ++d) {
+            const int dziecko = 2 * r + 100 + d;
+            if (dziecko <= kOsob)
+                b += "1 CHIL @I" + QByteArray::number(dziecko) + "@\n";
+        }
+        splucz();
+    }
+    b += "0 TRLR\n";
+    f.write(b);
+}
+
+double Sekundy(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+double SzczytPamieciMiB()
+{
+    rusage r {};
+    getrusage(RUSAGE_SELF, &r);
+    return double(r.ru_maxrss) / 1024.0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    UstawKatalogProgramu(QStringLiteral(KRO_ZRODLA "/data"));
+    QTemporaryDir katalog;
+    const QString zachowaj = qEnvironmentVariable("KRO_BENCH_WYNIK_GED");
+    const QString ged = zachowaj.isEmpty() ? katalog.path() + QStringLiteral("/bench.ged") : zachowaj;
+    const QString rodzina = katalog.path() + QStringLiteral("/Import.db");
+
+    QElapsedTimer t;
+    t.start();
+    Generuj(ged);
+    const double czasGenerowania = Sekundy(t);
+    const double pamiecPoGenerowaniu = SzczytPamieciMiB();
+    UtworzRodzine(rodzina, SciezkaProgramu(QStringLiteral("db/schema.sql")));
+
+    TKroDb db;
+    db.Wylaczny = true;
+    db.Otworz(rodzina);
+    if (qEnvironmentVariableIsEmpty("KRO_BEZ_DZIENNIKA"))
+        ZalozDziennik(db);
+
+    QElapsedTimer calosc;
+    calosc.start();
+    TGedImporter importer(db);
+    t.restart();
+    importer.Wczytaj(ged);
+    const double czasOdczytu = Sekundy(t);
+    const qint64 wpis = ZacznijImport(db, riGedcom, QStringLiteral("Import z pliku bench.ged"), ged);
+    QList<QPair<QString, double>> etapy;
+    t.restart();
+    importer.PoEtapie = [&](const QString& etap) {
+        etapy.append({etap, Sekundy(t)});
+        t.restart();
+    };
+    importer.Importuj();
+    t.restart();
+    ZakonczImport(db, wpis, importer.RaportImportu());
+    const double czasZamkniecia = Sekundy(t);
+    const double czasCaly = Sekundy(calosc);
+    const qint64 osob = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM person"));
+    db.Zamknij();
+
+    std::printf("plik GEDCOM:                  %8.1f MiB (wygenerowany w %.3f s)\n", QFileInfo(ged).size() / 1048576.0,
+        czasGenerowania);
+    std::printf("odczyt pliku:                 %8.3f s\n", czasOdczytu);
+    for (const auto& e : etapy)
+        std::printf("  %-27s%8.3f s\n", qPrintable(e.first + u':'), e.second);
+    std::printf("zamkniecie partii dziennika:  %8.3f s\n", czasZamkniecia);
+    std::printf("calosc (cel < 6 s):           %8.3f s\n", czasCaly);
+    std::printf(
+        "szczyt pamieci (cel < 600):   %8.1f MiB (po generowaniu %.1f MiB)\n", SzczytPamieciMiB(), pamiecPoGenerowaniu);
+    std::printf("osob w rodzinie:              %8lld\n", static_cast<long long>(osob));
+    std::printf("%s", qPrintable(importer.RaportImportu()));
+    return 0;
+}
