@@ -191,6 +191,23 @@ bool CzytanyWZdarzeniu(const QString& t)
     return kTagi.contains(t);
 }
 
+// A child relation written as a code, its label in any letter case, or
+// the words other programs use; empty for anything else.
+QString PochodzenieZTekstu(const QString& tekst)
+{
+    const QString t = MaleLitery(Przytnij(tekst));
+    if (t.isEmpty())
+        return QString();
+    for (const QString& kod : KodyPochodzenia())
+        if (t == kod || RowneBezWielkosci(t, EtykietaPochodzenia(kod)))
+            return kod;
+    if (t == u"natural" || t == u"biological")
+        return QStringLiteral("birth");
+    if (t == u"stepchild")
+        return QStringLiteral("step");
+    return QString();
+}
+
 bool JestZdarzeniemKluczowym(const QString& typ)
 {
     static const QSet<QString> kKluczowe = {QStringLiteral("marriage"), QStringLiteral("divorce"),
@@ -825,7 +842,7 @@ bool TGedImporter::ImportujFakt(const TGedNode* wezel, qint64 osoba)
     const bool fact = tag == u"FACT";
     if (klucz.isEmpty() && (fact || tag == u"EVEN")) {
         const QString typ = W(wezel, QStringLiteral("TYPE"));
-        if (!typ.isEmpty() && KodZdarzenia(typ) == typ) {
+        if (!typ.isEmpty() && KodZdarzeniaZTypu(typ) == typ) {
             const QString k = KodPola(typ);
             if (fact || k != typ)
                 klucz = k;
@@ -1058,9 +1075,14 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
             rel = QStringLiteral("adopted");
         else if (it != pochodzenie_.constEnd() && *it == 2)
             rel = QStringLiteral("foster");
+        // The relation to each parent on its own (the service dialects'
+        // _FREL and _MREL) wins over the one of PEDI.
+        const QString ojciec = PochodzenieZTekstu(W(c, QStringLiteral("_FREL")));
+        const QString matka = PochodzenieZTekstu(W(c, QStringLiteral("_MREL")));
+        const QString relOjca = ojciec.isEmpty() ? rel : ojciec, relMatki = matka.isEmpty() ? rel : matka;
         db_.WykonajZ(QStringLiteral("INSERT INTO child_link(union_id, person_id, rel_father, rel_mother, sort_order) "
                                     "VALUES (?, ?, ?, ?, ?)"),
-            {ParamLiczba(zwiazek), ParamLiczba(osoba), ParamTekst(rel), ParamTekst(rel), ParamLiczba(++nr)});
+            {ParamLiczba(zwiazek), ParamLiczba(osoba), ParamTekst(relOjca), ParamTekst(relMatki), ParamLiczba(++nr)});
         ++l_.Dzieci;
     }
     for (const TGedNode* d : fam->Podwezly()) {
@@ -1107,6 +1129,25 @@ TKroDate TGedImporter::CzytajDateWezla(const TGedNode* wezel)
     }
     Uwaga(Formatuj(rsLogDataNieznana, {Przytnij(v)}));
     return d;
+}
+
+QString TGedImporter::KodZdarzeniaZTypu(const QString& typ)
+{
+    auto it = kodyZdarzen_.constFind(typ);
+    if (it == kodyZdarzen_.constEnd())
+        it = kodyZdarzen_.insert(typ, KodZdarzenia(typ));
+    return *it;
+}
+
+qint64 TGedImporter::PozycjaZawodu(const QString& opis)
+{
+    const QString t = Przytnij(opis);
+    if (t.isEmpty() || t.toUcs4().size() > 60)
+        return 0;
+    auto it = pozycjeZawodow_.constFind(t);
+    if (it == pozycjeZawodow_.constEnd())
+        it = pozycjeZawodow_.insert(t, ZnajdzLubDodajPozycje(db_, QStringLiteral("occupation"), t));
+    return *it;
 }
 
 void TGedImporter::PoliczDate(const TKroDate& d)
@@ -1258,14 +1299,14 @@ qint64 TGedImporter::ImportujZdarzenie(
     QString opis = typTekst;
     QString notatka;
     if (typ == u"other" && !typTekst.isEmpty()) {
-        const QString kod = KodZdarzenia(typTekst);
+        const QString kod = KodZdarzeniaZTypu(typTekst);
         if (kod != typTekst) {
             typ = kod;
             opis.clear();
         }
     }
     if (typ == u"marriage") {
-        QString kod = KodZdarzenia(typTekst);
+        QString kod = KodZdarzeniaZTypu(typTekst);
         if (!CzySlubSzczegolowy(kod))
             kod = RodzajSlubuZOpisu(typTekst);
         if (!kod.isEmpty()) {
@@ -1299,6 +1340,14 @@ qint64 TGedImporter::ImportujZdarzenie(
     const QString wartosc = Przytnij(wezel->Wartosc());
     if (!wartosc.isEmpty() && WielkieAscii(wartosc) != u"Y")
         DolaczTekst(opis, wartosc, true);
+    if (tabelaArchiwum_ < 0)
+        tabelaArchiwum_ = db_.TabelaIstnieje(QStringLiteral("archive_item"));
+    // An agency no dictionary of the event's type takes (the employer of an
+    // occupation, say) goes into the description rather than nowhere.
+    const QString agnc = W(wezel, QStringLiteral("AGNC")), occu = W(wezel, QStringLiteral("_OCCU"));
+    const bool agencjaWSlowniku = tabelaArchiwum_ && !SlownikDlaZdarzenia(typ).isEmpty();
+    if (!agnc.isEmpty() && !agencjaWSlowniku)
+        DolaczTekst(opis, agnc, false);
 
     if (DataPusta(data) && miejsce.isEmpty() && opis.isEmpty()) {
         static const QSet<QString> kBezSzczegolow = {QStringLiteral("death"), QStringLiteral("marriage"),
@@ -1319,24 +1368,32 @@ qint64 TGedImporter::ImportujZdarzenie(
     p += ParametryDaty(data);
     p += {ParamIdLubNull(idMiejsca), idMiejsca > 0 ? ParamNull() : ParamTekstLubNull(miejsce), ParamTekstLubNull(opis),
         ParamTekstLubNull(notatka), ParamTekst(kGedcom), ParamTekst(srcId)};
-    db_.WykonajZ(QStringLiteral("INSERT INTO event(uuid, event_type, scope, person_id, union_id, date_y, date_m, "
-                                "date_d, date_y2, date_m2, date_d2, date_qual, date_sort, date_cal, date_dual, "
-                                "date_text, place_id, place_text, description, note, src_system, src_id) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        p);
+    if (tabelaArchiwum_) {
+        // The occupation item the dictionary stage would give the event,
+        // given at once: updating every occupation event afterwards costs
+        // more than inserting it.
+        p += ParamIdLubNull(typ == u"occupation" ? PozycjaZawodu(opis) : 0);
+        db_.WykonajZ(QStringLiteral("INSERT INTO event(uuid, event_type, scope, person_id, union_id, date_y, date_m, "
+                                    "date_d, date_y2, date_m2, date_d2, date_qual, date_sort, date_cal, date_dual, "
+                                    "date_text, place_id, place_text, description, note, src_system, src_id, "
+                                    "occupation_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                    "?, ?, ?, ?)"),
+            p);
+    } else {
+        db_.WykonajZ(QStringLiteral("INSERT INTO event(uuid, event_type, scope, person_id, union_id, date_y, date_m, "
+                                    "date_d, date_y2, date_m2, date_d2, date_qual, date_sort, date_cal, date_dual, "
+                                    "date_text, place_id, place_text, description, note, src_system, src_id) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            p);
+    }
     const qint64 id = db_.OstatniId();
     ++l_.Zdarzen;
     PoliczDate(data);
 
     if (const TGedNode* adres = wezel->ZnajdzPodwezel(QStringLiteral("ADDR")))
         ImportujAdresZdarzenia(adres, id, idMiejsca, miejsce, opis);
-    const QString agnc = W(wezel, QStringLiteral("AGNC")), occu = W(wezel, QStringLiteral("_OCCU"));
-    if (!agnc.isEmpty() || !occu.isEmpty()) {
-        if (tabelaArchiwum_ < 0)
-            tabelaArchiwum_ = db_.TabelaIstnieje(QStringLiteral("archive_item"));
-        if (tabelaArchiwum_)
-            PowiazWpisZeSlownikami(db_, false, typ, id, occu, agnc);
-    }
+    if (tabelaArchiwum_ && ((!agnc.isEmpty() && agencjaWSlowniku) || !occu.isEmpty()))
+        PowiazWpisZeSlownikami(db_, false, typ, id, occu, agencjaWSlowniku ? agnc : QString());
     const TOcenaFaktu ocena = OcenaFaktuZGedcom(
         W(wezel, QStringLiteral("_FSTATUS")), W(wezel, QStringLiteral("_FPREF")), W(wezel, QStringLiteral("_PROOF")));
     if (ocena.Wczytana)
@@ -1387,6 +1444,20 @@ void TGedImporter::ImportujAdresZdarzenia(
         a.Notatka.clear();
     } else {
         RozlozAdres(wartosc, kod, miejsce, a, pewny);
+        // The structured parts the file gives beside the text fill what the
+        // text did not.
+        if (Pusty(a.Miejscowosc))
+            a.Miejscowosc = city;
+        if (Pusty(a.Kraj))
+            a.Kraj = ctry;
+        if (Pusty(a.Region))
+            a.Region = stae;
+        if (Pusty(a.KodPocztowy))
+            a.KodPocztowy = post;
+        if (Pusty(a.Budynek))
+            a.Budynek = adr2;
+        if (Pusty(a.Ulica))
+            a.Ulica = adr1;
     }
     const bool tylkoMiejscowosc = AdresPusty(a);
     if (tylkoMiejscowosc && Pusty(a.Miejscowosc) && Pusty(a.Kraj) && Pusty(a.Region))

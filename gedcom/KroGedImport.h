@@ -145,6 +145,10 @@ private:
     qint64 ImportujZdarzenie(
         const QString& zakres, qint64 wlasciciel, const QString& typ, const TGedNode* wezel, const QString& srcId);
     TKroDate CzytajDateWezla(const TGedNode* wezel);
+    // KodZdarzenia of a TYPE text, once per distinct text.
+    QString KodZdarzeniaZTypu(const QString& typ);
+    // The occupation dictionary item of an occupation event's description.
+    qint64 PozycjaZawodu(const QString& opis);
     void PoliczDate(const TKroDate& data);
     qint64 MiejsceDlaNazwy(const QString& tekst);
     void WspolrzedneMiejsca(qint64 idMiejsca, const TGedNode* plac);
@@ -189,6 +193,8 @@ private:
     QSet<QString> wszystkieOsoby_; // every INDI cross-reference of the file
     QSet<qint64> wspolrzedneZrobione_; // places whose coordinates were offered
     QHash<QString, TMapowanie> mapowania_; // "tag\ncontext"
+    QHash<QString, QString> kodyZdarzen_;
+    QHash<QString, qint64> pozycjeZawodow_;
     int tabelaMapowan_ = -1; // -1 not tested yet
     int tabelaArchiwum_ = -1;
     int tabelaAdresow_ = -1;

@@ -262,8 +262,14 @@ bool ObslugaWKontekscie(const QString& t, const QString& k, TObslugaTagu& obslug
         {"NICK", nullptr, obWymagaDecyzji},
         {"NPFX", nullptr, obWymagaDecyzji},
         {"CAUS", nullptr, obWymagaDecyzji},
+        // A child's relation to each parent is read under FAM.CHIL only.
+        {"_FREL", "CHIL", obWchodzi},
+        {"_MREL", "CHIL", obWchodzi},
         {"_FREL", nullptr, obWymagaDecyzji},
         {"_MREL", nullptr, obWymagaDecyzji},
+        // Married and other surnames are read on a NAME only.
+        {"_MARNM", "NAME", obWchodzi},
+        {"_AKA", "NAME", obWchodzi},
         {"CALN", nullptr, obWymagaDecyzji},
         {"REPO", "SOUR", obWymagaDecyzji},
         {"NAME", "REPO", obWymagaDecyzji},

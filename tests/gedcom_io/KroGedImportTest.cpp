@@ -516,3 +516,101 @@ TEST(KroGedImportObieg, PlikiWspolne)
 }
 
 } // namespace
+
+namespace {
+
+// Every text the family holds, for looking up what an import kept.
+QString TekstyRodziny(TKroDb& db)
+{
+    QString wynik;
+    for (const QString& t : db.Tabele()) {
+        if (t.startsWith(QStringLiteral("undo_")) || t.startsWith(QStringLiteral("ged_tag")))
+            continue;
+        QStringList kolumny;
+        for (const QString& k : db.Kolumny(QString(), t))
+            kolumny << QStringLiteral("COALESCE(CAST(%1 AS TEXT), '')").arg(CytujIdentyfikator(k));
+        auto w = db.Wiersze(QStringLiteral("SELECT %1 FROM %2")
+                                .arg(kolumny.join(QStringLiteral(" || '|' || ")), CytujIdentyfikator(t)));
+        for (; !w->KoniecWierszy; w->Dalej())
+            wynik += w->PoleNr(0).JakoTekst() + u'\n';
+    }
+    return wynik;
+}
+
+// A file walked through both the tag classification and the importer:
+// every line whose value is a marker ("ZN" and a number) must be in the
+// family after the import exactly when its tag in its context is
+// classified as taken in, and must be missing when it needs a decision.
+TEST_F(KroGedImportTest, KlasyfikacjaZgodnaZImportem)
+{
+    const QByteArray plik = Ged(
+        "0 @S1@ SOUR\n1 TITL ZN01\n1 AUTH ZN02\n1 PUBL ZN03\n1 TEXT ZN04\n1 REPO @R1@\n2 CALN ZN05\n1 ABBR ZN06\n"
+        "0 @R1@ REPO\n1 NAME ZN07\n"
+        "0 @O1@ OBJE\n1 FILE ZN08.jpg\n2 TITL ZN09\n"
+        "0 @I1@ INDI\n1 NAME Jan /Nowak/\n2 NICK ZN10\n2 NPFX ZN11\n2 SPFX ZN12\n2 NSFX ZN13\n2 NOTE ZN14\n"
+        "2 GIVN ZN15\n1 SEX M\n1 NOTE ZN16\n1 RELI ZN17\n1 OCCU ZN18\n2 AGNC ZN19\n1 TITL ZN20\n"
+        "1 BIRT\n2 DATE 1 JAN 1900\n2 PLAC ZN21\n2 AGE ZN22\n2 NOTE ZN23\n2 SOUR @S1@\n3 PAGE ZN24\n3 DATA\n"
+        "4 TEXT ZN25\n3 NOTE ZN26\n"
+        "1 DEAT\n2 CAUS ZN27\n2 TYPE ZN28\n1 SOUR ZN29\n1 EVEN ZN30\n2 TYPE ZN31\n1 FACT ZN32\n2 TYPE ZN33\n"
+        "1 RESI\n2 ADDR ZN34\n3 CITY ZN35\n1 OBJE @O1@\n1 FAMS @F1@\n1 _MARNM ZN36\n"
+        "0 @I2@ INDI\n1 NAME Anna /Nowak/\n2 _MARNM ZN37\n1 SEX F\n1 FAMS @F1@\n"
+        "0 @I3@ INDI\n1 NAME Piotr /Nowak/\n1 FAMC @F1@\n2 PEDI adopted\n"
+        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n2 _FREL Natural\n2 _MREL foster\n1 MARR\n2 DATE 1899\n"
+        "2 PLAC ZN40\n2 TYPE ZN41\n1 EVEN ZN42\n2 TYPE ZN43\n1 RESI ZN44\n1 NOTE ZN45\n1 DIV ZN46\n2 DATE 1905\n");
+    Importuj(plik);
+    const QString teksty = TekstyRodziny(db_);
+    TGedFile ged;
+    ged.WczytajBajty(plik, QStringLiteral("klasyfikacja.ged"));
+    int sprawdzonych = 0;
+    for (const TZnacznikPliku& z : SpisZnacznikow(&ged)) {
+        if (!z.Probka.startsWith(QStringLiteral("ZN")))
+            continue;
+        const QString znacznik = z.Probka.left(4);
+        const bool jest = teksty.contains(znacznik);
+        const std::string opis = (z.Tag + u'/' + z.Kontekst + u' ' + znacznik).toStdString();
+        if (z.Opis.Obsluga == obWchodzi) {
+            EXPECT_TRUE(jest) << opis << " classified as taken in, but the importer drops it";
+            ++sprawdzonych;
+        } else if (z.Opis.Obsluga == obWymagaDecyzji) {
+            EXPECT_FALSE(jest) << opis << " classified as needing a decision, but the importer keeps it";
+            ++sprawdzonych;
+        }
+    }
+    EXPECT_GT(sprawdzonych, 30);
+    // The relations to each parent, whose values are codes, not markers.
+    EXPECT_EQ(Tekst("SELECT rel_father || '/' || rel_mother FROM child_link"), "birth/foster");
+    EXPECT_EQ(OpiszTagWKontekscie("_FREL", "CHIL").Obsluga, obWchodzi);
+    // An agency no dictionary takes stays in the description, and the city
+    // given beside an address text in the address.
+    EXPECT_TRUE(Tekst("SELECT description FROM event WHERE event_type = 'occupation'").contains("ZN19"));
+}
+
+// Our own export read back: nothing in it needs the user's decision.
+TEST_F(KroGedImportTest, WlasnyEksportBezDecyzji)
+{
+    Importuj(Ged("0 @S1@ SOUR\n1 TITL Księga\n0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 SEX M\n1 BIRT\n2 DATE 1900\n"
+                 "2 PLAC Kraków\n2 SOUR @S1@\n3 PAGE 5\n1 OCCU kowal\n0 @I2@ INDI\n1 NAME Ewa /Nowak/\n"
+                 "1 FAMC @F1@\n2 PEDI adopted\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n1 MARR\n2 DATE 1890\n"));
+    for (TStandardGed st : {sgGed551, sgGed7, sgMyHeritage, sgAncestry}) {
+        TOpcjeEksportu opcje = DomyslneOpcjeEksportu();
+        opcje.Standard = st;
+        const QString plik = katalog_.Sciezka(QStringLiteral("wlasny.ged"));
+        TGedExporter(db_, opcje).Eksportuj(plik);
+        TGedFile ged;
+        ged.Wczytaj(plik);
+        for (const TZnacznikPliku& z : SpisZnacznikow(&ged))
+            EXPECT_NE(z.Opis.Obsluga, obWymagaDecyzji)
+                << NazwaStandardu(st).toStdString() << ": " << (z.Tag + u'/' + z.Kontekst).toStdString();
+    }
+}
+
+TEST_F(KroGedImportTest, ZawodWSlownikuOdRazu)
+{
+    Importuj(Ged("0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 OCCU rolnik\n1 OCCU Rolnik\n0 @I2@ INDI\n1 NAME Ewa /Nowak/\n"
+                 "1 OCCU rolnik\n"));
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM event WHERE event_type = 'occupation' AND occupation_id IS NULL"), 0);
+    EXPECT_EQ(Licz("SELECT COUNT(DISTINCT occupation_id) FROM event"),
+        Licz("SELECT COUNT(*) FROM archive_item WHERE kind = 'occupation'"));
+}
+
+} // namespace

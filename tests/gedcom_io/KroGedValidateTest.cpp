@@ -40,7 +40,7 @@ TEST(KroGedValidate, SpisLiczyZnacznikiWKontekstach)
         {"LangTranNazwy", "LANG", "NAME.TRAN", 1, obWchodzi},
         {"PrzezwiskoGinie", "NICK", "NAME", 1, obWymagaDecyzji},
         {"ZamieszkanieRodzinyGinie", "RESI", "FAM", 1, obWymagaDecyzji},
-        {"FrelNieCzytany", "_FREL", "CHIL", 1, obWymagaDecyzji},
+        {"FrelCzytanyPrzyDziecku", "_FREL", "CHIL", 1, obWchodzi},
         {"SchematNaglowka", "SCHMA", "HEAD", 1, obStruktura},
         {"TagSchematu", "TAG", "SCHMA", 1, obStruktura},
         {"CelNaglowka", "DEST", "HEAD", 1, obStruktura},
