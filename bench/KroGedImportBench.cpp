@@ -157,7 +157,18 @@ int main(int argc, char* argv[])
     TKroDb db;
     db.Wylaczny = true;
     db.Otworz(rodzina);
-    if (qEnvironmentVariableIsEmpty("KRO_BEZ_DZIENNIKA"))
+    // For telling the costs apart: KRO_BENCH_BEZ_STRAZNIKOW drops the
+    // family's guard triggers, KRO_BENCH_BEZ_DZIENNIKA leaves the journal out.
+    if (!qEnvironmentVariableIsEmpty("KRO_BENCH_BEZ_STRAZNIKOW")) {
+        QStringList straznicy;
+        for (auto w = db.Wiersze(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE "
+                                                "'spr\\_%' ESCAPE '\\'"));
+             !w->KoniecWierszy; w->Dalej())
+            straznicy << w->PoleNr(0).JakoTekst();
+        for (const QString& s : straznicy)
+            db.Wykonaj(QStringLiteral("DROP TRIGGER ") + CytujIdentyfikator(s));
+    }
+    if (qEnvironmentVariableIsEmpty("KRO_BENCH_BEZ_DZIENNIKA"))
         ZalozDziennik(db);
 
     QElapsedTimer calosc;
