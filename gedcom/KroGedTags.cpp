@@ -32,6 +32,8 @@ const TNapis rsRozszerzenieNieznane("krogedtags.rsrozszerzenienieznane", "rozsze
 const TNapis rsZnacznikTylko7("krogedtags.rsznaczniktylko7", "znacznik wprowadzony w GEDCOM 7.0");
 const TNapis rsZnacznikUsunietyW7("krogedtags.rsznacznikusunietyw7", "znacznik z 5.5.1, usunięty w GEDCOM 7.0");
 const TNapis rsZnacznikStandardu("krogedtags.rsznacznikstandardu", "znacznik standardu");
+const TNapis rsZrodloTekstem(
+    "krogedtags.rszrodlotekstem", "źródło zapisane tekstem, bez rekordu SOUR - program nie robi z niego cytowania");
 
 const TNapis rsNotChrzestny("krogedtags.rsnotchrzestny", "Chrzestny");
 const TNapis rsNotChrzestna("krogedtags.rsnotchrzestna", "Chrzestna");
@@ -375,6 +377,13 @@ TOpisTagu OpiszTagWKontekscie(const QString& tag, const QString& kontekst)
 {
     TOpisTagu opis = OpiszTag(tag);
     const QString k = Przytnij(kontekst);
+    if (k.endsWith(QLatin1String(kPrzyrostekTekstu))) {
+        if (opis.Tag == u"SOUR")
+            opis.Znaczenie = rsZrodloTekstem;
+        if (opis.Tag != u"CONC" && opis.Tag != u"CONT")
+            opis.Obsluga = obWymagaDecyzji;
+        return opis;
+    }
     if ((opis.Tag == u"TRAN" && (k == u"PLAC" || k == u"NAME"))
         || (opis.Tag == u"LANG" && (k == u"PLAC.TRAN" || k == u"NAME.TRAN" || k == u"TEXT"))) {
         opis.Obsluga = obWchodzi;

@@ -71,6 +71,11 @@ TOpisTagu OpiszTag(const QString& tag);
 // couple events other than MARR, DIV, ENGA, MARB and ANUL, _FREL and _MREL,
 // repositories) needs a decision.
 TOpisTagu OpiszTagWKontekscie(const QString& tag, const QString& kontekst);
+// The context suffix of a source written as text (a SOUR line that names no
+// SOUR record): "INDI.TEKST" for such a line under INDI, "SOUR.TEKST" for
+// every line inside it. The importer makes no citation of it, so it and
+// its lines need a decision.
+inline constexpr char kPrzyrostekTekstu[] = ".TEKST";
 QString EtykietaRodowodu(int rodowod);
 // The meaning of one of the extension and own tags; empty for any other.
 QString ZnaczenieTagu(const QString& tag);

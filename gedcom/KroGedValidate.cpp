@@ -6,6 +6,8 @@
 #include "core/KroDb.h"
 #include "gedcom/KroGedRead.h"
 
+#include <QSet>
+
 #include <functional>
 
 namespace {
@@ -83,37 +85,55 @@ TZnacznikiPliku SpisZnacznikow(const TGedFile* plik)
     if (!plik || !plik->Korzen())
         return spis;
     QHash<QString, int> indeksy; // "tag\ncontext"
-    std::function<void(const TGedNode*, const QString&)> odwiedz = [&](const TGedNode* w, const QString& kontekst) {
-        const QString t = WielkieAscii(Przytnij(w->Tag()));
-        QString dalej = t;
-        if (!t.isEmpty()) {
-            const QString klucz = t + u'\n' + kontekst;
-            auto it = indeksy.constFind(klucz);
-            int i;
-            if (it == indeksy.constEnd()) {
-                TZnacznikPliku z;
-                z.Tag = t;
-                z.Kontekst = kontekst;
-                z.Opis = OpiszTagWKontekscie(t, kontekst);
-                i = int(spis.size());
-                spis.append(z);
-                indeksy.insert(klucz, i);
-            } else {
-                i = *it;
-            }
-            TZnacznikPliku& z = spis[i];
-            ++z.Ile;
-            if (z.Probka.isEmpty()) {
-                const QString v = Przytnij(w->Wartosc());
-                if (!v.isEmpty())
-                    z.Probka = UtnijUtf8(v, 120);
-            }
-            if (t == u"TRAN" && (kontekst == u"PLAC" || kontekst == u"NAME"))
-                dalej = kontekst + QStringLiteral(".TRAN");
-        }
-        for (const TGedNode* d : w->Podwezly())
-            odwiedz(d, dalej);
-    };
+    // A SOUR line naming no SOUR record of the file is a source written as
+    // text: it and its lines have a context of their own.
+    QSet<QString> zrodla;
+    for (const TGedNode* r : plik->Korzen()->Podwezly())
+        if (r->Tag() == u"SOUR" && !r->Xref().isEmpty())
+            zrodla.insert(r->Xref());
+    std::function<void(const TGedNode*, const QString&)> odwiedz
+        = [&](const TGedNode* w, const QString& kontekstRodzica) {
+              const QString t = WielkieAscii(Przytnij(w->Tag()));
+              QString dalej = t;
+              QString kontekst = kontekstRodzica;
+              if (t == u"SOUR" && kontekst != u"*" && kontekst != u"HEAD"
+                  && !kontekst.endsWith(QLatin1String(kPrzyrostekTekstu))) {
+                  const QString v = Przytnij(w->Wartosc());
+                  if (!v.isEmpty() && !zrodla.contains(v)) {
+                      kontekst += QLatin1String(kPrzyrostekTekstu);
+                      dalej = t + QLatin1String(kPrzyrostekTekstu);
+                  }
+              }
+              if (!t.isEmpty()) {
+                  const QString klucz = t + u'\n' + kontekst;
+                  auto it = indeksy.constFind(klucz);
+                  int i;
+                  if (it == indeksy.constEnd()) {
+                      TZnacznikPliku z;
+                      z.Tag = t;
+                      z.Kontekst = kontekst;
+                      z.Opis = OpiszTagWKontekscie(t, kontekst);
+                      i = int(spis.size());
+                      spis.append(z);
+                      indeksy.insert(klucz, i);
+                  } else {
+                      i = *it;
+                  }
+                  TZnacznikPliku& z = spis[i];
+                  ++z.Ile;
+                  if (z.Probka.isEmpty()) {
+                      const QString v = Przytnij(w->Wartosc());
+                      if (!v.isEmpty())
+                          z.Probka = UtnijUtf8(v, 120);
+                  }
+                  if (t == u"TRAN" && (kontekst == u"PLAC" || kontekst == u"NAME"))
+                      dalej = kontekst + QStringLiteral(".TRAN");
+                  if (kontekstRodzica.endsWith(QLatin1String(kPrzyrostekTekstu)))
+                      dalej = kontekstRodzica; // everything inside a source written as text
+              }
+              for (const TGedNode* d : w->Podwezly())
+                  odwiedz(d, dalej);
+          };
     for (const TGedNode* r : plik->Korzen()->Podwezly())
         odwiedz(r, QStringLiteral("*"));
     return spis;

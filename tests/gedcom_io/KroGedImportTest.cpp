@@ -551,7 +551,8 @@ TEST_F(KroGedImportTest, KlasyfikacjaZgodnaZImportem)
         "2 GIVN ZN15\n1 SEX M\n1 NOTE ZN16\n1 RELI ZN17\n1 OCCU ZN18\n2 AGNC ZN19\n1 TITL ZN20\n"
         "1 BIRT\n2 DATE 1 JAN 1900\n2 PLAC ZN21\n2 AGE ZN22\n2 NOTE ZN23\n2 SOUR @S1@\n3 PAGE ZN24\n3 DATA\n"
         "4 TEXT ZN25\n3 NOTE ZN26\n"
-        "1 DEAT\n2 CAUS ZN27\n2 TYPE ZN28\n1 SOUR ZN29\n1 EVEN ZN30\n2 TYPE ZN31\n1 FACT ZN32\n2 TYPE ZN33\n"
+        "1 DEAT\n2 CAUS ZN27\n2 TYPE ZN28\n1 SOUR ZN29 księga parafialna\n2 PAGE ZN47\n1 EVEN ZN30\n2 TYPE ZN31\n1 "
+        "FACT ZN32\n2 TYPE ZN33\n"
         "1 RESI\n2 ADDR ZN34\n3 CITY ZN35\n1 OBJE @O1@\n1 FAMS @F1@\n1 _MARNM ZN36\n"
         "0 @I2@ INDI\n1 NAME Anna /Nowak/\n2 _MARNM ZN37\n1 SEX F\n1 FAMS @F1@\n"
         "0 @I3@ INDI\n1 NAME Piotr /Nowak/\n1 FAMC @F1@\n2 PEDI adopted\n"
@@ -580,6 +581,11 @@ TEST_F(KroGedImportTest, KlasyfikacjaZgodnaZImportem)
     // The relations to each parent, whose values are codes, not markers.
     EXPECT_EQ(Tekst("SELECT rel_father || '/' || rel_mother FROM child_link"), "birth/foster");
     EXPECT_EQ(OpiszTagWKontekscie("_FREL", "CHIL").Obsluga, obWchodzi);
+    // The source written as text under INDI has a context of its own.
+    bool tekstem = false;
+    for (const TZnacznikPliku& z : SpisZnacznikow(&ged))
+        tekstem = tekstem || (z.Tag == u"SOUR" && z.Kontekst == u"INDI.TEKST" && z.Opis.Obsluga == obWymagaDecyzji);
+    EXPECT_TRUE(tekstem);
     // An agency no dictionary takes stays in the description, and the city
     // given beside an address text in the address.
     EXPECT_TRUE(Tekst("SELECT description FROM event WHERE event_type = 'occupation'").contains("ZN19"));
