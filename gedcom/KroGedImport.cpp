@@ -9,6 +9,7 @@
 #include "core/KroUndo.h"
 #include "core/KroZycie.h"
 #include "gedcom/KroGedTags.h"
+#include "gedcom/KroGedValidate.h"
 #include "persons/KroJezykiZapisu.h"
 #include "places/KroAdresy.h"
 #include "places/KroAdresyKraje.h"
@@ -157,26 +158,6 @@ QString TypZdarzeniaOsoby(const QString& tag)
 QString TypZdarzeniaPary(const QString& tag)
 {
     return TypZTabeli(std::begin(kZdarzeniaPary), std::end(kZdarzeniaPary), tag);
-}
-
-// Sub-lines of INDI the importer reads itself; never sent to the mappings.
-bool TagOsobyWlasny(const QString& t)
-{
-    static const QSet<QString> kTagi = {QStringLiteral("NAME"), QStringLiteral("SEX"), QStringLiteral("NOTE"),
-        QStringLiteral("SNOTE"), QStringLiteral("SOUR"), QStringLiteral("OBJE"), QStringLiteral("CHAN"),
-        QStringLiteral("FAMC"), QStringLiteral("FAMS"), QStringLiteral("_UID"), QStringLiteral("UID"),
-        QStringLiteral("REFN"), QStringLiteral("_LIVING"), QStringLiteral("_PHOTO")};
-    return kTagi.contains(t) || !TypZdarzeniaOsoby(t).isEmpty() || !PoleZTagu(t).isEmpty() || t == u"FACT";
-}
-
-// Sub-lines of FAM the importer reads itself.
-bool TagRodzinyWlasny(const QString& t)
-{
-    static const QSet<QString> kTagi = {QStringLiteral("HUSB"), QStringLiteral("WIFE"), QStringLiteral("CHIL"),
-        QStringLiteral("NOTE"), QStringLiteral("SNOTE"), QStringLiteral("SOUR"), QStringLiteral("OBJE"),
-        QStringLiteral("_PHOTO"), QStringLiteral("_STATUS"), QStringLiteral("CHAN"), QStringLiteral("_UID"),
-        QStringLiteral("UID"), QStringLiteral("REFN")};
-    return kTagi.contains(t) || !TypZdarzeniaPary(t).isEmpty();
 }
 
 // The sub-lines of an event the importer reads; others (AGE, CAUS, RESN
@@ -418,27 +399,14 @@ QString NazwaPlikuGed(const QString& tekst)
 
 // ---------------------------------------------------------------- mappings
 
-bool KontekstMapowalny(const QString& tag, const QString& kontekst)
+bool TagCzytanyWOsobie(const QString& tag)
 {
     const QString t = WielkieAscii(Przytnij(tag));
-    const QString k = WielkieAscii(Przytnij(kontekst));
-    if (t.isEmpty())
-        return false;
-    if (k == u"INDI")
-        return !TagOsobyWlasny(t);
-    if (k == u"FAM")
-        return !TagRodzinyWlasny(t);
-    if (k == u"*")
-        return !TagOsobyWlasny(t) || !TagRodzinyWlasny(t);
-    return false;
-}
-
-bool DecyzjaWKontekscie(TDecyzjaTagu decyzja, const QString& kontekst)
-{
-    const QString k = WielkieAscii(Przytnij(kontekst));
-    if (k == u"FAM")
-        return decyzja == dtPomin || decyzja == dtZdarzenie || decyzja == dtNotatka;
-    return k == u"INDI" || k == u"*";
+    static const QSet<QString> kTagi = {QStringLiteral("NAME"), QStringLiteral("SEX"), QStringLiteral("NOTE"),
+        QStringLiteral("SNOTE"), QStringLiteral("SOUR"), QStringLiteral("OBJE"), QStringLiteral("CHAN"),
+        QStringLiteral("FAMC"), QStringLiteral("FAMS"), QStringLiteral("_UID"), QStringLiteral("UID"),
+        QStringLiteral("REFN"), QStringLiteral("_LIVING"), QStringLiteral("_PHOTO")};
+    return kTagi.contains(t) || !TypZdarzeniaOsoby(t).isEmpty() || !PoleZTagu(t).isEmpty() || t == u"FACT";
 }
 
 // ---------------------------------------------------------------- the frame
@@ -796,7 +764,7 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
         if (!typ.isEmpty())
             ImportujZdarzenie(QStringLiteral("person"), osoba, typ, d, xref);
         else
-            ImportujNieznanyTag(d, QStringLiteral("INDI"), osoba, xref);
+            ImportujNieznanyTag(d, osoba, xref);
     }
     ImportujCytowania(indi, QStringLiteral("person"), osoba);
     ImportujOdnosnikiDokumentow(indi, QStringLiteral("person"), osoba, xref);
@@ -895,7 +863,7 @@ bool TGedImporter::ImportujAtrybut(qint64 osoba, const QString& klucz, const TGe
     return true;
 }
 
-const TGedImporter::TMapowanie& TGedImporter::DecyzjaDlaTagu(const QString& tag, const QString& kontekst)
+const TGedImporter::TMapowanie& TGedImporter::DecyzjaDlaTagu(const QString& tag)
 {
     static const TMapowanie kBrak;
     const QString t = WielkieAscii(Przytnij(tag));
@@ -908,25 +876,22 @@ const TGedImporter::TMapowanie& TGedImporter::DecyzjaDlaTagu(const QString& tag,
             > 0;
     if (!tabelaMapowan_)
         return kBrak;
-    const QString klucz = t + u'\n' + kontekst;
-    auto it = mapowania_.constFind(klucz);
+    auto it = mapowania_.constFind(t);
     if (it != mapowania_.constEnd())
         return *it;
     TMapowanie m;
-    m.Jest
-        = MapowanieZnacznika(db_, t, kontekst, m.Decyzja, m.Cel, m.Etykieta) && DecyzjaWKontekscie(m.Decyzja, kontekst);
-    return *mapowania_.insert(klucz, m);
+    m.Jest = MapowanieZnacznika(db_, t, QStringLiteral("INDI"), m.Decyzja, m.Cel, m.Etykieta);
+    return *mapowania_.insert(t, m);
 }
 
-bool TGedImporter::ImportujNieznanyTag(
-    const TGedNode* wezel, const QString& kontekst, qint64 wlasciciel, const QString& xref)
+bool TGedImporter::ImportujNieznanyTag(const TGedNode* wezel, qint64 osoba, const QString& xref)
 {
-    if (wlasciciel <= 0 || !KontekstMapowalny(wezel->Tag(), kontekst))
+    // Only where the windows offer a mapping: one rule for both.
+    if (osoba <= 0 || !MapowanieHonorowane(wezel->Tag(), QStringLiteral("INDI")))
         return false;
-    const TMapowanie& m = DecyzjaDlaTagu(wezel->Tag(), kontekst);
+    const TMapowanie& m = DecyzjaDlaTagu(wezel->Tag());
     if (!m.Jest)
         return false;
-    const bool osoba = kontekst == u"INDI";
     const QString cel = Przytnij(m.Cel);
     bool zrobione = false;
     switch (m.Decyzja) {
@@ -935,13 +900,11 @@ bool TGedImporter::ImportujNieznanyTag(
         break;
     case dtZdarzenie:
         if (!cel.isEmpty())
-            zrobione = ImportujZdarzenie(
-                           osoba ? QStringLiteral("person") : QStringLiteral("union"), wlasciciel, cel, wezel, xref)
-                > 0;
+            zrobione = ImportujZdarzenie(QStringLiteral("person"), osoba, cel, wezel, xref) > 0;
         break;
     case dtAtrybut:
-        if (!cel.isEmpty() && osoba)
-            zrobione = ImportujAtrybut(wlasciciel, cel, wezel);
+        if (!cel.isEmpty())
+            zrobione = ImportujAtrybut(osoba, cel, wezel);
         break;
     case dtNotatka: {
         QString tekst = Przytnij(wezel->Wartosc());
@@ -953,22 +916,19 @@ bool TGedImporter::ImportujNieznanyTag(
             break;
         const QString etykieta = Przytnij(m.Etykieta);
         const QString linia = (etykieta.isEmpty() ? wezel->Tag() : etykieta) + QStringLiteral(": ") + tekst;
-        db_.WykonajZ(osoba ? QStringLiteral("UPDATE person SET note = TRIM(COALESCE(note || CHAR(10), '') || ?) "
-                                            "WHERE id = ?")
-                           : QStringLiteral("UPDATE union_rec SET note = TRIM(COALESCE(note || CHAR(10), '') || ?) "
-                                            "WHERE id = ?"),
-            {ParamTekst(linia), ParamLiczba(wlasciciel)});
+        db_.WykonajZ(QStringLiteral("UPDATE person SET note = TRIM(COALESCE(note || CHAR(10), '') || ?) WHERE id = ?"),
+            {ParamTekst(linia), ParamLiczba(osoba)});
         zrobione = true;
         break;
     }
     case dtNazwisko: {
         const QString wartosc = Przytnij(wezel->Wartosc());
-        if (wartosc.isEmpty() || !osoba)
+        if (wartosc.isEmpty())
             break;
         const QString etykieta = Przytnij(m.Etykieta);
         db_.WykonajZ(QStringLiteral("INSERT INTO person_name(person_id, surname, name_type, is_primary) VALUES (?, ?, "
                                     "?, 0)"),
-            {ParamLiczba(wlasciciel), ParamTekst(wartosc),
+            {ParamLiczba(osoba), ParamTekst(wartosc),
                 ParamTekst(etykieta.isEmpty() ? QStringLiteral("aka") : etykieta)});
         ++l_.Nazwisk;
         zrobione = true;
@@ -1089,8 +1049,6 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
         const QString typ = TypZdarzeniaPary(d->Tag());
         if (!typ.isEmpty())
             ImportujZdarzenie(QStringLiteral("union"), zwiazek, typ, d, xref);
-        else if (!TagRodzinyWlasny(d->Tag()))
-            ImportujNieznanyTag(d, QStringLiteral("FAM"), zwiazek, xref);
     }
     ImportujCytowania(fam, QStringLiteral("union"), zwiazek);
     ImportujOdnosnikiDokumentow(fam, QStringLiteral("union"), zwiazek, xref);

@@ -64,13 +64,11 @@ QString NazwaPlikuGed(const QString& tekst);
 
 // --- User tag mappings ---
 
-// Whether the importer honours a user mapping of the tag under this parent
-// context (a record's tag, or "*" for every context): a tag it does not read
-// itself directly under INDI or FAM. Only such mappings are worth offering.
-bool KontekstMapowalny(const QString& tag, const QString& kontekst);
-// Whether the decision can be carried out in the context: under FAM only
-// ignoring, a couple event and a line of the union's note.
-bool DecyzjaWKontekscie(TDecyzjaTagu decyzja, const QString& kontekst);
+// The sub-lines of an INDI record the importer reads itself (names, sex,
+// notes, citations, files, family links, identifiers, events, attributes
+// and FACT); any other tag there is left to the user's mappings
+// (MapowanieHonorowane, the one rule of where a mapping is carried out).
+bool TagCzytanyWOsobie(const QString& tag);
 
 // --- The importer ---
 
@@ -132,8 +130,8 @@ private:
         TFormyOsoby& formy, const TGedNode* wezel, const QString& jezyk, bool zawsze, const QString& xref);
     bool ImportujFakt(const TGedNode* wezel, qint64 osoba);
     bool ImportujAtrybut(qint64 osoba, const QString& klucz, const TGedNode* wezel);
-    bool ImportujNieznanyTag(const TGedNode* wezel, const QString& kontekst, qint64 wlasciciel, const QString& xref);
-    const TMapowanie& DecyzjaDlaTagu(const QString& tag, const QString& kontekst);
+    bool ImportujNieznanyTag(const TGedNode* wezel, qint64 osoba, const QString& xref);
+    const TMapowanie& DecyzjaDlaTagu(const QString& tag);
     QString Identyfikator(const TGedNode* indi, const QString& xref, QString& srcId);
 
     // Families.
@@ -192,7 +190,7 @@ private:
     QSet<qint64> zmarli_; // persons of this import marked deceased
     QSet<QString> wszystkieOsoby_; // every INDI cross-reference of the file
     QSet<qint64> wspolrzedneZrobione_; // places whose coordinates were offered
-    QHash<QString, TMapowanie> mapowania_; // "tag\ncontext"
+    QHash<QString, TMapowanie> mapowania_; // by tag
     QHash<QString, QString> kodyZdarzen_;
     QHash<QString, qint64> pozycjeZawodow_;
     int tabelaMapowan_ = -1; // -1 not tested yet

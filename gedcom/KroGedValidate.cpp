@@ -4,6 +4,7 @@
 #include "core/KroAscii.h"
 #include "core/KroBlad.h"
 #include "core/KroDb.h"
+#include "gedcom/KroGedImport.h"
 #include "gedcom/KroGedRead.h"
 
 #include <QSet>
@@ -159,11 +160,8 @@ bool MapowanieZnacznika(
 
 bool MapowanieHonorowane(const QString& tag, const QString& kontekst)
 {
-    static const QStringList kCzytaneZawsze = {QStringLiteral("NAME"), QStringLiteral("SEX"), QStringLiteral("NOTE"),
-        QStringLiteral("SOUR"), QStringLiteral("OBJE"), QStringLiteral("CHAN"), QStringLiteral("FAMC"),
-        QStringLiteral("FAMS"), QStringLiteral("_UID"), QStringLiteral("UID"), QStringLiteral("REFN")};
     const QString t = tag.trimmed().toUpper();
-    return kontekst.trimmed() == QLatin1String("INDI") && !t.isEmpty() && !kCzytaneZawsze.contains(t);
+    return kontekst.trimmed() == QLatin1String("INDI") && !t.isEmpty() && !TagCzytanyWOsobie(t);
 }
 
 void UzupelnijMapowania(TKroDb& db, TZnacznikiPliku& spis)

@@ -49,9 +49,11 @@ struct TPodsumowanieZnacznikow {
 TZnacznikiPliku SpisZnacznikow(const TGedFile* plik);
 // Whether the importer carries out a user mapping of the tag in this
 // context: only for the sub-lines of a person (INDI) other than those it
-// always reads itself (NAME, SEX, NOTE, SOUR, OBJE, CHAN, FAMC, FAMS, _UID,
-// UID, REFN). The windows offer mapping only there, and an inventory entry
-// elsewhere counts as unmapped whatever rule the table holds for it.
+// reads itself (TagCzytanyWOsobie: names, sex, notes, citations, files,
+// family links, identifiers, events, attributes and FACT). The windows
+// offer mapping only there, the importer consults the mappings only there,
+// and an inventory entry elsewhere counts as unmapped whatever rule the
+// table holds for it.
 bool MapowanieHonorowane(const QString& tag, const QString& kontekst);
 // Fills in the mappings of the entries; entries where the importer does not
 // honour a mapping stay unmapped.

@@ -277,33 +277,34 @@ TEST_F(KroGedImportTest, BladWRodzinachCofaCalyImport)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM source"), 0);
 }
 
-TEST_F(KroGedImportTest, MapowaniaWOsobieIRodzinie)
+TEST_F(KroGedImportTest, MapowaniaTylkoPodOsoba)
 {
     ZapiszMapowanie(db_, "_MILT", "INDI", dtZdarzenie, "military", "");
     ZapiszMapowanie(db_, "_HOBBY", "*", dtNotatka, "", "Hobby");
     ZapiszMapowanie(db_, "_NAME", "INDI", dtNazwisko, "", "");
     ZapiszMapowanie(db_, "_MEMO", "FAM", dtNotatka, "", "Pamiątka");
-    ZapiszMapowanie(db_, "_MEMO", "SOUR", dtNotatka, "", "x");
+    ZapiszMapowanie(db_, "RELI", "INDI", dtNotatka, "", "Wyznanie");
     Importuj(Ged("0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 _MILT\n2 DATE 1914\n1 _HOBBY szachy\n1 _NAME Nowaczek\n"
-                 "0 @F1@ FAM\n1 HUSB @I1@\n1 _MEMO zdjęcie ślubne\n1 _HOBBY taniec\n"));
+                 "1 RELI katolik\n0 @F1@ FAM\n1 HUSB @I1@\n1 _MEMO zdjęcie ślubne\n1 _HOBBY taniec\n"));
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM event WHERE event_type = 'military' AND date_y = 1914"), 1);
     EXPECT_EQ(Tekst("SELECT note FROM person"), "Hobby: szachy");
     EXPECT_EQ(Tekst("SELECT name_type FROM person_name WHERE surname = 'Nowaczek'"), "aka");
-    EXPECT_EQ(Tekst("SELECT note FROM union_rec"), "Pamiątka: zdjęcie ślubne\nHobby: taniec");
-    EXPECT_EQ(liczniki_.ZMapowania, 5);
+    // The importer reads RELI itself, and maps nothing under a family, as
+    // the windows offer it.
+    EXPECT_EQ(Tekst("SELECT attr_value FROM person_attr WHERE attr_key = 'religion'"), "katolik");
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM union_rec WHERE note IS NOT NULL"), 0);
+    EXPECT_EQ(liczniki_.ZMapowania, 3);
     EXPECT_TRUE(raport_.contains("wpisy z mapowania"));
 
     struct {
         const char* tag;
         const char* kontekst;
-        bool mapowalny;
-    } kKonteksty[] = {{"_MILT", "INDI", true}, {"_MEMO", "FAM", true}, {"_X", "*", true}, {"BIRT", "INDI", false},
-        {"NICK", "NAME", false}, {"CAUS", "DEAT", false}, {"MARR", "FAM", false}, {"_X", "SOUR", false},
-        {"RESI", "FAM", true}, {"NAME", "INDI", false}};
+        bool honorowane;
+    } kKonteksty[] = {{"_MILT", "INDI", true}, {"_MEMO", "FAM", false}, {"BIRT", "INDI", false},
+        {"RELI", "INDI", false}, {"FACT", "INDI", false}, {"NICK", "NAME", false}, {"CAUS", "DEAT", false},
+        {"_X", "SOUR", false}, {"NAME", "INDI", false}, {"_LIVING", "INDI", false}};
     for (const auto& c : kKonteksty)
-        EXPECT_EQ(KontekstMapowalny(c.tag, c.kontekst), c.mapowalny) << c.tag << " " << c.kontekst;
-    EXPECT_FALSE(DecyzjaWKontekscie(dtAtrybut, "FAM"));
-    EXPECT_TRUE(DecyzjaWKontekscie(dtNazwisko, "INDI"));
+        EXPECT_EQ(MapowanieHonorowane(c.tag, c.kontekst), c.honorowane) << c.tag << " " << c.kontekst;
 }
 
 TEST_F(KroGedImportTest, DokumentyISciezki)
