@@ -492,6 +492,31 @@ void TKroDb::Otworz(const QString& sciezka)
         Surowo(db_, "COMMIT");
 }
 
+void TKroDb::OtworzDoOdczytu(const QString& sciezka)
+{
+    Zamknij();
+    plik_ = sciezka;
+    const QByteArray u = sciezka.toUtf8();
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(u.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString blad = db ? BladSqlite(db) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw EKroDb(Formatuj(rsBladBazy, {rc, blad}));
+    }
+    db_ = db;
+    sqlite3_extended_result_codes(db_, 0);
+    ZapomnijSchemat();
+    sqlite3_set_authorizer(db_, &TKroDb::Autoryzacja, this);
+    sqlite3_rollback_hook(db_, &TKroDb::PoWycofaniu, this);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    Surowo(db_, "PRAGMA trusted_schema = OFF");
+    Surowo(db_, "PRAGMA query_only = ON");
+    sqlite3_busy_timeout(db_, kCzekanieNaBlokadeMs);
+    glebokosc_ = 0;
+}
+
 void TKroDb::Polacz()
 {
     int rc = sqlite3_create_function(db_, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, FunkcjaLike,

@@ -163,6 +163,10 @@ public:
     THak PrzedZatwierdzeniem;
 
     void Otworz(const QString& sciezka);
+    // A database from outside that the program only reads (a place index):
+    // opened read-only, never created, queries only, its schema code not
+    // trusted and the defensive setting on; no journal mode, no lock kept.
+    void OtworzDoOdczytu(const QString& sciezka);
     void Zamknij();
     bool Otwarta() const { return db_ != nullptr; }
     bool WTransakcji() const;
