@@ -420,3 +420,33 @@ TEST_F(MiejscaTest, ScalMiejscaBladWycofujeCalyBlok)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM place_name"), 0);
     EXPECT_EQ(Tekst("SELECT note FROM place WHERE id = ?", {ParamLiczba(t)}), "potem");
 }
+
+TEST_F(MiejscaTest, ScalMiejscaBladWSrodkuWycofujeIPrzekazuje)
+{
+    struct Przypadek {
+        const char* nazwa;
+        const char* wyzwalacz; // the statement of the merge that fails
+    };
+    const Przypadek przypadki[] = {
+        {"PrzepiecieZdarzen",
+            "CREATE TRIGGER zakaz BEFORE UPDATE OF place_id ON event BEGIN SELECT RAISE(ABORT, 'x'); END"},
+        {"PrzepiecieDzieci",
+            "CREATE TRIGGER zakaz BEFORE UPDATE OF parent_id ON place BEGIN SELECT RAISE(ABORT, 'x'); END"},
+        {"DopisanieNazwy", "CREATE TRIGGER zakaz BEFORE INSERT ON place_name BEGIN SELECT RAISE(ABORT, 'x'); END"},
+    };
+    for (const Przypadek& c : przypadki) {
+        const qint64 t = Miejsce(QStringLiteral("Cel ") + c.nazwa);
+        const qint64 f = Miejsce(QStringLiteral("Scalane ") + c.nazwa);
+        Zdarzenie(Osoba("Jan", c.nazwa), "birth", 1900, f);
+        Miejsce(QStringLiteral("Dziecko ") + c.nazwa, "", f);
+        db_.Wykonaj(c.wyzwalacz);
+        EXPECT_THROW(ScalMiejsca(db_, f, t), EKro) << c.nazwa;
+        EXPECT_EQ(db_.Glebokosc(), 0) << c.nazwa;
+        EXPECT_FALSE(db_.WTransakcji()) << c.nazwa;
+        db_.Wykonaj("DROP TRIGGER zakaz");
+        EXPECT_EQ(Licz("SELECT COUNT(*) FROM place WHERE id = ?", {ParamLiczba(f)}), 1) << c.nazwa;
+        EXPECT_EQ(Licz("SELECT COUNT(*) FROM event WHERE place_id = ?", {ParamLiczba(f)}), 1) << c.nazwa;
+        EXPECT_EQ(Licz("SELECT COUNT(*) FROM place WHERE parent_id = ?", {ParamLiczba(f)}), 1) << c.nazwa;
+        EXPECT_EQ(Licz("SELECT COUNT(*) FROM place_name WHERE place_id = ?", {ParamLiczba(t)}), 0) << c.nazwa;
+    }
+}
