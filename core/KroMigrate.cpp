@@ -4,6 +4,7 @@
 #include "core/KroDb.h"
 #include "core/KroKrokiMigracji.h"
 #include "core/KroSpojnosc.h"
+#include "places/KroMiejsca.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -245,8 +246,10 @@ int Migruj(TKroDb& db, QStringList* dziennik, QList<TCzasKroku>* czasy)
                 throw EKroMigrate(Formatuj(rsBrakDrogi, {v}));
             Dopisz(dziennik, krok.Naglowek->Tekst());
             krok.Wykonaj(db, dziennik);
-            if (krok.Wersja == kWersjaSchematu)
+            if (krok.Wersja == kWersjaSchematu) {
                 OdtworzWidoki(db);
+                ZalozIndeksyMiejsc(db);
+            }
             db.Wykonaj(QStringLiteral("INSERT OR REPLACE INTO schema_meta(key, value) VALUES ('schema_version', '%1')")
                            .arg(krok.Wersja));
         } catch (const std::exception& e) {

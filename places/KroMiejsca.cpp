@@ -190,9 +190,16 @@ TMiejscaSlownika ListaMiejsc(TKroDb& db, const QString& filtr, bool tylkoBezWspo
         sql += QStringLiteral(" WHERE ") + warunki.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY p.name COLLATE NOCASE");
     TMiejscaSlownika wynik = CzytajMiejsca(db, sql, parametry, false);
-    if (db.TabelaIstnieje(QStringLiteral("place_jurisdiction")))
+    if (db.TabelaIstnieje(QStringLiteral("place_jurisdiction"))) {
+        // Every place's period from two reads, not a walk up the parents per row.
+        QVector<qint64> id;
+        id.reserve(wynik.size());
+        for (const TMiejsceSlownika& m : std::as_const(wynik))
+            id.append(m.Id);
+        const QHash<qint64, TOkresPrzynaleznosci> okresy = PrzynaleznosciWRoku(db, id, 0);
         for (TMiejsceSlownika& m : wynik)
-            m.Przynaleznosc = OpisPrzynaleznosci(db, PrzynaleznoscWRoku(db, m.Id, 0));
+            m.Przynaleznosc = OpisPrzynaleznosci(db, okresy.value(m.Id));
+    }
     return wynik;
 }
 
@@ -581,4 +588,23 @@ qint32 UzyciaMiejscaPrzedParafiami(TKroDb& db, qint64 id, const QStringList& tab
     for (const QString& t : tabele)
         n += db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE place_id = ?").arg(CytujIdentyfikator(t)), p);
     return qint32(n);
+}
+
+void ZalozIndeksyMiejsc(TKroDb& db)
+{
+    struct TIndeks {
+        const char* tabela;
+        const char* kolumna;
+        const char* sql;
+    };
+    static const TIndeks kIndeksy[] = {
+        {"place", "parent_id", "CREATE INDEX IF NOT EXISTS ix_place_parent ON place(parent_id)"},
+        {"parish", "seat_place_id", "CREATE INDEX IF NOT EXISTS ix_parish_seat ON parish(seat_place_id)"},
+        {"event", "place_id", "CREATE INDEX IF NOT EXISTS ix_event_place ON event(place_id)"},
+        {"person_attr", "place_id", "CREATE INDEX IF NOT EXISTS ix_attr_place ON person_attr(place_id)"},
+        {"hist_event", "place_id", "CREATE INDEX IF NOT EXISTS ix_hist_place ON hist_event(place_id)"},
+    };
+    for (const TIndeks& i : kIndeksy)
+        if (db.KolumnaIstnieje(QLatin1String(i.tabela), QLatin1String(i.kolumna)))
+            db.Wykonaj(QLatin1String(i.sql));
 }

@@ -104,6 +104,10 @@ QString LinkDoMapy(double lat, double lon);
 
 // ---------------------------------------------------------------- upgrade steps
 
+// The indexes the usage counts look places up by: child places, parish
+// seats, and the place columns of events, attributes and historical events
+// (the tables present). Run at the end of every upgrade.
+void ZalozIndeksyMiejsc(TKroDb& db);
 // Version 35, before parish cards exist: child places and rows of the tables
 // given (TabeleZMiejscem read once by the caller).
 qint32 UzyciaMiejscaPrzedParafiami(TKroDb& db, qint64 id, const QStringList& tabele);

@@ -318,30 +318,61 @@ void PrzejscieUsuwania(TKroDb& db, TPrzeniesieniePrzynaleznosci& l)
         db.Wykonaj(QStringLiteral("DROP INDEX %1").arg(CytujIdentyfikator(ix)));
 }
 
+// The columns of a period row and the order of a place's periods.
+const char* const kKolumnyOkresu = "id, COALESCE(year_from, 0), COALESCE(year_to, 0), COALESCE(state_code, ''), "
+                                   "COALESCE(partition_code, ''), COALESCE(unit1, ''), COALESCE(unit2, ''), "
+                                   "COALESCE(unit3, ''), COALESCE(note, '')";
+const char* const kPorzadekOkresow = "COALESCE(year_from, 0), COALESCE(year_to, 99999), id";
+
+// A period from the columns of kKolumnyOkresu, starting at column od.
+TOkresPrzynaleznosci CzytajOkres(const TKroWiersze& w, int od)
+{
+    TOkresPrzynaleznosci o;
+    o.Id = w.PoleNr(od).JakoLiczba64();
+    o.RokOd = w.PoleNr(od + 1).JakoLiczba();
+    o.RokDo = w.PoleNr(od + 2).JakoLiczba();
+    o.KodPanstwa = w.PoleNr(od + 3).JakoTekst();
+    o.Zabor = w.PoleNr(od + 4).JakoTekst();
+    o.Jednostka1 = w.PoleNr(od + 5).JakoTekst();
+    o.Jednostka2 = w.PoleNr(od + 6).JakoTekst();
+    o.Jednostka3 = w.PoleNr(od + 7).JakoTekst();
+    o.Notatka = w.PoleNr(od + 8).JakoTekst();
+    return o;
+}
+
+// The rule of a place's jurisdiction in a year: climbing from the place
+// through its parents (at most 20 places), the first place that has any
+// periods decides, with the last of them that holds the year.
+template <class FOkresy, class FRodzic>
+TOkresPrzynaleznosci Przynaleznosc(qint64 idMiejsca, qint32 rok, FOkresy&& okresyMiejsca, FRodzic&& rodzic)
+{
+    TOkresPrzynaleznosci wynik;
+    qint64 id = idMiejsca;
+    for (int krok = 0; krok < 20; ++krok) {
+        if (id <= 0)
+            break;
+        const TOkresyPrzynaleznosci okresy = okresyMiejsca(id);
+        for (const TOkresPrzynaleznosci& o : okresy)
+            if (OkresObejmuje(o, rok))
+                wynik = o;
+        if (wynik.Id >= 1 || !okresy.isEmpty())
+            break;
+        id = rodzic(id);
+    }
+    return wynik;
+}
+
 } // namespace
 
 TOkresyPrzynaleznosci WczytajPrzynaleznosc(TKroDb& db, qint64 idMiejsca)
 {
     TOkresyPrzynaleznosci wynik;
-    for (auto w = db.Wiersze(QStringLiteral("SELECT id, COALESCE(year_from, 0), COALESCE(year_to, 0), "
-                                            "COALESCE(state_code, ''), COALESCE(partition_code, ''), "
-                                            "COALESCE(unit1, ''), COALESCE(unit2, ''), COALESCE(unit3, ''), "
-                                            "COALESCE(note, '') FROM place_jurisdiction WHERE place_id = ? "
-                                            "ORDER BY COALESCE(year_from, 0), COALESCE(year_to, 99999), id"),
+    for (auto w = db.Wiersze(QStringLiteral("SELECT ") + QLatin1String(kKolumnyOkresu)
+                 + QStringLiteral(" FROM place_jurisdiction WHERE place_id = ? ORDER BY ")
+                 + QLatin1String(kPorzadekOkresow),
              {ParamLiczba(idMiejsca)});
-         !w->KoniecWierszy; w->Dalej()) {
-        TOkresPrzynaleznosci o;
-        o.Id = w->PoleNr(0).JakoLiczba64();
-        o.RokOd = w->PoleNr(1).JakoLiczba();
-        o.RokDo = w->PoleNr(2).JakoLiczba();
-        o.KodPanstwa = w->PoleNr(3).JakoTekst();
-        o.Zabor = w->PoleNr(4).JakoTekst();
-        o.Jednostka1 = w->PoleNr(5).JakoTekst();
-        o.Jednostka2 = w->PoleNr(6).JakoTekst();
-        o.Jednostka3 = w->PoleNr(7).JakoTekst();
-        o.Notatka = w->PoleNr(8).JakoTekst();
-        wynik.append(o);
-    }
+         !w->KoniecWierszy; w->Dalej())
+        wynik.append(CzytajOkres(*w, 0));
     return wynik;
 }
 
@@ -376,19 +407,31 @@ bool OkresObejmuje(const TOkresPrzynaleznosci& o, qint32 rok)
 
 TOkresPrzynaleznosci PrzynaleznoscWRoku(TKroDb& db, qint64 idMiejsca, qint32 rok)
 {
-    TOkresPrzynaleznosci wynik;
-    qint64 id = idMiejsca;
-    for (int krok = 0; krok < 20; ++krok) {
-        if (id <= 0)
-            break;
-        const TOkresyPrzynaleznosci okresy = WczytajPrzynaleznosc(db, id);
-        for (const TOkresPrzynaleznosci& o : okresy)
-            if (OkresObejmuje(o, rok))
-                wynik = o;
-        if (wynik.Id >= 1 || !okresy.isEmpty())
-            break;
-        id = db.LiczbaZ(QStringLiteral("SELECT COALESCE(parent_id, 0) FROM place WHERE id = ?"), {ParamLiczba(id)});
-    }
+    return Przynaleznosc(
+        idMiejsca, rok, [&db](qint64 id) { return WczytajPrzynaleznosc(db, id); },
+        [&db](qint64 id) {
+            return db.LiczbaZ(
+                QStringLiteral("SELECT COALESCE(parent_id, 0) FROM place WHERE id = ?"), {ParamLiczba(id)});
+        });
+}
+
+QHash<qint64, TOkresPrzynaleznosci> PrzynaleznosciWRoku(TKroDb& db, const QVector<qint64>& idMiejsc, qint32 rok)
+{
+    QHash<qint64, qint64> rodzice;
+    for (auto w = db.Wiersze(QStringLiteral("SELECT id, COALESCE(parent_id, 0) FROM place")); !w->KoniecWierszy;
+         w->Dalej())
+        rodzice.insert(w->PoleNr(0).JakoLiczba64(), w->PoleNr(1).JakoLiczba64());
+    QHash<qint64, TOkresyPrzynaleznosci> okresy;
+    for (auto w = db.Wiersze(QStringLiteral("SELECT place_id, ") + QLatin1String(kKolumnyOkresu)
+             + QStringLiteral(" FROM place_jurisdiction ORDER BY place_id, ") + QLatin1String(kPorzadekOkresow));
+         !w->KoniecWierszy; w->Dalej())
+        okresy[w->PoleNr(0).JakoLiczba64()].append(CzytajOkres(*w, 1));
+    QHash<qint64, TOkresPrzynaleznosci> wynik;
+    for (const qint64 id : idMiejsc)
+        wynik.insert(id,
+            Przynaleznosc(
+                id, rok, [&okresy](qint64 i) { return okresy.value(i); },
+                [&rodzice](qint64 i) { return rodzice.value(i, 0); }));
     return wynik;
 }
 

@@ -3,6 +3,7 @@
 // in a year (year 0 = today), with inheritance from the parent place.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -46,6 +47,9 @@ bool OkresObejmuje(const TOkresPrzynaleznosci& okres, qint32 rok);
 // The place's period of the year (the last one holding it); a place without
 // periods of its own takes its parent's, up to 20 levels. An empty record for none.
 TOkresPrzynaleznosci PrzynaleznoscWRoku(TKroDb& db, qint64 idMiejsca, qint32 rok);
+// PrzynaleznoscWRoku of many places at once, from two reads of the whole
+// tables (for lists of every place).
+QHash<qint64, TOkresPrzynaleznosci> PrzynaleznosciWRoku(TKroDb& db, const QVector<qint64>& idMiejsc, qint32 rok);
 // Adds the period as the place's current one (no end) unless it has one or
 // the period is empty; true when added.
 bool ZapewnijOkresBiezacy(TKroDb& db, qint64 idMiejsca, const TOkresPrzynaleznosci& okres);

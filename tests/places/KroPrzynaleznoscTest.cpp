@@ -279,3 +279,28 @@ TEST_F(PrzynaleznoscTest, MigracjaMiejscAdministracyjnych)
     EXPECT_EQ(WczytajPrzynaleznosc(db_, wies).size(), 1);
     EXPECT_EQ(WczytajPrzynaleznosc(db_, wies).first().Jednostka3, "Stoczek");
 }
+
+TEST_F(PrzynaleznoscTest, WieleMiejscNaRazJakKazdeZOsobna)
+{
+    const qint64 rodzic = Miejsce("Powiat dawny");
+    DodajOkres(db_, rodzic, Okres(0, 0, "X-RON"));
+    const qint64 wies = Miejsce("Wieś", "village", rodzic);
+    DodajOkres(db_, wies, Okres(1795, 1918, "X-PRU", "pruski"));
+    DodajOkres(db_, wies, Okres(1919, 0, "PL"));
+    const qint64 osada = Miejsce("Osada", "settlement", wies);
+    const qint64 obok = Miejsce("Obok", "village", rodzic);
+    const qint64 samo = Miejsce("Samo");
+    // A loop in the data: the walk up ends after 20 places.
+    const qint64 a = Miejsce("A");
+    const qint64 b = Miejsce("B", "", a);
+    db_.WykonajZ("UPDATE place SET parent_id = ? WHERE id = ?", {ParamLiczba(b), ParamLiczba(a)});
+    const QVector<qint64> miejsca = {rodzic, wies, osada, obok, samo, a, b, 9999};
+    for (const int rok : {0, 1700, 1800, 1918, 1950}) {
+        const QHash<qint64, TOkresPrzynaleznosci> razem = PrzynaleznosciWRoku(db_, miejsca, rok);
+        for (const qint64 m : miejsca) {
+            const TOkresPrzynaleznosci osobno = PrzynaleznoscWRoku(db_, m, rok);
+            EXPECT_EQ(razem.value(m).Id, osobno.Id) << m << " " << rok;
+            EXPECT_EQ(razem.value(m).KodPanstwa, osobno.KodPanstwa) << m << " " << rok;
+        }
+    }
+}
