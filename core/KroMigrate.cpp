@@ -248,7 +248,7 @@ int Migruj(TKroDb& db, QStringList* dziennik, QList<TCzasKroku>* czasy)
             krok.Wykonaj(db, dziennik);
             if (krok.Wersja == kWersjaSchematu) {
                 OdtworzWidoki(db);
-                ZalozIndeksyMiejsc(db);
+                ZalozIndeksyRodziny(db);
             }
             db.Wykonaj(QStringLiteral("INSERT OR REPLACE INTO schema_meta(key, value) VALUES ('schema_version', '%1')")
                            .arg(krok.Wersja));
@@ -441,6 +441,44 @@ void SprawdzPlikRodziny(TKroDb& db)
     OdmowObcych(db);
 }
 
+void ZalozIndeksyRodziny(TKroDb& db)
+{
+    struct TIndeks {
+        const char* tabela;
+        const char* kolumna;
+        const char* sql;
+    };
+    static const TIndeks kIndeksy[] = {
+        {"union_partner", "person_id", "CREATE INDEX IF NOT EXISTS ix_upartner_person ON union_partner(person_id)"},
+        {"union_partner", "union_id", "CREATE INDEX IF NOT EXISTS ix_upartner_union ON union_partner(union_id)"},
+        {"child_link", "person_id", "CREATE INDEX IF NOT EXISTS ix_childlink_person ON child_link(person_id)"},
+        {"person_attr", "person_id", "CREATE INDEX IF NOT EXISTS ix_attr_person ON person_attr(person_id)"},
+    };
+    for (const TIndeks& i : kIndeksy)
+        if (db.KolumnaIstnieje(QLatin1String(i.tabela), QLatin1String(i.kolumna)))
+            db.Wykonaj(QLatin1String(i.sql));
+    ZalozIndeksyMiejsc(db);
+}
+
+namespace {
+
+// A current family written before an index was added gets it at opening. An
+// index only speeds lookups up, so a file that cannot be written (opened
+// from a read-only medium) is used without it.
+void UzupelnijIndeksy(TKroDb& db)
+{
+    db.ZacznijBlok();
+    try {
+        ZalozIndeksyRodziny(db);
+    } catch (const std::exception&) {
+        db.WycofajBlok();
+        return;
+    }
+    db.ZakonczBlok();
+}
+
+} // namespace
+
 TAktualizacja AktualizujRodzine(TKroDb& db, const QString& folder)
 {
     TAktualizacja wynik;
@@ -451,8 +489,10 @@ TAktualizacja AktualizujRodzine(TKroDb& db, const QString& folder)
     const TStanSchematu stan = StanSchematu(db);
     if (stan == ssNowszy)
         throw EKroMigrate(OdmowaWersji(db));
-    if (stan == ssBiezacy)
+    if (stan == ssBiezacy) {
+        UzupelnijIndeksy(db);
         return wynik;
+    }
     czas.start();
     wynik.Proba = ProbaNaKopii(db, folder);
     wynik.CzasProby = czas.nsecsElapsed() / 1e9;

@@ -75,6 +75,13 @@ void SprawdzPlikRodziny(TKroDb& db);
 // earlier one of the program makes, as "kind name" lines; empty when none.
 QStringList ObceObiektySchematu(TKroDb& db);
 
+// The indexes that the program's lookups of a person's unions, child links
+// and attributes and of a place's uses need, made when missing (with the
+// place indexes of ZalozIndeksyMiejsc); the last upgrade step makes them, and
+// the opening of a current family makes them for files written before they
+// were added.
+void ZalozIndeksyRodziny(TKroDb& db);
+
 // The whole upgrade of an open family as the program runs it on opening.
 struct TAktualizacja {
     qint32 Krokow = 0;
@@ -95,7 +102,8 @@ struct TAktualizacja {
 // on a copy in folder, a verified copy kept there, all steps, then the
 // integrity and foreign-key check. The steps and the check run in one
 // transaction, so any failure (also a killed process) leaves the file as it
-// was. Nothing is done for a current file.
+// was. A current file only gets the indexes of ZalozIndeksyRodziny it
+// lacks.
 TAktualizacja AktualizujRodzine(TKroDb& db, const QString& folder);
 
 // Makes a new family file at path from the schema script and brings it to

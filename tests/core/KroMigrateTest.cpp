@@ -700,6 +700,30 @@ TEST_F(KroMigrate, AktualizacjaOtwartejRodzinyZachowujeKopieISprawdza)
     EXPECT_TRUE(b.Kopia.isEmpty());
 }
 
+TEST_F(KroMigrate, BiezacaRodzinaBezIndeksowDostajeJePrzyOtwarciu)
+{
+    StaraZWierszami();
+    AktualizujRodzine(db_, Backup());
+    // A file brought to the current version before these indexes were added.
+    const QStringList indeksy = {"ix_upartner_person", "ix_upartner_union", "ix_childlink_person", "ix_attr_person",
+        "ix_event_place", "ix_place_parent"};
+    for (const QString& i : indeksy)
+        db_.Wykonaj("DROP INDEX " + CytujIdentyfikator(i));
+    const QString przed = Zrzut();
+    const TAktualizacja a = AktualizujRodzine(db_, Backup());
+    EXPECT_EQ(a.Krokow, 0);
+    EXPECT_TRUE(a.Kopia.isEmpty());
+    for (const QString& i : indeksy)
+        EXPECT_TRUE(Nazwy("index").contains(i)) << i.toStdString();
+    EXPECT_EQ(db_.Glebokosc(), 0);
+    // Nothing but the indexes changes.
+    QStringList bezIndeksow;
+    for (const QString& l : Zrzut().split('\n'))
+        if (!indeksy.contains(l.section(' ', 1, 1)))
+            bezIndeksow.append(l);
+    EXPECT_EQ(bezIndeksow.join('\n'), przed);
+}
+
 TEST_F(KroMigrate, AktualizacjaDzialaNaWylacznymPolaczeniuRodziny)
 {
     StaraZWierszami();
