@@ -264,7 +264,13 @@ void TFormWariant::BtnZapiszClick()
     w.Rodzaj = nr >= 0 && nr < RodzajeWariantow.size() ? RodzajeWariantow.at(nr) : QStringLiteral("zapis");
     try {
         w.Id = ZapiszWariant(Db, w);
-        UstawFormeDoRaportow(Db, w.Id, ChkDoRaportow->isChecked());
+        // A clear box takes the report role only from this form: another
+        // form of the family keeps it.
+        if (ChkDoRaportow->isChecked())
+            UstawFormeDoRaportow(Db, w.Id, true);
+        else if (Wariant.DoRaportow)
+            ZdejmijFormeDoRaportow(Db, w.Id);
+        w.DoRaportow = ChkDoRaportow->isChecked();
     } catch (const EKroSurnames& e) {
         Stop(nullptr, e.Komunikat());
         return;

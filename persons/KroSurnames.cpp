@@ -300,6 +300,12 @@ void UstawFormeDoRaportow(TKroDb& db, qint64 id, bool wlacz)
     });
 }
 
+void ZdejmijFormeDoRaportow(TKroDb& db, qint64 id)
+{
+    db.WykonajZ(QStringLiteral("UPDATE surname_variant SET is_display = 0 WHERE id = ? AND is_display <> 0"),
+        {ParamLiczba(id)});
+}
+
 TMapaNazwisk::TMapaNazwisk(TKroDb* db)
 {
     if (!TabelaWariantowIstnieje(db))

@@ -84,6 +84,8 @@ void UsunWariant(TKroDb& db, qint64 id);
 // Makes the row its family's only report form (on), or leaves the family
 // without one (off).
 void UstawFormeDoRaportow(TKroDb& db, qint64 id, bool wlacz);
+// The row stops being a report form; the other forms of its family stay as they are.
+void ZdejmijFormeDoRaportow(TKroDb& db, qint64 id);
 
 // The report form of every form of the families that have one, read once;
 // later changes of the table are not followed.

@@ -133,6 +133,36 @@ TEST_F(KroSurnamesForm, DodanieIFormaDoRaportow)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM surname_variant WHERE is_display = 1"), 0);
 }
 
+TEST_F(KroSurnamesForm, EdycjaZPustymPolemNieZabieraFormyDoRaportow)
+{
+    const qint64 kowalska = Wariant("Kowalski", "Kowalska");
+    const qint64 kowalskowna = Wariant("Kowalski", "Kowalskówna");
+    UstawFormeDoRaportow(db_, kowalska, true);
+    const auto wRaportach
+        = [this] { return Tekst("SELECT group_concat(variant) FROM surname_variant WHERE is_display = 1"); };
+    struct {
+        const char* nazwa;
+        qint64 id;
+        bool zaznacz;
+        QString potem;
+    } const kroki[] = {
+        {"InnaFormaBezPola", kowalskowna, false, "Kowalska"},
+        {"FormaRaportowaZostaje", kowalska, true, "Kowalska"},
+        {"InnaFormaZaznaczona", kowalskowna, true, "Kowalskówna"},
+        {"FormaRaportowaOdznaczona", kowalskowna, false, ""},
+    };
+    for (const auto& k : kroki) {
+        SCOPED_TRACE(k.nazwa);
+        TFormWariant okno(db_);
+        okno.Pokaz(WczytajWariant(&db_, k.id));
+        okno.MemNotatka->setPlainText("zmiana");
+        okno.ChkDoRaportow->setChecked(k.zaznacz);
+        okno.BtnZapiszClick();
+        ASSERT_EQ(okno.result(), QDialog::Accepted);
+        EXPECT_EQ(wRaportach(), k.potem);
+    }
+}
+
 TEST_F(KroSurnamesForm, SprawdzeniaEdytora)
 {
     Wariant("Kowalski", "Kowalska");
