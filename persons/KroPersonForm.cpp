@@ -614,7 +614,13 @@ void TFormOsoba::BtnZwiazekClick()
             return;
         zwiazek = zwiazki.at(nr).Id;
     }
-    OknaOsoby().EdytujZwiazek(Db, zwiazek, Osoba.Id, this);
+    try {
+        OknaOsoby().EdytujZwiazek(Db, zwiazek, Osoba.Id, this);
+    } catch (const EKro& e) {
+        // The union's window rolled its own save back; what it saved
+        // before still counts, so the entries are read again below.
+        QMessageBox::warning(this, rsZwiazki, e.Komunikat());
+    }
     // The union's window saves on its own: its couple events are read
     // again, so that saving the person never writes back their old form.
     TWpisyEdycji swieze;

@@ -412,6 +412,24 @@ TEST_F(KroPersonForm, OknoZwiazkuZwiazkiIPonowneWczytanie)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM event WHERE event_type = 'divorce'"), 1);
 }
 
+TEST_F(KroPersonForm, BladOknaZwiazkuPokazanyIWpisyWczytane)
+{
+    const qint64 jan = Osoba("Jan", "Kowalski", "M");
+    const qint64 anna = Osoba("Anna", "Nowak", "F");
+    qint64 zareczyny = 0;
+    Zwiazek(jan, anna, "engagement", 1875, &zareczyny);
+    OknaOsoby().EdytujZwiazek = [&](TKroDb& db, qint64, qint64, QWidget*) -> qint64 {
+        db.WykonajZ("UPDATE event SET date_y = 1877 WHERE id = ?", {ParamLiczba(zareczyny)});
+        throw EKroStore("Związek musi należeć do osoby");
+    };
+    auto o = Okno(jan);
+    TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+    o->BtnZwiazekClick();
+    EXPECT_EQ(odp.teksty, QStringList({"Związki|Związek musi należeć do osoby"}));
+    ASSERT_EQ(o->Wpisy.size(), 1);
+    EXPECT_EQ(o->Wpisy[0].Data.Rok, 1877) << "what the union's window saved is read again";
+}
+
 TEST_F(KroPersonForm, OdswiezenieZachowujeZmianeNietknietegoZdarzeniaPary)
 {
     TWpisEdycja a;
