@@ -2,6 +2,7 @@
 
 #include "app/KroNapisy.h"
 #include "core/KroDb.h"
+#include "core/KroPolaDaty.h"
 #include "core/KroQuery.h"
 #include "places/KroAdresyKraje.h"
 #include "places/KroArchiwum.h"
@@ -76,16 +77,6 @@ const TNapis rsPoleBezWartosci("krowpisform.rspolebezwartosci", "Pole opisowe mu
 const TNapis rsDrugaWczesniej(
     "krowpisform.rsdrugawczesniej", "Druga data (%d) jest wcześniejsza niż pierwsza (%d).\r\nZapisać mimo to?");
 
-const TNapis rsDzien("krowpisform.rsdzien", "Dzień");
-const TNapis rsMiesiac("krowpisform.rsmiesiac", "Miesiąc");
-const TNapis rsRokPola("krowpisform.rsrokpola", "Rok");
-const TNapis rsMusiBycLiczba("krowpisform.rsmusibycliczba", "%s musi być liczbą.");
-const TNapis rsZakres("krowpisform.rszakres", "%s musi mieścić się w zakresie %d-%d.");
-const TNapis rsDniWMiesiacu("krowpisform.rsdniwmiesiacu", "Miesiąc %d roku %d ma tylko %d dni.");
-const TNapis rsSamDzien(
-    "krowpisform.rssamdzien", "Sam dzień bez miesiąca nie jest datą. Podaj miesiąc albo wyczyść dzień.");
-const TNapis rsMiesiacBezRoku(
-    "krowpisform.rsmiesiacbezroku", "Miesiąc bez roku nie jest datą. Podaj rok albo wyczyść miesiąc.");
 const TNapis rsDrugaData("krowpisform.rsdrugadata", "Druga data: %s");
 
 // The address panel.
@@ -186,52 +177,24 @@ void UstawListe(QComboBox* c, const QStringList& pozycje)
 
 } // namespace
 
-QString CzytajPolaDaty(const QString& dzien, const QString& miesiac, const QString& rok, int32_t kalendarz, bool druga,
-    int32_t& d, int32_t& m, int32_t& r, int& pole)
+QString TFormWpis::SprawdzDaty(QWidget** pole) const
 {
-    d = m = r = 0;
-    const auto blad
-        = [druga](const QString& komunikat) { return druga ? Formatuj(rsDrugaData, {komunikat}) : komunikat; };
-    const bool trzynascie = kalendarz == kKalHebrajski || kalendarz == kKalRepublikanski;
-    struct {
-        const QString& tekst;
-        const TNapis& nazwa;
-        int najwiecej;
-        int32_t& wartosc;
-    } const pola[] = {
-        {dzien, rsDzien, 31, d},
-        {miesiac, rsMiesiac, trzynascie ? 13 : 12, m},
-        {rok, rsRokPola, 9999, r},
-    };
-    for (int i = 0; i < 3; ++i) {
-        const QString t = pola[i].tekst.trimmed();
-        if (t.isEmpty())
+    // Both dates through the checks every date editor shares; the second
+    // only while it is used (a range or a period).
+    const TKroDate d = DataZPol();
+    const bool druga = d.Kwalifikator == gdqBetween || d.Kwalifikator == gdqPeriod;
+    QLineEdit* const pola[2][3] = {{EdtDzien1, EdtMiesiac1, EdtRok1}, {EdtDzien2, EdtMiesiac2, EdtRok2}};
+    for (int i = 0; i < (druga ? 2 : 1); ++i) {
+        TPolaDaty wynik;
+        TPoleDaty zle = pdZadne;
+        const QString blad
+            = CzytajPolaDaty(pola[i][0]->text(), pola[i][1]->text(), pola[i][2]->text(), d.Kalendarz, wynik, &zle);
+        if (blad.isEmpty())
             continue;
-        bool ok = false;
-        const int n = t.toInt(&ok);
-        pole = i;
-        if (!ok)
-            return blad(Formatuj(rsMusiBycLiczba, {pola[i].nazwa.Tekst()}));
-        if (n < 1 || n > pola[i].najwiecej)
-            return blad(Formatuj(rsZakres, {pola[i].nazwa.Tekst(), 1, pola[i].najwiecej}));
-        pola[i].wartosc = n;
+        if (pole)
+            *pole = pola[i][zle >= pdDzien && zle <= pdRok ? zle : pdRok];
+        return i == 0 ? blad : Formatuj(rsDrugaData, {blad});
     }
-    if (d > 0 && m == 0) {
-        pole = 1;
-        return blad(rsSamDzien);
-    }
-    if (m > 0 && r == 0) {
-        pole = 2;
-        return blad(rsMiesiacBezRoku);
-    }
-    if (d > 0 && (kalendarz == kKalGregorianski || kalendarz == kKalJulianski)) {
-        const int32_t dni = DniWMiesiacu(r, m, kalendarz);
-        if (d > dni) {
-            pole = 0;
-            return blad(Formatuj(rsDniWMiesiacu, {m, r, dni}));
-        }
-    }
-    pole = -1;
     return QString();
 }
 
@@ -747,13 +710,7 @@ void TFormWpis::Podglad()
 {
     ChkPodwojna->setEnabled(CbKalendarz->currentIndex() != 2);
     const TKroDate d = DataZPol();
-    int32_t a = 0, b = 0, c = 0;
-    int pole = -1;
-    QString blad
-        = CzytajPolaDaty(EdtDzien1->text(), EdtMiesiac1->text(), EdtRok1->text(), d.Kalendarz, false, a, b, c, pole);
-    if (blad.isEmpty() && (d.Kwalifikator == gdqBetween || d.Kwalifikator == gdqPeriod))
-        blad
-            = CzytajPolaDaty(EdtDzien2->text(), EdtMiesiac2->text(), EdtRok2->text(), d.Kalendarz, true, a, b, c, pole);
+    const QString blad = SprawdzDaty(nullptr);
     if (!blad.isEmpty())
         LblPodglad->setText(blad);
     else if (DataPusta(d))
@@ -984,21 +941,12 @@ void TFormWpis::BtnOkClick()
     // Impossible dates are refused here with a message, not stored as 0.
     const TKroDate data = DataZPol();
     {
-        QLineEdit* const pierwsze[] = {EdtDzien1, EdtMiesiac1, EdtRok1};
-        QLineEdit* const drugie[] = {EdtDzien2, EdtMiesiac2, EdtRok2};
-        int32_t d = 0, m = 0, r = 0;
-        int pole = -1;
-        QString blad = CzytajPolaDaty(
-            EdtDzien1->text(), EdtMiesiac1->text(), EdtRok1->text(), data.Kalendarz, false, d, m, r, pole);
-        QLineEdit* const* pola = pierwsze;
-        if (blad.isEmpty() && (data.Kwalifikator == gdqBetween || data.Kwalifikator == gdqPeriod)) {
-            blad = CzytajPolaDaty(
-                EdtDzien2->text(), EdtMiesiac2->text(), EdtRok2->text(), data.Kalendarz, true, d, m, r, pole);
-            pola = drugie;
-        }
+        QWidget* pole = nullptr;
+        const QString blad = SprawdzDaty(&pole);
         if (!blad.isEmpty()) {
             QMessageBox::warning(this, rsWpis, blad);
-            pola[pole >= 0 && pole < 3 ? pole : 2]->setFocus();
+            if (pole)
+                pole->setFocus();
             return;
         }
     }

@@ -27,16 +27,6 @@ class TKroDb;
 bool EdytujWpis(TKroDb* db, int kategoria, const TKroDate& dataUrodzenia, const TKroDate& dataSmierci, bool zmarly,
     TWpisEdycja& wpis, QWidget* wlasciciel = nullptr);
 
-// One date typed as day, month and year fields. A blank field is 0; a field
-// must be a whole number within its range (day 1-31, month 1-12, or 1-13 in
-// the Hebrew and French republican calendars, year 1-9999), a day must exist
-// in its month (Gregorian and Julian), a day needs a month and a month a
-// year. Empty when the fields hold a date, else the message; pole is then
-// the field to mend (0 day, 1 month, 2 year). druga: the second date of a
-// range, whose fields the messages name as such.
-QString CzytajPolaDaty(const QString& dzien, const QString& miesiac, const QString& rok, int32_t kalendarz, bool druga,
-    int32_t& d, int32_t& m, int32_t& r, int& pole);
-
 class TFormWpis : public QDialog {
     Q_OBJECT
 public:
@@ -116,6 +106,11 @@ public:
     bool ZAdresem() const;
     // The date of the fields, without range checks (blank and not-a-number read as 0).
     TKroDate DataZPol() const;
+    // The message of the first date field that holds no possible date (a
+    // number out of range, a day its month lacks, a day without a month, a
+    // month without a year), with pole the field to mend; empty when both
+    // dates are possible.
+    QString SprawdzDaty(QWidget** pole) const;
     // The address of the panel.
     TAdres AdresZPanelu() const;
     // The addresses offered by "Adres z listy:", read on first use.
