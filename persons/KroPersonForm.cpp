@@ -9,7 +9,9 @@
 #include "persons/KroFormyOsobyForm.h"
 #include "persons/KroImiona.h"
 #include "persons/KroJezykiZapisu.h"
+#include "persons/KroPersonPickForm.h"
 #include "persons/KroTranslit.h"
+#include "persons/KroUnionForm.h"
 #include "persons/KroWpisForm.h"
 #include "sources/KroMedia.h"
 
@@ -136,6 +138,15 @@ TOknaOsoby& OknaOsoby()
 {
     static TOknaOsoby okna;
     return okna;
+}
+
+void PolaczOknaOsob()
+{
+    OknaOsoby().EdytujZwiazek = [](TKroDb& db, qint64 zwiazekId, qint64 osobaId, QWidget* wlasciciel) {
+        return EdytujZwiazek(db, zwiazekId, osobaId, wlasciciel);
+    };
+    UstawEdytorOsoby([](TKroDb& db, qint64 id, const QString& nazwisko, const QString& rodowe, const QString& plec,
+                         QWidget* wlasciciel) { return EdytujOsobe(db, id, nazwisko, rodowe, plec, wlasciciel); });
 }
 
 int ZakladkaWpisu(const TWpisEdycja& w)

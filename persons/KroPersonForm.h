@@ -34,6 +34,11 @@ struct TOknaOsoby {
 };
 // The entry points every person editor of the run uses.
 TOknaOsoby& OknaOsoby();
+// Connects the windows of persons to each other: the union editor behind
+// the person editor's union button, and the person editor behind the
+// person picker's new-person buttons and the union editor's child rows.
+// The main window calls it once.
+void PolaczOknaOsob();
 
 // Creates (id 0 or less, with the surname, maiden name and sex as presets)
 // or edits a person; the saved person's id, 0 when cancelled. A missing

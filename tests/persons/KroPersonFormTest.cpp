@@ -9,6 +9,8 @@
 #include "core/KroDb.h"
 #include "core/KroQuery.h"
 #include "persons/KroFormyOsobyForm.h"
+#include "persons/KroPersonPickForm.h"
+#include "persons/KroUnionForm.h"
 #include "persons/KroWpisForm.h"
 #include "sources/KroMedia.h"
 #include "tests/RodzinaTestowa.h"
@@ -29,7 +31,11 @@ namespace {
 
 class KroPersonForm : public TRodzinaTestu {
 protected:
-    ~KroPersonForm() override { OknaOsoby() = TOknaOsoby(); }
+    ~KroPersonForm() override
+    {
+        OknaOsoby() = TOknaOsoby();
+        UstawEdytorOsoby(nullptr);
+    }
 
     std::unique_ptr<TFormOsoba> Okno(qint64 id)
     {
@@ -410,6 +416,29 @@ TEST_F(KroPersonForm, OknoZwiazkuZwiazkiIPonowneWczytanie)
         "Kraków")
         << "the user's other edit survives";
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM event WHERE event_type = 'divorce'"), 1);
+}
+
+TEST_F(KroPersonForm, PolaczoneOknaOsob)
+{
+    const qint64 jan = Osoba("Jan", "Kowalski", "M");
+    const qint64 anna = Osoba("Anna", "Nowak", "F");
+    const qint64 z = Zwiazek(jan, anna, "engagement", 1875);
+    PolaczOknaOsob();
+    ASSERT_TRUE(EdytorOsoby());
+    auto o = Okno(jan);
+    ASSERT_TRUE(o->BtnZwiazek->isEnabled());
+    TOdpowiedzi odp({::Okno<TFormZwiazek>([z](TFormZwiazek* w) {
+        EXPECT_EQ(w->Zwiazek.Id, z);
+        w->reject();
+    })});
+    o->BtnZwiazekClick();
+    EXPECT_TRUE(odp.Wszystkie()) << "the person editor opens the union editor";
+    TOdpowiedzi nowa({::Okno<TFormOsoba>([](TFormOsoba* w) {
+        EXPECT_EQ(w->EdtNazwisko->text(), "Nowak");
+        w->reject();
+    })});
+    EXPECT_EQ(EdytorOsoby()(db_, 0, "Nowak", "", "F", nullptr), 0) << "and the picker's buttons open it";
+    EXPECT_TRUE(nowa.Wszystkie());
 }
 
 TEST_F(KroPersonForm, BladOknaZwiazkuPokazanyIWpisyWczytane)
