@@ -5,6 +5,7 @@
 #include "app/KroNapisy.h"
 #include "app/KroProces.h"
 #include "app/KroUstawienia.h"
+#include "persons/KroPersonForm.h"
 
 #include <QApplication>
 
@@ -40,6 +41,10 @@ int main(int argc, char* argv[])
     UstawKrajUzytkownika(CzytajUstawienie(QString::fromLatin1(UstKraj), QString()));
     UstawJezyk(CzytajUstawienie(QString::fromLatin1(UstJezyk), QStringLiteral("pl")));
     QApplication::setApplicationName(rsProgram);
+
+    // The person windows open one another (the person editor, the union
+    // editor, the person picker) through entry points set once here.
+    PolaczOknaOsob();
 
     int wynik = 0;
     {
