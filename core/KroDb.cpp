@@ -461,9 +461,26 @@ void TKroDb::WymagajOtwartej() const
         throw EKroDb(rsBazaZamknieta);
 }
 
+namespace {
+
+// Before SQLite's first use in the process: no count of the memory in use
+// (the program reads none and sets no heap limit), which spares every
+// allocation of SQLite a global lock.
+void UstawSqlite()
+{
+    static const bool ustawione = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    Q_UNUSED(ustawione);
+}
+
+} // namespace
+
 void TKroDb::Otworz(const QString& sciezka)
 {
     Zamknij();
+    UstawSqlite();
     plik_ = sciezka;
     const QByteArray u = sciezka.toUtf8();
     sqlite3* db = nullptr;

@@ -623,6 +623,169 @@ bool MaZastepcze(const QString& t)
     return false;
 }
 
+// The distinct texts of one column of a list, each kept once: rows that
+// share a text share its data, and ordering compares each distinct text
+// once rather than at every comparison of two rows.
+class TTeksty {
+public:
+    // The number of the text, the same for equal texts; w gets the copy.
+    qint32 Wspolny(const QString& t, QString& w)
+    {
+        auto it = numery_.constFind(t);
+        if (it == numery_.cend()) {
+            it = numery_.insert(t, qint32(teksty_.size()));
+            teksty_.append(t);
+            zastepcze_ = zastepcze_ || MaZastepcze(t);
+        }
+        w = it.key();
+        return it.value();
+    }
+    // The rank of each text by its number, in the order of SQLite's BINARY
+    // collation (the order of UTF-16 code units, unless some text holds a
+    // surrogate).
+    std::vector<qint32> Rangi(bool zastepcze) const
+    {
+        std::vector<qint32> porzadek(size_t(teksty_.size()));
+        for (size_t i = 0; i < porzadek.size(); ++i)
+            porzadek[i] = qint32(i);
+        auto porownaj
+            = zastepcze ? PorownajBinarnie : [](const QString& a, const QString& b) { return QString::compare(a, b); };
+        std::sort(porzadek.begin(), porzadek.end(),
+            [&](qint32 a, qint32 b) { return porownaj(teksty_.at(a), teksty_.at(b)) < 0; });
+        std::vector<qint32> rangi(porzadek.size());
+        for (size_t r = 0; r < porzadek.size(); ++r)
+            rangi[size_t(porzadek[r])] = qint32(r);
+        return rangi;
+    }
+    bool Zastepcze() const { return zastepcze_; }
+
+private:
+    QHash<QString, qint32> numery_;
+    QList<QString> teksty_;
+    bool zastepcze_ = false;
+};
+
+// The rows of a list with the numbers of their surname and given-names
+// texts.
+struct TTekstyListy {
+    TTeksty nazwiska, imiona;
+    std::vector<qint32> numerNazwiska, numerImion;
+
+    void Dodaj(TOsobaWiersz& w, const QString& nazwisko, const QString& tekstImion)
+    {
+        numerNazwiska.push_back(nazwiska.Wspolny(nazwisko, w.Nazwisko));
+        numerImion.push_back(imiona.Wspolny(tekstImion, w.Imiona));
+    }
+};
+
+// Ordered by surname, given names and id as SQLite's BINARY collation
+// orders texts, here rather than by the SQL sorter, which costs several
+// times more for the whole list: the distinct texts are ranked once and the
+// rows then ordered by their ranks.
+void Uporzadkuj(TOsobyLista& wynik, const TTekstyListy& t)
+{
+    const bool zastepcze = t.nazwiska.Zastepcze() || t.imiona.Zastepcze();
+    const std::vector<qint32> rn = t.nazwiska.Rangi(zastepcze);
+    const std::vector<qint32> ri = t.imiona.Rangi(zastepcze);
+    struct TKlucz {
+        qint32 n, i;
+        qint64 id;
+        qsizetype nr;
+    };
+    std::vector<TKlucz> klucze;
+    klucze.reserve(size_t(wynik.size()));
+    for (qsizetype k = 0; k < wynik.size(); ++k)
+        klucze.push_back(
+            {rn[size_t(t.numerNazwiska[size_t(k)])], ri[size_t(t.numerImion[size_t(k)])], wynik.at(k).Id, k});
+    std::sort(klucze.begin(), klucze.end(), [](const TKlucz& a, const TKlucz& b) {
+        if (a.n != b.n)
+            return a.n < b.n;
+        if (a.i != b.i)
+            return a.i < b.i;
+        return a.id < b.id;
+    });
+    TOsobyLista poKolei;
+    poKolei.reserve(wynik.size());
+    for (const TKlucz& k : klucze)
+        poKolei.append(std::move(wynik[k.nr]));
+    wynik = std::move(poKolei);
+}
+
+// The whole list (no filter, no dates) read in one pass over the persons
+// and one over the primary name rows (the covering index), merged here by
+// person id, rather than by a join that seeks the name rows of every
+// person. The display-name rule is asked only for the persons that have a
+// forced row or a row in the language: every other person is shown by the
+// primary row (at most one per person, a unique index keeps it so). All
+// statements read one state of the file: the persons' statement stays open
+// while the others run.
+TOsobyLista CalaLista(TKroDb& db)
+{
+    struct TNazwa {
+        qint64 osoba;
+        QString nazwisko, imiona;
+    };
+    const QString kolumny = QStringLiteral(
+        "COALESCE(NULLIF(n.surname, ''), NULLIF(n.maiden, ''), '?'), TRIM(COALESCE(n.given1, '') || ' ' || "
+        "COALESCE(n.given2, ''))");
+    TOsobyLista wynik;
+    auto osoby = db.Kursor(QStringLiteral("SELECT id, sex FROM person ORDER BY id"), {});
+    if (!osoby->Krok())
+        return wynik;
+    std::vector<TNazwa> glowne;
+    glowne.reserve(1024);
+    {
+        auto k = db.Kursor(QStringLiteral("SELECT n.person_id, ") + kolumny
+                + QStringLiteral(" FROM person_name n WHERE n.is_primary = 1 AND typeof(n.person_id) = 'integer' "
+                                 "ORDER BY n.person_id"),
+            {});
+        while (k->Krok())
+            glowne.push_back({k->KolumnaInt64(0), k->KolumnaTekst(1), k->KolumnaTekst(2)});
+    }
+    QHash<qint64, TNazwa> wybrane;
+    if (SaFormyWJezykach(&db)) {
+        QString kod = KodJezykaZapisu(JezykNazwOsob());
+        if (!PoprawnyKodJezyka(kod))
+            kod.clear();
+        // One pass over the rows, which no index of the name rows serves.
+        auto k = db.Kursor(QStringLiteral("SELECT s.person_id, ") + kolumny
+                + QStringLiteral(" FROM (SELECT DISTINCT person_id FROM person_name NOT INDEXED WHERE (is_forced = 1 "
+                                 "OR lang = ?) AND typeof(person_id) = 'integer') s LEFT JOIN person_name n ON n.id = ")
+                + SqlNazwyDoPokazania(QStringLiteral("s.person_id")),
+            {ParamTekst(kod)});
+        while (k->Krok()) {
+            const qint64 id = k->KolumnaInt64(0);
+            wybrane.insert(id, {id, k->KolumnaTekst(1), k->KolumnaTekst(2)});
+        }
+    }
+    const QString bezNazwiska = QStringLiteral("?");
+    TTekstyListy teksty;
+    teksty.numerNazwiska.reserve(glowne.size());
+    teksty.numerImion.reserve(glowne.size());
+    wynik.reserve(qMax<qsizetype>(256, qsizetype(glowne.size())));
+    size_t j = 0;
+    do {
+        TOsobaWiersz w;
+        w.Id = osoby->KolumnaInt64(0);
+        w.Plec = osoby->KolumnaTekst(1);
+        while (j < glowne.size() && glowne[j].osoba < w.Id)
+            ++j;
+        const auto wybrana = wybrane.constFind(w.Id);
+        if (wybrana != wybrane.cend())
+            teksty.Dodaj(w, wybrana->nazwisko, wybrana->imiona);
+        else if (j < glowne.size() && glowne[j].osoba == w.Id)
+            teksty.Dodaj(w, glowne[j].nazwisko, glowne[j].imiona);
+        else
+            teksty.Dodaj(w, bezNazwiska, QString());
+        if (wynik.size() == wynik.capacity())
+            wynik.reserve(wynik.capacity() * 2);
+        wynik.append(std::move(w));
+    } while (osoby->Krok());
+    wynik.squeeze();
+    Uporzadkuj(wynik, teksty);
+    return wynik;
+}
+
 // The texts of a person_name row aliased x in which every search pattern of
 // the list looks (each pattern bound three times): surname, maiden name and
 // given names. Asked one by one rather than joined into one text, they
@@ -633,6 +796,8 @@ const QString kWarunekNazwy = QStringLiteral(
 TOsobyLista SzukajOsob(TKroDb& db, const QString& filtr, bool zDatami)
 {
     const QString t = filtr.trimmed();
+    if (t.isEmpty() && !zDatami)
+        return CalaLista(db);
     const QString wzor = QLatin1Char('%') + t + QLatin1Char('%');
     const bool formy = SaFormyWJezykach(&db);
 
@@ -739,16 +904,14 @@ TOsobyLista SzukajOsob(TKroDb& db, const QString& filtr, bool zDatami)
 
     TOsobyLista wynik;
     wynik.reserve(256);
-    // Ordered by surname, given names and id here rather than by the SQL
-    // sorter, which costs several times more for the whole list.
+    TTekstyListy teksty;
     auto k = db.Kursor(QStringLiteral("SELECT * FROM (") + wewnetrzne + QStringLiteral(") o") + warunek, parametry);
     while (k->Krok()) {
         if (wynik.size() == wynik.capacity())
             wynik.reserve(wynik.capacity() * 2);
         TOsobaWiersz w;
         w.Id = k->KolumnaInt64(0);
-        w.Nazwisko = k->KolumnaTekst(1);
-        w.Imiona = k->KolumnaTekst(3);
+        teksty.Dodaj(w, k->KolumnaTekst(1), k->KolumnaTekst(3));
         w.Plec = k->KolumnaTekst(4);
         if (zDatami) {
             w.DataUrodzenia = TekstDatyKolumn(k->KolumnaTekst(5), k->KolumnaTekst(6));
@@ -758,22 +921,7 @@ TOsobyLista SzukajOsob(TKroDb& db, const QString& filtr, bool zDatami)
         wynik.append(w);
     }
     wynik.squeeze();
-    // Without surrogates UTF-16 order is code point order already.
-    bool zastepcze = false;
-    for (const TOsobaWiersz& w : std::as_const(wynik))
-        if (MaZastepcze(w.Nazwisko) || MaZastepcze(w.Imiona)) {
-            zastepcze = true;
-            break;
-        }
-    auto porownaj
-        = zastepcze ? PorownajBinarnie : [](const QString& a, const QString& b) { return QString::compare(a, b); };
-    std::sort(wynik.begin(), wynik.end(), [porownaj](const TOsobaWiersz& a, const TOsobaWiersz& b) {
-        if (const int c = porownaj(a.Nazwisko, b.Nazwisko))
-            return c < 0;
-        if (const int c = porownaj(a.Imiona, b.Imiona))
-            return c < 0;
-        return a.Id < b.Id;
-    });
+    Uporzadkuj(wynik, teksty);
     return wynik;
 }
 

@@ -421,3 +421,58 @@ TEST_F(KroQueryOsoby, WzorzecPasujacyDoOsobyBezNazw)
 }
 
 } // namespace
+
+namespace {
+
+// The whole list against the plain join of every person with its display
+// name row, ordered by SQLite: persons without names, with empty or blank
+// texts, with only a maiden name, with forced forms and forms in several
+// languages.
+TEST_F(KroQueryOsoby, CalaListaJakZwyklePolaczenie)
+{
+    auto wzorzec = [&] {
+        QStringList w;
+        const QString sql = QStringLiteral(
+            "SELECT p.id, COALESCE(NULLIF(n.surname, ''), NULLIF(n.maiden, ''), '?') AS nazwisko, "
+            "TRIM(COALESCE(n.given1, '') || ' ' || COALESCE(n.given2, '')) AS imiona, COALESCE(p.sex, '') "
+            "FROM person p LEFT JOIN person_name n ON ")
+            + WarunekNazwyDoPokazania(&db_, QStringLiteral("n"), QStringLiteral("p.id"))
+            + QStringLiteral(" ORDER BY nazwisko, imiona, p.id");
+        for (auto z = db_.Zapytanie(sql); !z->KoniecWierszy; z->Dalej())
+            w << z->PoleNr(0).JakoTekst() + '|' + z->PoleNr(1).JakoTekst() + '|' + z->PoleNr(2).JakoTekst() + '|'
+                    + z->PoleNr(3).JakoTekst();
+        return w;
+    };
+    auto lista = [&] {
+        QStringList w;
+        for (const TOsobaWiersz& o : SzukajOsobBezDat(db_, QString()))
+            w << QString::number(o.Id) + '|' + o.Nazwisko + '|' + o.Imiona + '|' + o.Plec;
+        return w;
+    };
+    Osoba("Jan", "Nowak");
+    Osoba(" Jan ", " Nowak ", "M", nullptr, " Paweł");
+    Osoba("Ewa", "", "F", "Kowalska");
+    Osoba(nullptr, "", "F", "");
+    Osoba(nullptr, nullptr, "U");
+    Osoba("Anna", "Nowak", "F", nullptr, "Maria");
+    Osoba("Zoë", "\xF0\x9D\x94\x84");
+    db_.Wykonaj(QStringLiteral("INSERT INTO person(uuid) VALUES ('bez-plci')"));
+    const qint64 piotr = Osoba("Piotr", "Lis");
+    const qint64 olga = Osoba(nullptr, nullptr, "F");
+    EXPECT_EQ(lista(), wzorzec());
+
+    // Forms in languages: one forced, one in Russian, one only in Russian
+    // without a primary row, one in German.
+    Nazwa(piotr, "Пётр", "Лис", 0, "ru");
+    Nazwa(1, "Johann", "Neumann", 0, "de", nullptr, nullptr, 1);
+    Nazwa(olga, "Ольга", "", 0, "ru", "Иванова");
+    Nazwa(2, "Иван", "Новак", 0, "ru");
+    EXPECT_EQ(lista(), wzorzec());
+    for (const char* jezyk : {"ru", "de", "en"}) {
+        ZacznijJezykNapisow(QString::fromLatin1(jezyk));
+        EXPECT_EQ(lista(), wzorzec()) << jezyk;
+        ZakonczJezykNapisow();
+    }
+}
+
+} // namespace
