@@ -913,8 +913,25 @@ void TFormGlowne::OtworzRodzine(const QString& sciezka)
     try {
         // The file is locked (a family open elsewhere is busy) and checked:
         // a file that is no family or fails its check is closed again.
+        // While the check reads the file, the list of a current family is
+        // read (nothing is written before the check has passed, and the
+        // steps up to the list change no person or name).
         Db.Otworz(sciezka);
-        SprawdzPlikRodziny(Db);
+        TOsobyLista wczesniej;
+        bool wczytana = false;
+        {
+            TKontrolaPliku kontrola(Db);
+            try {
+                if (StanSchematu(Db) == ssBiezacy) {
+                    wczesniej = SzukajOsobBezDat(Db, QString());
+                    wczytana = true;
+                }
+            } catch (const std::exception&) {
+                // The check says what is wrong with the file; otherwise the
+                // list is read again in its place.
+            }
+            kontrola.Zakoncz();
+        }
         PodniesSchemat();
         ZamknijPrzerwanePrzebiegi(Db);
         OstrzezenieChmury(sciezka);
@@ -922,7 +939,13 @@ void TFormGlowne::OtworzRodzine(const QString& sciezka)
         WczytajSlownikImion(&Db);
         WyczyscDziennikAuto(Db);
         ZalozDziennik(Db);
-        OdswiezListe();
+        if (wczytana && EdtSzukaj->text().isEmpty()) {
+            FOsoby = std::move(wczesniej);
+            FModelOsob->Przeladuj();
+            PokazPasekStanu();
+        } else {
+            OdswiezListe();
+        }
     } catch (...) {
         // Never a half-open family: whatever failed, the window is left
         // without one.

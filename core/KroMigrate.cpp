@@ -3,6 +3,7 @@
 #include "app/KroNapisy.h"
 #include "core/KroDb.h"
 #include "core/KroKrokiMigracji.h"
+#include "core/KroLitery.h"
 #include "core/KroSpojnosc.h"
 #include "places/KroMiejsca.h"
 
@@ -16,6 +17,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -415,30 +419,264 @@ TProbaMigracji ProbaNaKopii(TKroDb& db, const QString& folder)
     return wynik;
 }
 
-void SprawdzPlikRodziny(TKroDb& db)
+namespace {
+
+// A VFS over the default one whose files take no locks and report a
+// reserved lock as held (so that a journal beside the file is never taken
+// for one to roll back). Only the read-only connection of the file check
+// uses it, while the family's own connection holds the exclusive lock and
+// writes nothing. Closing goes through the default VFS, which keeps the
+// descriptor open while that connection holds its locks (closing it would
+// drop them).
+struct TPlikBezBlokad {
+    sqlite3_file baza;
+    sqlite3_file* plik;
+};
+
+sqlite3_file* Dolny(sqlite3_file* f)
+{
+    return reinterpret_cast<TPlikBezBlokad*>(f)->plik;
+}
+
+int BbZamknij(sqlite3_file* f)
+{
+    return Dolny(f)->pMethods->xClose(Dolny(f));
+}
+int BbCzytaj(sqlite3_file* f, void* bufor, int ile, sqlite3_int64 od)
+{
+    return Dolny(f)->pMethods->xRead(Dolny(f), bufor, ile, od);
+}
+int BbPisz(sqlite3_file* f, const void* bufor, int ile, sqlite3_int64 od)
+{
+    return Dolny(f)->pMethods->xWrite(Dolny(f), bufor, ile, od);
+}
+int BbObetnij(sqlite3_file* f, sqlite3_int64 rozmiar)
+{
+    return Dolny(f)->pMethods->xTruncate(Dolny(f), rozmiar);
+}
+int BbZrzuc(sqlite3_file* f, int flagi)
+{
+    return Dolny(f)->pMethods->xSync(Dolny(f), flagi);
+}
+int BbRozmiar(sqlite3_file* f, sqlite3_int64* rozmiar)
+{
+    return Dolny(f)->pMethods->xFileSize(Dolny(f), rozmiar);
+}
+int BbBlokada(sqlite3_file*, int)
+{
+    return SQLITE_OK;
+}
+int BbZastrzezona(sqlite3_file*, int* jest)
+{
+    *jest = 1;
+    return SQLITE_OK;
+}
+int BbSterowanie(sqlite3_file* f, int op, void* arg)
+{
+    return Dolny(f)->pMethods->xFileControl(Dolny(f), op, arg);
+}
+int BbSektor(sqlite3_file* f)
+{
+    return Dolny(f)->pMethods->xSectorSize(Dolny(f));
+}
+int BbCechy(sqlite3_file* f)
+{
+    return Dolny(f)->pMethods->xDeviceCharacteristics(Dolny(f));
+}
+// No shared memory: the file check runs only on files in a rollback journal
+// mode.
+int BbShmMap(sqlite3_file*, int, int, int, void volatile**)
+{
+    return SQLITE_IOERR_SHMMAP;
+}
+int BbShmLock(sqlite3_file*, int, int, int)
+{
+    return SQLITE_IOERR_SHMLOCK;
+}
+void BbShmBariera(sqlite3_file*)
+{
+}
+int BbShmUnmap(sqlite3_file*, int)
+{
+    return SQLITE_OK;
+}
+int BbPobierz(sqlite3_file* f, sqlite3_int64 od, int ile, void** wynik)
+{
+    sqlite3_file* d = Dolny(f);
+    if (d->pMethods->iVersion < 3 || !d->pMethods->xFetch) {
+        *wynik = nullptr;
+        return SQLITE_OK;
+    }
+    return d->pMethods->xFetch(d, od, ile, wynik);
+}
+int BbOddaj(sqlite3_file* f, sqlite3_int64 od, void* p)
+{
+    sqlite3_file* d = Dolny(f);
+    if (d->pMethods->iVersion < 3 || !d->pMethods->xUnfetch)
+        return SQLITE_OK;
+    return d->pMethods->xUnfetch(d, od, p);
+}
+
+const sqlite3_io_methods kMetodyBezBlokad
+    = {3, BbZamknij, BbCzytaj, BbPisz, BbObetnij, BbZrzuc, BbRozmiar, BbBlokada, BbBlokada, BbZastrzezona, BbSterowanie,
+        BbSektor, BbCechy, BbShmMap, BbShmLock, BbShmBariera, BbShmUnmap, BbPobierz, BbOddaj};
+
+int BbOtworz(sqlite3_vfs* vfs, const char* nazwa, sqlite3_file* f, int flagi, int* wynik)
+{
+    auto* dolny = static_cast<sqlite3_vfs*>(vfs->pAppData);
+    auto* p = reinterpret_cast<TPlikBezBlokad*>(f);
+    p->baza.pMethods = nullptr;
+    p->plik = reinterpret_cast<sqlite3_file*>(p + 1);
+    p->plik->pMethods = nullptr;
+    const int rc = dolny->xOpen(dolny, nazwa, p->plik, flagi, wynik);
+    if (p->plik->pMethods)
+        p->baza.pMethods = &kMetodyBezBlokad;
+    return rc;
+}
+
+// The name of that VFS, registered on first use; null when it cannot be.
+const char* VfsBezBlokad()
+{
+    static sqlite3_vfs vfs;
+    static const bool zarejestrowany = [] {
+        sqlite3_vfs* dolny = sqlite3_vfs_find(nullptr);
+        if (!dolny)
+            return false;
+        vfs = *dolny;
+        vfs.pNext = nullptr;
+        vfs.zName = "kronikarium-bez-blokad";
+        vfs.pAppData = dolny;
+        vfs.szOsFile = int(sizeof(TPlikBezBlokad)) + dolny->szOsFile;
+        vfs.xOpen = BbOtworz;
+        return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+    }();
+    return zarejestrowany ? vfs.zName : nullptr;
+}
+
+// SQLite's quick check of the file on a read-only connection of its own,
+// set up as the family's connection is for what the check evaluates (the
+// program's like function, an untrusted schema), the file mapped into
+// memory rather than read page by page. True only when the check ran to
+// its end and found nothing.
+bool SzybkaKontrolaOsobno(const QByteArray& plik)
+{
+    const char* vfs = VfsBezBlokad();
+    if (!vfs)
+        return false;
+    sqlite3* c = nullptr;
+    if (sqlite3_open_v2(plik.constData(), &c, SQLITE_OPEN_READONLY, vfs) != SQLITE_OK) {
+        sqlite3_close(c);
+        return false;
+    }
+    bool ok = sqlite3_db_config(c, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) == SQLITE_OK
+        && sqlite3_db_config(c, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) == SQLITE_OK
+        && sqlite3_create_function(
+               c, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, FunkcjaLike, nullptr, nullptr)
+            == SQLITE_OK
+        && sqlite3_create_function(
+               c, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, FunkcjaLike, nullptr, nullptr)
+            == SQLITE_OK
+        && sqlite3_exec(c, "PRAGMA trusted_schema = OFF; PRAGMA temp_store = MEMORY; PRAGMA mmap_size = 1073741824",
+               nullptr, nullptr, nullptr)
+            == SQLITE_OK;
+    sqlite3_stmt* s = nullptr;
+    if (ok && sqlite3_prepare_v2(c, "PRAGMA quick_check(20)", -1, &s, nullptr) == SQLITE_OK) {
+        int wierszy = 0;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            ok = ok && t && std::strcmp(t, "ok") == 0;
+            ++wierszy;
+        }
+        ok = ok && rc == SQLITE_DONE && wierszy == 1;
+    } else {
+        ok = false;
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(c);
+    return ok;
+}
+
+} // namespace
+
+struct TKontrolaPliku::TWatek {
+    std::thread watek;
+    bool ok = false;
+};
+
+TKontrolaPliku::TKontrolaPliku(TKroDb& db)
+    : db_(db)
 {
     if (!db.Otwarta())
         throw EKroMigrate(rsBazaNieOtwarta);
-    QString problem;
-    bool rodzina = false;
     try {
         // Reading the schema fails at once for a file that is not a database.
         db.Liczba(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
-        problem = KontrolaSpojnosci(db, false);
-        for (const QString& t : kTabeleRodziny)
-            rodzina = rodzina || db.TabelaIstnieje(t);
     } catch (const std::exception& e) {
         db.WycofajBlok();
         throw EKroMigrate(Formatuj(rsPlikNieBaza, {db.NazwaPliku(), Komunikat(e)}));
     }
+    // Another connection may read the file unlocked only under the
+    // exclusive lock of this one, and only a file in a rollback journal mode
+    // (the family's connection sets one).
+    if (!db.Wylaczny || !sqlite3_threadsafe())
+        return;
+    try {
+        if (db.Tekst(QStringLiteral("PRAGMA journal_mode")).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+            return;
+    } catch (const std::exception&) {
+        return;
+    }
+    auto w = std::make_unique<TWatek>();
+    TWatek* stan = w.get();
+    w->watek = std::thread([stan, plik = db.NazwaPliku().toUtf8()] { stan->ok = SzybkaKontrolaOsobno(plik); });
+    watek_ = std::move(w);
+}
+
+TKontrolaPliku::~TKontrolaPliku()
+{
+    if (watek_ && watek_->watek.joinable())
+        watek_->watek.join();
+}
+
+void TKontrolaPliku::Zakoncz()
+{
+    if (zakonczona_)
+        return;
+    zakonczona_ = true;
+    bool sprawdzony = false;
+    if (watek_) {
+        watek_->watek.join();
+        sprawdzony = watek_->ok;
+        watek_.reset();
+    }
+    if (!db_.Otwarta())
+        throw EKroMigrate(rsBazaNieOtwarta);
+    QString problem;
+    bool rodzina = false;
+    try {
+        if (!sprawdzony)
+            problem = KontrolaSpojnosci(db_, false);
+        for (const QString& t : kTabeleRodziny)
+            rodzina = rodzina || db_.TabelaIstnieje(t);
+    } catch (const std::exception& e) {
+        db_.WycofajBlok();
+        throw EKroMigrate(Formatuj(rsPlikNieBaza, {db_.NazwaPliku(), Komunikat(e)}));
+    }
     if (!problem.isEmpty()) {
-        db.WycofajBlok();
-        throw EKroMigrate(Formatuj(rsPlikUszkodzony, {db.NazwaPliku(), kNowaLinia, problem}));
+        db_.WycofajBlok();
+        throw EKroMigrate(Formatuj(rsPlikUszkodzony, {db_.NazwaPliku(), kNowaLinia, problem}));
     }
     // An empty file opens as a database without tables.
     if (!rodzina)
-        throw EKroMigrate(Formatuj(rsPlikNieBaza, {db.NazwaPliku(), rsBrakTabelRodziny.Tekst()}));
-    OdmowObcych(db);
+        throw EKroMigrate(Formatuj(rsPlikNieBaza, {db_.NazwaPliku(), rsBrakTabelRodziny.Tekst()}));
+    OdmowObcych(db_);
+}
+
+void SprawdzPlikRodziny(TKroDb& db)
+{
+    TKontrolaPliku kontrola(db);
+    kontrola.Zakoncz();
 }
 
 void ZalozIndeksyRodziny(TKroDb& db)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class TKroDb;
 
 KRO_WYJATEK(EKroMigrate, EKro);
@@ -71,6 +73,29 @@ QString NazwaKopii(
 // triggers or views that no version of the program makes (EKroMigrate with
 // the reason); reads only.
 void SprawdzPlikRodziny(TKroDb& db);
+// The same check begun on a family just opened, so that the caller can read
+// meanwhile: on a connection with the exclusive lock, SQLite's quick check
+// (the part that reads the whole file) runs in another thread on a
+// read-only connection of its own, which takes no lock beside the
+// exclusive one of db; Zakoncz waits for it and refuses the file exactly as
+// SprawdzPlikRodziny does (when the other connection finds anything, the
+// check runs again on db and words the refusal). Until Zakoncz, nothing may
+// be written through db. Without the exclusive lock all of it runs in
+// Zakoncz. The destructor waits for the thread too.
+class TKontrolaPliku {
+public:
+    explicit TKontrolaPliku(TKroDb& db);
+    ~TKontrolaPliku();
+    TKontrolaPliku(const TKontrolaPliku&) = delete;
+    TKontrolaPliku& operator=(const TKontrolaPliku&) = delete;
+    void Zakoncz();
+
+private:
+    struct TWatek;
+    TKroDb& db_;
+    std::unique_ptr<TWatek> watek_;
+    bool zakonczona_ = false;
+};
 // The triggers and views of the file that neither this version nor an
 // earlier one of the program makes, as "kind name" lines; empty when none.
 QStringList ObceObiektySchematu(TKroDb& db);

@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <sqlite3.h>
+
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -765,13 +767,16 @@ protected:
         : TRodzinaTestu(TWersja::Zadna)
     {
     }
-    // Opens the file, expects a refusal, and checks that nothing changed.
-    void Odmowa(const QByteArray& dane, const char* nazwa)
+    // Opens the file, expects a refusal, and checks that nothing changed;
+    // wylaczny: on a connection with the exclusive lock, as the program
+    // opens a family (the file check then reads on a connection of its own).
+    void Odmowa(const QByteArray& dane, const char* nazwa, bool wylaczny = false)
     {
         ASSERT_TRUE(Zapisz(Plik(), dane));
         QString komunikat;
         try {
             TKroDb db;
+            db.Wylaczny = wylaczny;
             db.Otworz(Plik());
             AktualizujRodzine(db, katalog_.Sciezka("Backup"));
             db.Zamknij();
@@ -821,6 +826,36 @@ TEST_F(KroMigrateZlePliki, NieprzechodziSzybkiejKontroli)
     for (int i = 0; i < 200; ++i)
         d[strona * 20 + 8 + i] = char(0xA5);
     Odmowa(d, "damaged");
+}
+
+TEST_F(KroMigrateZlePliki, OdmowaNaWylacznymPolaczeniu)
+{
+    const QByteArray dobry = DobryPlik();
+    QByteArray uszkodzony = dobry;
+    for (int i = 0; i < 200; ++i)
+        uszkodzony[1024 * 20 + 8 + i] = char(0xA5);
+    Odmowa(uszkodzony, "damaged", true);
+    // A page that no b-tree and no free list holds.
+    QByteArray dluzszy = dobry + QByteArray(1024, '\0');
+    const quint32 stron = quint32(dluzszy.size() / 1024);
+    for (int i = 0; i < 4; ++i)
+        dluzszy[28 + i] = char((stron >> (24 - 8 * i)) & 0xFF);
+    Odmowa(dluzszy, "page never used", true);
+
+    // The sound file passes, and the exclusive connection keeps its lock
+    // after the check's own connection has gone.
+    ASSERT_TRUE(Zapisz(Plik(), dobry));
+    TKroDb db;
+    db.Wylaczny = true;
+    db.Otworz(Plik());
+    TKontrolaPliku kontrola(db);
+    EXPECT_GT(db.Liczba("SELECT COUNT(*) FROM person"), 300);
+    EXPECT_NO_THROW(kontrola.Zakoncz());
+    sqlite3* drugi = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(Plik().toUtf8().constData(), &drugi, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(drugi, "SELECT COUNT(*) FROM person", nullptr, nullptr, nullptr), SQLITE_BUSY);
+    sqlite3_close(drugi);
+    EXPECT_GT(db.Liczba("SELECT COUNT(*) FROM person"), 300);
 }
 
 // ---------------------------------------------------------------- killed upgrades
