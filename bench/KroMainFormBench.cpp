@@ -107,7 +107,9 @@ void BM_KlikWierszDoKarty(benchmark::State& stan)
 }
 
 // The steps of opening one by one, on a connection of its own, for the
-// notes: where the time of "opening until the list is drawn" goes.
+// notes: where the time of "opening until the list is drawn" goes. The
+// window reads the list while the file check runs; the check is also timed
+// alone and as SQLite's quick check on the family's own connection.
 void PokazEtapyOtwarcia()
 {
     const QString plik = TOkno::Rodzina().plik;
@@ -121,7 +123,13 @@ void PokazEtapyOtwarcia()
     };
     std::printf("Opening the family, step by step:\n");
     etap("open with the exclusive lock", [&] { db.Otworz(plik); });
-    etap("file check (quick_check)", [&] { SprawdzPlikRodziny(db); });
+    etap("quick_check on the family's connection", [&] { KontrolaSpojnosci(db, false); });
+    etap("file check (on a connection of its own)", [&] { SprawdzPlikRodziny(db); });
+    etap("file check, the list read meanwhile", [&] {
+        TKontrolaPliku kontrola(db);
+        SzukajOsobBezDat(db, QString());
+        kontrola.Zakoncz();
+    });
     etap("schema state", [&] { StanSchematu(db); });
     etap("interrupted journal runs", [&] { ZamknijPrzerwanePrzebiegi(db); });
     etap("open periods to today", [&] { PrzedluzOkresyDoDzis(&db); });

@@ -556,8 +556,10 @@ const char* VfsBezBlokad()
 // SQLite's quick check of the file on a read-only connection of its own,
 // set up as the family's connection is for what the check evaluates (the
 // program's like function, an untrusted schema), the file mapped into
-// memory rather than read page by page. True only when the check ran to
-// its end and found nothing.
+// memory rather than read page by page (a third of the check's time goes
+// to the reads otherwise; the price is that a read error of the medium
+// during the check ends the program by a signal instead of an error). True
+// only when the check ran to its end and found nothing.
 bool SzybkaKontrolaOsobno(const QByteArray& plik)
 {
     const char* vfs = VfsBezBlokad();
