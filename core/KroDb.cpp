@@ -512,6 +512,7 @@ void TKroDb::Otworz(const QString& sciezka)
 void TKroDb::OtworzDoOdczytu(const QString& sciezka)
 {
     Zamknij();
+    UstawSqlite();
     plik_ = sciezka;
     const QByteArray u = sciezka.toUtf8();
     sqlite3* db = nullptr;

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #include <sqlite3.h>
@@ -631,7 +632,12 @@ TKontrolaPliku::TKontrolaPliku(TKroDb& db)
     }
     auto w = std::make_unique<TWatek>();
     TWatek* stan = w.get();
-    w->watek = std::thread([stan, plik = db.NazwaPliku().toUtf8()] { stan->ok = SzybkaKontrolaOsobno(plik); });
+    try {
+        w->watek = std::thread([stan, plik = db.NazwaPliku().toUtf8()] { stan->ok = SzybkaKontrolaOsobno(plik); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the check runs in Zakoncz.
+        return;
+    }
     watek_ = std::move(w);
 }
 
