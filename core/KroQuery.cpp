@@ -792,6 +792,26 @@ TOsobyLista CalaLista(TKroDb& db)
 // spare every row of the scan the joining, once per pattern.
 const QString kWarunekNazwy = QStringLiteral(
     "x.surname LIKE ? OR x.maiden LIKE ? OR (COALESCE(x.given1, '') || ' ' || COALESCE(x.given2, '')) LIKE ?");
+// The same for a pattern of literals between two percent signs that holds
+// no blank and no wildcard (bound four times): such a text lies within one
+// given name whenever it lies within the joined given names, so the two are
+// asked apart and no row is joined.
+const QString kWarunekNazwyBezSpacji
+    = QStringLiteral("x.surname LIKE ? OR x.maiden LIKE ? OR x.given1 LIKE ? OR x.given2 LIKE ?");
+
+// The pattern is '%' + literals + '%', the literals holding no blank, '%'
+// or '_'.
+bool WzorzecJednegoSlowa(const QString& w)
+{
+    if (w.size() < 3 || !w.startsWith(QLatin1Char('%')) || !w.endsWith(QLatin1Char('%')))
+        return false;
+    for (qsizetype i = 1; i + 1 < w.size(); ++i) {
+        const QChar c = w.at(i);
+        if (c == QLatin1Char(' ') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            return false;
+    }
+    return true;
+}
 
 TOsobyLista SzukajOsob(TKroDb& db, const QString& filtr, bool zDatami)
 {
@@ -885,8 +905,9 @@ TOsobyLista SzukajOsob(TKroDb& db, const QString& filtr, bool zDatami)
         if (!bezNazwy) {
             QStringList czesci;
             for (const QString& w : std::as_const(wzorce)) {
-                czesci << kWarunekNazwy;
-                for (int i = 0; i < 3; ++i)
+                const bool slowo = WzorzecJednegoSlowa(w);
+                czesci << (slowo ? kWarunekNazwyBezSpacji : kWarunekNazwy);
+                for (int i = 0; i < (slowo ? 4 : 3); ++i)
                     parametryWewnetrzne += ParamTekst(w);
             }
             wewnetrzne += QStringLiteral(" WHERE p.id IN (SELECT x.person_id FROM person_name x WHERE ")

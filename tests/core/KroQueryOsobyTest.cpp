@@ -476,3 +476,22 @@ TEST_F(KroQueryOsoby, CalaListaJakZwyklePolaczenie)
 }
 
 } // namespace
+
+namespace {
+
+// A part of one given name is found in either of them, with and without
+// name forms in the family; a part across both only in the joined text.
+TEST_F(KroQueryOsoby, CzescImieniaWKtorymkolwiekImieniu)
+{
+    const qint64 piotr = Osoba("Piotr", "Hans", "M", nullptr, "Johann");
+    Osoba("Ewa", "Lis", "F", nullptr, "Maria Anna");
+    for (int formy = 0; formy < 2; ++formy) {
+        EXPECT_EQ(Szukaj("ohan"), (QStringList {"Hans Piotr Johann"})) << formy;
+        EXPECT_EQ(Szukaj("IOT"), (QStringList {"Hans Piotr Johann"})) << formy;
+        EXPECT_EQ(Szukaj("a An"), (QStringList {"Lis Ewa Maria Anna"})) << formy;
+        EXPECT_EQ(Szukaj("a M"), (QStringList {"Lis Ewa Maria Anna"})) << formy;
+        Nazwa(piotr, "Пётр", "Ганс", 0, "ru");
+    }
+}
+
+} // namespace
