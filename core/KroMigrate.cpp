@@ -556,11 +556,11 @@ const char* VfsBezBlokad()
 
 // SQLite's quick check of the file on a read-only connection of its own,
 // set up as the family's connection is for what the check evaluates (the
-// program's like function, an untrusted schema), the file mapped into
-// memory rather than read page by page (a third of the check's time goes
-// to the reads otherwise; the price is that a read error of the medium
-// during the check ends the program by a signal instead of an error). True
-// only when the check ran to its end and found nothing.
+// program's like function, an untrusted schema). The file is read page by
+// page, not mapped into memory: mapping would save a third of the check, but
+// a read error of the medium (a failing memory stick) would then end the
+// program by a signal instead of refusing the file. True only when the check
+// ran to its end and found nothing.
 bool SzybkaKontrolaOsobno(const QByteArray& plik)
 {
     const char* vfs = VfsBezBlokad();
@@ -579,8 +579,7 @@ bool SzybkaKontrolaOsobno(const QByteArray& plik)
         && sqlite3_create_function(
                c, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, FunkcjaLike, nullptr, nullptr)
             == SQLITE_OK
-        && sqlite3_exec(c, "PRAGMA trusted_schema = OFF; PRAGMA temp_store = MEMORY; PRAGMA mmap_size = 1073741824",
-               nullptr, nullptr, nullptr)
+        && sqlite3_exec(c, "PRAGMA trusted_schema = OFF; PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr)
             == SQLITE_OK;
     sqlite3_stmt* s = nullptr;
     if (ok && sqlite3_prepare_v2(c, "PRAGMA quick_check(20)", -1, &s, nullptr) == SQLITE_OK) {

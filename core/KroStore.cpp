@@ -776,12 +776,16 @@ void PrzedluzOkresyDoDzis(TKroDb* db)
     if (gPlikOkresow == db->NazwaPliku() && gDzienOkresow == dzis)
         return;
     try {
+        // Asked per event of the partial index of such events, not per
+        // living person: a scan of every event otherwise.
         WBloku(*db, [&] {
-            db->WykonajZ(QStringLiteral("UPDATE event SET date_y2 = ?, date_m2 = ?, date_d2 = ?, date_qual = 'period', "
-                                        "updated_at = datetime('now') WHERE date_to_death <> 0 "
-                                        "AND person_id IN (SELECT id FROM person WHERE life_status <> 'deceased') "
-                                        "AND (COALESCE(date_y2, 0) <> ? OR COALESCE(date_m2, 0) <> ? "
-                                        "OR COALESCE(date_d2, 0) <> ?)"),
+            db->WykonajZ(
+                QStringLiteral(
+                    "UPDATE event SET date_y2 = ?, date_m2 = ?, date_d2 = ?, date_qual = 'period', "
+                    "updated_at = datetime('now') WHERE date_to_death <> 0 "
+                    "AND EXISTS (SELECT 1 FROM person p WHERE p.id = event.person_id AND p.life_status <> 'deceased') "
+                    "AND (COALESCE(date_y2, 0) <> ? OR COALESCE(date_m2, 0) <> ? "
+                    "OR COALESCE(date_d2, 0) <> ?)"),
                 {ParamLiczba(dzis.year()), ParamLiczba(dzis.month()), ParamLiczba(dzis.day()), ParamLiczba(dzis.year()),
                     ParamLiczba(dzis.month()), ParamLiczba(dzis.day())});
         });
