@@ -145,7 +145,9 @@ int main(int argc, char* argv[])
     QTemporaryDir katalog;
     const QString zachowaj = qEnvironmentVariable("KRO_BENCH_WYNIK_GED");
     const QString ged = zachowaj.isEmpty() ? katalog.path() + QStringLiteral("/bench.ged") : zachowaj;
-    const QString rodzina = katalog.path() + QStringLiteral("/Import.db");
+    // With KRO_BENCH_WYNIK_DB set to a file name the family is kept there.
+    const QString zachowajRodzine = qEnvironmentVariable("KRO_BENCH_WYNIK_DB");
+    const QString rodzina = zachowajRodzine.isEmpty() ? katalog.path() + QStringLiteral("/Import.db") : zachowajRodzine;
 
     QElapsedTimer t;
     t.start();
@@ -158,7 +160,8 @@ int main(int argc, char* argv[])
     db.Wylaczny = true;
     db.Otworz(rodzina);
     // For telling the costs apart: KRO_BENCH_BEZ_STRAZNIKOW drops the
-    // family's guard triggers, KRO_BENCH_BEZ_DZIENNIKA leaves the journal out.
+    // family's guard triggers, KRO_BENCH_BEZ_DZIENNIKA switches the
+    // journal's recording off.
     if (!qEnvironmentVariableIsEmpty("KRO_BENCH_BEZ_STRAZNIKOW")) {
         QStringList straznicy;
         for (auto w = db.Wiersze(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE "
@@ -168,8 +171,7 @@ int main(int argc, char* argv[])
         for (const QString& s : straznicy)
             db.Wykonaj(QStringLiteral("DROP TRIGGER ") + CytujIdentyfikator(s));
     }
-    if (qEnvironmentVariableIsEmpty("KRO_BENCH_BEZ_DZIENNIKA"))
-        ZalozDziennik(db);
+    ZalozDziennik(db);
 
     QElapsedTimer calosc;
     calosc.start();
@@ -178,6 +180,10 @@ int main(int argc, char* argv[])
     importer.Wczytaj(ged);
     const double czasOdczytu = Sekundy(t);
     const qint64 wpis = ZacznijImport(db, riGedcom, QStringLiteral("Import z pliku bench.ged"), ged);
+    // Opening the batch installs the journal when it is missing, so leaving
+    // it out means switching its recording off for the run.
+    if (!qEnvironmentVariableIsEmpty("KRO_BENCH_BEZ_DZIENNIKA"))
+        WylaczDziennik(db, true);
     QList<QPair<QString, double>> etapy;
     t.restart();
     importer.PoEtapie = [&](const QString& etap) {

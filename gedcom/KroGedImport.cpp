@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUuid>
 
 namespace {
 
@@ -443,6 +444,19 @@ void TGedImporter::WczytajBajty(const QByteArray& bajty, const QString& nazwaPli
         Uwaga(Formatuj(rsLogUwaga, {o}));
 }
 
+QString TGedImporter::NowyUuid()
+{
+    // A random (version 4) identifier in the form NowyId gives, from a
+    // generator seeded once from the system's source: drawing every one
+    // from the system's source costs more than the insert it is for.
+    if (!losowanie_)
+        losowanie_ = std::make_unique<QRandomGenerator>(QRandomGenerator::securelySeeded());
+    const quint64 a = losowanie_->generate64(), b = losowanie_->generate64();
+    const QUuid u(quint32(a >> 32), quint16(a >> 16), quint16((a & 0x0FFF) | 0x4000), uchar(((b >> 56) & 0x3F) | 0x80),
+        uchar(b >> 48), uchar(b >> 40), uchar(b >> 32), uchar(b >> 24), uchar(b >> 16), uchar(b >> 8), uchar(b));
+    return u.toString(QUuid::WithoutBraces).toLower();
+}
+
 void TGedImporter::Etap(const QString& nazwa)
 {
     if (PoEtapie)
@@ -622,7 +636,7 @@ QString TGedImporter::Identyfikator(const TGedNode* indi, const QString& xref, Q
     }
     QString nowy;
     do
-        nowy = NowyId();
+        nowy = NowyUuid();
     while (uuidyOsob_.contains(nowy));
     uuidyOsob_.insert(nowy);
     return nowy;
@@ -983,7 +997,7 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
     }
     db_.WykonajZ(QStringLiteral("INSERT INTO union_rec(uuid, union_kind, union_status, is_engaged, note, src_system, "
                                 "src_id) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {ParamTekst(NowyId()), ParamTekst(rodzaj), ParamTekst(status),
+        {ParamTekst(NowyUuid()), ParamTekst(rodzaj), ParamTekst(status),
             ParamLiczba(fam->ZnajdzPodwezel(QStringLiteral("ENGA")) ? 1 : 0), ParamTekstLubNull(notatka),
             ParamTekst(kGedcom), ParamTekst(xref)});
     const qint64 zwiazek = db_.OstatniId();
@@ -1173,7 +1187,7 @@ qint64 TGedImporter::MiejsceDlaNazwy(const QString& tekst)
         id = nazwyObceMiejsc_.value(t, 0);
     if (id <= 0) {
         db_.WykonajZ(QStringLiteral("INSERT INTO place(uuid, name, src_system) VALUES (?, ?, ?)"),
-            {ParamTekst(NowyId()), ParamTekst(t), ParamTekst(kGedcom)});
+            {ParamTekst(NowyUuid()), ParamTekst(t), ParamTekst(kGedcom)});
         id = db_.OstatniId();
         ++l_.Miejsc;
         nazwyMiejsc_.insert(t, id);
@@ -1321,7 +1335,7 @@ qint64 TGedImporter::ImportujZdarzenie(
         NazwyObceMiejsca(idMiejsca, plac);
     }
     const bool osoba = zakres == u"person";
-    TKroParamy p = {ParamTekst(NowyId()), ParamTekst(typ), ParamTekst(zakres),
+    TKroParamy p = {ParamTekst(NowyUuid()), ParamTekst(typ), ParamTekst(zakres),
         osoba ? ParamLiczba(wlasciciel) : ParamNull(), osoba ? ParamNull() : ParamLiczba(wlasciciel)};
     p += ParametryDaty(data);
     p += {ParamIdLubNull(idMiejsca), idMiejsca > 0 ? ParamNull() : ParamTekstLubNull(miejsce), ParamTekstLubNull(opis),

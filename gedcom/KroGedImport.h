@@ -20,6 +20,7 @@
 #include "persons/KroFormyOsoby.h"
 
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -114,6 +115,8 @@ private:
     };
 
     void Etap(const QString& nazwa);
+    // A new row identifier (uuid) for the rows of this import.
+    QString NowyUuid();
     void Uwaga(const QString& tekst) { uwagi_.append(tekst); }
 
     // Records and notes.
@@ -207,6 +210,7 @@ private:
     };
     QVector<TRolaOdlozona> odlozoneRole_;
     std::unique_ptr<TIdentyfikatoryTabeli> idZrodel_, idCytowan_, idMediow_;
+    std::unique_ptr<QRandomGenerator> losowanie_;
 };
 
 // The whole import into the open family as one journal batch labelled
