@@ -995,6 +995,19 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
         }
         Dopisz(notatka, t);
     }
+    // A union of a deceased partner whose end the file leaves open ended with
+    // that death: decided before the row is written, so it is written once.
+    if (!zStatusu && status == u"unknown" && (rodzaj == u"marriage" || rodzaj == u"informal" || rodzaj == u"unknown")) {
+        for (const TGedNode* p : fam->Podwezly()) {
+            if (p->Tag() != u"HUSB" && p->Tag() != u"WIFE")
+                continue;
+            const qint64 osoba = osoby_.value(Przytnij(p->Wartosc()), 0);
+            if (osoba > 0 && zmarli_.contains(osoba)) {
+                status = QStringLiteral("ended_death");
+                break;
+            }
+        }
+    }
     db_.WykonajZ(QStringLiteral("INSERT INTO union_rec(uuid, union_kind, union_status, is_engaged, note, src_system, "
                                 "src_id) VALUES (?, ?, ?, ?, ?, ?, ?)"),
         {ParamTekst(NowyUuid()), ParamTekst(rodzaj), ParamTekst(status),
@@ -1005,7 +1018,6 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
     rodziny_.insert(xref, zwiazek);
 
     const bool partnerzy = rodzaj == u"informal" || rodzaj == u"engagement";
-    bool zmarly = false;
     for (const TGedNode* p : fam->Podwezly()) {
         const bool maz = p->Tag() == u"HUSB";
         if (!maz && p->Tag() != u"WIFE")
@@ -1026,12 +1038,7 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
                                      : QStringLiteral("wife")),
                 ParamLiczba(seq)});
         ++l_.Partnerow;
-        zmarly = zmarly || zmarli_.contains(osoba);
     }
-    if (!zStatusu && status == u"unknown" && (rodzaj == u"marriage" || rodzaj == u"informal" || rodzaj == u"unknown")
-        && zmarly)
-        db_.WykonajZ(
-            QStringLiteral("UPDATE union_rec SET union_status = 'ended_death' WHERE id = ?"), {ParamLiczba(zwiazek)});
 
     int nr = 0;
     for (const TGedNode* c : fam->Podwezly()) {
