@@ -268,6 +268,40 @@ TEST_F(KroGedImportTest, RodzinyPartnerzyIDzieci)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM event WHERE scope = 'union'"), 3);
 }
 
+TEST_F(KroGedImportTest, ZwiazekZmarlegoKonczySieSmierciaTylkoGdyOtwarty)
+{
+    ZalozDziennik(db_);
+    Importuj(Ged("0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 DEAT Y\n"
+                 "0 @I2@ INDI\n1 NAME Anna /Nowak/\n"
+                 "0 @F1@ FAM\n1 HUSB @I9@\n1 WIFE @I1@\n"
+                 "0 @F2@ FAM\n1 HUSB @I1@\n1 ENGA\n"
+                 "0 @F3@ FAM\n1 HUSB @I1@\n1 DIV Y\n"
+                 "0 @F4@ FAM\n1 HUSB @I9@\n1 WIFE @I2@\n"));
+    EXPECT_EQ(Tekst("SELECT group_concat(union_status, ',') FROM (SELECT union_status FROM union_rec ORDER BY id)"),
+        "ended_death,unknown,ended_divorce,unknown");
+    // Every union row is written once: the journal holds its insert and no change.
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM undo_row WHERE tab = 'union_rec' AND kind = 'I'"), 4);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM undo_row WHERE tab = 'union_rec' AND kind <> 'I'"), 0);
+}
+
+TEST_F(KroGedImportTest, IdentyfikatoryWierszyLosoweIRozne)
+{
+    Importuj(Ged("0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 BIRT\n2 DATE 1900\n2 PLAC Kraków\n1 RESI\n2 PLAC Lwów\n"
+                 "0 @I2@ INDI\n1 NAME Anna /Nowak/\n1 BIRT\n2 DATE 1901\n"
+                 "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1920\n"));
+    const QString wszystkie = QStringLiteral("SELECT uuid FROM event UNION ALL SELECT uuid FROM place UNION ALL "
+                                             "SELECT uuid FROM union_rec UNION ALL SELECT uuid FROM person");
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM (" + wszystkie + ")"), 9);
+    EXPECT_EQ(Licz("SELECT COUNT(DISTINCT uuid) FROM (" + wszystkie + ")"), 9);
+    // Version 4 in the lower-case 8-4-4-4-12 form.
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM (" + wszystkie
+                  + ") WHERE length(uuid) = 36 AND uuid = lower(uuid) AND substr(uuid, 15, 1) = '4' AND "
+                    "substr(uuid, 20, 1) IN ('8', '9', 'a', 'b') AND substr(uuid, 9, 1) = '-' AND "
+                    "substr(uuid, 14, 1) = '-' AND substr(uuid, 19, 1) = '-' AND substr(uuid, 24, 1) = '-' AND "
+                    "length(replace(uuid, '-', '')) = 32 AND NOT replace(uuid, '-', '') GLOB '*[^0-9a-f]*'"),
+        9);
+}
+
 TEST_F(KroGedImportTest, BladWRodzinachCofaCalyImport)
 {
     Skrypt("CREATE TEMP TRIGGER psuj BEFORE INSERT ON union_rec BEGIN SELECT RAISE(ABORT, 'psuj'); END;");
