@@ -479,9 +479,11 @@ void TGedImporter::Importuj()
         Etap(rsEtapMedia);
         ImportujZrodla();
         Etap(rsEtapZrodla);
+        OdlozIndeksy();
         ImportujOsoby();
         Etap(rsEtapOsoby);
         ImportujRodziny();
+        PrzywrocIndeksy();
         Etap(rsEtapRodziny);
         UporzadkujZwiazki();
         Etap(rsEtapKolejnosc);
@@ -498,10 +500,48 @@ void TGedImporter::Importuj()
         }
         db_.ZakonczBlok();
     } catch (...) {
+        // The rollback takes back the set-aside indexes with the rows.
+        odlozoneIndeksy_.clear();
         db_.WycofajBlok();
         throw;
     }
     Etap(rsEtapZatwierdzenie);
+}
+
+void TGedImporter::OdlozIndeksy()
+{
+    // Only for a file larger than the family: remaking an index reads all
+    // the rows of its table, which for a small file into a large family costs
+    // more than keeping the index up to date.
+    qint64 osobWPliku = 0;
+    for (const TGedNode* r : plik_.Korzen()->Podwezly())
+        if (r->Tag() == u"INDI")
+            ++osobWPliku;
+    if (osobWPliku < 1000 || osobWPliku < db_.Liczba(QStringLiteral("SELECT COUNT(*) FROM person")))
+        return;
+    // The journal's change rows likewise, while the journal holds fewer of
+    // them than this import is about to add.
+    const bool dziennik = db_.TabelaIstnieje(QStringLiteral("undo_row"))
+        && db_.Liczba(QStringLiteral("SELECT COUNT(*) FROM undo_row")) <= 10 * osobWPliku;
+    for (auto w = db_.Wiersze(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT "
+                                             "NULL AND tbl_name IN ('person', 'person_name', 'person_attr', 'event', "
+                                             "'citation', 'place', 'union_partner', 'child_link', ?) ORDER BY rowid"),
+             {ParamTekst(dziennik ? QStringLiteral("undo_row") : QString())});
+         !w->KoniecWierszy; w->Dalej()) {
+        const QString sql = w->PoleNr(1).JakoTekst();
+        // Unique indexes stay: they keep the family's rules while rows go in.
+        if (sql.simplified().startsWith(QStringLiteral("CREATE INDEX "), Qt::CaseInsensitive))
+            odlozoneIndeksy_.append({w->PoleNr(0).JakoTekst(), sql});
+    }
+    for (const auto& i : std::as_const(odlozoneIndeksy_))
+        db_.Wykonaj(QStringLiteral("DROP INDEX ") + CytujIdentyfikator(i.first));
+}
+
+void TGedImporter::PrzywrocIndeksy()
+{
+    for (const auto& i : std::as_const(odlozoneIndeksy_))
+        db_.Wykonaj(i.second);
+    odlozoneIndeksy_.clear();
 }
 
 QString TGedImporter::RaportImportu() const

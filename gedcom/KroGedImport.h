@@ -115,6 +115,12 @@ private:
     };
 
     void Etap(const QString& nazwa);
+    // The plain (not unique) indexes of the tables the persons and families
+    // fill, set aside for a large import while those rows go in and made
+    // again, with their stored text, over all rows at once: keeping them up
+    // to date row by row costs more. Unique indexes stay.
+    void OdlozIndeksy();
+    void PrzywrocIndeksy();
     // A new row identifier (uuid) for the rows of this import.
     QString NowyUuid();
     void Uwaga(const QString& tekst) { uwagi_.append(tekst); }
@@ -211,6 +217,7 @@ private:
     QVector<TRolaOdlozona> odlozoneRole_;
     std::unique_ptr<TIdentyfikatoryTabeli> idZrodel_, idCytowan_, idMediow_;
     std::unique_ptr<QRandomGenerator> losowanie_;
+    QVector<QPair<QString, QString>> odlozoneIndeksy_; // name, text
 };
 
 // The whole import into the open family as one journal batch labelled

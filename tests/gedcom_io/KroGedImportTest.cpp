@@ -302,6 +302,40 @@ TEST_F(KroGedImportTest, IdentyfikatoryWierszyLosoweIRozne)
         9);
 }
 
+TEST_F(KroGedImportTest, DuzyImportZostawiaIndeksyJakByly)
+{
+    ZalozDziennik(db_);
+    QByteArray cialo;
+    for (int i = 1; i <= 1200; ++i)
+        cialo += "0 @I" + QByteArray::number(i) + "@ INDI\n1 NAME Jan /Nowak/\n1 BIRT\n2 DATE 1900\n2 PLAC Wieś "
+            + QByteArray::number(i % 50) + "\n1 FAMS @F" + QByteArray::number((i + 1) / 2) + "@\n";
+    for (int r = 1; r <= 600; ++r)
+        cialo += "0 @F" + QByteArray::number(r) + "@ FAM\n1 HUSB @I" + QByteArray::number(2 * r - 1) + "@\n1 WIFE @I"
+            + QByteArray::number(2 * r) + "@\n1 MARR\n2 DATE 1920\n";
+    const QString indeksy
+        = QStringLiteral("SELECT group_concat(name || ': ' || sql, char(10)) FROM (SELECT name, sql "
+                         "FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name)");
+    const QString przed = Tekst(indeksy);
+    ASSERT_TRUE(przed.contains("ix_event_person"));
+
+    // A failing import takes its rows back and leaves the indexes.
+    Skrypt("CREATE TEMP TRIGGER psuj BEFORE INSERT ON union_rec WHEN NEW.src_id = 'F600' BEGIN "
+           "SELECT RAISE(ABORT, 'psuj'); END;");
+    EXPECT_ANY_THROW(Importuj(Ged(cialo.constData())));
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM person"), 0);
+    EXPECT_EQ(Tekst(indeksy), przed);
+    Skrypt("DROP TRIGGER psuj;");
+
+    Importuj(Ged(cialo.constData()));
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM event"), 1800);
+    EXPECT_EQ(Tekst(indeksy), przed);
+    EXPECT_EQ(Tekst("PRAGMA integrity_check"), "ok");
+    // The indexes are there to read through again.
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM event INDEXED BY ix_event_person WHERE person_id = 7"), 1);
+    EXPECT_EQ(
+        Licz("SELECT COUNT(*) FROM undo_row INDEXED BY ix_undo_row_obiekt WHERE tab = 'event' AND row_id = 5"), 1);
+}
+
 TEST_F(KroGedImportTest, BladWRodzinachCofaCalyImport)
 {
     Skrypt("CREATE TEMP TRIGGER psuj BEFORE INSERT ON union_rec BEGIN SELECT RAISE(ABORT, 'psuj'); END;");
