@@ -6,6 +6,7 @@
 #include "app/KroKlawiaturaForm.h"
 #include "app/KroListaOsob.h"
 #include "app/KroNapisy.h"
+#include "app/KroPoleceniaRodziny.h"
 #include "app/KroProces.h"
 #include "app/KroProgram.h"
 #include "app/KroSplashForm.h"
@@ -451,6 +452,8 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
 
     ZbudujMenu();
     ZbudujMenuJezykow();
+    // The family file commands.
+    new TPoleceniaRodziny(this);
     UstawKolumnyListy();
     PolaczListeIKarte();
 
@@ -1102,8 +1105,16 @@ void TFormGlowne::FormShow()
 
 void TFormGlowne::closeEvent(QCloseEvent* e)
 {
-    // The biography editor asks here to save its changes when it comes.
+    if (!ZapytajOZapisBiografii()) {
+        e->ignore();
+        return;
+    }
     e->accept();
+}
+
+bool TFormGlowne::ZapytajOZapisBiografii()
+{
+    return !PytanieOBiografie || PytanieOBiografie();
 }
 
 void TFormGlowne::MnuKoniecClick()

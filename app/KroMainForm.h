@@ -204,6 +204,13 @@ public:
     qint64 WybraneDzieckoId() const;
     void UstawOknaZdarzenia(const TOknoZdarzenia& cytowania, const TOknoZdarzenia& dowod);
 
+    // Before a command clears the card or replaces the family, the card's
+    // biography offers to save what it holds unsaved: false when the user
+    // chose to stay, and the command ends there. The biography tab sets the
+    // question; without it nothing is asked.
+    std::function<bool()> PytanieOBiografie;
+    bool ZapytajOZapisBiografii();
+
 public slots:
     void FormShow();
     void EdtSzukajChange();
