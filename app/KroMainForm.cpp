@@ -6,6 +6,7 @@
 #include "app/KroKlawiaturaForm.h"
 #include "app/KroListaOsob.h"
 #include "app/KroNapisy.h"
+#include "app/KroPoleceniaPomocy.h"
 #include "app/KroPoleceniaRodziny.h"
 #include "app/KroProces.h"
 #include "app/KroProgram.h"
@@ -452,8 +453,9 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
 
     ZbudujMenu();
     ZbudujMenuJezykow();
-    // The family file commands.
+    // The family file commands, the manual and the About box.
     new TPoleceniaRodziny(this);
+    new TPoleceniaPomocy(this);
     UstawKolumnyListy();
     PolaczListeIKarte();
 
@@ -1197,7 +1199,9 @@ void TFormGlowne::MnuJezykClick(QAction* pozycja)
         return;
     }
     ZapiszUstawienie(QString::fromLatin1(UstJezyk), kod);
-    if (CzytajUstawienie(QString::fromLatin1(UstJezyk), QString()) != kod) {
+    // Read back from the settings file itself: the default file may hold the
+    // same code and hide a write that failed.
+    if (CzytajZapisaneUstawienie(QString::fromLatin1(UstJezyk)) != kod) {
         QMessageBox::critical(this, kKronikarium, rsJezykBezZapisu);
         // The tick goes back to the language still in the setting.
         for (QAction* a : FMnuJezyk->actions())

@@ -141,6 +141,11 @@ QString CzytajUstawienie(const QString& klucz, const QString& domyslna)
     return domyslna;
 }
 
+QString CzytajZapisaneUstawienie(const QString& klucz)
+{
+    return WartoscZ(SciezkaUstawien(), klucz).value_or(QString());
+}
+
 void ZapiszUstawienie(const QString& klucz, const QString& wartosc)
 {
     // A key that could not be found again, or a value that would break into

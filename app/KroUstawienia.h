@@ -30,6 +30,9 @@ inline constexpr const char* PlikUstawienStartowych = "ustawienia_startowe.cfg";
 // ustawienia.cfg, else in ustawienia_startowe.cfg, else the default. An
 // empty value in a file is returned as empty. The files are read afresh.
 QString CzytajUstawienie(const QString& klucz, const QString& domyslna = QString());
+// The value in ustawienia.cfg itself, never the default file's: what a
+// write there has left. Empty when the file lacks the key or cannot be read.
+QString CzytajZapisaneUstawienie(const QString& klucz);
 // Sets the key in ustawienia.cfg, keeping every other line, and writes the
 // whole file through a temporary file that replaces it. Failures are
 // swallowed: a caller that must know reads the value back.

@@ -139,6 +139,20 @@ TEST_F(KroUstawieniaTest, NieczytelnyPlikNieJestCzytanyAniNadpisywany)
     EXPECT_TRUE(PokazywacPowitanie());
 }
 
+TEST_F(KroUstawieniaTest, ZapisaneUstawienieTylkoZPlikuUstawien)
+{
+    // What a write left in ustawienia.cfg, never the default file's value.
+    Zapisz(PlikUstawienStartowych, "jezyk=en\r\nkraj=DE\r\n");
+    EXPECT_EQ(CzytajZapisaneUstawienie(QStringLiteral("jezyk")), QString());
+    ZapiszUstawienie(QStringLiteral("jezyk"), QStringLiteral("en"));
+    EXPECT_EQ(CzytajZapisaneUstawienie(QStringLiteral("JEZYK")), QStringLiteral("en"));
+    EXPECT_EQ(CzytajZapisaneUstawienie(QStringLiteral("kraj")), QString());
+    // A file that cannot be read holds nothing.
+    QFile::remove(program.Sciezka(QString::fromLatin1(PlikUstawien)));
+    ASSERT_TRUE(QDir().mkpath(program.Sciezka(QString::fromLatin1(PlikUstawien))));
+    EXPECT_EQ(CzytajZapisaneUstawienie(QStringLiteral("jezyk")), QString());
+}
+
 TEST_F(KroUstawieniaTest, WyborEkranuPowitalnego)
 {
     Zapisz(PlikUstawienStartowych, "pomin_ekran_powitalny=1\r\n");
