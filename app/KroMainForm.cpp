@@ -468,6 +468,10 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
 
 TFormGlowne::~TFormGlowne()
 {
+    // The person list's model reads FOsoby and Db, which go before the
+    // widgets do: the view lets go of it first, or a layout while the
+    // children are freed would read the freed rows.
+    LvOsoby->setModel(nullptr);
     // Freeing the wrapper rolls back an open transaction and closes the file.
     Db.Zamknij();
 }
