@@ -6,6 +6,7 @@
 #include "app/KroKlawiaturaForm.h"
 #include "app/KroListaOsob.h"
 #include "app/KroNapisy.h"
+#include "app/KroPoleceniaImportu.h"
 #include "app/KroPoleceniaPomocy.h"
 #include "app/KroPoleceniaRodziny.h"
 #include "app/KroProces.h"
@@ -456,6 +457,7 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
     // The family file commands, the manual and the About box.
     new TPoleceniaRodziny(this);
     new TPoleceniaPomocy(this);
+    new TPoleceniaImportu(this);
     UstawKolumnyListy();
     PolaczListeIKarte();
 
@@ -1152,6 +1154,8 @@ void TFormGlowne::MnuDziennikClick()
         QMessageBox::information(this, rsDziennikZmian, rsOtworzRodzine);
         return;
     }
+    if (!ZapytajOZapisBiografii())
+        return;
     const QString opis = FOsobaId > 0 ? LblOsoba->text() : QString();
     if (PokazDziennik(Db, FOsobaId, opis, this))
         // An entry was undone there: its persons may have changed or gone.

@@ -107,26 +107,6 @@ bool Pytanie(QWidget* okno, QMessageBox::Icon ikona, const QString& tytul, const
     return m.exec() == QMessageBox::Yes;
 }
 
-// A filter of the form "label|patterns|label|patterns" as Qt's name filters:
-// each label with its patterns in brackets, "*.*" as every file.
-QStringList FiltryDialogu(const QString& filtr)
-{
-    const QStringList czesci = filtr.split(u'|');
-    QStringList wynik;
-    for (qsizetype i = 0; i + 1 < czesci.size(); i += 2) {
-        QString etykieta = czesci.at(i).trimmed();
-        const qsizetype nawias = etykieta.lastIndexOf(u'(');
-        if (nawias > 0 && etykieta.endsWith(u')'))
-            etykieta = etykieta.left(nawias).trimmed();
-        QStringList wzory = czesci.at(i + 1).split(u';', Qt::SkipEmptyParts);
-        for (QString& w : wzory)
-            if (w.trimmed() == u"*.*")
-                w = QStringLiteral("*");
-        wynik << etykieta + QStringLiteral(" (") + wzory.join(u' ') + u')';
-    }
-    return wynik;
-}
-
 // The window's file dialog for one command; the chosen path, empty on cancel.
 QString WybierzPlik(TFormGlowne& okno, bool zapis, const QString& tytul, const QString& filtr, const QString& nazwa,
     const QString& folder)
@@ -206,6 +186,24 @@ bool PrzeniesPlik(const QString& z, const QString& na)
     return QFile::rename(z, na);
 }
 } // namespace
+
+QStringList FiltryDialogu(const QString& filtr)
+{
+    const QStringList czesci = filtr.split(u'|');
+    QStringList wynik;
+    for (qsizetype i = 0; i + 1 < czesci.size(); i += 2) {
+        QString etykieta = czesci.at(i).trimmed();
+        const qsizetype nawias = etykieta.lastIndexOf(u'(');
+        if (nawias > 0 && etykieta.endsWith(u')'))
+            etykieta = etykieta.left(nawias).trimmed();
+        QStringList wzory = czesci.at(i + 1).split(u';', Qt::SkipEmptyParts);
+        for (QString& w : wzory)
+            if (w.trimmed() == u"*.*")
+                w = QStringLiteral("*");
+        wynik << etykieta + QStringLiteral(" (") + wzory.join(u' ') + u')';
+    }
+    return wynik;
+}
 
 void UstawZapisRodziny(const TZapisRodziny& zapis)
 {

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -25,6 +26,10 @@ KRO_WYJATEK(EKroPoleceniaRodziny, EKro);
 using TZapisRodziny = std::function<void(
     TKroDb& db, const QString& katalogProgramu, const QString& skrypt, qint64 osobaId, QWidget* wlasciciel)>;
 void UstawZapisRodziny(const TZapisRodziny& zapis);
+
+// A filter of the form "label|patterns|label|patterns" as Qt's name filters:
+// each label with its patterns in brackets, "*.*" as every file.
+QStringList FiltryDialogu(const QString& filtr);
 
 // Whether both paths name one existing file: their canonical paths (links
 // resolved, the letter case as the file system keeps it) are equal. Paths

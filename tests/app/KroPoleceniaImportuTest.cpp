@@ -1,0 +1,386 @@
+// The import, undo and export commands of the main window, driven through
+// its menu: a GEDCOM import and its undo leave the family as it was in every
+// table, emptying the family for an import only after the file was read and
+// a copy put aside, and the export command's window.
+#include "app/KroPoleceniaImportu.h"
+
+#include "app/KroMainForm.h"
+#include "app/KroProgram.h"
+#include "app/KroUstawienia.h"
+#include "core/KroDb.h"
+#include "tests/RodzinaTestowa.h"
+#include "tests/TestUtil.h"
+#include "tests/app/OknaModalne.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace {
+
+const char* const kMalyGedcom = "0 HEAD\n"
+                                "1 SOUR TEST\n"
+                                "1 GEDC\n"
+                                "2 VERS 5.5.1\n"
+                                "1 CHAR UTF-8\n"
+                                "0 @I1@ INDI\n"
+                                "1 NAME Jan /Kowalski/\n"
+                                "1 SEX M\n"
+                                "1 BIRT\n"
+                                "2 DATE 12 MAR 1901\n"
+                                "2 PLAC Kraków\n"
+                                "1 FAMS @F1@\n"
+                                "0 @I2@ INDI\n"
+                                "1 NAME Anna /Nowak/\n"
+                                "1 SEX F\n"
+                                "1 FAMS @F1@\n"
+                                "0 @I3@ INDI\n"
+                                "1 NAME Piotr /Kowalski/\n"
+                                "1 SEX M\n"
+                                "1 FAMC @F1@\n"
+                                "0 @F1@ FAM\n"
+                                "1 HUSB @I1@\n"
+                                "1 WIFE @I2@\n"
+                                "1 CHIL @I3@\n"
+                                "1 MARR\n"
+                                "2 DATE 1925\n"
+                                "0 TRLR\n";
+
+void Zapisz(const QString& plik, const QByteArray& tresc)
+{
+    QDir().mkpath(QFileInfo(plik).absolutePath());
+    QFile f(plik);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(tresc);
+}
+
+TOknaModalne::TAkcja WybierzPlik(const QString& sciezka)
+{
+    return [=](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(d, nullptr) << w->windowTitle().toStdString();
+        auto* pole = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(pole, nullptr);
+        pole->setText(sciezka);
+        static_cast<QDialog*>(d)->done(QDialog::Accepted);
+    };
+}
+
+TOknaModalne::TAkcja Odpowiedz(QMessageBox::StandardButton przycisk, QStringList* teksty = nullptr)
+{
+    return [=](QWidget* w) {
+        auto* m = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(m, nullptr) << w->windowTitle().toStdString();
+        if (teksty)
+            *teksty << m->text();
+        ASSERT_NE(m->button(przycisk), nullptr) << m->text().toStdString();
+        m->button(przycisk)->click();
+    };
+}
+
+// One action for any window of an import: the file dialog gets the file,
+// a question is answered No, a message Ok.
+TOknaModalne::TAkcja Dowolne(const QString& plik, QStringList* teksty)
+{
+    return [=](QWidget* w) {
+        if (qobject_cast<QFileDialog*>(w)) {
+            WybierzPlik(plik)(w);
+            return;
+        }
+        auto* m = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(m, nullptr) << w->windowTitle().toStdString();
+        *teksty << m->text();
+        if (QAbstractButton* nie = m->button(QMessageBox::No))
+            nie->click();
+        else
+            m->button(QMessageBox::Ok)->click();
+    };
+}
+
+// A shared sample file, or empty (the test skips) when the folder is absent.
+QString PlikProbki(const char* nazwa)
+{
+    const QString plik = SciezkaDanychTestowych(QStringLiteral("gedcom/5/") + QString::fromLatin1(nazwa));
+    return !plik.isEmpty() && QFileInfo::exists(plik) ? QFileInfo(plik).absoluteFilePath() : QString();
+}
+
+// Every row of every table of the family but those of the journal itself,
+// the stored tag inventory of the last file and SQLite's counters, as text
+// sorted within each table.
+QString ZawartoscRodziny(TKroDb& db)
+{
+    QStringList tabele;
+    {
+        auto k = db.Kursor(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                          "'sqlite_%' AND name NOT LIKE 'undo_%' AND name <> 'ged_tag_seen' "
+                                          "ORDER BY name"));
+        while (k->Krok())
+            tabele << k->KolumnaTekst(0);
+    }
+    QString wynik;
+    for (const QString& t : tabele) {
+        QString nazwa = t;
+        nazwa.replace(u'"', QStringLiteral("\"\""));
+        QStringList wiersze;
+        auto k = db.Kursor(QStringLiteral("SELECT * FROM \"") + nazwa + u'"');
+        while (k->Krok()) {
+            QStringList pola;
+            for (int i = 0; i < k->LiczbaKolumn(); ++i)
+                pola << (k->KolumnaNull(i) ? QStringLiteral("NULL") : k->KolumnaTekst(i));
+            wiersze << pola.join(u'|');
+        }
+        wiersze.sort();
+        wynik += QStringLiteral("== ") + t + u'\n' + wiersze.join(u'\n') + u'\n';
+    }
+    return wynik;
+}
+
+class KroPoleceniaImportuTest : public TRodzinaTestu {
+protected:
+    KroPoleceniaImportuTest()
+        : TRodzinaTestu(TWersja::Zadna)
+    {
+        ZapiszUstawienie(QString::fromLatin1(UstPominPowitanie), QStringLiteral("1"));
+    }
+
+    // The window on the default family, with one person in it.
+    void Otworz(TFormGlowne& okno)
+    {
+        okno.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(okno.Db.Otwarta());
+        okno.Db.WykonajZ("INSERT INTO person(uuid, sex) VALUES (?, ?)",
+            {ParamTekst(QStringLiteral("u-ewa")), ParamTekst(QStringLiteral("F"))});
+    }
+    QString Plik(const QString& nazwa, const QByteArray& tresc)
+    {
+        const QString sciezka = SciezkaProgramu(QStringLiteral("pliki/") + nazwa);
+        Zapisz(sciezka, tresc);
+        return sciezka;
+    }
+    void Polecenie(
+        TFormGlowne& okno, const char* nazwa, std::deque<TOknaModalne::TAkcja> akcje, QStringList* tytuly = nullptr)
+    {
+        TOknaModalne okna(std::move(akcje));
+        QAction* a = okno.Akcja(QString::fromLatin1(nazwa));
+        ASSERT_NE(a, nullptr) << nazwa;
+        ASSERT_TRUE(a->isEnabled()) << nazwa;
+        a->trigger();
+        EXPECT_TRUE(okna.Wszystkie()) << nazwa << ": " << okna.Tytuly.join(u", ").toStdString();
+        if (tytuly)
+            *tytuly = okna.Tytuly;
+    }
+    static qint64 Osoby(TKroDb& db) { return db.Liczba("SELECT COUNT(*) FROM person"); }
+    QStringList Kopie() const
+    {
+        return QDir(SciezkaProgramu(QStringLiteral("Backup"))).entryList(QDir::Files, QDir::Name);
+    }
+};
+
+TEST_F(KroPoleceniaImportuTest, ImportZMenuICofniecieZostawiajaRodzineJakByla)
+{
+    TFormGlowne okno;
+    Otworz(okno);
+    const QString przed = ZawartoscRodziny(okno.Db);
+    const QString plik = Plik(QStringLiteral("maly.ged"), kMalyGedcom);
+
+    QStringList teksty, tytuly;
+    Polecenie(okno, "MnuImportGed",
+        {WybierzPlik(plik), Odpowiedz(QMessageBox::Yes, &teksty), Odpowiedz(QMessageBox::Ok, &teksty)}, &tytuly);
+    ASSERT_EQ(tytuly,
+        (QStringList {
+            QStringLiteral("Wskaż plik GEDCOM"), QStringLiteral("Import"), QStringLiteral("Import zakończony")}));
+    EXPECT_EQ(teksty[0],
+        QStringLiteral("Baza zawiera już 1 osobę.\n\nTak - dopisz nowe rekordy obok istniejących\nNie - wyczyść bazę "
+                       "i zacznij od nowa\nAnuluj - nie importuj nic"));
+    EXPECT_TRUE(teksty[1].contains(QStringLiteral("w pliku   w bazie   ocena"))) << teksty[1].toStdString();
+    EXPECT_TRUE(teksty[1].contains(QStringLiteral("\nUwagi importu:\nPlik      : "))) << teksty[1].toStdString();
+    EXPECT_EQ(Osoby(okno.Db), 4);
+    EXPECT_EQ(okno.FOsobaId, 0);
+    EXPECT_EQ(okno.Db.TekstZ("SELECT label FROM undo_batch ORDER BY id DESC LIMIT 1", {}),
+        QStringLiteral("Import z pliku maly.ged"));
+    EXPECT_TRUE(Kopie().isEmpty()) << "appending needs no copy";
+
+    teksty.clear();
+    Polecenie(
+        okno, "MnuCofnijImport", {Odpowiedz(QMessageBox::Yes, &teksty), Odpowiedz(QMessageBox::Ok, &teksty)}, &tytuly);
+    ASSERT_EQ(teksty.size(), 2);
+    EXPECT_TRUE(teksty[0].startsWith(QStringLiteral("Cofnąć ten import?\n\nImport z pliku maly.ged\nKiedy: ")));
+    EXPECT_TRUE(teksty[0].contains(QStringLiteral("Zniknie osób: 3\n"))) << teksty[0].toStdString();
+    EXPECT_FALSE(teksty[0].contains(QStringLiteral("CAŁA rodzina")));
+    EXPECT_EQ(teksty[1], QStringLiteral("Import cofnięty - rodzina wróciła do stanu sprzed niego."));
+    EXPECT_EQ(ZawartoscRodziny(okno.Db), przed);
+
+    // Nothing is left to undo.
+    teksty.clear();
+    Polecenie(okno, "MnuCofnijImport", {Odpowiedz(QMessageBox::Ok, &teksty)});
+    EXPECT_EQ(teksty,
+        QStringList {QStringLiteral("Nie ma czego cofać - od otwarcia tej rodziny nie było importu, "
+                                    "albo ostatni został już cofnięty.")});
+}
+
+TEST_F(KroPoleceniaImportuTest, CalaRodzinaZImportuCofanaDoPustej)
+{
+    TFormGlowne okno;
+    okno.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(okno.Db.Otwarta());
+    const QString plik = Plik(QStringLiteral("maly.ged"), kMalyGedcom);
+    QStringList tytuly, teksty;
+    // An empty family asks nothing before the import.
+    Polecenie(okno, "MnuImportGed", {WybierzPlik(plik), Odpowiedz(QMessageBox::Ok)}, &tytuly);
+    EXPECT_EQ(tytuly, (QStringList {QStringLiteral("Wskaż plik GEDCOM"), QStringLiteral("Import zakończony")}));
+    EXPECT_EQ(Osoby(okno.Db), 3);
+    Polecenie(okno, "MnuCofnijImport", {Odpowiedz(QMessageBox::Yes, &teksty), Odpowiedz(QMessageBox::Ok, &teksty)});
+    ASSERT_EQ(teksty.size(), 2);
+    EXPECT_TRUE(teksty[0].contains(QStringLiteral("UWAGA: tym importem weszła CAŁA rodzina")));
+    EXPECT_EQ(teksty[1], QStringLiteral("Import cofnięty - baza jest znów pusta."));
+    EXPECT_EQ(Osoby(okno.Db), 0);
+}
+
+TEST_F(KroPoleceniaImportuTest, NieNaPytaniuCzysciRodzineDopieroPoWczytaniuPlikuIKopii)
+{
+    TFormGlowne okno;
+    Otworz(okno);
+    const QString przed = ZawartoscRodziny(okno.Db);
+    const qint64 partie = okno.Db.Liczba("SELECT COUNT(*) FROM undo_batch");
+
+    // A file that is no GEDCOM is refused before the question: the family
+    // stays whole and no copy is needed.
+    const QString zly = Plik(QStringLiteral("zly.ged"), "to nie jest plik GEDCOM\n1 NAME ktos\n");
+    QStringList tytuly, teksty;
+    Polecenie(okno, "MnuImportGed", {WybierzPlik(zly), Odpowiedz(QMessageBox::Ok, &teksty)}, &tytuly);
+    EXPECT_EQ(tytuly, (QStringList {QStringLiteral("Wskaż plik GEDCOM"), QStringLiteral("Kronikarium")}));
+    ASSERT_EQ(teksty.size(), 1);
+    EXPECT_TRUE(teksty[0].startsWith(QStringLiteral("Nie udało się zaimportować pliku:\n")));
+    EXPECT_TRUE(teksty[0].endsWith(QStringLiteral("Rodzina została taka, jaka była przed importem.")));
+    ASSERT_TRUE(okno.Db.Otwarta());
+    EXPECT_EQ(ZawartoscRodziny(okno.Db), przed);
+    EXPECT_TRUE(Kopie().isEmpty());
+    EXPECT_EQ(okno.Db.Liczba("SELECT COUNT(*) FROM undo_batch"), partie);
+
+    // No with a good file: a copy of the old family lies in Backup/, the
+    // family holds only the file's persons.
+    const QString dobry = Plik(QStringLiteral("maly.ged"), kMalyGedcom);
+    Polecenie(okno, "MnuImportGed", {WybierzPlik(dobry), Odpowiedz(QMessageBox::No), Odpowiedz(QMessageBox::Ok)});
+    EXPECT_EQ(Osoby(okno.Db), 3);
+    EXPECT_EQ(okno.Db.Liczba("SELECT COUNT(*) FROM person WHERE uuid = 'u-ewa'"), 0);
+    const QStringList kopie = Kopie();
+    ASSERT_EQ(kopie.size(), 1);
+    EXPECT_TRUE(kopie[0].contains(QStringLiteral("przed_importem"))) << kopie[0].toStdString();
+    TKroDb kopia;
+    kopia.Otworz(SciezkaProgramu(QStringLiteral("Backup/") + kopie[0]));
+    EXPECT_EQ(ZawartoscRodziny(kopia), przed);
+}
+
+TEST_F(KroPoleceniaImportuTest, ProbkaZBibliotekiImportowanaICofana)
+{
+    const QString plik = PlikProbki("pedi-1.ged");
+    if (plik.isEmpty())
+        GTEST_SKIP() << "no ../shared/testdata/gedcom/5/pedi-1.ged";
+    TFormGlowne okno;
+    Otworz(okno);
+    const QString przed = ZawartoscRodziny(okno.Db);
+    QStringList teksty;
+    {
+        // The file, Yes to append, the report, No to the compatibility report.
+        TOknaModalne okna(
+            {WybierzPlik(plik), Odpowiedz(QMessageBox::Yes), Dowolne(plik, &teksty), Dowolne(plik, &teksty)});
+        okno.Akcja(QStringLiteral("MnuImportGed"))->trigger();
+    }
+    ASSERT_FALSE(teksty.isEmpty());
+    EXPECT_TRUE(teksty[0].contains(QStringLiteral("w pliku   w bazie   ocena"))) << teksty[0].toStdString();
+    EXPECT_GT(Osoby(okno.Db), 1);
+    teksty.clear();
+    Polecenie(okno, "MnuCofnijImport", {Odpowiedz(QMessageBox::Yes), Odpowiedz(QMessageBox::Ok, &teksty)});
+    EXPECT_EQ(teksty, QStringList {QStringLiteral("Import cofnięty - rodzina wróciła do stanu sprzed niego.")});
+    EXPECT_EQ(ZawartoscRodziny(okno.Db), przed);
+}
+
+// Shows the main window over a family imported from a shared sample.
+TEST_F(KroPoleceniaImportuTest, DISABLED_PokazRodzineZImportu)
+{
+    const QString plik = PlikProbki("date-all.ged");
+    if (plik.isEmpty())
+        GTEST_SKIP() << "no ../shared/testdata/gedcom/5/date-all.ged";
+    TFormGlowne okno;
+    okno.resize(1300, 850);
+    okno.show();
+    QApplication::processEvents();
+    QStringList teksty;
+    {
+        TOknaModalne okna({Dowolne(plik, &teksty), Dowolne(plik, &teksty), Dowolne(plik, &teksty)});
+        okno.Akcja(QStringLiteral("MnuImportGed"))->trigger();
+    }
+    for (const QString& t : teksty)
+        std::printf("%s\n----\n", qPrintable(t));
+    QApplication::exec();
+}
+
+TEST_F(KroPoleceniaImportuTest, EksportOtwieraOknoEksportu)
+{
+    TFormGlowne okno;
+    Otworz(okno);
+    QString klasa;
+    QStringList tytuly;
+    Polecenie(okno, "MnuEksportGed", {[&klasa](QWidget* w) {
+        klasa = QString::fromLatin1(w->metaObject()->className());
+        qobject_cast<QDialog*>(w)->reject();
+    }},
+        &tytuly);
+    EXPECT_EQ(tytuly, QStringList {QStringLiteral("Eksport GEDCOM")});
+    EXPECT_NE(klasa, QStringLiteral("QMessageBox"));
+}
+
+TEST_F(KroPoleceniaImportuTest, PoleceniaBezImporteraWylaczone)
+{
+    TFormGlowne okno;
+    for (const char* nazwa : {"MnuImport", "MnuImportOsoby", "MnuKolejkaImportu", "MnuZestawImport"}) {
+        QAction* a = okno.Akcja(QString::fromLatin1(nazwa));
+        ASSERT_NE(a, nullptr) << nazwa;
+        EXPECT_FALSE(a->isEnabled()) << nazwa;
+    }
+    for (const char* nazwa : {"MnuImportGed", "MnuSprawdzGed", "MnuZgodnosc", "MnuCofnijImport", "MnuEksportGed"})
+        EXPECT_TRUE(okno.Akcja(QString::fromLatin1(nazwa))->isEnabled()) << nazwa;
+}
+
+TEST(KroPoleceniaImportu, UwagiDoKomunikatu)
+{
+    auto uwagi = [](int n) {
+        QStringList l;
+        for (int i = 1; i <= n; ++i)
+            l << QStringLiteral("u%1").arg(i);
+        return l;
+    };
+    struct TPrzypadek {
+        const char* Nazwa;
+        int Uwag;
+        QString Koniec;
+    };
+    const QList<TPrzypadek> przypadki = {
+        {"bez uwag", 0, QString()},
+        {"dwadziescia", 20, QStringLiteral("u20\r\n")},
+        {"jedna ponad", 21, QStringLiteral("u20\r\n... oraz 1 dalsza uwaga")},
+        {"trzy ponad", 23, QStringLiteral("u20\r\n... oraz 3 dalsze uwagi")},
+        {"piec ponad", 25, QStringLiteral("u20\r\n... oraz 5 dalszych uwag")},
+    };
+    for (const TPrzypadek& p : przypadki) {
+        const QString tekst = UwagiDoKomunikatu(uwagi(p.Uwag));
+        EXPECT_TRUE(tekst.endsWith(p.Koniec)) << p.Nazwa << ": " << tekst.toStdString();
+        EXPECT_EQ(tekst.isEmpty(), p.Uwag == 0) << p.Nazwa;
+        EXPECT_FALSE(tekst.contains(QStringLiteral("u21"))) << p.Nazwa;
+        if (p.Uwag > 0) {
+            EXPECT_TRUE(tekst.startsWith(QStringLiteral("\r\nUwagi importu:\r\nu1\r\n"))) << p.Nazwa;
+        }
+    }
+}
+
+} // namespace
