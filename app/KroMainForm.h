@@ -15,7 +15,11 @@
 
 #include <QMainWindow>
 
+#include <QAction>
+
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 class QAction;
 class QLabel;
@@ -160,6 +164,17 @@ public:
     // The interface languages, one radio item each, keeping its code.
     QMenu* FMnuJezyk = nullptr;
     QAction* Akcja(const QString& nazwa) const;
+    // Enables the named menu commands and connects each to its handler on
+    // cel (a command object of the window).
+    template <class T>
+    void PodlaczPolecenia(T* cel, std::initializer_list<std::pair<const char*, void (T::*)()>> polecenia)
+    {
+        for (const auto& [nazwa, slot] : polecenia)
+            if (QAction* a = Akcja(QString::fromLatin1(nazwa))) {
+                a->setEnabled(true);
+                QObject::connect(a, &QAction::triggered, cel, slot);
+            }
+    }
 
     QString KatalogKopii() const;
     QString SciezkaRodziny(bool zapisz);

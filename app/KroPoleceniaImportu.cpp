@@ -127,18 +127,14 @@ TPoleceniaImportu::TPoleceniaImportu(TFormGlowne* okno)
     , okno_(*okno)
 {
     setObjectName(QStringLiteral("PoleceniaImportu"));
-    const QList<std::pair<const char*, void (TPoleceniaImportu::*)()>> polecenia = {
-        {"MnuImportGed", &TPoleceniaImportu::MnuImportGedClick},
-        {"MnuSprawdzGed", &TPoleceniaImportu::MnuSprawdzGedClick},
-        {"MnuZgodnosc", &TPoleceniaImportu::MnuZgodnoscClick},
-        {"MnuCofnijImport", &TPoleceniaImportu::MnuCofnijImportClick},
-        {"MnuEksportGed", &TPoleceniaImportu::MnuEksportGedClick},
-    };
-    for (const auto& [nazwa, slot] : polecenia)
-        if (QAction* a = okno_.Akcja(QString::fromLatin1(nazwa))) {
-            a->setEnabled(true);
-            connect(a, &QAction::triggered, this, slot);
-        }
+    okno_.PodlaczPolecenia<TPoleceniaImportu>(this,
+        {
+            {"MnuImportGed", &TPoleceniaImportu::MnuImportGedClick},
+            {"MnuSprawdzGed", &TPoleceniaImportu::MnuSprawdzGedClick},
+            {"MnuZgodnosc", &TPoleceniaImportu::MnuZgodnoscClick},
+            {"MnuCofnijImport", &TPoleceniaImportu::MnuCofnijImportClick},
+            {"MnuEksportGed", &TPoleceniaImportu::MnuEksportGedClick},
+        });
     // The Lintar import, the person-by-person import with its queue and the
     // comparison with the family come with their importers.
     for (const char* nazwa : {"MnuImport", "MnuImportOsoby", "MnuKolejkaImportu", "MnuZestawImport"})

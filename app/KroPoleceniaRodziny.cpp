@@ -242,19 +242,15 @@ TPoleceniaRodziny::TPoleceniaRodziny(TFormGlowne* okno)
     , okno_(*okno)
 {
     setObjectName(QStringLiteral("PoleceniaRodziny"));
-    const QList<std::pair<const char*, void (TPoleceniaRodziny::*)()>> polecenia = {
-        {"MnuNowaBaza", &TPoleceniaRodziny::MnuNowaBazaClick},
-        {"MnuOtworz", &TPoleceniaRodziny::MnuOtworzClick},
-        {"MnuZmienNazwe", &TPoleceniaRodziny::MnuZmienNazweClick},
-        {"MnuZapiszRodzine", &TPoleceniaRodziny::MnuZapiszRodzineClick},
-        {"MnuZapiszKopie", &TPoleceniaRodziny::MnuZapiszKopieClick},
-        {"MnuOtworzKopie", &TPoleceniaRodziny::MnuOtworzKopieClick},
-    };
-    for (const auto& [nazwa, slot] : polecenia)
-        if (QAction* a = okno_.Akcja(QString::fromLatin1(nazwa))) {
-            a->setEnabled(true);
-            connect(a, &QAction::triggered, this, slot);
-        }
+    okno_.PodlaczPolecenia<TPoleceniaRodziny>(this,
+        {
+            {"MnuNowaBaza", &TPoleceniaRodziny::MnuNowaBazaClick},
+            {"MnuOtworz", &TPoleceniaRodziny::MnuOtworzClick},
+            {"MnuZmienNazwe", &TPoleceniaRodziny::MnuZmienNazweClick},
+            {"MnuZapiszRodzine", &TPoleceniaRodziny::MnuZapiszRodzineClick},
+            {"MnuZapiszKopie", &TPoleceniaRodziny::MnuZapiszKopieClick},
+            {"MnuOtworzKopie", &TPoleceniaRodziny::MnuOtworzKopieClick},
+        });
     // Saving a part of the family comes with its window.
     if (QAction* a = okno_.Akcja(QStringLiteral("MnuZapiszRodzine")))
         a->setEnabled(bool(ZapisRodziny()));
