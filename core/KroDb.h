@@ -277,16 +277,16 @@ QStringList PodzielSkrypt(const QString& tekst);
 QString FolderChmury(const QString& sciezka);
 
 // Runs the work inside a block: ZacznijBlok, the work, ZakonczBlok; on an
-// error WycofajBlok and the same error passed on.
+// error (a failed commit too) WycofajBlok and the same error passed on.
 template <class F>
 void WBloku(TKroDb& db, F&& praca)
 {
     db.ZacznijBlok();
     try {
         praca();
+        db.ZakonczBlok();
     } catch (...) {
         db.WycofajBlok();
         throw;
     }
-    db.ZakonczBlok();
 }

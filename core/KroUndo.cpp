@@ -45,6 +45,37 @@ void PorzucImport(TKroDb& db, qint64 wpisId)
     UsunWpis(db, wpisId);
 }
 
+TPartiaImportu::TPartiaImportu(TKroDb& db, qint32 rodzaj, const QString& etykieta, const QString& plik)
+    : db_(db)
+    , wpis_(ZacznijImport(db, rodzaj, etykieta, plik))
+{
+}
+
+TPartiaImportu::~TPartiaImportu()
+{
+    if (wpis_ <= 0 || !db_.Otwarta())
+        return;
+    try {
+        Porzuc();
+    } catch (...) {
+        // Left "w toku", the batch is closed as interrupted at the next opening.
+    }
+}
+
+void TPartiaImportu::Zakoncz(const QString& podsumowanie)
+{
+    const qint64 wpis = wpis_;
+    ZakonczImport(db_, wpis, podsumowanie);
+    wpis_ = 0;
+}
+
+void TPartiaImportu::Porzuc()
+{
+    const qint64 wpis = wpis_;
+    wpis_ = 0;
+    PorzucImport(db_, wpis);
+}
+
 qint64 OstatniImportDoCofniecia(TKroDb& db)
 {
     if (!db.Otwarta() || !db.TabelaIstnieje(QStringLiteral("undo_batch")))

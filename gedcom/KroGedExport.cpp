@@ -660,22 +660,21 @@ void TGedExporter::Eksportuj(const QString& nazwaPliku)
     wyjscie_ = QByteArrayLiteral("\xEF\xBB\xBF");
     wyjscie_.reserve(kPorcja + 4096);
     // One read transaction over the whole build: a consistent picture.
-    db_.ZacznijBlok();
     try {
-        NumerujRekordy();
-        WczytajSzczegoly();
-        PiszNaglowek();
-        PiszZglaszajacego();
-        PiszOsoby();
-        PiszRodziny();
-        PiszZrodla();
-        PiszRepozytoria();
-        PiszDokumenty();
-        db_.ZakonczBlok();
+        WBloku(db_, [&] {
+            NumerujRekordy();
+            WczytajSzczegoly();
+            PiszNaglowek();
+            PiszZglaszajacego();
+            PiszOsoby();
+            PiszRodziny();
+            PiszZrodla();
+            PiszRepozytoria();
+            PiszDokumenty();
+        });
     } catch (...) {
         zapis_ = nullptr;
         f.cancelWriting();
-        db_.WycofajBlok();
         throw;
     }
     wyjscie_ += "0 TRLR\r\n";

@@ -467,42 +467,42 @@ void TGedImporter::Importuj()
 {
     if (!plik_.Korzen() || plik_.Korzen()->Podwezly().Pusty())
         throw EKroGedImport(rsNajpierwWczytaj);
-    db_.ZacznijBlok();
     try {
-        idZrodel_ = std::make_unique<TIdentyfikatoryTabeli>(db_, QStringLiteral("source"), QStringLiteral("src"));
-        idCytowan_ = std::make_unique<TIdentyfikatoryTabeli>(db_, QStringLiteral("citation"), QStringLiteral("cit"));
-        idMediow_ = std::make_unique<TIdentyfikatoryTabeli>(db_, QStringLiteral("media"), QStringLiteral("med"));
-        CzytajNotatki();
-        ImportujPochodzenieDzieci();
-        Etap(rsEtapPochodzenie);
-        ImportujDokumenty();
-        Etap(rsEtapMedia);
-        ImportujZrodla();
-        Etap(rsEtapZrodla);
-        OdlozIndeksy();
-        ImportujOsoby();
-        Etap(rsEtapOsoby);
-        ImportujRodziny();
-        PrzywrocIndeksy();
-        Etap(rsEtapRodziny);
-        UporzadkujZwiazki();
-        Etap(rsEtapKolejnosc);
-        UporzadkujSluby(db_, 0);
-        Etap(rsEtapSluby);
-        if (db_.TabelaIstnieje(QStringLiteral("archive_item"))) {
-            qint32 powiazane = 0;
-            PrzeniesZawodyDoSlownika(db_, powiazane);
-            Etap(rsEtapZawody);
-        }
-        if (db_.KolumnaIstnieje(QStringLiteral("media"), QStringLiteral("source_id"))) {
-            UstalWlascicieliPlikow();
-            Etap(rsEtapWlasciciele);
-        }
-        db_.ZakonczBlok();
+        WBloku(db_, [&] {
+            idZrodel_ = std::make_unique<TIdentyfikatoryTabeli>(db_, QStringLiteral("source"), QStringLiteral("src"));
+            idCytowan_
+                = std::make_unique<TIdentyfikatoryTabeli>(db_, QStringLiteral("citation"), QStringLiteral("cit"));
+            idMediow_ = std::make_unique<TIdentyfikatoryTabeli>(db_, QStringLiteral("media"), QStringLiteral("med"));
+            CzytajNotatki();
+            ImportujPochodzenieDzieci();
+            Etap(rsEtapPochodzenie);
+            ImportujDokumenty();
+            Etap(rsEtapMedia);
+            ImportujZrodla();
+            Etap(rsEtapZrodla);
+            OdlozIndeksy();
+            ImportujOsoby();
+            Etap(rsEtapOsoby);
+            ImportujRodziny();
+            PrzywrocIndeksy();
+            Etap(rsEtapRodziny);
+            UporzadkujZwiazki();
+            Etap(rsEtapKolejnosc);
+            UporzadkujSluby(db_, 0);
+            Etap(rsEtapSluby);
+            if (db_.TabelaIstnieje(QStringLiteral("archive_item"))) {
+                qint32 powiazane = 0;
+                PrzeniesZawodyDoSlownika(db_, powiazane);
+                Etap(rsEtapZawody);
+            }
+            if (db_.KolumnaIstnieje(QStringLiteral("media"), QStringLiteral("source_id"))) {
+                UstalWlascicieliPlikow();
+                Etap(rsEtapWlasciciele);
+            }
+        });
     } catch (...) {
-        // The rollback takes back the set-aside indexes with the rows.
+        // The rollback took back the set-aside indexes with the rows.
         odlozoneIndeksy_.clear();
-        db_.WycofajBlok();
         throw;
     }
     Etap(rsEtapZatwierdzenie);
