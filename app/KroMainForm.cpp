@@ -16,6 +16,7 @@
 #include "core/KroDziennik.h"
 #include "core/KroDziennikForm.h"
 #include "core/KroMigrate.h"
+#include "core/KroRodzina.h"
 #include "core/KroStore.h"
 #include "core/KroUnions.h"
 #include "core/KroUstawieniaRodziny.h"
@@ -63,15 +64,10 @@ const TNapis rsTytul("kromainform.rstytul", "Kronikarium (wersja beta)");
 const TNapis rsOtworzRodzine("kromainform.rsotworzrodzine", "Najpierw otwórz rodzinę.");
 const TNapis rsBladOtwarcia("kromainform.rsbladotwarcia", "Nie udało się otworzyć bazy:%s%s");
 const TNapis rsBrakSchematu("kromainform.rsbrakschematu", "Brak pliku schematu: %s");
-const TNapis rsBazaNowsza("kromainform.rsbazanowsza",
-    "Baza pochodzi z nowszej wersji programu (schemat %d, ten program rozumie %d).\r\nZaktualizuj program - "
-    "starsza wersja mogłaby uszkodzić dane.");
 const TNapis rsBazaStarsza("kromainform.rsbazastarsza",
     "Ta baza pochodzi ze starszej wersji programu (schemat %d, wymagany %d).\r\n\r\nPodnieść ją teraz do "
     "bieżącego schematu?\r\nProgram najpierw sprawdzi to na kopii rodziny, a przed zmianą odłoży kopię "
     "zapasową.");
-const TNapis rsBazaNieOtwarta("kromainform.rsbazanieotwarta",
-    "Baza w starszym formacie nie została otwarta.\r\nProgram pracuje tylko na bazie w bieżącym schemacie.");
 const TNapis rsPodniesiona("kromainform.rspodniesiona", "Baza podniesiona do schematu %d (kroków: %d).");
 const TNapis rsProbaNaKopii("kromainform.rsprobanakopii", "Próba na kopii: %.1f s, kontrola spójności bez uwag.");
 const TNapis rsKopiaSprzed("kromainform.rskopiasprzed", "Kopia sprzed zmiany: %s");
@@ -921,45 +917,36 @@ void TFormGlowne::OtworzRodzine(const QString& sciezka)
     FModelOsob->Przeladuj();
     PokazPasekStanu();
     PokazRocznice();
+    TPytaniaOtwarcia pytania;
+    pytania.KatalogKopii = KatalogKopii();
+    pytania.ZgodaNaPodniesienie = [this](int wersja, int wymagana) {
+        return QMessageBox::question(this, kKronikarium, Linie(Formatuj(rsBazaStarsza, {wersja, wymagana})),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+            == QMessageBox::Yes;
+    };
+    pytania.WCzekaniu = [](const std::function<void()>& praca) {
+        TKursorCzekania kursor;
+        praca();
+    };
+    pytania.PoPodniesieniu = [this](const TAktualizacja& wynik) { PokazPodniesienie(wynik); };
+    pytania.OstrzezenieChmury
+        = [this](const QString& usluga, const QString& pelna) { return OstrzezenieChmury(usluga, pelna); };
+    pytania.PoEtapie = PoEtapieOtwarcia;
     try {
-        // The file is locked (a family open elsewhere is busy) and checked:
-        // a file that is no family or fails its check is closed again.
-        // While the check reads the file, the list of a current family is
-        // read (nothing is written before the check has passed, and the
-        // steps up to the list change no person or name).
-        Db.Otworz(sciezka);
-        TOsobyLista wczesniej;
-        bool wczytana = false;
-        {
-            TKontrolaPliku kontrola(Db);
-            try {
-                if (StanSchematu(Db) == ssBiezacy) {
-                    wczesniej = SzukajOsobBezDat(Db, QString());
-                    wczytana = true;
-                }
-            } catch (const std::exception&) {
-                // The check says what is wrong with the file; otherwise the
-                // list is read again in its place.
-            }
-            kontrola.Zakoncz();
-        }
-        PodniesSchemat();
-        ZamknijPrzerwanePrzebiegi(Db);
-        OstrzezenieChmury(sciezka);
-        PrzedluzOkresyDoDzis(&Db);
-        WczytajSlownikImion(&Db);
-        WyczyscDziennikAuto(Db);
-        ZalozDziennik(Db);
-        if (wczytana && EdtSzukaj->text().isEmpty()) {
-            FOsoby = std::move(wczesniej);
+        TOtwarcieRodziny wynik = OtworzRodzineDoPracy(Db, sciezka, pytania);
+        if (EdtSzukaj->text().isEmpty()) {
+            FOsoby = std::move(wynik.Osoby);
             FModelOsob->Przeladuj();
             PokazPasekStanu();
         } else {
             OdswiezListe();
         }
-    } catch (...) {
+    } catch (const EKroRodzina& e) {
         // Never a half-open family: whatever failed, the window is left
         // without one.
+        ZamknijRodzine();
+        throw EKroMainForm(Linie(e.Komunikat()));
+    } catch (...) {
         ZamknijRodzine();
         throw;
     }
@@ -967,26 +954,8 @@ void TFormGlowne::OtworzRodzine(const QString& sciezka)
     PokazRocznice();
 }
 
-void TFormGlowne::PodniesSchemat()
+void TFormGlowne::PokazPodniesienie(const TAktualizacja& wynik)
 {
-    const TStanSchematu stan = StanSchematu(Db);
-    if (stan == ssBiezacy)
-        return;
-    const int wersja = WersjaSchematu(Db);
-    if (stan == ssNowszy)
-        throw EKroMainForm(Linie(Formatuj(rsBazaNowsza, {wersja, kWersjaSchematu})));
-    const auto odpowiedz
-        = QMessageBox::question(this, kKronikarium, Linie(Formatuj(rsBazaStarsza, {wersja, kWersjaSchematu})),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    if (odpowiedz != QMessageBox::Yes)
-        throw EKroMainForm(Linie(rsBazaNieOtwarta));
-    TAktualizacja wynik;
-    {
-        // The trial on a copy, the verified copy, every step and the check;
-        // any failure leaves the file as it was.
-        TKursorCzekania kursor;
-        wynik = AktualizujRodzine(Db, KatalogKopii());
-    }
     QString tekst = Formatuj(rsPodniesiona, {WersjaSchematu(Db), wynik.Krokow}) + kNowaLinia
         + Formatuj(rsProbaNaKopii, {wynik.Proba.CzasSek}) + kNowaLinia
         + Formatuj(rsKopiaSprzed, {QDir::toNativeSeparators(wynik.Kopia)});
@@ -997,14 +966,8 @@ void TFormGlowne::PodniesSchemat()
     QMessageBox::information(this, kKronikarium, tekst);
 }
 
-void TFormGlowne::OstrzezenieChmury(const QString& sciezka)
+bool TFormGlowne::OstrzezenieChmury(const QString& usluga, const QString& pelna)
 {
-    const QString usluga = FolderChmury(sciezka);
-    if (usluga.isEmpty())
-        return;
-    const QString pelna = QFileInfo(sciezka).absoluteFilePath();
-    if (CzytajUstawienieRodziny(&Db, KluczeRodziny::OstrzezenieChmuryPominiete) == pelna)
-        return;
     QMessageBox okno(QMessageBox::Warning, Formatuj(rsFolderChmury, {usluga}),
         Linie(Formatuj(rsOstrzezenieChmury, {usluga, QDir::toNativeSeparators(pelna)})), QMessageBox::NoButton, this);
     okno.setObjectName(QStringLiteral("OstrzezenieChmury"));
@@ -1015,8 +978,7 @@ void TFormGlowne::OstrzezenieChmury(const QString& sciezka)
     okno.setDefaultButton(rozumiem);
     okno.setEscapeButton(rozumiem);
     okno.exec();
-    if (okno.clickedButton() == nie)
-        ZapiszUstawienieRodziny(&Db, KluczeRodziny::OstrzezenieChmuryPominiete, pelna);
+    return okno.clickedButton() == nie;
 }
 
 void TFormGlowne::PokazPasekStanu()

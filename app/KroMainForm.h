@@ -11,6 +11,7 @@
 #include "core/KroBlad.h"
 #include "core/KroDb.h"
 #include "core/KroQuery.h"
+#include "core/KroRodzina.h"
 #include "persons/KroPersonPickForm.h"
 
 #include <QMainWindow>
@@ -179,7 +180,12 @@ public:
     QString KatalogKopii() const;
     QString SciezkaRodziny(bool zapisz);
     void ZalozRodzine(const QString& sciezka);
+    // Opens the family through OtworzRodzineDoPracy, asking through this
+    // window, and shows it; raises what the steps raise, with the window
+    // left without a family.
     void OtworzRodzine(const QString& sciezka);
+    // Told after every step of opening (a progress line, a benchmark).
+    std::function<void(TEtapOtwarcia etap, double sekundy)> PoEtapieOtwarcia;
     void PokazPasekStanu();
     void PokazRocznice();
     bool WymagajRodziny();
@@ -265,8 +271,10 @@ private:
     // A mouse press on the family tree: a second press on a selected
     // relative goes to the relative's card.
     bool TvRodzinaMouseDown(QMouseEvent* e);
-    void PodniesSchemat();
-    void OstrzezenieChmury(const QString& sciezka);
+    // What an upgrade on opening did, in a message box.
+    void PokazPodniesienie(const TAktualizacja& wynik);
+    // The cloud-folder warning; true for "no reminder for this family".
+    bool OstrzezenieChmury(const QString& usluga, const QString& pelna);
     void ZamknijRodzine();
 
     // What one filling of the card has read, for the tabs after the first.

@@ -11,6 +11,7 @@
 #include "core/KroDziennik.h"
 #include "core/KroMigrate.h"
 #include "core/KroQuery.h"
+#include "core/KroRodzina.h"
 #include "core/KroStore.h"
 #include "persons/KroImiona.h"
 
@@ -106,37 +107,35 @@ void BM_KlikWierszDoKarty(benchmark::State& stan)
     }
 }
 
-// The steps of opening one by one, on a connection of its own, for the
-// notes: where the time of "opening until the list is drawn" goes. The
-// window reads the list while the file check runs; the check is also timed
-// alone and as SQLite's quick check on the family's own connection.
+// The steps of opening one by one, for the notes: where the time of
+// "opening until the list is drawn" goes. The window's own opening runs
+// OtworzRodzineDoPracy, whose step callback gives each step's time here, on a
+// connection of its own. The file check reads the list meanwhile; the check
+// is also timed alone and as SQLite's quick check on the family's own
+// connection, and the queries behind the list and the card after it.
 void PokazEtapyOtwarcia()
 {
     const QString plik = TOkno::Rodzina().plik;
     TKroDb db;
     db.Wylaczny = true;
     QElapsedTimer zegar;
+    std::printf("Opening the family, step by step:\n");
+    TPytaniaOtwarcia pytania;
+    pytania.PoEtapie = [](TEtapOtwarcia etap, double sekundy) {
+        std::printf("  %-50s %8.1f ms\n", NazwaEtapuOtwarcia(etap).toUtf8().constData(), sekundy * 1e3);
+    };
+    zegar.start();
+    TOsobyLista osoby = OtworzRodzineDoPracy(db, plik, pytania).Osoby;
+    std::printf("  %-50s %8.1f ms\n", "the whole opening", zegar.nsecsElapsed() / 1e6);
+
     auto etap = [&](const char* nazwa, const auto& krok) {
         zegar.start();
         krok();
-        std::printf("  %-40s %8.1f ms\n", nazwa, zegar.nsecsElapsed() / 1e6);
+        std::printf("  %-50s %8.1f ms\n", nazwa, zegar.nsecsElapsed() / 1e6);
     };
-    std::printf("Opening the family, step by step:\n");
-    etap("open with the exclusive lock", [&] { db.Otworz(plik); });
+    std::printf("The check alone, and the list and card queries:\n");
     etap("quick_check on the family's connection", [&] { KontrolaSpojnosci(db, false); });
     etap("file check (on a connection of its own)", [&] { SprawdzPlikRodziny(db); });
-    etap("file check, the list read meanwhile", [&] {
-        TKontrolaPliku kontrola(db);
-        SzukajOsobBezDat(db, QString());
-        kontrola.Zakoncz();
-    });
-    etap("schema state", [&] { StanSchematu(db); });
-    etap("interrupted journal runs", [&] { ZamknijPrzerwanePrzebiegi(db); });
-    etap("open periods to today", [&] { PrzedluzOkresyDoDzis(&db); });
-    etap("given-names dictionary", [&] { WczytajSlownikImion(&db); });
-    etap("journal purge", [&] { WyczyscDziennikAuto(db); });
-    etap("journal triggers", [&] { ZalozDziennik(db); });
-    TOsobyLista osoby;
     etap("person list query (no filter)", [&] { osoby = SzukajOsobBezDat(db, QString()); });
     etap("dates of one block", [&] { UzupelnijDatyOsob(db, osoby, 0, 49); });
     etap("search query \"Kowal\"", [&] { SzukajOsobBezDat(db, QStringLiteral("Kowal")); });

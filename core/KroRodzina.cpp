@@ -1,0 +1,194 @@
+#include "core/KroRodzina.h"
+
+#include "app/KroNapisy.h"
+#include "core/KroDb.h"
+#include "core/KroDziennik.h"
+#include "core/KroStore.h"
+#include "core/KroUstawieniaRodziny.h"
+#include "persons/KroImiona.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+const TNapis rsBazaNowsza("krorodzina.rsbazanowsza",
+    "Baza pochodzi z nowszej wersji programu (schemat %d, ten program rozumie %d).\r\nZaktualizuj program - "
+    "starsza wersja mogłaby uszkodzić dane.");
+const TNapis rsBazaNieOtwarta("krorodzina.rsbazanieotwarta",
+    "Baza w starszym formacie nie została otwarta.\r\nProgram pracuje tylko na bazie w bieżącym schemacie.");
+const TNapis rsPodmianaBlad("krorodzina.rspodmianablad", "Nie udało się postawić pliku %s na miejscu rodziny %s: %s");
+
+const TNapis rsEtapZamkniecie("krorodzina.rsetapzamkniecie", "zamknięcie poprzedniej rodziny");
+const TNapis rsEtapOtwarcie("krorodzina.rsetapotwarcie", "otwarcie pliku z blokadą");
+const TNapis rsEtapKontrola("krorodzina.rsetapkontrola", "kontrola pliku (lista osób czytana w tym czasie)");
+const TNapis rsEtapSchemat("krorodzina.rsetapschemat", "wersja schematu");
+const TNapis rsEtapPrzerwane("krorodzina.rsetapprzerwane", "przerwane przebiegi dziennika");
+const TNapis rsEtapChmura("krorodzina.rsetapchmura", "folder chmury");
+const TNapis rsEtapOkresy("krorodzina.rsetapokresy", "okresy do dziś");
+const TNapis rsEtapImiona("krorodzina.rsetapimiona", "słownik imion");
+const TNapis rsEtapDziennik("krorodzina.rsetapdziennik", "czyszczenie i wyzwalacze dziennika");
+const TNapis rsEtapLista("krorodzina.rsetaplista", "lista osób");
+
+const QString kPrzyrostekObok = QStringLiteral(".import");
+const QString kDziennik = QStringLiteral("-journal");
+
+// Times each step and tells the callback.
+class TEtapy {
+public:
+    explicit TEtapy(const TPytaniaOtwarcia& pytania)
+        : pytania_(pytania)
+    {
+        zegar_.start();
+    }
+    void Po(TEtapOtwarcia etap)
+    {
+        const double sekundy = zegar_.nsecsElapsed() / 1e9;
+        if (pytania_.PoEtapie)
+            pytania_.PoEtapie(etap, sekundy);
+        zegar_.start();
+    }
+
+private:
+    const TPytaniaOtwarcia& pytania_;
+    QElapsedTimer zegar_;
+};
+
+// The schema check and, on consent, the upgrade; false when the file is current.
+bool PodniesSchemat(TKroDb& db, const TPytaniaOtwarcia& pytania)
+{
+    const TStanSchematu stan = StanSchematu(db);
+    if (stan == ssBiezacy)
+        return false;
+    const int wersja = WersjaSchematu(db);
+    if (stan == ssNowszy)
+        throw EKroRodzina(Formatuj(rsBazaNowsza, {wersja, kWersjaSchematu}));
+    if (!pytania.ZgodaNaPodniesienie || !pytania.ZgodaNaPodniesienie(wersja, kWersjaSchematu))
+        throw EKroRodzina(rsBazaNieOtwarta);
+    // The trial on a copy, the verified copy, every step and the check; any
+    // failure leaves the file as it was.
+    TAktualizacja wynik;
+    const auto praca = [&] { wynik = AktualizujRodzine(db, pytania.KatalogKopii); };
+    if (pytania.WCzekaniu)
+        pytania.WCzekaniu(praca);
+    else
+        praca();
+    if (pytania.PoPodniesieniu)
+        pytania.PoPodniesieniu(wynik);
+    return true;
+}
+
+void OstrzezenieChmury(TKroDb& db, const QString& sciezka, const TPytaniaOtwarcia& pytania)
+{
+    if (!pytania.OstrzezenieChmury)
+        return;
+    const QString usluga = FolderChmury(sciezka);
+    if (usluga.isEmpty())
+        return;
+    const QString pelna = QFileInfo(sciezka).absoluteFilePath();
+    if (CzytajUstawienieRodziny(&db, KluczeRodziny::OstrzezenieChmuryPominiete) == pelna)
+        return;
+    if (pytania.OstrzezenieChmury(usluga, pelna))
+        ZapiszUstawienieRodziny(&db, KluczeRodziny::OstrzezenieChmuryPominiete, pelna);
+}
+
+} // namespace
+
+QString NazwaEtapuOtwarcia(TEtapOtwarcia etap)
+{
+    static const TNapis* const nazwy[kEtapowOtwarcia] = {&rsEtapZamkniecie, &rsEtapOtwarcie, &rsEtapKontrola,
+        &rsEtapSchemat, &rsEtapPrzerwane, &rsEtapChmura, &rsEtapOkresy, &rsEtapImiona, &rsEtapDziennik, &rsEtapLista};
+    return etap >= 0 && etap < kEtapowOtwarcia ? nazwy[etap]->Tekst() : QString();
+}
+
+TOtwarcieRodziny OtworzRodzineDoPracy(TKroDb& db, const QString& sciezka, const TPytaniaOtwarcia& pytania)
+{
+    TOtwarcieRodziny wynik;
+    TEtapy etapy(pytania);
+    db.Zamknij();
+    etapy.Po(eoZamkniecie);
+    try {
+        // The file is locked (a family open elsewhere is busy) and checked:
+        // a file that is no family or fails its check is closed again.
+        db.Otworz(sciezka);
+        etapy.Po(eoOtwarcie);
+        // While the check reads the file, the list of a current family is
+        // read: nothing is written before the check has passed, and the
+        // steps up to the list change no person or name.
+        bool wczytana = false;
+        {
+            TKontrolaPliku kontrola(db);
+            try {
+                if (StanSchematu(db) == ssBiezacy) {
+                    wynik.Osoby = SzukajOsobBezDat(db, QString());
+                    wczytana = true;
+                }
+            } catch (const std::exception&) {
+                // The check says what is wrong with the file; otherwise the
+                // list is read again in its place.
+            }
+            kontrola.Zakoncz();
+        }
+        etapy.Po(eoKontrola);
+        wynik.Podniesiona = PodniesSchemat(db, pytania);
+        etapy.Po(eoSchemat);
+        ZamknijPrzerwanePrzebiegi(db);
+        UsunPlikObokRodziny(sciezka);
+        etapy.Po(eoPrzerwane);
+        OstrzezenieChmury(db, sciezka, pytania);
+        etapy.Po(eoChmura);
+        PrzedluzOkresyDoDzis(&db);
+        etapy.Po(eoOkresy);
+        WczytajSlownikImion(&db);
+        etapy.Po(eoImiona);
+        WyczyscDziennikAuto(db);
+        ZalozDziennik(db);
+        etapy.Po(eoDziennik);
+        if (!wczytana)
+            wynik.Osoby = SzukajOsobBezDat(db, QString());
+        etapy.Po(eoLista);
+    } catch (...) {
+        db.Zamknij();
+        throw;
+    }
+    return wynik;
+}
+
+QString PlikObokRodziny(const QString& sciezka)
+{
+    return sciezka + kPrzyrostekObok;
+}
+
+void UsunPlikObokRodziny(const QString& sciezka)
+{
+    const QString obok = PlikObokRodziny(sciezka);
+    for (const QString& plik :
+        {obok, obok + kDziennik, obok + QStringLiteral(".nowa"), obok + QStringLiteral(".nowa") + kDziennik})
+        if (QFileInfo::exists(plik) || QFileInfo(plik).isSymLink())
+            QFile::remove(plik);
+}
+
+void PodmienPlikRodziny(const QString& nowy, const QString& sciezka)
+{
+    // The old family was closed, so its journal holds no transaction; one
+    // left beside the new file would be taken for the new file's.
+    QFile::remove(sciezka + kDziennik);
+    if (std::rename(QFile::encodeName(nowy).constData(), QFile::encodeName(sciezka).constData()) != 0) {
+        const QString blad = QString::fromLocal8Bit(std::strerror(errno));
+        throw EKroRodzina(
+            Formatuj(rsPodmianaBlad, {QDir::toNativeSeparators(nowy), QDir::toNativeSeparators(sciezka), blad}));
+    }
+    QFile::remove(nowy + kDziennik);
+    // The new name reaches the disk with the folder; the file's bytes already have.
+    try {
+        SynchronizujPlik(QFileInfo(sciezka).absolutePath());
+    } catch (const EKro&) {
+    }
+}
