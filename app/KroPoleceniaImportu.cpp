@@ -9,6 +9,7 @@
 #include "core/KroDb.h"
 #include "core/KroMigrate.h"
 #include "core/KroUndo.h"
+#include "gedcom/KroGedDoRodziny.h"
 #include "gedcom/KroGedExportForm.h"
 #include "gedcom/KroGedImport.h"
 #include "gedcom/KroGedValidate.h"
@@ -34,10 +35,7 @@ const TNapis rsImportWybor("kropoleceniaimportu.rsimportwybor",
     "Tak - dopisz nowe rekordy obok istniejących\r\nNie - wyczyść bazę i zacznij od nowa\r\nAnuluj - nie importuj nic");
 const TNapis rsKopiaPrzedImportemBlad("kropoleceniaimportu.rskopiaprzedimportemblad",
     "Nie udało się odłożyć kopii rodziny, więc jej nie wyczyszczono i nic nie zaimportowano:%s%s");
-const TNapis rsUsuniecieStarejBlad("kropoleceniaimportu.rsusunieciestarejblad",
-    "Nie udało się usunąć starego pliku bazy.\r\nZamknij program, który go otworzył, i spróbuj ponownie.");
 const TNapis rsWskazGed("kropoleceniaimportu.rswskazged", "Wskaż plik GEDCOM");
-const TNapis rsImportZPliku("kropoleceniaimportu.rsimportzpliku", "Import z pliku %s");
 const TNapis rsUwagiImportu("kropoleceniaimportu.rsuwagiimportu", "Uwagi importu:");
 const TNapis rsDalszeUwagi(
     "kropoleceniaimportu.rsdalszeuwagi", "... oraz %d dalsza uwaga|... oraz %d dalsze uwagi|... oraz %d dalszych uwag");
@@ -45,10 +43,8 @@ const TNapis rsImportZakonczony("kropoleceniaimportu.rsimportzakonczony", "Impor
 const TNapis rsImportBlad("kropoleceniaimportu.rsimportblad", "Nie udało się zaimportować pliku:%s%s");
 const TNapis rsRodzinaNietknieta(
     "kropoleceniaimportu.rsrodzinanietknieta", "Rodzina została taka, jaka była przed importem.");
-const TNapis rsRodzinaZKopii(
-    "kropoleceniaimportu.rsrodzinazkopii", "Rodzinę przywrócono z kopii odłożonej przed wyczyszczeniem:%s%s");
-const TNapis rsRodzinaPrzywrocenieBlad(
-    "kropoleceniaimportu.rsrodzinaprzywrocenieblad", "Nie udało się przywrócić rodziny z kopii. Kopia leży tutaj:%s%s");
+const TNapis rsNowaNieOtwarta(
+    "kropoleceniaimportu.rsnowanieotwarta", "Rodzinę zastąpiono zaimportowaną, ale nie udało się jej otworzyć:%s%s");
 const TNapis rsZgodnoscGed("kropoleceniaimportu.rszgodnoscged", "Zgodność pliku GEDCOM");
 const TNapis rsNieWeszlo("kropoleceniaimportu.rsnieweszlo",
     "Znaczniki w tym pliku, których treści program nie umie nigdzie włożyć: %d (wierszy: %d). Te dane NIE weszły do "
@@ -76,8 +72,6 @@ const TNapis rsCofniecieBlad("kropoleceniaimportu.rscofniecieblad", "Nie udało 
 
 const QString kKronikarium = QStringLiteral("Kronikarium");
 const QString kNowaLinia = QStringLiteral("\r\n");
-// The suffix of the copy kept of a family emptied for an import.
-const QString kPrzyrostekImportu = QStringLiteral("przed_importem");
 // The warning lines the final message of an import lists.
 constexpr int kUwagWKomunikacie = 20;
 
@@ -159,58 +153,14 @@ QString TPoleceniaImportu::WybierzPlikGed(const QString& tytul)
     return QFileInfo(d.selectedFiles().first()).absoluteFilePath();
 }
 
-bool TPoleceniaImportu::WyborImportu(QString& kopia)
+TWyborImportu TPoleceniaImportu::WyborImportu(qint64 osob)
 {
-    const qint64 osob = LiczbaOsob(okno_.Db);
-    if (osob == 0)
-        return true;
     const auto odpowiedz = Okno(&okno_, QMessageBox::Question, rsImport,
         FormatLiczby(osob, rsBazaZawiera) + kNowaLinia + kNowaLinia + rsImportWybor,
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (odpowiedz == QMessageBox::Yes)
-        return true;
-    if (odpowiedz != QMessageBox::No)
-        return false;
-
-    // The family goes only once a verified copy of it lies in Backup/.
-    try {
-        TKursorCzekania kursor;
-        QDir().mkpath(okno_.KatalogKopii());
-        kopia = ZrobKopie(okno_.Db, okno_.KatalogKopii(), kPrzyrostekImportu);
-    } catch (const std::exception& e) {
-        Okno(&okno_, QMessageBox::Critical, kKronikarium,
-            Formatuj(rsKopiaPrzedImportemBlad, {kNowaLinia, Komunikat(e)}));
-        return false;
-    }
-    const QString sciezka = okno_.Db.NazwaPliku();
-    okno_.FOsobaId = 0;
-    okno_.Db.Zamknij();
-    if (!UsunPlikRodziny(sciezka)) {
-        Okno(&okno_, QMessageBox::Critical, kKronikarium, rsUsuniecieStarejBlad);
-        okno_.OtworzRodzine(sciezka);
-        kopia.clear();
-        return false;
-    }
-    okno_.ZalozRodzine(sciezka);
-    okno_.OtworzRodzine(sciezka);
-    return true;
-}
-
-void TPoleceniaImportu::PrzywrocRodzine(const QString& kopia)
-{
-    const QString sciezka = okno_.Db.NazwaPliku();
-    okno_.FOsobaId = 0;
-    okno_.Db.Zamknij();
-    if (!UsunPlikRodziny(sciezka) || !QFile::copy(kopia, sciezka)) {
-        Okno(&okno_, QMessageBox::Critical, kKronikarium,
-            Formatuj(rsRodzinaPrzywrocenieBlad, {kNowaLinia, QDir::toNativeSeparators(kopia)}));
-        if (QFileInfo::exists(sciezka))
-            okno_.OtworzRodzine(sciezka);
-        return;
-    }
-    // A copy keeps the read-only mark of its folder's files; the family is written.
-    QFile(sciezka).setPermissions(QFile(sciezka).permissions() | QFileDevice::WriteOwner);
-    okno_.OtworzRodzine(sciezka);
+        return wiDopisz;
+    return odpowiedz == QMessageBox::No ? wiWyczysc : wiAnuluj;
 }
 
 void TPoleceniaImportu::MnuImportGedClick()
@@ -221,83 +171,51 @@ void TPoleceniaImportu::MnuImportGedClick()
     if (plik.isEmpty())
         return;
 
-    // The file is read before anything is asked or emptied: a file that
-    // cannot be read leaves the family as it was.
-    TGedImporter importer(okno_.Db);
-    try {
+    TPytaniaImportuGed pytania;
+    pytania.KatalogKopii = okno_.KatalogKopii();
+    pytania.Skrypt = SciezkaProgramu(QStringLiteral("db/schema.sql"));
+    pytania.PrzedZmiana = [this] { return okno_.ZapytajOZapisBiografii(); };
+    pytania.Wybor = [this](qint64 osob) { return WyborImportu(osob); };
+    pytania.WCzekaniu = [](const std::function<void()>& praca) {
         TKursorCzekania kursor;
-        importer.Wczytaj(plik);
-    } catch (const std::exception& e) {
-        Okno(&okno_, QMessageBox::Critical, kKronikarium,
-            Formatuj(rsImportBlad, {kNowaLinia, Komunikat(e)}) + kNowaLinia + kNowaLinia + rsRodzinaNietknieta);
-        return;
-    }
-    QString kopia;
+        praca();
+    };
+    pytania.OtworzRodzine = [this](const QString& sciezka) {
+        okno_.FOsobaId = 0;
+        okno_.OtworzRodzine(sciezka);
+    };
+    TWynikImportuGed wynik;
     try {
-        if (!okno_.ZapytajOZapisBiografii() || !WyborImportu(kopia))
-            return;
-    } catch (const std::exception& e) {
-        Okno(&okno_, QMessageBox::Critical, kKronikarium, Formatuj(rsImportBlad, {kNowaLinia, Komunikat(e)}));
-        if (!kopia.isEmpty())
-            PrzywrocRodzine(kopia);
-        okno_.OdswiezPoImporcie();
-        return;
-    }
-
-    QString raport;
-    {
-        TKursorCzekania kursor;
-        qint64 wpis = 0;
-        try {
-            wpis = ZacznijImport(okno_.Db, riGedcom, Formatuj(rsImportZPliku, {QFileInfo(plik).fileName()}), plik);
-            importer.Importuj();
-            raport = importer.RaportImportu();
-            ZakonczImport(okno_.Db, wpis, raport);
-        } catch (const std::exception& e) {
-            const QString blad = Komunikat(e);
-            if (wpis > 0) {
-                try {
-                    PorzucImport(okno_.Db, wpis);
-                } catch (const std::exception&) {
-                    // The import's own error is the one to tell.
-                }
-            }
-            QString tekst = Formatuj(rsImportBlad, {kNowaLinia, blad}) + kNowaLinia + kNowaLinia;
-            if (kopia.isEmpty()) {
-                tekst += rsRodzinaNietknieta;
-            } else {
-                PrzywrocRodzine(kopia);
-                tekst += Formatuj(rsRodzinaZKopii, {kNowaLinia, QDir::toNativeSeparators(kopia)});
-            }
-            okno_.OdswiezPoImporcie();
-            Okno(&okno_, QMessageBox::Critical, kKronikarium, tekst);
-            return;
+        wynik = ImportujGedDoRodziny(okno_.Db, plik, pytania);
+    } catch (const EKroGedDoRodziny& e) {
+        QString tekst;
+        if (e.Faza() == fiKopia) {
+            tekst = Formatuj(rsKopiaPrzedImportemBlad, {kNowaLinia, e.Komunikat()});
+        } else if (e.Faza() == fiOtwarcie) {
+            tekst = Formatuj(rsNowaNieOtwarta, {kNowaLinia, e.Komunikat()});
+        } else {
+            tekst = Formatuj(rsImportBlad, {kNowaLinia, e.Komunikat()}) + kNowaLinia + kNowaLinia + rsRodzinaNietknieta;
         }
+        if (e.Faza() != fiWczytanie && e.Faza() != fiKopia)
+            okno_.OdswiezPoImporcie();
+        Okno(&okno_, QMessageBox::Critical, kKronikarium, tekst);
+        return;
+    } catch (const std::exception& e) {
+        okno_.OdswiezPoImporcie();
+        Okno(&okno_, QMessageBox::Critical, kKronikarium, Formatuj(rsImportBlad, {kNowaLinia, Komunikat(e)}));
+        return;
     }
-
-    // What of the file has no place in the family: the inventory of the
-    // imported file replaces the one stored last.
-    TZnacznikiPliku spis;
-    TPodsumowanieZnacznikow podsumowanie;
-    try {
-        spis = SpisZnacznikow(&importer.Plik());
-        UzupelnijMapowania(okno_.Db, spis);
-        ZapiszSpisZnacznikow(okno_.Db, spis, plik);
-        podsumowanie = PodsumujZnaczniki(spis, 0);
-    } catch (const std::exception&) {
-        // The import stands; only the compatibility question is left out.
-        spis.clear();
-        podsumowanie = {};
-    }
+    if (!wynik.Zaimportowano)
+        return;
 
     okno_.OdswiezPoImporcie();
-    Okno(&okno_, QMessageBox::Information, rsImportZakonczony, raport + UwagiDoKomunikatu(importer.Uwagi()));
-    if (podsumowanie.DoDecyzji > 0
+    Okno(&okno_, QMessageBox::Information, rsImportZakonczony, wynik.Raport + UwagiDoKomunikatu(wynik.Uwagi));
+    if (wynik.Podsumowanie.DoDecyzji > 0
         && Okno(&okno_, QMessageBox::Warning, rsZgodnoscGed,
-               Formatuj(rsNieWeszlo, {podsumowanie.DoDecyzji, podsumowanie.WierszyDoDecyzji}),
+               Formatuj(rsNieWeszlo, {wynik.Podsumowanie.DoDecyzji, wynik.Podsumowanie.WierszyDoDecyzji}),
                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
             == QMessageBox::Yes)
-        PokazZgodnosc(okno_.Db, spis, plik, FolderRaportow(), &okno_);
+        PokazZgodnosc(okno_.Db, wynik.Spis, plik, FolderRaportow(), &okno_);
 }
 
 void TPoleceniaImportu::MnuSprawdzGedClick()

@@ -1,9 +1,11 @@
 // The import, check, compatibility, undo and export commands of the main
-// window's File menu. A whole-file GEDCOM import reads the file before it
-// asks anything, empties the family only after a verified copy of it lies in
-// Backup/, and writes everything inside one journal batch that the undo takes
-// back whole.
+// window's File menu. The whole-file GEDCOM import asks for the file and the
+// append-or-empty choice and shows the outcome; the import itself, with its
+// journal batch and the emptying as one unit of work, is
+// ImportujGedDoRodziny.
 #pragma once
+
+#include "gedcom/KroGedDoRodziny.h"
 
 #include <QObject>
 #include <QString>
@@ -30,11 +32,8 @@ public slots:
     void MnuEksportGedClick();
 
 private:
-    // The append-or-empty question; false when nothing is to be imported.
-    // An emptied family leaves the path of its verified copy in kopia.
-    bool WyborImportu(QString& kopia);
-    // Puts the copy back in place of the family after a failed import.
-    void PrzywrocRodzine(const QString& kopia);
+    // The append-or-empty question of a family that holds persons.
+    TWyborImportu WyborImportu(qint64 osob);
     QString WybierzPlikGed(const QString& tytul);
     QString FolderRaportow() const;
     TFormGlowne& okno_;

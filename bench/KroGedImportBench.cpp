@@ -13,6 +13,7 @@
 #include "core/KroDziennik.h"
 #include "core/KroMigrate.h"
 #include "core/KroUndo.h"
+#include "gedcom/KroGedDoRodziny.h"
 #include "gedcom/KroGedImport.h"
 
 #include <QCoreApplication>
@@ -173,27 +174,30 @@ int main(int argc, char* argv[])
     }
     ZalozDziennik(db);
 
-    QElapsedTimer calosc;
-    calosc.start();
-    TGedImporter importer(db);
-    t.restart();
-    importer.Wczytaj(ged);
-    const double czasOdczytu = Sekundy(t);
-    const qint64 wpis = ZacznijImport(db, riGedcom, QStringLiteral("Import z pliku bench.ged"), ged);
-    // Opening the batch installs the journal when it is missing, so leaving
-    // it out means switching its recording off for the run.
+    // The switch leaves the journal installed, its recording off for the run.
     if (!qEnvironmentVariableIsEmpty("KRO_BENCH_BEZ_DZIENNIKA"))
         WylaczDziennik(db, true);
+
+    // The import as the File menu runs it, into an empty family (nothing
+    // asked); its steps and the importer's stages give the times.
+    QElapsedTimer calosc;
+    calosc.start();
+    double czasOdczytu = 0.0, czasZamkniecia = 0.0;
     QList<QPair<QString, double>> etapy;
-    t.restart();
-    importer.PoEtapie = [&](const QString& etap) {
+    TPytaniaImportuGed pytania;
+    pytania.PoEtapie = [&](TEtapImportuGed etap) {
+        if (etap == egWczytany)
+            czasOdczytu = Sekundy(t);
+        else if (etap == egPartia)
+            czasZamkniecia = Sekundy(t);
+        t.restart();
+    };
+    pytania.PoEtapieImportera = [&](const QString& etap) {
         etapy.append({etap, Sekundy(t)});
         t.restart();
     };
-    importer.Importuj();
     t.restart();
-    ZakonczImport(db, wpis, importer.RaportImportu());
-    const double czasZamkniecia = Sekundy(t);
+    const TWynikImportuGed wynik = ImportujGedDoRodziny(db, ged, pytania);
     const double czasCaly = Sekundy(calosc);
     const qint64 osob = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM person"));
     db.Zamknij();
@@ -208,6 +212,6 @@ int main(int argc, char* argv[])
     std::printf(
         "szczyt pamieci (cel < 600):   %8.1f MiB (po generowaniu %.1f MiB)\n", SzczytPamieciMiB(), pamiecPoGenerowaniu);
     std::printf("osob w rodzinie:              %8lld\n", static_cast<long long>(osob));
-    std::printf("%s", qPrintable(importer.RaportImportu()));
+    std::printf("%s", qPrintable(wynik.Raport));
     return 0;
 }

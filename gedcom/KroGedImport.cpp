@@ -60,7 +60,6 @@ const TNapis rsLogPowtorzonyUid("krogedimport.rslogpowtorzonyuid",
     "UWAGA: osoba %s ma identyfikator %s, który jest już w bazie - nadano nowy, dawny zapisany jako pochodzenie");
 const TNapis rsNajpierwWczytaj("krogedimport.rsnajpierwwczytaj", "Najpierw wczytaj plik metodą LoadFile");
 const TNapis rsZrodloBezTytulu("krogedimport.rszrodlobeztytulu", "źródło %s");
-const TNapis rsEtykietaImportu("krogedimport.rsetykietaimportu", "Import z pliku %s");
 
 const TNapis rsEtapPochodzenie("krogedimport.rsetappochodzenie", "pochodzenie dzieci");
 const TNapis rsEtapMedia("krogedimport.rsetapmedia", "media");
@@ -1833,30 +1832,4 @@ void TGedImporter::UstalWlascicieliPlikow()
     UstalZrodlaPlikowPoImporcie(db_);
     const qint64 po = db_.Liczba(QStringLiteral("SELECT COUNT(*) FROM media_link"));
     l_.Odnosnikow -= qint32(przed - po);
-}
-
-// ---------------------------------------------------------------- the batch around it
-
-QString ImportujPlikGedDoRodziny(TKroDb& db, const QString& nazwaPliku, QStringList* uwagi)
-{
-    TGedImporter importer(db);
-    importer.Wczytaj(nazwaPliku);
-    const qint64 wpis
-        = ZacznijImport(db, riGedcom, Formatuj(rsEtykietaImportu, {QFileInfo(nazwaPliku).fileName()}), nazwaPliku);
-    try {
-        importer.Importuj();
-    } catch (...) {
-        if (uwagi)
-            *uwagi = importer.Uwagi();
-        try {
-            PorzucImport(db, wpis);
-        } catch (...) {
-        }
-        throw;
-    }
-    const QString raport = importer.RaportImportu();
-    ZakonczImport(db, wpis, raport);
-    if (uwagi)
-        *uwagi = importer.Uwagi();
-    return raport;
 }

@@ -219,9 +219,3 @@ private:
     std::unique_ptr<QRandomGenerator> losowanie_;
     QVector<QPair<QString, QString>> odlozoneIndeksy_; // name, text
 };
-
-// The whole import into the open family as one journal batch labelled
-// "Import z pliku %s": read, import, close the batch with the report. On any
-// error the batch is dropped and the error passes on; the family is as
-// before. Gives the report; uwagi (when given) receives the warning lines.
-QString ImportujPlikGedDoRodziny(TKroDb& db, const QString& nazwaPliku, QStringList* uwagi = nullptr);

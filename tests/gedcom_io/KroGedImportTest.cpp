@@ -6,6 +6,7 @@
 
 #include "core/KroDziennik.h"
 #include "core/KroUndo.h"
+#include "gedcom/KroGedDoRodziny.h"
 #include "gedcom/KroGedExport.h"
 #include "gedcom/KroGedValidate.h"
 #include "tests/RodzinaTestowa.h"
@@ -411,8 +412,9 @@ TEST_F(KroGedImportTest, ImportWPartiiDziennikaCofaSieCaly)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(Ged("0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 BIRT\n2 PLAC Kraków\n0 @F1@ FAM\n1 HUSB @I1@\n"));
     f.close();
-    const QString raport = ImportujPlikGedDoRodziny(db_, sciezka);
-    EXPECT_TRUE(raport.contains("zgodne"));
+    const TWynikImportuGed wynik = ImportujGedDoRodziny(db_, sciezka, TPytaniaImportuGed());
+    EXPECT_TRUE(wynik.Raport.contains("zgodne"));
+    EXPECT_EQ(Tekst("SELECT label FROM undo_batch ORDER BY id DESC LIMIT 1"), "Import z pliku a.ged");
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM person"), 1);
     const qint64 wpis = OstatniImportDoCofniecia(db_);
     ASSERT_GT(wpis, 0);
