@@ -7,7 +7,6 @@
 #include "app/KroPoleceniaRodziny.h"
 #include "app/KroProgram.h"
 #include "core/KroDb.h"
-#include "core/KroMigrate.h"
 #include "core/KroUndo.h"
 #include "gedcom/KroGedDoRodziny.h"
 #include "gedcom/KroGedExportForm.h"
@@ -16,8 +15,6 @@
 #include "gedcom/KroValidateForm.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>

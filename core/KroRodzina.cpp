@@ -12,10 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <utility>
 
 namespace {
 
@@ -24,7 +21,7 @@ const TNapis rsBazaNowsza("krorodzina.rsbazanowsza",
     "starsza wersja mogłaby uszkodzić dane.");
 const TNapis rsBazaNieOtwarta("krorodzina.rsbazanieotwarta",
     "Baza w starszym formacie nie została otwarta.\r\nProgram pracuje tylko na bazie w bieżącym schemacie.");
-const TNapis rsPodmianaBlad("krorodzina.rspodmianablad", "Nie udało się postawić pliku %s na miejscu rodziny %s: %s");
+const TNapis rsPodmianaBlad("krorodzina.rspodmianablad", "Nie udało się postawić pliku %s na miejscu rodziny %s.");
 
 const TNapis rsEtapZamkniecie("krorodzina.rsetapzamkniecie", "zamknięcie poprzedniej rodziny");
 const TNapis rsEtapOtwarcie("krorodzina.rsetapotwarcie", "otwarcie pliku z blokadą");
@@ -180,11 +177,9 @@ void PodmienPlikRodziny(const QString& nowy, const QString& sciezka)
     // The old family was closed, so its journal holds no transaction; one
     // left beside the new file would be taken for the new file's.
     QFile::remove(sciezka + kDziennik);
-    if (std::rename(QFile::encodeName(nowy).constData(), QFile::encodeName(sciezka).constData()) != 0) {
-        const QString blad = QString::fromLocal8Bit(std::strerror(errno));
+    if (std::rename(QFile::encodeName(nowy).constData(), QFile::encodeName(sciezka).constData()) != 0)
         throw EKroRodzina(
-            Formatuj(rsPodmianaBlad, {QDir::toNativeSeparators(nowy), QDir::toNativeSeparators(sciezka), blad}));
-    }
+            Formatuj(rsPodmianaBlad, {QDir::toNativeSeparators(nowy), QDir::toNativeSeparators(sciezka)}));
     QFile::remove(nowy + kDziennik);
     // The new name reaches the disk with the folder; the file's bytes already have.
     try {
