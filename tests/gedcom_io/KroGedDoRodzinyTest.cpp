@@ -213,6 +213,32 @@ TEST_F(KroGedDoRodzinyTest, BladWTrakcieImportuZostawiaRodzine)
     }
 }
 
+// The new family in place but not opened again (the caller's opening
+// failed): the error says so, and the file holds the new family whole.
+TEST_F(KroGedDoRodzinyTest, NowaRodzinaNaMiejscuMimoNieudanegoOtwarcia)
+{
+    TPytaniaImportuGed pytania = Pytania(wiWyczysc);
+    QStringList otwarte;
+    pytania.OtworzRodzine = [&](const QString& sciezka) {
+        otwarte << sciezka;
+        throw EKro(QStringLiteral("zajęta"));
+    };
+    try {
+        ImportujGedDoRodziny(db_, Ged(kMaly), pytania);
+        ADD_FAILURE() << "no error";
+    } catch (const EKroGedDoRodziny& e) {
+        EXPECT_EQ(e.Faza(), fiOtwarcie);
+        EXPECT_FALSE(e.RodzinaNietknieta());
+        EXPECT_EQ(e.Komunikat(), "zajęta");
+    }
+    EXPECT_EQ(otwarte, QStringList {Plik()});
+    EXPECT_FALSE(db_.Otwarta());
+    EXPECT_TRUE(ObokCzysto());
+    OtworzRodzineDoPracy(db_, Plik(), TPytaniaOtwarcia());
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM person"), 3);
+    EXPECT_EQ(Stare(), 0);
+}
+
 // A half-made file that an interrupted run left beside the family goes at
 // the next opening.
 TEST_F(KroGedDoRodzinyTest, OtwarcieUsuwaPozostalosciPrzerwanegoImportu)
