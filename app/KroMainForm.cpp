@@ -15,6 +15,7 @@
 #include "app/KroUstawienia.h"
 #include "core/KroDziennik.h"
 #include "core/KroDziennikForm.h"
+#include "core/KroIdRodziny.h"
 #include "core/KroMigrate.h"
 #include "core/KroStore.h"
 #include "core/KroUnions.h"
@@ -944,6 +945,9 @@ void TFormGlowne::OtworzRodzine(const QString& sciezka)
             kontrola.Zakoncz();
         }
         PodniesSchemat();
+        // A family made before it kept its identity gets one now (the media
+        // trash is found by it).
+        ZapewnijIdRodziny(Db);
         ZamknijPrzerwanePrzebiegi(Db);
         OstrzezenieChmury(sciezka);
         PrzedluzOkresyDoDzis(&Db);

@@ -10,6 +10,7 @@
 #include "app/KroUstawienia.h"
 #include "core/KroDziennik.h"
 #include "core/KroDziennikForm.h"
+#include "core/KroIdRodziny.h"
 #include "core/KroMigrate.h"
 #include "core/KroUstawieniaRodziny.h"
 #include "tests/RodzinaTestowa.h"
@@ -225,6 +226,22 @@ TEST_F(KroMainFormTest, PlikKtoryNieJestRodzinaNieZostajeOtwarty)
         ASSERT_TRUE(wynik.open(QIODevice::ReadOnly));
         EXPECT_EQ(wynik.readAll(), p.Tresc) << p.Nazwa;
     }
+}
+
+TEST_F(KroMainFormTest, RodzinaBezTozsamosciDostajeJaPrzyOtwarciu)
+{
+    NowaAktualna();
+    const QString stara = IdRodziny(db_);
+    EXPECT_FALSE(stara.isEmpty()) << "a new family is made with its identity";
+    Skrypt("DELETE FROM schema_meta WHERE key = 'family_uuid'");
+    Oddaj();
+    TFormGlowne okno;
+    okno.OtworzRodzine(Plik());
+    const QString nowa = IdRodziny(okno.Db);
+    EXPECT_FALSE(nowa.isEmpty());
+    EXPECT_NE(nowa, stara);
+    okno.OtworzRodzine(Plik());
+    EXPECT_EQ(IdRodziny(okno.Db), nowa) << "kept from then on";
 }
 
 TEST_F(KroMainFormTest, NowszySchematOdmowiony)
