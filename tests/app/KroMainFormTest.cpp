@@ -218,13 +218,11 @@ TEST_F(KroMainFormTest, PlikKtoryNieJestRodzinaNieZostajeOtwarty)
         EXPECT_THROW(okno.OtworzRodzine(Plik()), EKro) << p.Nazwa;
         EXPECT_FALSE(okno.Db.Otwarta()) << p.Nazwa;
         EXPECT_EQ(Pasek(okno), QStringLiteral("Rodzina nie jest otwarta")) << p.Nazwa;
-        // Text stays as it was. (An empty file is given a database header
-        // by the wrapper's lock before the check refuses it.)
-        if (p.Tresc.isEmpty())
-            continue;
+        // The file stays as it was, an empty one too, and gets no journal.
         QFile wynik(Plik());
         ASSERT_TRUE(wynik.open(QIODevice::ReadOnly));
         EXPECT_EQ(wynik.readAll(), p.Tresc) << p.Nazwa;
+        EXPECT_FALSE(QFileInfo::exists(Plik() + "-journal")) << p.Nazwa;
     }
 }
 
