@@ -170,8 +170,8 @@ bool PokazDzialajacaInstancje(const QString& nazwaBlokady)
 
 bool ZapytajOUruchomienie(qint64 pid)
 {
-    QMessageBox okno(QMessageBox::Warning, rsProgramTytul,
-        Formatuj(rsNieOdpowiada, {pid, QStringLiteral("\n\n")}), QMessageBox::Yes | QMessageBox::No);
+    QMessageBox okno(QMessageBox::Warning, rsProgramTytul, Formatuj(rsNieOdpowiada, {pid, QStringLiteral("\n\n")}),
+        QMessageBox::Yes | QMessageBox::No);
     okno.setDefaultButton(QMessageBox::No);
     return okno.exec() == QMessageBox::Yes;
 }

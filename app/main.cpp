@@ -31,8 +31,10 @@ int main(int argc, char* argv[])
         UstawJezyk(CzytajUstawienie(QString::fromLatin1(UstJezyk), QStringLiteral("pl")));
         if (!ZapytajOUruchomienie(pid))
             return 0;
-        std::fprintf(stderr, "kronikarium: process %lld holds the single-instance lock but does not answer: "
-                             "starting without the lock\n", static_cast<long long>(pid));
+        std::fprintf(stderr,
+            "kronikarium: process %lld holds the single-instance lock but does not answer: "
+            "starting without the lock\n",
+            static_cast<long long>(pid));
         break;
     case TStanInstancji::BezBlokady:
         std::fprintf(stderr, "kronikarium: starting without the single-instance lock: %s\n", qPrintable(blad));

@@ -11,8 +11,7 @@
 namespace {
 const TNapis rsBrakMiejsca("krobladzapisu.rsbrakmiejsca", "brak miejsca na urządzeniu (dysk jest pełny)");
 const TNapis rsPrzydzial("krobladzapisu.rsprzydzial", "wyczerpany przydział miejsca na dysku dla tego użytkownika");
-const TNapis rsUrzadzenieTylkoDoOdczytu(
-    "krobladzapisu.rsurzadzenietylkodoodczytu", "urządzenie jest tylko do odczytu");
+const TNapis rsUrzadzenieTylkoDoOdczytu("krobladzapisu.rsurzadzenietylkodoodczytu", "urządzenie jest tylko do odczytu");
 const TNapis rsBrakUprawnien("krobladzapisu.rsbrakuprawnien", "brak uprawnień do zapisu w tym miejscu");
 const TNapis rsBladUrzadzenia("krobladzapisu.rsbladurzadzenia",
     "błąd odczytu lub zapisu urządzenia (nośnik mógł zostać odłączony albo jest uszkodzony)");

@@ -91,8 +91,8 @@ TEST(KroSciezkaBazy, NiePlikRodzinyOdmowionyBezZmian)
         EXPECT_EQ(Stan(plik).Bajty, przed.Bajty);
         EXPECT_EQ(Stan(plik).Zmiana, przed.Zmiana);
         EXPECT_EQ(Stan(plik).Folder, przed.Folder) << "no journal or other file beside it";
-        QFile::setPermissions(folder.path() + "/ro", QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            folder.path() + "/ro", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QFile::setPermissions(plik, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 }

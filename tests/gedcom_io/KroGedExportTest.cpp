@@ -9,8 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -178,8 +178,7 @@ TEST_F(TRodzinaEksportu, PelnyDyskMowiOBrakuMiejsca)
         QFile wypelnienie(punkt.filePath("wypelnienie"));
         ASSERT_TRUE(wypelnienie.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         const QByteArray porcja(1024, 'x');
-        while (wypelnienie.write(porcja) == porcja.size()) {
-        }
+        while (wypelnienie.write(porcja) == porcja.size()) { }
         wypelnienie.close();
         ASSERT_TRUE(wypelnienie.resize(wypelnienie.size() - 200));
     }

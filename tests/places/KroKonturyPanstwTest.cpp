@@ -127,8 +127,8 @@ protected:
         for (const auto& [miasto, szer, dl, rok] : {std::tuple {"Warszawa", 52.23, 21.01, 1880},
                  std::tuple {"Frankfurt nad Menem", 50.11, 8.68, 1885}, std::tuple {"Kijów", 50.45, 30.52, 1890}}) {
             const qint64 id = Miejsce(QString::fromUtf8(miasto));
-            db_.WykonajZ(
-                "UPDATE place SET lat = ?, lon = ? WHERE id = ?", {ParamUlamek(szer), ParamUlamek(dl), ParamLiczba(id)});
+            db_.WykonajZ("UPDATE place SET lat = ?, lon = ? WHERE id = ?",
+                {ParamUlamek(szer), ParamUlamek(dl), ParamLiczba(id)});
             Zdarzenie(Osoba("Jan", QString::fromUtf8(miasto)), "birth", rok, id);
         }
     }
@@ -266,6 +266,7 @@ TEST_F(KonturyPanstwTest, NazwyKrajowWKazdymJezykuProgramu)
         ASSERT_EQ(JezykNapisow(), QString::fromLatin1(p.jezyk));
         const QStringList etykiety = EtykietyKrajow(StronaKonturowa(mapa, katalog_.Sciezka()));
         for (const QString& e : p.etykiety)
-            EXPECT_TRUE(etykiety.contains(e)) << p.jezyk << ": " << e.toStdString() << " in " << etykiety.join(", ").toStdString();
+            EXPECT_TRUE(etykiety.contains(e))
+                << p.jezyk << ": " << e.toStdString() << " in " << etykiety.join(", ").toStdString();
     }
 }
