@@ -945,9 +945,10 @@ void TFormGlowne::OtworzRodzine(const QString& sciezka)
             kontrola.Zakoncz();
         }
         PodniesSchemat();
-        // A family made before it kept its identity gets one now (the media
-        // trash is found by it).
-        ZapewnijIdRodziny(Db);
+        // A family made before it kept its identity gets one now, and a copy
+        // of a family still at its old place gets its own (the media trash
+        // is found by it).
+        UstalIdRodzinyPrzyOtwarciu(Db);
         ZamknijPrzerwanePrzebiegi(Db);
         OstrzezenieChmury(sciezka);
         PrzedluzOkresyDoDzis(&Db);

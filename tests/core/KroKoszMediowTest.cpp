@@ -157,8 +157,34 @@ TEST_F(KroKoszMediow, RodzinaOTejSamejNazwieNieOprozniaNaszegoKosza)
     EXPECT_EQ(Tresc("media/skany/akt.jpg"), "akt");
 }
 
+TEST_F(KroKoszMediow, KopiaRodzinyNieOprozniaKoszaOryginalu)
+{
+    UstalIdRodzinyPrzyOtwarciu(db_); // opened as the program opens it
+    Dodaj("inny.jpg", "inny");
+    const qint64 wczesniej = Usun(Dodaj("stary.jpg", "stary"));
+    // A copy of the family to a USB stick, opened there: its journal holds
+    // the batches up to the copy, none of those made later here.
+    QTemporaryDir pendrive;
+    const QString plik = pendrive.filePath("Test.db");
+    ASSERT_TRUE(QFile::copy(Plik(), plik));
+    const qint64 akt = Dodaj("akt.jpg", "akt");
+    const qint64 wpis = Usun(akt);
+    TKroDb kopia;
+    kopia.Otworz(plik);
+    EXPECT_NE(UstalIdRodzinyPrzyOtwarciu(kopia), IdRodziny(db_));
+    ZalozDziennik(kopia);
+    WyczyscDziennik(kopia, 0);
+    kopia.Zamknij();
+    EXPECT_EQ(Tresc(QString("%1/%2/skany/akt.jpg").arg(Kosz()).arg(wpis)), "akt") << "the copy's purge";
+    EXPECT_EQ(Tresc(QString("%1/%2/skany/stary.jpg").arg(Kosz()).arg(wczesniej)), "stary");
+
+    CofnijWpis(db_, wpis);
+    EXPECT_EQ(Tresc("media/skany/akt.jpg"), "akt");
+}
+
 TEST_F(KroKoszMediow, PoZmianieNazwyRodzinaZnajdujeSwojKosz)
 {
+    UstalIdRodzinyPrzyOtwarciu(db_); // opened as the program opens it
     Dodaj("inny.jpg", "inny");
     const qint64 akt = Dodaj("akt.jpg", "akt");
     const qint64 wpis = Usun(akt);
@@ -168,6 +194,7 @@ TEST_F(KroKoszMediow, PoZmianieNazwyRodzinaZnajdujeSwojKosz)
     const QString nowa = QFileInfo(Plik()).absolutePath() + "/Nowa nazwa.db";
     ASSERT_TRUE(QFile::rename(Plik(), nowa));
     db_.Otworz(nowa);
+    UstalIdRodzinyPrzyOtwarciu(db_);
     ZalozDziennik(db_);
     EXPECT_EQ(Kosz(), kosz);
 
