@@ -1,14 +1,18 @@
 #include "app/KroProces.h"
 
 #include "app/KroMainForm.h"
+#include "app/KroNapisy.h"
+#include "app/KroProgram.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QWidget>
@@ -18,6 +22,11 @@
 bool PonownyStart = false;
 
 namespace {
+const TNapis rsNieOdpowiada("kroproces.rsnieodpowiada",
+    "Kronikarium z tego folderu jest już uruchomione (proces %d), ale nie odpowiada: jego okno się nie pokazało. "
+    "Może kończy długą pracę albo się zawiesiło.%sUruchomić program mimo to? Rodzina otwarta w tamtym oknie będzie "
+    "tutaj zajęta, dopóki tamto okno jej nie zamknie.");
+const TNapis rsProgramTytul("kroproces.rsprogramtytul", "Kronikarium");
 const QByteArray kPokaz = QByteArrayLiteral("pokaz\n");
 const QByteArray kZnaleziono = QByteArrayLiteral("1\n");
 const QByteArray kNieZnaleziono = QByteArrayLiteral("0\n");
@@ -47,8 +56,9 @@ void Sluchaj(const QString& nazwa)
     serwer = new QLocalServer(qApp);
     serwer->setSocketOptions(QLocalServer::UserAccessOption);
     // Holding the lock, any socket of that name was left by a process that ended.
-    QLocalServer::removeServer(nazwa);
-    if (!serwer->listen(nazwa))
+    const QString gniazdo = SciezkaGniazda(nazwa);
+    QLocalServer::removeServer(gniazdo);
+    if (!serwer->listen(gniazdo))
         return;
     QObject::connect(serwer, &QLocalServer::newConnection, serwer, [] {
         while (QLocalSocket* gniazdo = serwer->nextPendingConnection()) {
@@ -63,6 +73,24 @@ void Sluchaj(const QString& nazwa)
         }
     });
 }
+enum class TOdpowiedz { Znalazla, NieZnalazla, Brak };
+
+// Asks the instance listening under the name to raise its window.
+TOdpowiedz ZapytajInstancje(const QString& nazwa)
+{
+    QLocalSocket gniazdo;
+    gniazdo.connectToServer(SciezkaGniazda(nazwa));
+    if (!gniazdo.waitForConnected(kCzasOdpowiedziMs))
+        return TOdpowiedz::Brak;
+    gniazdo.write(kPokaz);
+    if (!gniazdo.waitForBytesWritten(kCzasOdpowiedziMs))
+        return TOdpowiedz::Brak;
+    while (!gniazdo.canReadLine())
+        if (!gniazdo.waitForReadyRead(kCzasOdpowiedziMs))
+            return TOdpowiedz::Brak;
+    return gniazdo.readLine() == kZnaleziono ? TOdpowiedz::Znalazla : TOdpowiedz::NieZnalazla;
+}
+
 } // namespace
 
 QString KatalogBlokady()
@@ -77,9 +105,30 @@ QString KatalogBlokady()
     return katalog;
 }
 
-TStanInstancji JedynaInstancjaMutex(QString* blad, const QString& nazwa)
+QString NazwaBlokady(const QString& katalogProgramu)
+{
+    const QFileInfo info(katalogProgramu);
+    QString sciezka = info.canonicalFilePath();
+    if (sciezka.isEmpty())
+        sciezka = QDir::cleanPath(info.absoluteFilePath());
+    const QByteArray skrot = QCryptographicHash::hash(sciezka.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return QString::fromLatin1(NazwaMutexu) + QLatin1Char('.') + QString::fromLatin1(skrot);
+}
+
+QString DomyslnaNazwaBlokady()
+{
+    return NazwaBlokady(KatalogProgramu());
+}
+
+QString SciezkaGniazda(const QString& nazwa)
+{
+    return QDir(KatalogBlokady()).filePath(nazwa + QStringLiteral(".sock"));
+}
+
+TStanInstancji JedynaInstancjaMutex(QString* blad, const QString& nazwaBlokady, qint64* pidDzialajacej)
 {
     ZwolnijMutex();
+    const QString nazwa = nazwaBlokady.isEmpty() ? DomyslnaNazwaBlokady() : nazwaBlokady;
     const QString plik = QDir(KatalogBlokady()).filePath(nazwa + QStringLiteral(".lock"));
     auto lock = std::make_unique<QLockFile>(plik);
     // Only a live holder counts: no age makes a held lock stale.
@@ -97,9 +146,11 @@ TStanInstancji JedynaInstancjaMutex(QString* blad, const QString& nazwa)
         QString aplikacja;
         if (lock->getLockInfo(&pid, &host, &aplikacja) && pid > 0) {
             // A live process holds it (a dead holder's lock is taken over by
-            // tryLock itself).
-            PokazDzialajacaInstancje(nazwa);
-            return TStanInstancji::Druga;
+            // tryLock itself). One that does not answer is no reason to end
+            // without a word.
+            if (pidDzialajacej)
+                *pidDzialajacej = pid;
+            return ZapytajInstancje(nazwa) == TOdpowiedz::Brak ? TStanInstancji::NieOdpowiada : TStanInstancji::Druga;
         }
         // A lock file that names no process holds nothing: remove it and try
         // once more.
@@ -112,19 +163,17 @@ TStanInstancji JedynaInstancjaMutex(QString* blad, const QString& nazwa)
     return TStanInstancji::BezBlokady;
 }
 
-bool PokazDzialajacaInstancje(const QString& nazwa)
+bool PokazDzialajacaInstancje(const QString& nazwaBlokady)
 {
-    QLocalSocket gniazdo;
-    gniazdo.connectToServer(nazwa);
-    if (!gniazdo.waitForConnected(kCzasOdpowiedziMs))
-        return false;
-    gniazdo.write(kPokaz);
-    if (!gniazdo.waitForBytesWritten(kCzasOdpowiedziMs))
-        return false;
-    while (!gniazdo.canReadLine())
-        if (!gniazdo.waitForReadyRead(kCzasOdpowiedziMs))
-            return false;
-    return gniazdo.readLine() == kZnaleziono;
+    return ZapytajInstancje(nazwaBlokady.isEmpty() ? DomyslnaNazwaBlokady() : nazwaBlokady) == TOdpowiedz::Znalazla;
+}
+
+bool ZapytajOUruchomienie(qint64 pid)
+{
+    QMessageBox okno(QMessageBox::Warning, rsProgramTytul, Formatuj(rsNieOdpowiada, {pid, QStringLiteral("\n\n")}),
+        QMessageBox::Yes | QMessageBox::No);
+    okno.setDefaultButton(QMessageBox::No);
+    return okno.exec() == QMessageBox::Yes;
 }
 
 void ZwolnijMutex()

@@ -22,9 +22,20 @@ int main(int argc, char* argv[])
     // One instance at a time: a second start brings the running one forward
     // and ends before reading any setting.
     QString blad;
-    switch (JedynaInstancjaMutex(&blad)) {
+    qint64 pid = 0;
+    switch (JedynaInstancjaMutex(&blad, QString(), &pid)) {
     case TStanInstancji::Druga:
         return 0;
+    case TStanInstancji::NieOdpowiada:
+        // The question is asked in the user's language.
+        UstawJezyk(CzytajUstawienie(QString::fromLatin1(UstJezyk), QStringLiteral("pl")));
+        if (!ZapytajOUruchomienie(pid))
+            return 0;
+        std::fprintf(stderr,
+            "kronikarium: process %lld holds the single-instance lock but does not answer: "
+            "starting without the lock\n",
+            static_cast<long long>(pid));
+        break;
     case TStanInstancji::BezBlokady:
         std::fprintf(stderr, "kronikarium: starting without the single-instance lock: %s\n", qPrintable(blad));
         break;

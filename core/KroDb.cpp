@@ -35,6 +35,17 @@ const TNapis rsBrakIdentyfikatora("krodb.rsbrakidentyfikatora", "Nie udało się
 const TNapis rsBrakStanuKluczy("krodb.rsbrakstanukluczy", "SQLite nie podał stanu kluczy odroczonych.");
 // Errors of the plain statement paths, which carry SQLite's own text.
 const TNapis rsBladBazy("krodb.rsbladbazy", "Błąd bazy danych (kod %d): %s");
+const TNapis rsSciezkaToFolder("krodb.rssciezkatofolder",
+    "%s to folder, a nie plik rodziny. Wskaż plik rodziny (*.db), który w nim leży. Nic nie zostało otwarte.");
+const TNapis rsPlikTylkoDoOdczytu("krodb.rspliktylkodoodczytu",
+    "Plik rodziny %s jest tylko do odczytu, a program zapisuje w nim każdą zmianę. Rodzina nie została otwarta, a plik "
+    "nie został zmieniony. Zdejmij z pliku ochronę przed zapisem albo skopiuj go na dysk, na którym można pisać.");
+const TNapis rsFolderTylkoDoOdczytu("krodb.rsfoldertylkodoodczytu",
+    "W folderze %s nie można zapisywać (na przykład płyta albo zabezpieczona pamięć USB), a program zakłada obok "
+    "pliku rodziny jego dziennik zmian. Rodzina nie została otwarta, a plik nie został zmieniony. Skopiuj plik na "
+    "dysk, na którym można pisać.");
+const TNapis rsPustyPlik("krodb.rspustyplik",
+    "Plik %s jest pusty (0 bajtów), więc nie jest plikiem rodziny. Nie został otwarty ani zmieniony.");
 const TNapis rsBazaZamknieta("krodb.rsbazazamknieta", "Baza danych nie jest otwarta.");
 const TNapis rsPustePolecenie("krodb.rspustepolecenie", "Puste polecenie SQL.");
 
@@ -477,9 +488,41 @@ void UstawSqlite()
 
 } // namespace
 
+namespace {
+
+// Nothing that can be written: the write permission is gone for us, or the
+// owner took it away (as the superuser the program could write anyway).
+bool TylkoDoOdczytu(const QFileInfo& info)
+{
+    return !info.isWritable() || !info.permissions().testFlag(QFileDevice::WriteOwner);
+}
+
+} // namespace
+
+void SprawdzSciezkeBazy(const QString& sciezka)
+{
+    const QFileInfo info(sciezka);
+    const QString nazwa = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (info.isDir())
+        throw EKroDb(Formatuj(rsSciezkaToFolder, {nazwa}));
+    // SQLite could not keep its journal or a single change where nothing
+    // may be written.
+    if (info.exists() && TylkoDoOdczytu(info))
+        throw EKroDb(Formatuj(rsPlikTylkoDoOdczytu, {nazwa}));
+    const QFileInfo folder(info.absolutePath());
+    if (folder.isDir() && TylkoDoOdczytu(folder))
+        throw EKroDb(Formatuj(rsFolderTylkoDoOdczytu, {QDir::toNativeSeparators(folder.absoluteFilePath())}));
+}
+
 void TKroDb::Otworz(const QString& sciezka)
 {
     Zamknij();
+    SprawdzSciezkeBazy(sciezka);
+    // The exclusive lock is taken by a write, which would give an empty file
+    // a database header (and a journal) before any check could refuse it.
+    const QFileInfo info(sciezka);
+    if (Wylaczny && info.isFile() && info.size() == 0)
+        throw EKroDb(Formatuj(rsPustyPlik, {QDir::toNativeSeparators(info.absoluteFilePath())}));
     UstawSqlite();
     plik_ = sciezka;
     const QByteArray u = sciezka.toUtf8();

@@ -162,6 +162,10 @@ public:
     // Called just before every commit; raising from it rolls everything back.
     THak PrzedZatwierdzeniem;
 
+    // Opens the file read-write, made when missing. Refuses first, with a
+    // message and without touching anything, a folder and a file or folder
+    // that cannot be written (SprawdzSciezkeBazy), and in exclusive mode an
+    // empty file.
     void Otworz(const QString& sciezka);
     // A database from outside that the program only reads (a place index):
     // opened read-only, never created, queries only, its schema code not
@@ -269,6 +273,11 @@ void SynchronizujPlik(const QString& sciezka);
 // Deletes a family file and then its "-journal" file; true when the family
 // file was deleted. The family must be closed first.
 bool UsunPlikRodziny(const QString& sciezka);
+// Raises EKroDb, in the program's words, when the path cannot be a database
+// that TKroDb::Otworz may open and write: a folder, a read-only file, or a
+// file in a folder where nothing can be written. A missing file passes (it
+// is made).
+void SprawdzSciezkeBazy(const QString& sciezka);
 // The statements of a script text: split at ";" outside single quotes, with
 // "--" and "/* */" comments removed.
 QStringList PodzielSkrypt(const QString& tekst);

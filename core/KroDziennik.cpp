@@ -113,6 +113,9 @@ const TNapis rsPrzywroconoTresc("krodziennik.rsprzywroconotresc", "przywrócono 
 const TNapis rsPrzywroconoUsuniete("krodziennik.rsprzywroconousuniete", "przywrócono usunięte wiersze w tabeli %s: %d");
 const TNapis rsPominietoWiersze(
     "krodziennik.rspominietowiersze", "tabela %s: pominięto %d wierszy - nie są już tymi, które wpis dopisał");
+const TNapis rsPlikiBezPowrotu("krodziennik.rsplikibezpowrotu",
+    "Tego wpisu nie można cofnąć: usunięte w nim pliki nie leżą już ani na swoim miejscu, ani w koszu magazynu "
+    "plików, więc dokumenty wróciłyby bez plików.%s%s");
 const TNapis rsZdjetoZTabeli("krodziennik.rszdjetoztabeli", "zdjęto z tabeli %s: %d");
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -949,6 +952,12 @@ bool MoznaCofnac(TKroDb& db, qint64 wpisId, QString& powod)
     const QString pozniej = PozniejszeWpisy(db, wpisId);
     if (!pozniej.isEmpty()) {
         powod = rsKolizje.Tekst() + pozniej;
+        return false;
+    }
+    // A deleted file of the media store must be able to come back with its row.
+    const QStringList bezPowrotu = PlikiBezPowrotu(db, KatalogProgramu(), wpisId);
+    if (!bezPowrotu.isEmpty()) {
+        powod = Formatuj(rsPlikiBezPowrotu, {kCrLf + kCrLf, bezPowrotu.join(kCrLf)});
         return false;
     }
     return true;

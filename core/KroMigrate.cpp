@@ -2,6 +2,7 @@
 
 #include "app/KroNapisy.h"
 #include "core/KroDb.h"
+#include "core/KroIdRodziny.h"
 #include "core/KroKrokiMigracji.h"
 #include "core/KroLitery.h"
 #include "core/KroSpojnosc.h"
@@ -254,6 +255,7 @@ int Migruj(TKroDb& db, QStringList* dziennik, QList<TCzasKroku>* czasy)
             if (krok.Wersja == kWersjaSchematu) {
                 OdtworzWidoki(db);
                 ZalozIndeksyRodziny(db);
+                ZapewnijIdRodziny(db);
             }
             db.Wykonaj(QStringLiteral("INSERT OR REPLACE INTO schema_meta(key, value) VALUES ('schema_version', '%1')")
                            .arg(krok.Wersja));

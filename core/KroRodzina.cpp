@@ -3,6 +3,7 @@
 #include "app/KroNapisy.h"
 #include "core/KroDb.h"
 #include "core/KroDziennik.h"
+#include "core/KroIdRodziny.h"
 #include "core/KroStore.h"
 #include "core/KroUstawieniaRodziny.h"
 #include "persons/KroImiona.h"
@@ -135,6 +136,10 @@ TOtwarcieRodziny OtworzRodzineDoPracy(TKroDb& db, const QString& sciezka, const 
         }
         etapy.Po(eoKontrola);
         wynik.Podniesiona = PodniesSchemat(db, pytania);
+        // A family made before it kept its identity gets one now, and a copy
+        // of a family still at its old place gets its own (the media trash
+        // is found by it).
+        UstalIdRodzinyPrzyOtwarciu(db);
         etapy.Po(eoSchemat);
         ZamknijPrzerwanePrzebiegi(db);
         UsunPlikObokRodziny(sciezka);

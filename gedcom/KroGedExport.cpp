@@ -2,6 +2,7 @@
 
 #include "app/KroNapisy.h"
 #include "core/KroAscii.h"
+#include "core/KroBladZapisu.h"
 #include "core/KroDb.h"
 #include "core/KroLitery.h"
 #include "core/KroQuery.h"
@@ -655,7 +656,7 @@ void TGedExporter::Eksportuj(const QString& nazwaPliku)
     // which replaces the target only when the whole run succeeded.
     QSaveFile f(nazwa);
     if (!f.open(QIODevice::WriteOnly))
-        throw EKroGedExport(Formatuj(rsNieZapisano, {nazwa, f.errorString()}));
+        throw EKroGedExport(Formatuj(rsNieZapisano, {nazwa, OpisBleduZapisu(f, KodBleduSystemu())}));
     zapis_ = &f;
     wyjscie_ = QByteArrayLiteral("\xEF\xBB\xBF");
     wyjscie_.reserve(kPorcja + 4096);
@@ -680,8 +681,15 @@ void TGedExporter::Eksportuj(const QString& nazwaPliku)
     wyjscie_ += "0 TRLR\r\n";
     ++Wierszy;
     zapis_ = nullptr;
-    if (f.write(wyjscie_) != wyjscie_.size() || !f.commit())
-        throw EKroGedExport(Formatuj(rsNieZapisano, {nazwa, f.errorString()}));
+    // The buffer is flushed first: a commit may report success for a file
+    // whose buffered tail never reached a full disk.
+    const bool zapisane = f.write(wyjscie_) == wyjscie_.size() && f.flush();
+    int kod = KodBleduSystemu();
+    if (!zapisane || !f.commit()) {
+        if (zapisane)
+            kod = KodBleduSystemu();
+        throw EKroGedExport(Formatuj(rsNieZapisano, {nazwa, OpisBleduZapisu(f, kod)}));
+    }
     wyjscie_.clear();
     sz_.reset();
 }
@@ -690,8 +698,10 @@ void TGedExporter::Splucz()
 {
     if (wyjscie_.size() < kPorcja || !zapis_)
         return;
-    if (zapis_->write(wyjscie_) != wyjscie_.size())
-        throw EKroGedExport(Formatuj(rsNieZapisano, {plik_, zapis_->errorString()}));
+    if (zapis_->write(wyjscie_) != wyjscie_.size()) {
+        const int kod = KodBleduSystemu();
+        throw EKroGedExport(Formatuj(rsNieZapisano, {plik_, OpisBleduZapisu(*zapis_, kod)}));
+    }
     wyjscie_.truncate(0);
 }
 

@@ -3,6 +3,7 @@
 #include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
 #include "core/KroAscii.h"
+#include "core/KroBladZapisu.h"
 #include "core/KroDb.h"
 #include "core/KroQuery.h"
 #include "core/KroUstawieniaRodziny.h"
@@ -780,7 +781,10 @@ QString ZapiszMape(const TMapa& mapa, const QString& katalogProgramu, const QStr
     if (!QDir().mkpath(katalog))
         throw EKroMapy(Formatuj(rsNieZapisano, {QDir::toNativeSeparators(sciezka), katalog}));
     QSaveFile f(sciezka);
-    if (!f.open(QIODevice::WriteOnly) || f.write(tekst.toUtf8()) < 0 || !f.commit())
-        throw EKroMapy(Formatuj(rsNieZapisano, {QDir::toNativeSeparators(sciezka), f.errorString()}));
+    // Flushed before the commit, which may miss a buffered tail lost to a full disk.
+    if (!f.open(QIODevice::WriteOnly) || f.write(tekst.toUtf8()) < 0 || !f.flush() || !f.commit()) {
+        const int kod = KodBleduSystemu();
+        throw EKroMapy(Formatuj(rsNieZapisano, {QDir::toNativeSeparators(sciezka), OpisBleduZapisu(f, kod)}));
+    }
     return sciezka;
 }

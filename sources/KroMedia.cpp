@@ -4,6 +4,7 @@
 #include "core/KroAscii.h"
 #include "core/KroBlad.h"
 #include "core/KroDb.h"
+#include "core/KroIdRodziny.h"
 #include "core/KroPlikObcy.h"
 #include "persons/KroFormyOsoby.h"
 #include "sources/KroHash.h"
@@ -680,11 +681,13 @@ QString KatalogKosza(const QString& katalogMagazynu)
 
 namespace {
 
-// The trash of the open family: media/kosz/<family file's base name>.
+// The trash of the open family: media/kosz/<family's identity>, never its
+// file name, which another family may share and a rename changes. Empty
+// when the family has no identity: then nothing goes into a trash.
 QString KoszRodziny(TKroDb& db, const QString& katalogMagazynu)
 {
-    QString rodzina = BezpiecznaNazwaPliku(QFileInfo(db.NazwaPliku()).completeBaseName());
-    return KatalogKosza(katalogMagazynu) + QLatin1Char('/') + rodzina;
+    const QString id = IdRodziny(db);
+    return id.isEmpty() ? QString() : KatalogKosza(katalogMagazynu) + QLatin1Char('/') + id;
 }
 
 // The newest journal batch that recorded the deletion of the media row; 0
@@ -721,7 +724,8 @@ bool Przenies(const QString& z, const QString& cel)
 
 QString KoszWpisu(TKroDb& db, const QString& katalogMagazynu, qint64 wpisId)
 {
-    return KoszRodziny(db, katalogMagazynu) + QLatin1Char('/') + QString::number(qMax<qint64>(0, wpisId));
+    const QString rodzina = KoszRodziny(db, katalogMagazynu);
+    return rodzina.isEmpty() ? QString() : rodzina + QLatin1Char('/') + QString::number(qMax<qint64>(0, wpisId));
 }
 
 void UsunMedium(TKroDb& db, const QString& katalogMagazynu, qint64 idMedium, bool usunPlik)
@@ -742,7 +746,10 @@ void UsunMedium(TKroDb& db, const QString& katalogMagazynu, qint64 idMedium, boo
     // of the batch that deleted it, under its path below media/, until that
     // batch is purged. A failed move is ignored.
     const QString wzgledna = SciezkaWzgledna(media, sciezka);
-    const QString cel = KoszWpisu(db, katalogMagazynu, WpisUsuniecia(db, m.Id)) + QLatin1Char('/') + wzgledna;
+    const QString wpis = KoszWpisu(db, katalogMagazynu, WpisUsuniecia(db, m.Id));
+    if (wpis.isEmpty())
+        return; // a family without an identity has no trash: the file stays
+    const QString cel = wpis + QLatin1Char('/') + wzgledna;
     const QString katalog = QFileInfo(cel).absolutePath();
     if (!QDir().mkpath(katalog))
         return;
@@ -752,7 +759,7 @@ void UsunMedium(TKroDb& db, const QString& katalogMagazynu, qint64 idMedium, boo
 int PrzywrocZKosza(TKroDb& db, const QString& katalogMagazynu, qint64 wpisId)
 {
     const QString katalogWpisu = KoszWpisu(db, katalogMagazynu, wpisId);
-    if (!QFileInfo(katalogWpisu).isDir())
+    if (katalogWpisu.isEmpty() || !QFileInfo(katalogWpisu).isDir())
         return 0;
     const QString media = ZUkosnikiem(Absolutna(katalogMagazynu)) + QStringLiteral("media");
     const QString kosz = KatalogKosza(katalogMagazynu);
@@ -806,6 +813,8 @@ int PrzywrocZKosza(TKroDb& db, const QString& katalogMagazynu, qint64 wpisId)
 void OproznijKosz(TKroDb& db, const QString& katalogMagazynu)
 {
     const QString rodzina = KoszRodziny(db, katalogMagazynu);
+    if (rodzina.isEmpty())
+        return;
     const bool sa = db.TabelaIstnieje(QStringLiteral("undo_batch"));
     const QFileInfoList katalogi = QDir(rodzina).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QFileInfo& k : katalogi) {
@@ -821,6 +830,54 @@ void OproznijKosz(TKroDb& db, const QString& katalogMagazynu)
         QDir(k.absoluteFilePath()).removeRecursively();
     }
     QDir().rmdir(rodzina);
+}
+
+QStringList PlikiBezPowrotu(TKroDb& db, const QString& katalogMagazynu, qint64 wpisId)
+{
+    QStringList brak;
+    if (!db.TabelaIstnieje(QStringLiteral("undo_row")))
+        return brak;
+    const QString media = ZUkosnikiem(Absolutna(katalogMagazynu)) + QStringLiteral("media");
+    const QString kosz = KatalogKosza(katalogMagazynu);
+    const QString katalogWpisu = KoszWpisu(db, katalogMagazynu, wpisId);
+    // The digests of the files in the batch's trash, read once.
+    QSet<QString> wKoszu;
+    bool przeczytane = false;
+    // Rows the batch deleted that were there before it (a row it added and
+    // deleted again does not come back).
+    for (auto w = db.Wiersze(
+             QStringLiteral("SELECT COALESCE(json_extract(r.snapshot, '$.rel_path'), ''), "
+                            "COALESCE(json_extract(r.snapshot, '$.sha256'), ''), "
+                            "COALESCE(json_extract(r.snapshot, '$.bytes'), 0) FROM undo_row r "
+                            "WHERE r.batch_id = ? AND r.tab = 'media' AND r.kind = 'D' AND NOT EXISTS (SELECT 1 FROM "
+                            "undo_row i WHERE i.batch_id = r.batch_id AND i.tab = 'media' AND i.row_id = r.row_id "
+                            "AND i.kind = 'I') ORDER BY r.id"),
+             {ParamLiczba(wpisId)});
+         !w->KoniecWierszy; w->Dalej()) {
+        const QString sciezka = w->PoleNr(0).JakoTekst();
+        const QString skrot = w->PoleNr(1).JakoTekst();
+        const QString miejsce = SciezkaNaDysku(katalogMagazynu, sciezka);
+        // Only a file of the store can have gone into the trash.
+        if (miejsce.isEmpty() || !WKatalogu(media, miejsce) || WKatalogu(kosz, miejsce))
+            continue;
+        if (TaSamaTresc(miejsce, w->PoleNr(2).JakoLiczba64(), skrot))
+            continue;
+        if (!przeczytane && !katalogWpisu.isEmpty() && QFileInfo(katalogWpisu).isDir()) {
+            QStringList pliki;
+            ZbierzPliki(katalogWpisu, true, pliki);
+            for (const QString& plik : pliki) {
+                try {
+                    wKoszu.insert(Sha256Pliku(plik));
+                } catch (const EKro&) {
+                }
+            }
+        }
+        przeczytane = true;
+        if (!skrot.isEmpty() && wKoszu.contains(skrot))
+            continue;
+        brak.append(sciezka);
+    }
+    return brak;
 }
 
 qint64 ZnajdzPowiazanie(TKroDb& db, qint64 idMedium, const QString& typCelu, qint64 idCelu)

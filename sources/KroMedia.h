@@ -169,8 +169,9 @@ void UsunMedium(TKroDb& db, const QString& katalogMagazynu, qint64 idMedium, boo
 // The store's trash folder (media/kosz); files are never added inside it.
 QString KatalogKosza(const QString& katalogMagazynu);
 // The trash of one journal batch of the open family:
-// media/kosz/<family file's base name>/<batch id> (0 when the journal
-// recorded the deletion in no batch).
+// media/kosz/<family's identity>/<batch id> (0 when the journal recorded the
+// deletion in no batch); empty when the family has no identity
+// (core/KroIdRodziny), and then deleted files stay where they are.
 QString KoszWpisu(TKroDb& db, const QString& katalogMagazynu, qint64 wpisId);
 // Files in the trash of the batch whose content a media row holds again
 // (found by digest) go back to the row's place; when another file took that
@@ -181,6 +182,10 @@ int PrzywrocZKosza(TKroDb& db, const QString& katalogMagazynu, qint64 wpisId);
 // longer holds (purged, or rolled back before it was kept), after putting
 // back the files whose rows are there again. Called after a purge.
 void OproznijKosz(TKroDb& db, const QString& katalogMagazynu);
+// The stored paths of the files that the undo of the batch would need back
+// and cannot have: rows of the store it deleted whose file is neither in its
+// place nor (by digest) in the batch's trash. An undo with any is refused.
+QStringList PlikiBezPowrotu(TKroDb& db, const QString& katalogMagazynu, qint64 wpisId);
 
 qint64 DodajPowiazanie(
     TKroDb& db, qint64 idMedium, const QString& typCelu, qint64 idCelu, const QString& rola, const QString& podpis);

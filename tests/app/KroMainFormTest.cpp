@@ -10,6 +10,7 @@
 #include "app/KroUstawienia.h"
 #include "core/KroDziennik.h"
 #include "core/KroDziennikForm.h"
+#include "core/KroIdRodziny.h"
 #include "core/KroMigrate.h"
 #include "core/KroUstawieniaRodziny.h"
 #include "tests/RodzinaTestowa.h"
@@ -217,14 +218,28 @@ TEST_F(KroMainFormTest, PlikKtoryNieJestRodzinaNieZostajeOtwarty)
         EXPECT_THROW(okno.OtworzRodzine(Plik()), EKro) << p.Nazwa;
         EXPECT_FALSE(okno.Db.Otwarta()) << p.Nazwa;
         EXPECT_EQ(Pasek(okno), QStringLiteral("Rodzina nie jest otwarta")) << p.Nazwa;
-        // Text stays as it was. (An empty file is given a database header
-        // by the wrapper's lock before the check refuses it.)
-        if (p.Tresc.isEmpty())
-            continue;
+        // The file stays as it was, an empty one too, and gets no journal.
         QFile wynik(Plik());
         ASSERT_TRUE(wynik.open(QIODevice::ReadOnly));
         EXPECT_EQ(wynik.readAll(), p.Tresc) << p.Nazwa;
+        EXPECT_FALSE(QFileInfo::exists(Plik() + "-journal")) << p.Nazwa;
     }
+}
+
+TEST_F(KroMainFormTest, RodzinaBezTozsamosciDostajeJaPrzyOtwarciu)
+{
+    NowaAktualna();
+    const QString stara = IdRodziny(db_);
+    EXPECT_FALSE(stara.isEmpty()) << "a new family is made with its identity";
+    Skrypt("DELETE FROM schema_meta WHERE key = 'family_uuid'");
+    Oddaj();
+    TFormGlowne okno;
+    okno.OtworzRodzine(Plik());
+    const QString nowa = IdRodziny(okno.Db);
+    EXPECT_FALSE(nowa.isEmpty());
+    EXPECT_NE(nowa, stara);
+    okno.OtworzRodzine(Plik());
+    EXPECT_EQ(IdRodziny(okno.Db), nowa) << "kept from then on";
 }
 
 TEST_F(KroMainFormTest, NowszySchematOdmowiony)

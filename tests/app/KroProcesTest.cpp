@@ -3,21 +3,29 @@
 #include "app/KroProces.h"
 
 #include "app/KroMainForm.h"
+#include "app/KroProgram.h"
+#include "tests/app/OknaModalne.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <QWidget>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 const char* const kZmiennaPomocnika = "KRO_TEST_DRUGA_INSTANCJA";
+// For the helper: its program folder, whose lock it takes under the default name.
+const char* const kZmiennaKatalogu = "KRO_TEST_KATALOG_PROGRAMU";
 
 QString NazwaTestowa()
 {
@@ -44,8 +52,11 @@ protected:
 TEST(KroProcesPomocnik, DrugaInstancja)
 {
     const QString nazwa = qEnvironmentVariable(kZmiennaPomocnika);
-    if (nazwa.isEmpty())
-        GTEST_SKIP() << "run by KroProcesTest.DrugiStartPodnosiPierwszeOkno as a second process";
+    const QString katalog = qEnvironmentVariable(kZmiennaKatalogu);
+    if (nazwa.isEmpty() && katalog.isEmpty())
+        GTEST_SKIP() << "run by the tests of KroProcesTest as a second process";
+    if (!katalog.isEmpty())
+        UstawKatalogProgramu(katalog);
     const TStanInstancji stan = JedynaInstancjaMutex(nullptr, nazwa);
     std::printf("stan=%d\n", int(stan));
     std::fflush(stdout);
@@ -116,6 +127,99 @@ TEST_F(KroProcesTest, BladBlokadyPozwalaRuszycIMowiDlaczego)
     EXPECT_EQ(JedynaInstancjaMutex(&blad, nazwa_), TStanInstancji::BezBlokady);
     EXPECT_TRUE(blad.contains(nazwa_)) << qPrintable(blad);
     QDir(PlikBlokady(nazwa_)).removeRecursively();
+}
+
+// Runs the helper as a second process with the variable set; what it printed.
+QByteArray DrugiProces(const char* zmienna, const QString& wartosc, bool obslugujZdarzenia)
+{
+    QProcess druga;
+    QProcessEnvironment srodowisko = QProcessEnvironment::systemEnvironment();
+    srodowisko.insert(QString::fromLatin1(zmienna), wartosc);
+    druga.setProcessEnvironment(srodowisko);
+    druga.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=KroProcesPomocnik.*")});
+    if (!druga.waitForStarted(10000))
+        return "not started";
+    if (obslugujZdarzenia) {
+        while (!druga.waitForFinished(10))
+            QApplication::processEvents();
+    } else {
+        druga.waitForFinished(30000);
+    }
+    return druga.readAllStandardOutput();
+}
+
+QByteArray Stan(TStanInstancji s)
+{
+    return "stan=" + QByteArray::number(int(s)) + "\n";
+}
+
+TEST_F(KroProcesTest, NieodpowiadajacaInstancjaToNieCichyKoniec)
+{
+    ASSERT_EQ(JedynaInstancjaMutex(nullptr, nazwa_), TStanInstancji::Jedyna);
+    // This process holds the lock and listens but runs no event loop while
+    // the second start waits: it hears nothing back.
+    EXPECT_TRUE(DrugiProces(kZmiennaPomocnika, nazwa_, false).contains(Stan(TStanInstancji::NieOdpowiada)));
+    // A holder without a socket at all (it hangs before it listens, or lost it).
+    ZwolnijMutex();
+    QLockFile obca(PlikBlokady(nazwa_));
+    ASSERT_TRUE(obca.tryLock(0));
+    qint64 pid = 0;
+    EXPECT_EQ(JedynaInstancjaMutex(nullptr, nazwa_, &pid), TStanInstancji::NieOdpowiada);
+    EXPECT_EQ(pid, QCoreApplication::applicationPid());
+}
+
+TEST(KroProces, PytanieONieodpowiadajacejInstancji)
+{
+    for (const char* odpowiedz : {"Yes", "No"}) {
+        TOdpowiedzi odpowiedzi({QString::fromLatin1(odpowiedz)});
+        EXPECT_EQ(ZapytajOUruchomienie(4242), QByteArray(odpowiedz) == "Yes") << odpowiedz;
+        ASSERT_EQ(odpowiedzi.Teksty.size(), 1);
+        EXPECT_TRUE(odpowiedzi.Teksty[0].contains("nie odpowiada")) << odpowiedzi.Teksty[0].toStdString();
+        EXPECT_TRUE(odpowiedzi.Teksty[0].contains("4242"));
+        EXPECT_TRUE(odpowiedzi.Teksty[0].contains("mimo to"));
+    }
+    // Enter alone keeps the other instance alone.
+    TOdpowiedzi domyslna;
+    EXPECT_FALSE(ZapytajOUruchomienie(1));
+}
+
+TEST(KroProces, NazwaBlokadyOdFolderuProgramu)
+{
+    QTemporaryDir a, b;
+    ASSERT_TRUE(QFile::link(a.path(), b.filePath("dowiazanie")));
+    const QString nazwa = NazwaBlokady(a.path());
+    EXPECT_TRUE(nazwa.startsWith(QString::fromLatin1(NazwaMutexu) + '.'));
+    EXPECT_EQ(nazwa.size(), qsizetype(std::strlen(NazwaMutexu)) + 1 + 16);
+    EXPECT_EQ(NazwaBlokady(a.path() + "/./"), nazwa);
+    EXPECT_EQ(NazwaBlokady(b.filePath("dowiazanie")), nazwa) << "the same folder by another path";
+    EXPECT_NE(NazwaBlokady(b.path()), nazwa);
+}
+
+TEST_F(KroProcesTest, BlokadaIGniazdoLezaRazem)
+{
+    ASSERT_EQ(JedynaInstancjaMutex(nullptr, nazwa_), TStanInstancji::Jedyna);
+    EXPECT_TRUE(QFileInfo::exists(PlikBlokady(nazwa_)));
+    EXPECT_EQ(QFileInfo(SciezkaGniazda(nazwa_)).absolutePath(), QFileInfo(PlikBlokady(nazwa_)).absolutePath());
+    EXPECT_TRUE(QFileInfo::exists(SciezkaGniazda(nazwa_))) << "the socket is listening beside the lock";
+    ZwolnijMutex();
+    EXPECT_FALSE(QFileInfo::exists(SciezkaGniazda(nazwa_)));
+}
+
+TEST(KroProces, KopiaWInnymFolderzeRuszaObok)
+{
+    const QString poprzedni = KatalogProgramu();
+    QTemporaryDir a, b;
+    UstawKatalogProgramu(a.path());
+    ASSERT_EQ(JedynaInstancjaMutex(), TStanInstancji::Jedyna);
+    QWidget okno;
+    okno.setWindowTitle(TytulGlowny());
+    okno.show();
+    EXPECT_TRUE(DrugiProces(kZmiennaKatalogu, b.path(), true).contains(Stan(TStanInstancji::Jedyna)))
+        << "a copy of the program in another folder";
+    EXPECT_TRUE(DrugiProces(kZmiennaKatalogu, a.path(), true).contains(Stan(TStanInstancji::Druga)))
+        << "the same folder again";
+    ZwolnijMutex();
+    UstawKatalogProgramu(poprzedni);
 }
 
 TEST(KroProces, ArgumentyPonownegoStartu)

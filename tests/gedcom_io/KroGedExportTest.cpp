@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +158,40 @@ TEST_F(TRodzinaEksportu, OchronaZyjacychUkrywaDatyIMiejsca)
     EXPECT_FALSE(rekord.contains(QStringLiteral("PLAC")));
     EXPECT_FALSE(rekord.contains(QStringLiteral("SOUR")));
     EXPECT_TRUE(podsumowanie.contains(QStringLiteral("Osoby żyjące zapisane bez dat i miejsc: 2")));
+}
+
+// A device that fills up during the export: the export fails (Qt's commit
+// alone reports success for an empty file there) and the message says why in
+// the program's words (Qt itself says "Unknown error"). A small memory file
+// system is mounted for it, which needs the superuser.
+TEST_F(TRodzinaEksportu, PelnyDyskMowiOBrakuMiejsca)
+{
+    QTemporaryDir punkt;
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=32k", "tmpfs", punkt.path()}) != 0)
+        GTEST_SKIP() << "a small file system cannot be mounted here (mount needs the superuser)";
+    struct TOdmontuj {
+        QString Sciezka;
+        ~TOdmontuj() { QProcess::execute("umount", {Sciezka}); }
+    } odmontuj {punkt.path()};
+    // Filled but for a few bytes: the export's file does not fit.
+    {
+        QFile wypelnienie(punkt.filePath("wypelnienie"));
+        ASSERT_TRUE(wypelnienie.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray porcja(1024, 'x');
+        while (wypelnienie.write(porcja) == porcja.size()) { }
+        wypelnienie.close();
+        ASSERT_TRUE(wypelnienie.resize(wypelnienie.size() - 200));
+    }
+    TOpcjeEksportu o;
+    TGedExporter e(db_, o);
+    try {
+        e.Eksportuj(punkt.filePath("rodzina.ged"));
+        ADD_FAILURE() << "the export fitted";
+    } catch (const EKroGedExport& blad) {
+        EXPECT_TRUE(blad.Komunikat().contains("brak miejsca na urządzeniu")) << blad.Komunikat().toStdString();
+        EXPECT_FALSE(blad.Komunikat().contains("Unknown error")) << blad.Komunikat().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(punkt.filePath("rodzina.ged")));
 }
 
 TEST_F(TRodzinaEksportu, NieudanyZapisZostawiaStaryPlik)

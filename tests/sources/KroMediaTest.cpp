@@ -1,5 +1,6 @@
 #include "sources/KroMedia.h"
 #include "app/KroProgram.h"
+#include "core/KroIdRodziny.h"
 #include "sources/KroHash.h"
 #include "tests/RodzinaTestowa.h"
 
@@ -573,12 +574,14 @@ TEST_F(KroMediaPowiazania, UsuniecieZPlikiemPrzenosiDoKosza)
     const qint64 skan = NowyPlik("akt.jpg");
     DodajPowiazanie(db_, skan, "person", jan_, "", "");
     // Without a journal batch the file waits in the family's trash 0.
-    EXPECT_EQ(KoszWpisu(db_, Magazyn(), 0), Magazyn() + "media/kosz/Test/0");
+    const QString kosz = "media/kosz/" + IdRodziny(db_);
+    ASSERT_EQ(kosz.size(), 11 + 36);
+    EXPECT_EQ(KoszWpisu(db_, Magazyn(), 0), Magazyn() + kosz + "/0");
     Zapisz(KoszWpisu(db_, Magazyn(), 0) + "/skany/akt.jpg", "wcześniej usunięty");
     UsunMedium(db_, Magazyn(), skan, true);
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM media"), 0);
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM media_link"), 0);
-    EXPECT_EQ(PlikiMediow(), (QStringList {"media/kosz/Test/0/skany/akt-2.jpg", "media/kosz/Test/0/skany/akt.jpg"}));
+    EXPECT_EQ(PlikiMediow(), (QStringList {kosz + "/0/skany/akt-2.jpg", kosz + "/0/skany/akt.jpg"}));
 
     // Kept on disk without usunPlik; never touched when registered in place outside media/.
     const qint64 zostaje = NowyPlik("b.jpg");
