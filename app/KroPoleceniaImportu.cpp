@@ -4,6 +4,7 @@
 #include "app/KroJezyk.h"
 #include "app/KroMainForm.h"
 #include "app/KroNapisy.h"
+#include "app/KroOkna.h"
 #include "app/KroPoleceniaRodziny.h"
 #include "app/KroProgram.h"
 #include "core/KroDb.h"
@@ -74,35 +75,11 @@ const TNapis rsCofnietyStan(
     "kropoleceniaimportu.rscofnietystan", "Import cofnięty - rodzina wróciła do stanu sprzed niego.");
 const TNapis rsCofniecieBlad("kropoleceniaimportu.rscofniecieblad", "Nie udało się cofnąć importu:%s%s");
 
-const QString kKronikarium = QStringLiteral("Kronikarium");
 const QString kNowaLinia = QStringLiteral("\r\n");
 // The suffix of the copy kept of a family emptied for an import.
 const QString kPrzyrostekImportu = QStringLiteral("przed_importem");
 // The warning lines the final message of an import lists.
 constexpr int kUwagWKomunikacie = 20;
-
-// Message texts keep the CR LF breaks of their catalogue; Qt breaks on LF.
-QString Linie(QString tekst)
-{
-    return tekst.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-QString Komunikat(const std::exception& e)
-{
-    if (const auto* k = dynamic_cast<const EKro*>(&e))
-        return k->Komunikat();
-    return QString::fromLocal8Bit(e.what());
-}
-
-QMessageBox::StandardButton Okno(QWidget* okno, QMessageBox::Icon ikona, const QString& tytul, const QString& tekst,
-    QMessageBox::StandardButtons przyciski = QMessageBox::Ok,
-    QMessageBox::StandardButton domyslny = QMessageBox::NoButton)
-{
-    QMessageBox m(ikona, tytul, Linie(tekst), przyciski, okno);
-    if (domyslny != QMessageBox::NoButton)
-        m.setDefaultButton(domyslny);
-    return QMessageBox::StandardButton(m.exec());
-}
 
 qint64 LiczbaOsob(TKroDb& db)
 {
@@ -164,7 +141,7 @@ bool TPoleceniaImportu::WyborImportu(QString& kopia)
     const qint64 osob = LiczbaOsob(okno_.Db);
     if (osob == 0)
         return true;
-    const auto odpowiedz = Okno(&okno_, QMessageBox::Question, rsImport,
+    const auto odpowiedz = Komunikat(&okno_, QMessageBox::Question, rsImport,
         FormatLiczby(osob, rsBazaZawiera) + kNowaLinia + kNowaLinia + rsImportWybor,
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (odpowiedz == QMessageBox::Yes)
@@ -178,15 +155,15 @@ bool TPoleceniaImportu::WyborImportu(QString& kopia)
         QDir().mkpath(okno_.KatalogKopii());
         kopia = ZrobKopie(okno_.Db, okno_.KatalogKopii(), kPrzyrostekImportu);
     } catch (const std::exception& e) {
-        Okno(&okno_, QMessageBox::Critical, kKronikarium,
-            Formatuj(rsKopiaPrzedImportemBlad, {kNowaLinia, Komunikat(e)}));
+        Komunikat(
+            &okno_, QMessageBox::Critical, rsProgram, Formatuj(rsKopiaPrzedImportemBlad, {kNowaLinia, TekstBledu(e)}));
         return false;
     }
     const QString sciezka = okno_.Db.NazwaPliku();
     okno_.FOsobaId = 0;
     okno_.Db.Zamknij();
     if (!UsunPlikRodziny(sciezka)) {
-        Okno(&okno_, QMessageBox::Critical, kKronikarium, rsUsuniecieStarejBlad);
+        Komunikat(&okno_, QMessageBox::Critical, rsProgram, rsUsuniecieStarejBlad);
         okno_.OtworzRodzine(sciezka);
         kopia.clear();
         return false;
@@ -202,7 +179,7 @@ void TPoleceniaImportu::PrzywrocRodzine(const QString& kopia)
     okno_.FOsobaId = 0;
     okno_.Db.Zamknij();
     if (!UsunPlikRodziny(sciezka) || !QFile::copy(kopia, sciezka)) {
-        Okno(&okno_, QMessageBox::Critical, kKronikarium,
+        Komunikat(&okno_, QMessageBox::Critical, rsProgram,
             Formatuj(rsRodzinaPrzywrocenieBlad, {kNowaLinia, QDir::toNativeSeparators(kopia)}));
         if (QFileInfo::exists(sciezka))
             okno_.OtworzRodzine(sciezka);
@@ -215,161 +192,173 @@ void TPoleceniaImportu::PrzywrocRodzine(const QString& kopia)
 
 void TPoleceniaImportu::MnuImportGedClick()
 {
-    if (!okno_.WymagajRodziny())
-        return;
-    const QString plik = WybierzPlikGed(rsWskazGed);
-    if (plik.isEmpty())
-        return;
-
-    // The file is read before anything is asked or emptied: a file that
-    // cannot be read leaves the family as it was.
-    TGedImporter importer(okno_.Db);
-    try {
-        TKursorCzekania kursor;
-        importer.Wczytaj(plik);
-    } catch (const std::exception& e) {
-        Okno(&okno_, QMessageBox::Critical, kKronikarium,
-            Formatuj(rsImportBlad, {kNowaLinia, Komunikat(e)}) + kNowaLinia + kNowaLinia + rsRodzinaNietknieta);
-        return;
-    }
-    QString kopia;
-    try {
-        if (!okno_.ZapytajOZapisBiografii() || !WyborImportu(kopia))
+    Bezpiecznie(&okno_, [&] {
+        if (!okno_.WymagajRodziny())
             return;
-    } catch (const std::exception& e) {
-        Okno(&okno_, QMessageBox::Critical, kKronikarium, Formatuj(rsImportBlad, {kNowaLinia, Komunikat(e)}));
-        if (!kopia.isEmpty())
-            PrzywrocRodzine(kopia);
-        okno_.OdswiezPoImporcie();
-        return;
-    }
+        const QString plik = WybierzPlikGed(rsWskazGed);
+        if (plik.isEmpty())
+            return;
 
-    QString raport;
-    {
-        TKursorCzekania kursor;
-        qint64 wpis = 0;
+        // The file is read before anything is asked or emptied: a file that
+        // cannot be read leaves the family as it was.
+        TGedImporter importer(okno_.Db);
         try {
-            wpis = ZacznijImport(okno_.Db, riGedcom, Formatuj(rsImportZPliku, {QFileInfo(plik).fileName()}), plik);
-            importer.Importuj();
-            raport = importer.RaportImportu();
-            ZakonczImport(okno_.Db, wpis, raport);
+            TKursorCzekania kursor;
+            importer.Wczytaj(plik);
         } catch (const std::exception& e) {
-            const QString blad = Komunikat(e);
-            if (wpis > 0) {
-                try {
-                    PorzucImport(okno_.Db, wpis);
-                } catch (const std::exception&) {
-                    // The import's own error is the one to tell.
-                }
-            }
-            QString tekst = Formatuj(rsImportBlad, {kNowaLinia, blad}) + kNowaLinia + kNowaLinia;
-            if (kopia.isEmpty()) {
-                tekst += rsRodzinaNietknieta;
-            } else {
-                PrzywrocRodzine(kopia);
-                tekst += Formatuj(rsRodzinaZKopii, {kNowaLinia, QDir::toNativeSeparators(kopia)});
-            }
-            okno_.OdswiezPoImporcie();
-            Okno(&okno_, QMessageBox::Critical, kKronikarium, tekst);
+            Komunikat(&okno_, QMessageBox::Critical, rsProgram,
+                Formatuj(rsImportBlad, {kNowaLinia, TekstBledu(e)}) + kNowaLinia + kNowaLinia + rsRodzinaNietknieta);
             return;
         }
-    }
+        QString kopia;
+        try {
+            if (!okno_.ZapytajOZapisBiografii() || !WyborImportu(kopia))
+                return;
+        } catch (const std::exception& e) {
+            Komunikat(&okno_, QMessageBox::Critical, rsProgram, Formatuj(rsImportBlad, {kNowaLinia, TekstBledu(e)}));
+            if (!kopia.isEmpty())
+                PrzywrocRodzine(kopia);
+            okno_.OdswiezPoImporcie();
+            return;
+        }
 
-    // What of the file has no place in the family: the inventory of the
-    // imported file replaces the one stored last.
-    TZnacznikiPliku spis;
-    TPodsumowanieZnacznikow podsumowanie;
-    try {
-        spis = SpisZnacznikow(&importer.Plik());
-        UzupelnijMapowania(okno_.Db, spis);
-        ZapiszSpisZnacznikow(okno_.Db, spis, plik);
-        podsumowanie = PodsumujZnaczniki(spis, 0);
-    } catch (const std::exception&) {
-        // The import stands; only the compatibility question is left out.
-        spis.clear();
-        podsumowanie = {};
-    }
+        QString raport;
+        {
+            TKursorCzekania kursor;
+            qint64 wpis = 0;
+            try {
+                wpis = ZacznijImport(okno_.Db, riGedcom, Formatuj(rsImportZPliku, {QFileInfo(plik).fileName()}), plik);
+                importer.Importuj();
+                raport = importer.RaportImportu();
+                ZakonczImport(okno_.Db, wpis, raport);
+            } catch (const std::exception& e) {
+                const QString blad = TekstBledu(e);
+                if (wpis > 0) {
+                    try {
+                        PorzucImport(okno_.Db, wpis);
+                    } catch (const std::exception&) {
+                        // The import's own error is the one to tell.
+                    }
+                }
+                QString tekst = Formatuj(rsImportBlad, {kNowaLinia, blad}) + kNowaLinia + kNowaLinia;
+                if (kopia.isEmpty()) {
+                    tekst += rsRodzinaNietknieta;
+                } else {
+                    PrzywrocRodzine(kopia);
+                    tekst += Formatuj(rsRodzinaZKopii, {kNowaLinia, QDir::toNativeSeparators(kopia)});
+                }
+                okno_.OdswiezPoImporcie();
+                Komunikat(&okno_, QMessageBox::Critical, rsProgram, tekst);
+                return;
+            }
+        }
 
-    okno_.OdswiezPoImporcie();
-    Okno(&okno_, QMessageBox::Information, rsImportZakonczony, raport + UwagiDoKomunikatu(importer.Uwagi()));
-    if (podsumowanie.DoDecyzji > 0
-        && Okno(&okno_, QMessageBox::Warning, rsZgodnoscGed,
-               Formatuj(rsNieWeszlo, {podsumowanie.DoDecyzji, podsumowanie.WierszyDoDecyzji}),
-               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-            == QMessageBox::Yes)
-        PokazZgodnosc(okno_.Db, spis, plik, FolderRaportow(), &okno_);
+        // What of the file has no place in the family: the inventory of the
+        // imported file replaces the one stored last.
+        TZnacznikiPliku spis;
+        TPodsumowanieZnacznikow podsumowanie;
+        try {
+            spis = SpisZnacznikow(&importer.Plik());
+            UzupelnijMapowania(okno_.Db, spis);
+            ZapiszSpisZnacznikow(okno_.Db, spis, plik);
+            podsumowanie = PodsumujZnaczniki(spis, 0);
+        } catch (const std::exception&) {
+            // The import stands; only the compatibility question is left out.
+            spis.clear();
+            podsumowanie = {};
+        }
+
+        okno_.OdswiezPoImporcie();
+        Komunikat(&okno_, QMessageBox::Information, rsImportZakonczony, raport + UwagiDoKomunikatu(importer.Uwagi()));
+        if (podsumowanie.DoDecyzji > 0
+            && Komunikat(&okno_, QMessageBox::Warning, rsZgodnoscGed,
+                   Formatuj(rsNieWeszlo, {podsumowanie.DoDecyzji, podsumowanie.WierszyDoDecyzji}),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+                == QMessageBox::Yes)
+            PokazZgodnosc(okno_.Db, spis, plik, FolderRaportow(), &okno_);
+    });
 }
 
 void TPoleceniaImportu::MnuSprawdzGedClick()
 {
-    if (!okno_.WymagajRodziny())
-        return;
-    const QString plik = WybierzPlikGed(rsWskazGedSprawdzenie);
-    if (plik.isEmpty())
-        return;
-    try {
-        SprawdzPlikGed(okno_.Db, plik, FolderRaportow(), &okno_);
-    } catch (const std::exception& e) {
-        Okno(&okno_, QMessageBox::Critical, rsZgodnoscGed, Formatuj(rsWczytanieBlad, {kNowaLinia, Komunikat(e)}));
-    }
+    Bezpiecznie(&okno_, [&] {
+        if (!okno_.WymagajRodziny())
+            return;
+        const QString plik = WybierzPlikGed(rsWskazGedSprawdzenie);
+        if (plik.isEmpty())
+            return;
+        try {
+            SprawdzPlikGed(okno_.Db, plik, FolderRaportow(), &okno_);
+        } catch (const std::exception& e) {
+            Komunikat(
+                &okno_, QMessageBox::Critical, rsZgodnoscGed, Formatuj(rsWczytanieBlad, {kNowaLinia, TekstBledu(e)}));
+        }
+    });
 }
 
 void TPoleceniaImportu::MnuZgodnoscClick()
 {
-    if (!okno_.WymagajRodziny())
-        return;
-    PokazOstatniaZgodnosc(okno_.Db, FolderRaportow(), &okno_);
+    Bezpiecznie(&okno_, [&] {
+        if (!okno_.WymagajRodziny())
+            return;
+        PokazOstatniaZgodnosc(okno_.Db, FolderRaportow(), &okno_);
+    });
 }
 
 void TPoleceniaImportu::MnuCofnijImportClick()
 {
-    if (!okno_.Db.Otwarta()) {
-        Okno(&okno_, QMessageBox::Information, rsCofnijImport, rsOtworzRodzine);
-        return;
-    }
-    try {
-        const qint64 wpis = OstatniImportDoCofniecia(okno_.Db);
-        if (wpis == 0) {
-            Okno(&okno_, QMessageBox::Information, rsCofnijImport, rsNieMaCzegoCofac);
+    Bezpiecznie(&okno_, [&] {
+        if (!okno_.Db.Otwarta()) {
+            Komunikat(&okno_, QMessageBox::Information, rsCofnijImport, rsOtworzRodzine);
             return;
         }
-        if (!okno_.ZapytajOZapisBiografii())
-            return;
-        const TOpisImportu opis = OpiszImport(okno_.Db, wpis);
-        QString tekst = rsCofnacImport + kNowaLinia + kNowaLinia + opis.Etykieta + kNowaLinia
-            + Formatuj(rsKiedy, {opis.Rozpoczeto}) + kNowaLinia + kNowaLinia;
-        const QList<std::pair<qint64, const TNapis*>> liczby
-            = {{opis.NoweOsoby, &rsZniknieOsob}, {opis.NoweZdarzenia, &rsZniknieWydarzen},
-                {opis.NoweZwiazki, &rsZniknieZwiazkow}, {opis.Zmienione, &rsWrociTresc}};
-        for (const auto& [ile, napis] : liczby)
-            if (ile > 0)
-                tekst += Formatuj(*napis, {ile}) + kNowaLinia;
-        tekst += kNowaLinia + rsCofniecieZakres;
-        const bool calaRodzina = opis.NoweOsoby > 0 && LiczbaOsob(okno_.Db) == opis.NoweOsoby;
-        if (calaRodzina)
-            tekst += kNowaLinia + kNowaLinia + rsCalaRodzinaImportem;
-        if (Okno(&okno_, QMessageBox::Warning, rsCofnijImport, tekst, QMessageBox::Yes | QMessageBox::No,
-                QMessageBox::No)
-            != QMessageBox::Yes)
-            return;
-        {
-            TKursorCzekania kursor;
-            QStringList log;
-            CofnijImport(okno_.Db, wpis, &log);
+        try {
+            const qint64 wpis = OstatniImportDoCofniecia(okno_.Db);
+            if (wpis == 0) {
+                Komunikat(&okno_, QMessageBox::Information, rsCofnijImport, rsNieMaCzegoCofac);
+                return;
+            }
+            if (!okno_.ZapytajOZapisBiografii())
+                return;
+            const TOpisImportu opis = OpiszImport(okno_.Db, wpis);
+            QString tekst = rsCofnacImport + kNowaLinia + kNowaLinia + opis.Etykieta + kNowaLinia
+                + Formatuj(rsKiedy, {opis.Rozpoczeto}) + kNowaLinia + kNowaLinia;
+            const QList<std::pair<qint64, const TNapis*>> liczby
+                = {{opis.NoweOsoby, &rsZniknieOsob}, {opis.NoweZdarzenia, &rsZniknieWydarzen},
+                    {opis.NoweZwiazki, &rsZniknieZwiazkow}, {opis.Zmienione, &rsWrociTresc}};
+            for (const auto& [ile, napis] : liczby)
+                if (ile > 0)
+                    tekst += Formatuj(*napis, {ile}) + kNowaLinia;
+            tekst += kNowaLinia + rsCofniecieZakres;
+            const bool calaRodzina = opis.NoweOsoby > 0 && LiczbaOsob(okno_.Db) == opis.NoweOsoby;
+            if (calaRodzina)
+                tekst += kNowaLinia + kNowaLinia + rsCalaRodzinaImportem;
+            if (Komunikat(&okno_, QMessageBox::Warning, rsCofnijImport, tekst, QMessageBox::Yes | QMessageBox::No,
+                    QMessageBox::No)
+                != QMessageBox::Yes)
+                return;
+            {
+                TKursorCzekania kursor;
+                QStringList log;
+                CofnijImport(okno_.Db, wpis, &log);
+            }
+            okno_.OdswiezPoImporcie();
+            Komunikat(&okno_, QMessageBox::Information, rsCofnijImport, calaRodzina ? rsCofnietyPusta : rsCofnietyStan);
+        } catch (const std::exception& e) {
+            okno_.OdswiezPoImporcie();
+            Komunikat(
+                &okno_, QMessageBox::Critical, rsCofnijImport, Formatuj(rsCofniecieBlad, {kNowaLinia, TekstBledu(e)}));
         }
-        okno_.OdswiezPoImporcie();
-        Okno(&okno_, QMessageBox::Information, rsCofnijImport, calaRodzina ? rsCofnietyPusta : rsCofnietyStan);
-    } catch (const std::exception& e) {
-        okno_.OdswiezPoImporcie();
-        Okno(&okno_, QMessageBox::Critical, rsCofnijImport, Formatuj(rsCofniecieBlad, {kNowaLinia, Komunikat(e)}));
-    }
+    });
 }
 
 void TPoleceniaImportu::MnuEksportGedClick()
 {
-    if (!okno_.Db.Otwarta()) {
-        Okno(&okno_, QMessageBox::Information, rsEksportGed, rsOtworzBaze);
-        return;
-    }
-    PokazEksportGed(okno_.Db, KatalogProgramu(), &okno_);
+    Bezpiecznie(&okno_, [&] {
+        if (!okno_.Db.Otwarta()) {
+            Komunikat(&okno_, QMessageBox::Information, rsEksportGed, rsOtworzBaze);
+            return;
+        }
+        PokazEksportGed(okno_.Db, KatalogProgramu(), &okno_);
+    });
 }
