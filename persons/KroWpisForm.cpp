@@ -239,6 +239,9 @@ TFormWpis::TFormWpis(TKroDb* db, int kategoria, const TKroDate& dataUrodzenia, c
     LblUzasadnienie = PanelOceny->LblUzasadnienie;
     MemUzasadnienie = PanelOceny->MemUzasadnienie;
     MemUzasadnienie->setFixedHeight(48);
+    // The note keeps its height: the panel takes no more room than it needs.
+    PanelOceny->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    PanelOceny->UstawOdstep(16);
     BtnOk = new QPushButton(rsZapisz, this);
     BtnOk->setDefault(true);
     BtnOk->setMinimumSize(90, 28);

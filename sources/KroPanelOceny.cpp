@@ -50,13 +50,13 @@ TPanelOceny::TPanelOceny(QWidget* rodzic)
     siatka_ = new QGridLayout(this);
     siatka_->setContentsMargins(0, 0, 0, 0);
     siatka_->setColumnStretch(1, 1);
-    auto* ocena = new QHBoxLayout;
-    ocena->addWidget(CbStatus);
-    ocena->addSpacing(12);
-    ocena->addWidget(ChkPreferowany);
-    ocena->addStretch();
+    ocena_ = new QHBoxLayout;
+    ocena_->addWidget(CbStatus);
+    ocena_->addSpacing(12);
+    ocena_->addWidget(ChkPreferowany);
+    ocena_->addStretch();
     siatka_->addWidget(LblStatus, 0, 0);
-    siatka_->addLayout(ocena, 0, 1);
+    siatka_->addLayout(ocena_, 0, 1);
     siatka_->addWidget(LblUzasadnienie, 1, 0, Qt::AlignTop);
     siatka_->addWidget(MemUzasadnienie, 1, 1);
     siatka_->addWidget(LblRada, 2, 1);
@@ -95,6 +95,14 @@ void TPanelOceny::UstawRade(const QString& tekst)
 {
     LblRada->setText(tekst);
     LblRada->setVisible(!tekst.isEmpty());
+}
+
+void TPanelOceny::UstawOdstep(int piksele)
+{
+    if (QSpacerItem* odstep = ocena_->itemAt(1)->spacerItem()) {
+        odstep->changeSize(piksele, 0);
+        ocena_->invalidate();
+    }
 }
 
 void TPanelOceny::WyrownajZ(QGridLayout* siatka)

@@ -15,6 +15,7 @@
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 
@@ -40,6 +41,8 @@ public:
     // Attributes have no preferred record: the flag is hidden for them.
     void PokazPreferowany(bool widoczny);
     void UstawRade(const QString& tekst);
+    // The gap between the status and the preferred flag (12 by default).
+    void UstawOdstep(int piksele);
     // The panel's label column as wide as the first column of the window's
     // grid (and the grid's at least as wide as the panel's), with the grid's
     // spacing.
@@ -50,4 +53,5 @@ public slots:
 
 private:
     QGridLayout* siatka_;
+    QHBoxLayout* ocena_;
 };
