@@ -100,7 +100,7 @@ QString TekstBiezacegoBledu()
     return TekstBledu(std::current_exception());
 }
 
-bool BezpiecznieZ(QWidget* okno, const std::function<void()>& praca, const QString& tytul, const QString& wzor)
+bool Bezpiecznie(QWidget* okno, const std::function<void()>& praca, const QString& tytul, QMessageBox::Icon ikona)
 {
     QString tekst;
     try {
@@ -111,13 +111,8 @@ bool BezpiecznieZ(QWidget* okno, const std::function<void()>& praca, const QStri
     }
     // The box is shown outside the handler: its own event loop may run
     // other slots.
-    Blad(okno, tytul, wzor.isEmpty() ? tekst : Formatuj(wzor, {tekst}));
+    Komunikat(okno, ikona, tytul, tekst);
     return false;
-}
-
-bool Bezpiecznie(QWidget* okno, const std::function<void()>& praca, const QString& tytul)
-{
-    return BezpiecznieZ(okno, praca, tytul, QString());
 }
 
 QStringList FiltryDialogu(const QString& filtr)

@@ -58,12 +58,12 @@ QString TekstBledu(const std::exception& e);
 QString TekstBledu(std::exception_ptr blad);
 QString TekstBiezacegoBledu();
 
-// Runs a slot's work; whatever it throws is shown in an error box over the
-// window (captioned with the given title, the program's when empty) and goes
-// no further. Whether the work finished without an error.
-bool Bezpiecznie(QWidget* okno, const std::function<void()>& praca, const QString& tytul = QString());
-// The same with the box's text built from the error's text ("%s" formats).
-bool BezpiecznieZ(QWidget* okno, const std::function<void()>& praca, const QString& tytul, const QString& wzor);
+// Runs a slot's work; whatever it throws is shown in a box over the window
+// (captioned with the given title, the program's when empty; an error box
+// unless a save shows its refusals as warnings) and goes no further. Whether
+// the work finished without an error.
+bool Bezpiecznie(QWidget* okno, const std::function<void()>& praca, const QString& tytul = QString(),
+    QMessageBox::Icon ikona = QMessageBox::Critical);
 
 // --- File dialogs ---
 // A filter of the form "label|patterns|label|patterns" (patterns split by

@@ -37,7 +37,7 @@ const QString kWsparcie = QStringLiteral(KRO_STRONA_WSPARCIA);
 
 QString TekstOProgramie()
 {
-    QString tekst = QStringLiteral("Kronikarium 2027\n\n") + Linie(rsOProgramieOpis);
+    QString tekst = rsProgram.Tekst() + QStringLiteral(" 2027\n\n") + Linie(rsOProgramieOpis);
     QString adresy;
     if (!kStrona.isEmpty() && !kKontakt.isEmpty())
         adresy = Formatuj(rsStronaKontakt, {kStrona, kKontakt});

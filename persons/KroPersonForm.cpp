@@ -644,13 +644,10 @@ void TFormOsoba::BtnZwiazekClick()
                     return;
                 zwiazek = zwiazki.at(nr).Id;
             }
-            try {
-                OknaOsoby().EdytujZwiazek(Db, zwiazek, Osoba.Id, this);
-            } catch (const EKro& e) {
-                // The union's window rolled its own save back; what it saved
-                // before still counts, so the entries are read again below.
-                Ostrzezenie(this, rsZwiazki, e.Komunikat());
-            }
+            // The union's window rolled its own save back on an error; what it
+            // saved before still counts, so the entries are read again below.
+            Bezpiecznie(
+                this, [&] { OknaOsoby().EdytujZwiazek(Db, zwiazek, Osoba.Id, this); }, rsZwiazki, QMessageBox::Warning);
             // The union's window saves on its own: its couple events are read
             // again, so that saving the person never writes back their old form.
             TWpisyEdycji swieze;
@@ -683,12 +680,10 @@ void TFormOsoba::BtnZapiszClick()
             o.Plec = CbPlec->currentIndex() >= 0 ? KodPlci() : QStringLiteral("U");
             // Saved here, not after the window closed: a refusal of the store
             // leaves everything the user typed in place to be mended.
-            try {
-                Zapisana = ZapiszOsobeZWpisami(Db, o, Wpisy, Usuniete);
-            } catch (const EKro& e) {
-                Ostrzezenie(this, windowTitle(), e.Komunikat());
+            if (!Bezpiecznie(
+                    this, [&] { Zapisana = ZapiszOsobeZWpisami(Db, o, Wpisy, Usuniete); }, windowTitle(),
+                    QMessageBox::Warning))
                 return;
-            }
             Osoba = o;
             accept();
         },

@@ -309,22 +309,24 @@ void TFormPozycjaSlownika::BtnZapiszClick()
                 p.Adres.Miejscowosc = CbMiejscowosc->currentText().trimmed();
             }
             p.Notatka = MemNotatka->toPlainText();
-            try {
-                WBloku(Db, [&] {
-                    if (ZAdresem)
-                        p.Adres.MiejsceId = ZnajdzLubDodajMiejsce(Db, p.Adres.Miejscowosc);
-                    p.Id = ZapiszPozycjeArchiwum(Db, p);
-                    if (ZAdresem && AdresPusty(p.Adres) && p.Adres.MiejsceId > 0) {
-                        const qint64 idAdresu = DodajAdresMiejscowosci(Db, p.Adres);
-                        Db.WykonajZ(QStringLiteral("UPDATE archive_item SET address_id = ? WHERE id = ?"),
-                            {ParamLiczba(idAdresu), ParamLiczba(p.Id)});
-                    }
-                });
-            } catch (const EKro& e) {
-                // The block is rolled back; the card stays open with the user's input.
-                Ostrzezenie(this, windowTitle(), e.Komunikat());
+            // The block is rolled back on a refusal; the card stays open with
+            // the user's input.
+            if (!Bezpiecznie(
+                    this,
+                    [&] {
+                        WBloku(Db, [&] {
+                            if (ZAdresem)
+                                p.Adres.MiejsceId = ZnajdzLubDodajMiejsce(Db, p.Adres.Miejscowosc);
+                            p.Id = ZapiszPozycjeArchiwum(Db, p);
+                            if (ZAdresem && AdresPusty(p.Adres) && p.Adres.MiejsceId > 0) {
+                                const qint64 idAdresu = DodajAdresMiejscowosci(Db, p.Adres);
+                                Db.WykonajZ(QStringLiteral("UPDATE archive_item SET address_id = ? WHERE id = ?"),
+                                    {ParamLiczba(idAdresu), ParamLiczba(p.Id)});
+                            }
+                        });
+                    },
+                    windowTitle(), QMessageBox::Warning))
                 return;
-            }
             Pozycja = p;
             accept();
         },
@@ -515,12 +517,10 @@ void TFormSlownik::BtnScalClick()
                 != QMessageBox::Yes)
                 return;
             qint32 przepiete = 0;
-            try {
-                przepiete = ScalPozycjeArchiwum(Db, duplikat, cel);
-            } catch (const EKro& e) {
-                Ostrzezenie(this, rsScalanie, e.Komunikat());
+            if (!Bezpiecznie(
+                    this, [&] { przepiete = ScalPozycjeArchiwum(Db, duplikat, cel); }, rsScalanie,
+                    QMessageBox::Warning))
                 return;
-            }
             Wczytaj(cel);
             Informacja(this, rsScalanie, Formatuj(rsScalone, {przepiete}));
         },

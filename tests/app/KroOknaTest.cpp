@@ -85,20 +85,38 @@ TEST(KroOkna, StraznikPokazujeKazdyBladWOknie)
     EXPECT_FALSE(wynik);
     EXPECT_NO_THROW(wynik = Bezpiecznie(&okno, [] { throw 7; }));
     EXPECT_FALSE(wynik);
-    EXPECT_NO_THROW(wynik = BezpiecznieZ(
-                        &okno, [] { throw EKroProby(QStringLiteral("dysk pełny")); }, QString(), "Nie zapisano: %s"));
+    EXPECT_NO_THROW(wynik = Bezpiecznie(
+                        &okno, [] { throw EKroProby(QStringLiteral("dysk pełny")); }, QString(), QMessageBox::Warning));
     EXPECT_FALSE(wynik);
     EXPECT_EQ(odpowiedzi.Tytuly,
         (QStringList {QStringLiteral("Kronikarium"), QStringLiteral("Zapis"), QStringLiteral("Kronikarium"),
             QStringLiteral("Kronikarium")}));
     EXPECT_EQ(odpowiedzi.Teksty,
         (QStringList {QStringLiteral("Pierwsza\nDruga"), QStringLiteral("Błąd w programie: x"),
-            QStringLiteral("Nieznany błąd w programie."), QStringLiteral("Nie zapisano: dysk pełny")}));
+            QStringLiteral("Nieznany błąd w programie."), QStringLiteral("dysk pełny")}));
 
     int ile = 0;
     EXPECT_TRUE(Bezpiecznie(&okno, [&] { ++ile; }));
     EXPECT_EQ(ile, 1);
     EXPECT_EQ(odpowiedzi.Tytuly.size(), 4) << "no box when the work succeeds";
+}
+
+// A save shows its refusals as warnings; every other guard as an error.
+TEST(KroOkna, StraznikZIkona)
+{
+    QWidget okno;
+    QList<QMessageBox::Icon> ikony;
+    const auto zapisz = [&](QWidget* w) {
+        auto* m = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(m, nullptr);
+        ikony << m->icon();
+        m->defaultButton()->click();
+    };
+    TOknaModalne okna({zapisz, zapisz});
+    Bezpiecznie(
+        &okno, [] { throw EKroProby(QStringLiteral("odmowa")); }, QString(), QMessageBox::Warning);
+    Bezpiecznie(&okno, [] { throw EKroProby(QStringLiteral("błąd")); });
+    EXPECT_EQ(ikony, (QList<QMessageBox::Icon> {QMessageBox::Warning, QMessageBox::Critical}));
 }
 
 TEST(KroOkna, KomunikatZOdpowiedziaIPodpisemProgramu)
