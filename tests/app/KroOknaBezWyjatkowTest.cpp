@@ -351,6 +351,18 @@ TEST_P(KroOknaBezWyjatkowTest, OknaOsob)
         EdytujFormyOsoby(&db_, glowna, QStringLiteral("M"), formy);
     }),
         false);
+    // The name-form windows work on the forms in memory; they ask the store
+    // only for suggestions, and not when the family is closed.
+    Sprawdz("forma osoby", Okno([&] {
+        TFormaOsoby glowna;
+        glowna.Imie1 = QStringLiteral("Jan");
+        glowna.Nazwisko = QStringLiteral("Kowalski");
+        TFormaOsoby forma;
+        forma.Jezyk = QStringLiteral("ru");
+        forma.Imie1 = QStringLiteral("Иван");
+        EdytujFormeOsoby(&db_, glowna, QStringLiteral("M"), forma);
+    }),
+        false);
     Sprawdz("slownik imion", Okno([&] { PokazSlownikImion(db_); }), true);
     Sprawdz("forma imienia", Okno([&] {
         TFormaImienia f;
@@ -373,6 +385,8 @@ TEST_P(KroOknaBezWyjatkowTest, OknaSlownikowDziennikaIGedcom)
     // Read-only: the first row is no item, so the commands that write ask
     // for one first.
     Sprawdz("slownik", Okno([&] { PokazSlownik(db_, QStringLiteral("occupation")); }), zamknieta);
+    Sprawdz("karta slownika",
+        Okno([&] { EdytujPozycjeSlownika(db_, QStringLiteral("occupation"), 0, QStringLiteral("bednarz")); }), true);
     Sprawdz("dziennik", Okno([&] { PokazDziennik(db_, 0, QString()); }), zamknieta);
     Sprawdz("eksport", Okno([&] { PokazEksportGed(db_, katalog_.Sciezka("export")); }), zamknieta);
     Sprawdz("mapowanie", Okno([&] {
