@@ -2,6 +2,7 @@
 
 #include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
+#include "app/KroOkna.h"
 #include "app/KroProgram.h"
 #include "core/KroLitery.h"
 
@@ -268,34 +269,44 @@ void TFormPomoc::BrakInstrukcji(const QString& sciezka)
 
 void TFormPomoc::LbRozdzialyClick()
 {
-    const int wiersz = LbRozdzialy->currentRow();
-    if (wiersz < 0 || wiersz >= PoczatkiRozdzialow.size())
-        return;
-    const QTextBlock naglowek = MemoTresc->document()->findBlockByNumber(PoczatkiRozdzialow.at(wiersz));
-    if (!naglowek.isValid())
-        return;
-    // Through the end of the text first: coming from below, the text
-    // scrolls until the heading is the top line of the view.
-    QTextCursor kursor = MemoTresc->textCursor();
-    kursor.movePosition(QTextCursor::End);
-    MemoTresc->setTextCursor(kursor);
-    MemoTresc->ensureCursorVisible();
-    kursor.setPosition(naglowek.position());
-    MemoTresc->setTextCursor(kursor);
-    MemoTresc->ensureCursorVisible();
-    if (MemoTresc->isVisible() && MemoTresc->isEnabled())
-        MemoTresc->setFocus();
+    Bezpiecznie(
+        this,
+        [&] {
+            const int wiersz = LbRozdzialy->currentRow();
+            if (wiersz < 0 || wiersz >= PoczatkiRozdzialow.size())
+                return;
+            const QTextBlock naglowek = MemoTresc->document()->findBlockByNumber(PoczatkiRozdzialow.at(wiersz));
+            if (!naglowek.isValid())
+                return;
+            // Through the end of the text first: coming from below, the text
+            // scrolls until the heading is the top line of the view.
+            QTextCursor kursor = MemoTresc->textCursor();
+            kursor.movePosition(QTextCursor::End);
+            MemoTresc->setTextCursor(kursor);
+            MemoTresc->ensureCursorVisible();
+            kursor.setPosition(naglowek.position());
+            MemoTresc->setTextCursor(kursor);
+            MemoTresc->ensureCursorVisible();
+            if (MemoTresc->isVisible() && MemoTresc->isEnabled())
+                MemoTresc->setFocus();
+        },
+        windowTitle());
 }
 
 void TFormPomoc::BtnPelnaClick()
 {
-    const QString sciezka = SciezkaPelnejInstrukcji();
-    if (QFileInfo::exists(sciezka)) {
-        OtworzAdres(QUrl::fromLocalFile(QFileInfo(sciezka).absoluteFilePath()));
-        return;
-    }
-    QMessageBox::information(this, QStringLiteral("Kronikarium"),
-        QString(rsBrakPelnej) + u'\n' + QDir::toNativeSeparators(sciezka), QMessageBox::Ok);
+    Bezpiecznie(
+        this,
+        [&] {
+            const QString sciezka = SciezkaPelnejInstrukcji();
+            if (QFileInfo::exists(sciezka)) {
+                OtworzAdres(QUrl::fromLocalFile(QFileInfo(sciezka).absoluteFilePath()));
+                return;
+            }
+            Informacja(
+                this, rsProgram, QString(rsBrakPelnej) + u'\n' + QDir::toNativeSeparators(sciezka), QMessageBox::Ok);
+        },
+        windowTitle());
 }
 
 void PokazInstrukcje()

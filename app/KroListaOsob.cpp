@@ -1,6 +1,11 @@
 #include "app/KroListaOsob.h"
 
+#include "app/KroOkna.h"
 #include "core/KroDb.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
 TModelOsob::TModelOsob(TOsobyLista& osoby, TKroDb& db, QObject* rodzic)
     : QAbstractTableModel(rodzic)
@@ -24,8 +29,26 @@ void TModelOsob::UzupelnijBlok(qsizetype i) const
     if (i < 0 || i >= osoby_.size() || osoby_.at(i).DatyWczytane || !db_.Otwarta())
         return;
     const qsizetype od = (i / kBlokDatOsob) * kBlokDatOsob;
+    const qsizetype doWiersza = qMin(od + kBlokDatOsob, osoby_.size()) - 1;
     // The query clamps the last block to the rows there are.
-    UzupelnijDatyOsob(db_, osoby_, od, od + kBlokDatOsob - 1);
+    try {
+        UzupelnijDatyOsob(db_, osoby_, od, doWiersza);
+    } catch (...) {
+        // The view asks while it paints: the block stays without dates (and
+        // is not asked for again), and the error is shown once the painting
+        // is over.
+        for (qsizetype w = od; w <= doWiersza; ++w)
+            osoby_[w].DatyWczytane = true;
+        const QString tekst = TekstBiezacegoBledu();
+        QPointer<QWidget> okno = qobject_cast<QWidget*>(QObject::parent());
+        if (!bladWidoczny_) {
+            bladWidoczny_ = true;
+            QTimer::singleShot(0, this, [this, okno, tekst] {
+                Blad(okno, QString(), tekst);
+                bladWidoczny_ = false;
+            });
+        }
+    }
     ++zapytaniaDat_;
 }
 

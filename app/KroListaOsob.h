@@ -41,4 +41,6 @@ private:
     TKroDb& db_;
     QStringList tytuly_;
     mutable int zapytaniaDat_ = 0;
+    // An error box about the dates is waiting or shown.
+    mutable bool bladWidoczny_ = false;
 };

@@ -6,6 +6,7 @@
 #include "app/KroKlawiaturaForm.h"
 #include "app/KroListaOsob.h"
 #include "app/KroNapisy.h"
+#include "app/KroOkna.h"
 #include "app/KroPoleceniaImportu.h"
 #include "app/KroPoleceniaPomocy.h"
 #include "app/KroPoleceniaRodziny.h"
@@ -263,34 +264,12 @@ const TNapis rsMnuZdjOznacz("kromainform.rsmnuzdjoznacz", "&Oznacz kolejną osob
 const TNapis rsMnuZdjOpis("kromainform.rsmnuzdjopis", "Opis &zdjęcia...");
 const TNapis rsMnuZdjOdepnij("kromainform.rsmnuzdjodepnij", "O&depnij zdjęcie od tej osoby");
 
-const QString kKronikarium = QStringLiteral("Kronikarium");
-// Message texts keep the CR LF breaks of their catalogue; Qt breaks on LF.
-QString Linie(QString tekst)
-{
-    return tekst.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
 const QString kNowaLinia = QStringLiteral("\n");
 
 TZrodloRocznic& ZrodloRocznic()
 {
     static TZrodloRocznic zrodlo;
     return zrodlo;
-}
-
-QPushButton* Przycisk(const QString& nazwa, const QString& tekst, int szer, int wys, QWidget* rodzic)
-{
-    auto* b = new QPushButton(tekst, rodzic);
-    b->setObjectName(nazwa);
-    b->setMinimumSize(szer, wys);
-    return b;
-}
-
-QLabel* Szary(const QString& nazwa, const QString& tekst, QWidget* rodzic)
-{
-    auto* l = new QLabel(tekst, rodzic);
-    l->setObjectName(nazwa);
-    l->setStyleSheet(QStringLiteral("color: gray;"));
-    return l;
 }
 
 QWidget* Panel(const QString& nazwa, QWidget* rodzic)
@@ -388,7 +367,7 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
     LblRocznice = new QLabel(PanelRocznice);
     LblRocznice->setObjectName(QStringLiteral("LblRocznice"));
     LblRocznice->setForegroundRole(QPalette::ToolTipText);
-    BtnRocznice = Przycisk(QStringLiteral("BtnRocznice"), rsKalendarium, 124, 22, PanelRocznice);
+    BtnRocznice = Przycisk(rsKalendarium, PanelRocznice, 124, 22, QStringLiteral("BtnRocznice"));
     BtnRocznice->setEnabled(false);
     rocznice->addWidget(LblRocznice, 1);
     rocznice->addWidget(BtnRocznice);
@@ -499,8 +478,8 @@ void TFormGlowne::ZbudujKarte(QWidget* rodzic)
     LblPodtytul = new QLabel(PanelNaglowek);
     LblPodtytul->setObjectName(QStringLiteral("LblPodtytul"));
     LblPodtytul->setMinimumWidth(1);
-    BtnEdytujOsobe = Przycisk(QStringLiteral("BtnEdytujOsobe"), rsEdytujOsobe, 90, 25, PanelNaglowek);
-    BtnDna = Przycisk(QStringLiteral("BtnDna"), rsDnaPrzycisk, 70, 25, PanelNaglowek);
+    BtnEdytujOsobe = Przycisk(rsEdytujOsobe, PanelNaglowek, 90, 25, QStringLiteral("BtnEdytujOsobe"));
+    BtnDna = Przycisk(rsDnaPrzycisk, PanelNaglowek, 70, 25, QStringLiteral("BtnDna"));
     BtnEdytujOsobe->hide();
     BtnDna->hide();
     gora->addWidget(LblOsoba);
@@ -532,11 +511,11 @@ void TFormGlowne::ZbudujKarte(QWidget* rodzic)
     TvRodzina->setHeaderHidden(true);
     TvRodzina->setToolTip(rsHintRodzina);
     TvRodzina->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    BtnZwiazekDodaj = Przycisk(QStringLiteral("BtnZwiazekDodaj"), rsZwiazekDodaj, 130, 27, TabRodzina);
-    BtnZwiazekZmien = Przycisk(QStringLiteral("BtnZwiazekZmien"), rsZwiazekZmien, 130, 27, TabRodzina);
-    BtnZwiazekUsun = Przycisk(QStringLiteral("BtnZwiazekUsun"), rsZwiazekUsun, 130, 27, TabRodzina);
-    BtnRodzinaDziecko = Przycisk(QStringLiteral("BtnRodzinaDziecko"), rsRodzinaDziecko, 130, 27, TabRodzina);
-    BtnRodzinaOdlacz = Przycisk(QStringLiteral("BtnRodzinaOdlacz"), rsRodzinaOdlacz, 130, 27, TabRodzina);
+    BtnZwiazekDodaj = Przycisk(rsZwiazekDodaj, TabRodzina, 130, 27, QStringLiteral("BtnZwiazekDodaj"));
+    BtnZwiazekZmien = Przycisk(rsZwiazekZmien, TabRodzina, 130, 27, QStringLiteral("BtnZwiazekZmien"));
+    BtnZwiazekUsun = Przycisk(rsZwiazekUsun, TabRodzina, 130, 27, QStringLiteral("BtnZwiazekUsun"));
+    BtnRodzinaDziecko = Przycisk(rsRodzinaDziecko, TabRodzina, 130, 27, QStringLiteral("BtnRodzinaDziecko"));
+    BtnRodzinaOdlacz = Przycisk(rsRodzinaOdlacz, TabRodzina, 130, 27, QStringLiteral("BtnRodzinaOdlacz"));
     TabRodzina->layout()->addWidget(TvRodzina);
     TabRodzina->layout()->addWidget(PanelPrzyciskow(QStringLiteral("PanelRodzina"), 44,
         {BtnZwiazekDodaj, BtnZwiazekZmien, BtnZwiazekUsun, BtnRodzinaDziecko, BtnRodzinaOdlacz}, TabRodzina));
@@ -549,11 +528,11 @@ void TFormGlowne::ZbudujKarte(QWidget* rodzic)
     auto* uz = new QVBoxLayout(panelZdarzenia);
     uz->setContentsMargins(8, 6, 8, 4);
     auto* rzad = new QHBoxLayout;
-    BtnZrodlaZdarzenia = Przycisk(QStringLiteral("BtnZrodlaZdarzenia"), rsZrodlaZdarzenia, 200, 28, panelZdarzenia);
+    BtnZrodlaZdarzenia = Przycisk(rsZrodlaZdarzenia, panelZdarzenia, 200, 28, QStringLiteral("BtnZrodlaZdarzenia"));
     BtnZrodlaZdarzenia->setToolTip(rsHintZrodla);
-    BtnDowodZdarzenia = Przycisk(QStringLiteral("BtnDowodZdarzenia"), rsDowodZdarzenia, 160, 28, panelZdarzenia);
+    BtnDowodZdarzenia = Przycisk(rsDowodZdarzenia, panelZdarzenia, 160, 28, QStringLiteral("BtnDowodZdarzenia"));
     BtnDowodZdarzenia->setToolTip(rsHintDowod);
-    BtnDokZdarzenia = Przycisk(QStringLiteral("BtnDokZdarzenia"), rsZrodlaZdarzenia, 200, 28, panelZdarzenia);
+    BtnDokZdarzenia = Przycisk(rsZrodlaZdarzenia, panelZdarzenia, 200, 28, QStringLiteral("BtnDokZdarzenia"));
     BtnDokZdarzenia->hide();
     rzad->addWidget(BtnZrodlaZdarzenia);
     rzad->addWidget(BtnDowodZdarzenia);
@@ -562,7 +541,7 @@ void TFormGlowne::ZbudujKarte(QWidget* rodzic)
     auto* rzad2 = new QHBoxLayout;
     LblUdokumentowanie = new QLabel(panelZdarzenia);
     LblUdokumentowanie->setObjectName(QStringLiteral("LblUdokumentowanie"));
-    LblDokPodpowiedz = Szary(QStringLiteral("LblDokPodpowiedz"), rsDokPodpowiedz, panelZdarzenia);
+    LblDokPodpowiedz = Szary(rsDokPodpowiedz, panelZdarzenia, QStringLiteral("LblDokPodpowiedz"));
     // Both lines give way to a narrow card rather than widen it: the
     // summary is cut, the explanation wraps.
     LblUdokumentowanie->setMinimumWidth(1);
@@ -575,16 +554,16 @@ void TFormGlowne::ZbudujKarte(QWidget* rodzic)
 
     TabDokumenty = strona(QStringLiteral("TabDokumenty"), rsTabDokumenty);
     SbDokumenty = Kafelki(QStringLiteral("SbDokumenty"), TabDokumenty);
-    BtnDokOsoby = Przycisk(QStringLiteral("BtnDokOsoby"), rsDokOsoby, 220, 28, TabDokumenty);
-    LblDokPodpis = Szary(QStringLiteral("LblDokPodpis"), rsDokPodpis, TabDokumenty);
+    BtnDokOsoby = Przycisk(rsDokOsoby, TabDokumenty, 220, 28, QStringLiteral("BtnDokOsoby"));
+    LblDokPodpis = Szary(rsDokPodpis, TabDokumenty, QStringLiteral("LblDokPodpis"));
     TabDokumenty->layout()->addWidget(SbDokumenty);
     TabDokumenty->layout()->addWidget(
         PanelPrzyciskow(QStringLiteral("PanelDokumenty"), 44, {BtnDokOsoby, LblDokPodpis}, TabDokumenty));
 
     TabZdjecia = strona(QStringLiteral("TabZdjecia"), rsTabZdjecia);
     SbZdjecia = Kafelki(QStringLiteral("SbZdjecia"), TabZdjecia);
-    BtnZdjeciaOpisy = Przycisk(QStringLiteral("BtnZdjeciaOpisy"), rsZdjeciaOpisy, 220, 28, TabZdjecia);
-    LblZdjPodpis = Szary(QStringLiteral("LblZdjPodpis"), rsZdjPodpis, TabZdjecia);
+    BtnZdjeciaOpisy = Przycisk(rsZdjeciaOpisy, TabZdjecia, 220, 28, QStringLiteral("BtnZdjeciaOpisy"));
+    LblZdjPodpis = Szary(rsZdjPodpis, TabZdjecia, QStringLiteral("LblZdjPodpis"));
     TabZdjecia->layout()->addWidget(SbZdjecia);
     TabZdjecia->layout()->addWidget(
         PanelPrzyciskow(QStringLiteral("PanelZdjecia"), 44, {BtnZdjeciaOpisy, LblZdjPodpis}, TabZdjecia));
@@ -620,11 +599,11 @@ void TFormGlowne::ZbudujKarte(QWidget* rodzic)
     us->addWidget(LblBioSkrocona);
     us->addWidget(MemBioSkrocona, 1);
     ub->addWidget(panelSkrot);
-    BtnBioGeneruj = Przycisk(QStringLiteral("BtnBioGeneruj"), rsBioGeneruj, 150, 26, TabBiografia);
-    BtnBioZapisz = Przycisk(QStringLiteral("BtnBioZapisz"), rsBioZapisz, 90, 26, TabBiografia);
-    BtnBioKopiuj = Przycisk(QStringLiteral("BtnBioKopiuj"), rsBioKopiuj, 90, 26, TabBiografia);
-    BtnBioPdf = Przycisk(QStringLiteral("BtnBioPdf"), rsBioPdf, 90, 26, TabBiografia);
-    LblBioStan = Szary(QStringLiteral("LblBioStan"), QString(), TabBiografia);
+    BtnBioGeneruj = Przycisk(rsBioGeneruj, TabBiografia, 150, 26, QStringLiteral("BtnBioGeneruj"));
+    BtnBioZapisz = Przycisk(rsBioZapisz, TabBiografia, 90, 26, QStringLiteral("BtnBioZapisz"));
+    BtnBioKopiuj = Przycisk(rsBioKopiuj, TabBiografia, 90, 26, QStringLiteral("BtnBioKopiuj"));
+    BtnBioPdf = Przycisk(rsBioPdf, TabBiografia, 90, 26, QStringLiteral("BtnBioPdf"));
+    LblBioStan = Szary(QString(), TabBiografia, QStringLiteral("LblBioStan"));
     ub->addWidget(PanelPrzyciskow(QStringLiteral("PanelBioDol"), 50,
         {BtnBioGeneruj, BtnBioZapisz, BtnBioKopiuj, BtnBioPdf, LblBioStan}, TabBiografia));
 
@@ -633,10 +612,10 @@ void TFormGlowne::ZbudujKarte(QWidget* rodzic)
     LvPlanyOsoby->setObjectName(QStringLiteral("LvPlanyOsoby"));
     LvPlanyOsoby->setRootIsDecorated(false);
     LvPlanyOsoby->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    BtnPlanDodaj = Przycisk(QStringLiteral("BtnPlanDodaj"), rsPlanDodaj, 90, 26, TabPlany);
-    BtnPlanEdytuj = Przycisk(QStringLiteral("BtnPlanEdytuj"), rsPlanEdytuj, 90, 26, TabPlany);
-    BtnPlanUsun = Przycisk(QStringLiteral("BtnPlanUsun"), rsPlanUsun, 90, 26, TabPlany);
-    BtnPlanGotowe = Przycisk(QStringLiteral("BtnPlanGotowe"), rsPlanGotowe, 120, 26, TabPlany);
+    BtnPlanDodaj = Przycisk(rsPlanDodaj, TabPlany, 90, 26, QStringLiteral("BtnPlanDodaj"));
+    BtnPlanEdytuj = Przycisk(rsPlanEdytuj, TabPlany, 90, 26, QStringLiteral("BtnPlanEdytuj"));
+    BtnPlanUsun = Przycisk(rsPlanUsun, TabPlany, 90, 26, QStringLiteral("BtnPlanUsun"));
+    BtnPlanGotowe = Przycisk(rsPlanGotowe, TabPlany, 120, 26, QStringLiteral("BtnPlanGotowe"));
     TabPlany->layout()->addWidget(LvPlanyOsoby);
     TabPlany->layout()->addWidget(PanelPrzyciskow(
         QStringLiteral("PanelPlany"), 48, {BtnPlanDodaj, BtnPlanEdytuj, BtnPlanUsun, BtnPlanGotowe}, TabPlany));
@@ -920,8 +899,8 @@ void TFormGlowne::OtworzRodzine(const QString& sciezka)
     TPytaniaOtwarcia pytania;
     pytania.KatalogKopii = KatalogKopii();
     pytania.ZgodaNaPodniesienie = [this](int wersja, int wymagana) {
-        return QMessageBox::question(this, kKronikarium, Linie(Formatuj(rsBazaStarsza, {wersja, wymagana})),
-                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        return Pytanie(this, rsProgram, Formatuj(rsBazaStarsza, {wersja, wymagana}), QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::Yes)
             == QMessageBox::Yes;
     };
     pytania.WCzekaniu = [](const std::function<void()>& praca) {
@@ -963,7 +942,7 @@ void TFormGlowne::PokazPodniesienie(const TAktualizacja& wynik)
         tekst += kNowaLinia + kNowaLinia + QString(rsZmianyWierszy) + kNowaLinia + wynik.Proba.ZmianyWierszy;
     if (!wynik.Dziennik.isEmpty())
         tekst += kNowaLinia + kNowaLinia + wynik.Dziennik;
-    QMessageBox::information(this, kKronikarium, tekst);
+    Informacja(this, rsProgram, tekst);
 }
 
 bool TFormGlowne::OstrzezenieChmury(const QString& usluga, const QString& pelna)
@@ -1040,7 +1019,7 @@ bool TFormGlowne::WymagajRodziny()
 {
     if (Db.Otwarta())
         return true;
-    QMessageBox::warning(this, kKronikarium, rsOtworzRodzine);
+    Ostrzezenie(this, rsProgram, rsOtworzRodzine);
     return false;
 }
 
@@ -1065,17 +1044,17 @@ void TFormGlowne::FormShow()
         if (!QFileInfo::exists(sciezka))
             ZalozRodzine(sciezka);
         OtworzRodzine(sciezka);
-    } catch (const EKro& e) {
-        QMessageBox::critical(this, kKronikarium, Formatuj(rsBladOtwarcia, {kNowaLinia, e.Komunikat()}));
-    } catch (const std::exception& e) {
-        QMessageBox::critical(
-            this, kKronikarium, Formatuj(rsBladOtwarcia, {kNowaLinia, QString::fromLocal8Bit(e.what())}));
+    } catch (...) {
+        Blad(this, rsProgram, Formatuj(rsBladOtwarcia, {kNowaLinia, TekstBiezacegoBledu()}));
     }
 }
 
 void TFormGlowne::closeEvent(QCloseEvent* e)
 {
-    if (!ZapytajOZapisBiografii()) {
+    // A question that fails is shown and does not hold the window open.
+    bool zamknij = true;
+    Bezpiecznie(this, [&] { zamknij = ZapytajOZapisBiografii(); });
+    if (!zamknij) {
         e->ignore();
         return;
     }
@@ -1094,7 +1073,7 @@ void TFormGlowne::MnuKoniecClick()
 
 void TFormGlowne::MnuEkranPowitalnyClick()
 {
-    PokazPowitanie();
+    Bezpiecznie(this, [&] { PokazPowitanie(); });
 }
 
 void TFormGlowne::OdswiezPoImporcie()
@@ -1112,21 +1091,23 @@ void TFormGlowne::OdswiezPoImporcie()
 
 void TFormGlowne::MnuDziennikClick()
 {
-    if (!Db.Otwarta()) {
-        QMessageBox::information(this, rsDziennikZmian, rsOtworzRodzine);
-        return;
-    }
-    if (!ZapytajOZapisBiografii())
-        return;
-    const QString opis = FOsobaId > 0 ? LblOsoba->text() : QString();
-    if (PokazDziennik(Db, FOsobaId, opis, this))
-        // An entry was undone there: its persons may have changed or gone.
-        OdswiezPoImporcie();
+    Bezpiecznie(this, [&] {
+        if (!Db.Otwarta()) {
+            Informacja(this, rsDziennikZmian, rsOtworzRodzine);
+            return;
+        }
+        if (!ZapytajOZapisBiografii())
+            return;
+        const QString opis = FOsobaId > 0 ? LblOsoba->text() : QString();
+        if (PokazDziennik(Db, FOsobaId, opis, this))
+            // An entry was undone there: its persons may have changed or gone.
+            OdswiezPoImporcie();
+    });
 }
 
 void TFormGlowne::MnuKlawiaturyClick()
 {
-    WybierzAlfabety(this);
+    Bezpiecznie(this, [&] { WybierzAlfabety(this); });
 }
 
 void TFormGlowne::ZbudujMenuJezykow()
@@ -1162,36 +1143,38 @@ void TFormGlowne::ZbudujMenuJezykow()
 
 void TFormGlowne::MnuJezykClick(QAction* pozycja)
 {
-    const QString kod = pozycja->data().toString();
-    const QString ustawiony = CzytajUstawienie(QString::fromLatin1(UstJezyk), QStringLiteral("pl"));
-    if (kod == ustawiony) {
+    Bezpiecznie(this, [&] {
+        const QString kod = pozycja->data().toString();
+        const QString ustawiony = CzytajUstawienie(QString::fromLatin1(UstJezyk), QStringLiteral("pl"));
+        if (kod == ustawiony) {
+            pozycja->setChecked(true);
+            return;
+        }
+        ZapiszUstawienie(QString::fromLatin1(UstJezyk), kod);
+        // Read back from the settings file itself: the default file may hold the
+        // same code and hide a write that failed.
+        if (CzytajZapisaneUstawienie(QString::fromLatin1(UstJezyk)) != kod) {
+            Blad(this, rsProgram, rsJezykBezZapisu);
+            // The tick goes back to the language still in the setting.
+            for (QAction* a : FMnuJezyk->actions())
+                if (a->data().toString() == ustawiony)
+                    a->setChecked(true);
+            return;
+        }
         pozycja->setChecked(true);
-        return;
-    }
-    ZapiszUstawienie(QString::fromLatin1(UstJezyk), kod);
-    // Read back from the settings file itself: the default file may hold the
-    // same code and hide a write that failed.
-    if (CzytajZapisaneUstawienie(QString::fromLatin1(UstJezyk)) != kod) {
-        QMessageBox::critical(this, kKronikarium, rsJezykBezZapisu);
-        // The tick goes back to the language still in the setting.
-        for (QAction* a : FMnuJezyk->actions())
-            if (a->data().toString() == ustawiony)
-                a->setChecked(true);
-        return;
-    }
-    pozycja->setChecked(true);
-    const QString zWiersza = JezykZWierszaPolecen();
-    const QString wybrany = Formatuj(rsJezykPoRestarcie, {NazwaJezykaProgramu(kod)});
-    if (!zWiersza.isEmpty())
-        ZapytajORestart(
-            wybrany + QStringLiteral("\r\n\r\n") + Formatuj(rsJezykZWierszaPolecen, {NazwaJezykaProgramu(zWiersza)}));
-    else if (kod != JezykNapisow())
-        ZapytajORestart(wybrany);
+        const QString zWiersza = JezykZWierszaPolecen();
+        const QString wybrany = Formatuj(rsJezykPoRestarcie, {NazwaJezykaProgramu(kod)});
+        if (!zWiersza.isEmpty())
+            ZapytajORestart(wybrany + QStringLiteral("\r\n\r\n")
+                + Formatuj(rsJezykZWierszaPolecen, {NazwaJezykaProgramu(zWiersza)}));
+        else if (kod != JezykNapisow())
+            ZapytajORestart(wybrany);
+    });
 }
 
 void TFormGlowne::ZapytajORestart(const QString& tekst)
 {
-    QMessageBox okno(QMessageBox::Information, kKronikarium, Linie(tekst), QMessageBox::NoButton, this);
+    QMessageBox okno(QMessageBox::Information, rsProgram, Linie(tekst), QMessageBox::NoButton, this);
     okno.setObjectName(QStringLiteral("PytanieORestart"));
     QPushButton* teraz = okno.addButton(rsUruchomPonownie, QMessageBox::AcceptRole);
     teraz->setObjectName(QStringLiteral("BtnUruchomPonownie"));
@@ -1210,16 +1193,6 @@ void TFormGlowne::ZapytajORestart(const QString& tekst)
 // --- The person list ---
 
 namespace {
-// Runs a command; an error of ours is shown in a box over the window.
-template <class TPolecenie> void ZBledem(QWidget* okno, TPolecenie&& polecenie)
-{
-    try {
-        polecenie();
-    } catch (const EKro& e) {
-        QMessageBox::critical(okno, kKronikarium, e.Komunikat());
-    }
-}
-
 // The class of an exception as its name in the source.
 QString NazwaKlasy(const std::exception& e)
 {
@@ -1229,12 +1202,6 @@ QString NazwaKlasy(const std::exception& e)
     return QString::fromLatin1(stan == 0 && czytelna ? czytelna.get() : surowa);
 }
 
-QString KomunikatBledu(const std::exception& e)
-{
-    if (const auto* k = dynamic_cast<const EKro*>(&e))
-        return k->Komunikat();
-    return QString::fromLocal8Bit(e.what());
-}
 } // namespace
 
 void TFormGlowne::PolaczListeIKarte()
@@ -1311,11 +1278,7 @@ void TFormGlowne::OdswiezListe()
 
 void TFormGlowne::EdtSzukajChange()
 {
-    try {
-        OdswiezListe();
-    } catch (const EKro& e) {
-        QMessageBox::critical(this, kKronikarium, e.Komunikat());
-    }
+    Bezpiecznie(this, [this] { OdswiezListe(); });
 }
 
 void TFormGlowne::LvOsobySelectItem()
@@ -1326,11 +1289,7 @@ void TFormGlowne::LvOsobySelectItem()
     const int i = wybrane.first().row();
     if (i < 0 || i >= FOsoby.size())
         return;
-    try {
-        PokazOsobe(FOsoby.at(i).Id);
-    } catch (const EKro& e) {
-        QMessageBox::critical(this, kKronikarium, e.Komunikat());
-    }
+    Bezpiecznie(this, [&] { PokazOsobe(FOsoby.at(i).Id); });
 }
 
 void TFormGlowne::LvOsobyDblClick()
@@ -1371,10 +1330,9 @@ void TFormGlowne::OdswiezPoZmianie(qint64 id)
 
 void TFormGlowne::MnuNowaClick()
 {
-    // Errors of the store and the windows are shown; the window goes on.
-    ZBledem(this, [&] {
+    Bezpiecznie(this, [&] {
         if (!Db.Otwarta()) {
-            QMessageBox::warning(this, kKronikarium, rsOtworzBaze);
+            Ostrzezenie(this, rsProgram, rsOtworzBaze);
             return;
         }
         if (!EdytorOsoby())
@@ -1388,10 +1346,9 @@ void TFormGlowne::MnuNowaClick()
 
 void TFormGlowne::MnuEdytujClick()
 {
-    // Errors of the store and the windows are shown; the window goes on.
-    ZBledem(this, [&] {
+    Bezpiecznie(this, [&] {
         if (FOsobaId <= 0) {
-            QMessageBox::information(this, kKronikarium, rsZaznaczOsobe);
+            Informacja(this, rsProgram, rsZaznaczOsobe);
             return;
         }
         if (!EdytorOsoby())
@@ -1404,10 +1361,9 @@ void TFormGlowne::MnuEdytujClick()
 
 void TFormGlowne::MnuUsunClick()
 {
-    // Errors of the store and the windows are shown; the window goes on.
-    ZBledem(this, [&] {
+    Bezpiecznie(this, [&] {
         if (FOsobaId <= 0 || !Db.Otwarta()) {
-            QMessageBox::information(this, kKronikarium, rsZaznaczOsobe);
+            Informacja(this, rsProgram, rsZaznaczOsobe);
             return;
         }
         const qint64 id = FOsobaId;
@@ -1419,7 +1375,8 @@ void TFormGlowne::MnuUsunClick()
         QString tekst = Formatuj(rsUsunacOsobe, {karta.Nazwa, id});
         if (zwiazkow > 0)
             tekst += kNowaLinia + kNowaLinia + FormatLiczbyZ(zwiazkow, rsOsobaWZwiazkach, {zwiazkow});
-        QMessageBox pytanie(QMessageBox::Warning, rsUsuniecieOsoby, tekst, QMessageBox::Yes | QMessageBox::No, this);
+        QMessageBox pytanie(
+            QMessageBox::Warning, rsUsuniecieOsoby, Linie(tekst), QMessageBox::Yes | QMessageBox::No, this);
         pytanie.setObjectName(QStringLiteral("PytanieOUsuniecie"));
         pytanie.setDefaultButton(QMessageBox::No);
         if (pytanie.exec() != QMessageBox::Yes)
@@ -1482,7 +1439,7 @@ void TFormGlowne::PokazOsobe(qint64 id)
     WczytajZakladke(rsTabRodzina, &TFormGlowne::WypelnijRodzine, id);
     WczytajZakladke(rsTabSzczegoly, &TFormGlowne::WypelnijSzczegoly, id);
     if (!FAwarieZakladek.isEmpty())
-        QMessageBox::critical(this, kKronikarium, Linie(Formatuj(rsAwariePaneli, {FAwarieZakladek})));
+        Blad(this, rsProgram, Linie(Formatuj(rsAwariePaneli, {FAwarieZakladek})));
 }
 
 void TFormGlowne::WczytajZakladke(const QString& zakladka, void (TFormGlowne::*wczytaj)(qint64), qint64 id)
@@ -1493,7 +1450,7 @@ void TFormGlowne::WczytajZakladke(const QString& zakladka, void (TFormGlowne::*w
         if (!FAwarieZakladek.isEmpty())
             FAwarieZakladek += kNowaLinia;
         FAwarieZakladek += QStringLiteral("  - ") + zakladka + QStringLiteral(": ") + NazwaKlasy(e)
-            + QStringLiteral(": ") + KomunikatBledu(e);
+            + QStringLiteral(": ") + TekstBledu(e);
     }
 }
 
@@ -1547,12 +1504,12 @@ bool TFormGlowne::WybraneZdarzenie(int& indeks, QString& opis)
         return false;
     indeks = SgZdarzenia->currentRow();
     if (indeks < 0 || indeks >= FZdarzenia.size()) {
-        QMessageBox::information(this, kKronikarium, rsWskazZdarzenie);
+        Informacja(this, rsProgram, rsWskazZdarzenie);
         return false;
     }
     const TZdarzenieWiersz& w = FZdarzenia.at(indeks);
     if (w.Id <= 0) {
-        QMessageBox::information(this, kKronikarium, rsNieZdarzenie);
+        Informacja(this, rsProgram, rsNieZdarzenie);
         return false;
     }
     opis = LblOsoba->text() + QStringLiteral("  -  ") + (w.Nazwa + QLatin1Char(' ') + w.Data).trimmed();
@@ -1563,8 +1520,7 @@ bool TFormGlowne::WybraneZdarzenie(int& indeks, QString& opis)
 
 void TFormGlowne::BtnZrodlaZdarzeniaClick()
 {
-    // Errors of the store and the windows are shown; the window goes on.
-    ZBledem(this, [&] {
+    Bezpiecznie(this, [&] {
         int indeks = -1;
         QString opis;
         if (!WybraneZdarzenie(indeks, opis) || !FOknoCytowan)
@@ -1578,8 +1534,7 @@ void TFormGlowne::BtnZrodlaZdarzeniaClick()
 
 void TFormGlowne::BtnDowodZdarzeniaClick()
 {
-    // Errors of the store and the windows are shown; the window goes on.
-    ZBledem(this, [&] {
+    Bezpiecznie(this, [&] {
         int indeks = -1;
         QString opis;
         if (!WybraneZdarzenie(indeks, opis) || !FOknoDowodu)
@@ -1593,10 +1548,12 @@ void TFormGlowne::BtnDowodZdarzeniaClick()
 
 void TFormGlowne::SgZdarzeniaDblClick(int, int kolumna)
 {
-    if (kolumna == 6)
-        BtnDowodZdarzeniaClick();
-    else
-        BtnZrodlaZdarzeniaClick();
+    Bezpiecznie(this, [&] {
+        if (kolumna == 6)
+            BtnDowodZdarzeniaClick();
+        else
+            BtnZrodlaZdarzeniaClick();
+    });
 }
 
 // --- The family tree ---
@@ -1611,7 +1568,7 @@ bool TFormGlowne::TvRodzinaMouseDown(QMouseEvent* e)
     if (osoba != 0 && wezel == TvRodzina->currentItem() && wezel->isSelected()) {
         // The tree is rebuilt for the relative: the press ends here.
         FKliknietyWezel = nullptr;
-        ZBledem(this, [&] { PrzejdzDoOsoby(osoba); });
+        Bezpiecznie(this, [&] { PrzejdzDoOsoby(osoba); });
         return true;
     }
     return false;
@@ -1619,8 +1576,7 @@ bool TFormGlowne::TvRodzinaMouseDown(QMouseEvent* e)
 
 void TFormGlowne::TvRodzinaClick()
 {
-    // Errors of the store and the windows are shown; the window goes on.
-    ZBledem(this, [&] {
+    Bezpiecznie(this, [&] {
         QTreeWidgetItem* wezel = FKliknietyWezel;
         FKliknietyWezel = nullptr;
         if (!wezel || wezel != FWezelNieznaniRodzice || FOsobaId <= 0 || !FOknaRodziny.Rodzice)
@@ -1633,11 +1589,13 @@ void TFormGlowne::TvRodzinaClick()
 
 void TFormGlowne::TvRodzinaDblClick()
 {
-    const qint64 osoba = OsobaWezla(TvRodzina->currentItem());
-    // After the tree's own handling of the click: going there rebuilds it.
-    if (osoba != 0)
-        QMetaObject::invokeMethod(
-            this, [this, osoba] { ZBledem(this, [&] { PrzejdzDoOsoby(osoba); }); }, Qt::QueuedConnection);
+    Bezpiecznie(this, [&] {
+        const qint64 osoba = OsobaWezla(TvRodzina->currentItem());
+        // After the tree's own handling of the click: going there rebuilds it.
+        if (osoba != 0)
+            QMetaObject::invokeMethod(
+                this, [this, osoba] { Bezpiecznie(this, [&] { PrzejdzDoOsoby(osoba); }); }, Qt::QueuedConnection);
+    });
 }
 
 // --- The family's commands ---
@@ -1681,10 +1639,9 @@ qint64 TFormGlowne::WybraneDzieckoId() const
 
 void TFormGlowne::BtnZwiazekDodajClick()
 {
-    // Errors of the store and the windows are shown; the window goes on.
-    ZBledem(this, [&] {
+    Bezpiecznie(this, [&] {
         if (FOsobaId <= 0) {
-            QMessageBox::information(this, rsZwiazki, rsZaznaczOsobe);
+            Informacja(this, rsZwiazki, rsZaznaczOsobe);
             return;
         }
         const qint64 osoba = FOsobaId;
@@ -1695,11 +1652,10 @@ void TFormGlowne::BtnZwiazekDodajClick()
 
 void TFormGlowne::BtnZwiazekZmienClick()
 {
-    // Errors of the store and the windows are shown; the window goes on.
-    ZBledem(this, [&] {
+    Bezpiecznie(this, [&] {
         const qint64 zwiazek = WybranyZwiazekId();
         if (zwiazek <= 0) {
-            QMessageBox::information(this, rsZwiazki, rsZwiazekDoZmiany);
+            Informacja(this, rsZwiazki, rsZwiazekDoZmiany);
             return;
         }
         const qint64 osoba = FOsobaId;
@@ -1710,11 +1666,10 @@ void TFormGlowne::BtnZwiazekZmienClick()
 
 void TFormGlowne::BtnZwiazekUsunClick()
 {
-    // Errors of the store and the windows are shown; the window goes on.
-    ZBledem(this, [&] {
+    Bezpiecznie(this, [&] {
         const int k = WybranyZwiazekIndeks();
         if (k < 0) {
-            QMessageBox::information(this, rsZwiazki, rsZwiazekDoUsuniecia);
+            Informacja(this, rsZwiazki, rsZwiazekDoUsuniecia);
             return;
         }
         const TZwiazekInfo z = FZwiazki.at(k);
@@ -1732,39 +1687,36 @@ void TFormGlowne::BtnZwiazekUsunClick()
 
 void TFormGlowne::BtnRodzinaDzieckoClick()
 {
-    const int k = WybranyZwiazekIndeks();
-    if (k < 0) {
-        QMessageBox::information(this, rsDzieci, rsZwiazekDlaDziecka);
-        return;
-    }
-    const qint64 osoba = FOsobaId;
-    const qint64 zwiazek = FZwiazki.at(k).Id;
-    const qint64 partner = FZwiazki.at(k).PartnerId;
-    const QString nazwisko = NazwiskoDlaDziecka(Db, osoba, partner);
-    const qint64 dziecko = FOknaRodziny.WybierzOsobe(Db, rsDzieckoWskaz, osoba, nazwisko, rwDziecko, this);
-    if (dziecko <= 0)
-        return;
-    try {
-        DodajDzieckoWTransakcji(Db, zwiazek, dziecko);
-    } catch (const EKro& e) {
-        QMessageBox::critical(this, rsDzieci, e.Komunikat());
-    }
-    OdswiezPoZmianie(osoba);
+    Bezpiecznie(this, [&] {
+        const int k = WybranyZwiazekIndeks();
+        if (k < 0) {
+            Informacja(this, rsDzieci, rsZwiazekDlaDziecka);
+            return;
+        }
+        const qint64 osoba = FOsobaId;
+        const qint64 zwiazek = FZwiazki.at(k).Id;
+        const qint64 partner = FZwiazki.at(k).PartnerId;
+        const QString nazwisko = NazwiskoDlaDziecka(Db, osoba, partner);
+        const qint64 dziecko = FOknaRodziny.WybierzOsobe(Db, rsDzieckoWskaz, osoba, nazwisko, rwDziecko, this);
+        if (dziecko <= 0)
+            return;
+        Bezpiecznie(
+            this, [&] { DodajDzieckoWTransakcji(Db, zwiazek, dziecko); }, rsDzieci);
+        OdswiezPoZmianie(osoba);
+    });
 }
 
 void TFormGlowne::BtnRodzinaOdlaczClick()
 {
-    // Errors of the store and the windows are shown; the window goes on.
-    ZBledem(this, [&] {
+    Bezpiecznie(this, [&] {
         const qint64 zwiazek = WybranyZwiazekId();
         const qint64 dziecko = WybraneDzieckoId();
         if (zwiazek <= 0 || dziecko <= 0) {
-            QMessageBox::information(this, rsDzieci, rsDzieckoDoOdlaczenia);
+            Informacja(this, rsDzieci, rsDzieckoDoOdlaczenia);
             return;
         }
         const QString tekst = Linie(Formatuj(rsOdlaczycDziecko, {KartaOsoby(Db, dziecko).Nazwa}));
-        if (QMessageBox::question(this, rsDzieci, tekst, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            != QMessageBox::Yes)
+        if (Pytanie(this, rsDzieci, tekst, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return;
         const qint64 osoba = FOsobaId;
         OdlaczDziecko(Db, zwiazek, dziecko);

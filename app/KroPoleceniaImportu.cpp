@@ -4,6 +4,7 @@
 #include "app/KroJezyk.h"
 #include "app/KroMainForm.h"
 #include "app/KroNapisy.h"
+#include "app/KroOkna.h"
 #include "app/KroPoleceniaRodziny.h"
 #include "app/KroProgram.h"
 #include "core/KroDb.h"
@@ -67,33 +68,9 @@ const TNapis rsCofnietyStan(
     "kropoleceniaimportu.rscofnietystan", "Import cofnięty - rodzina wróciła do stanu sprzed niego.");
 const TNapis rsCofniecieBlad("kropoleceniaimportu.rscofniecieblad", "Nie udało się cofnąć importu:%s%s");
 
-const QString kKronikarium = QStringLiteral("Kronikarium");
 const QString kNowaLinia = QStringLiteral("\r\n");
 // The warning lines the final message of an import lists.
 constexpr int kUwagWKomunikacie = 20;
-
-// Message texts keep the CR LF breaks of their catalogue; Qt breaks on LF.
-QString Linie(QString tekst)
-{
-    return tekst.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-QString Komunikat(const std::exception& e)
-{
-    if (const auto* k = dynamic_cast<const EKro*>(&e))
-        return k->Komunikat();
-    return QString::fromLocal8Bit(e.what());
-}
-
-QMessageBox::StandardButton Okno(QWidget* okno, QMessageBox::Icon ikona, const QString& tytul, const QString& tekst,
-    QMessageBox::StandardButtons przyciski = QMessageBox::Ok,
-    QMessageBox::StandardButton domyslny = QMessageBox::NoButton)
-{
-    QMessageBox m(ikona, tytul, Linie(tekst), przyciski, okno);
-    if (domyslny != QMessageBox::NoButton)
-        m.setDefaultButton(domyslny);
-    return QMessageBox::StandardButton(m.exec());
-}
 
 qint64 LiczbaOsob(TKroDb& db)
 {
@@ -152,7 +129,7 @@ QString TPoleceniaImportu::WybierzPlikGed(const QString& tytul)
 
 TWyborImportu TPoleceniaImportu::WyborImportu(qint64 osob)
 {
-    const auto odpowiedz = Okno(&okno_, QMessageBox::Question, rsImport,
+    const auto odpowiedz = Komunikat(&okno_, QMessageBox::Question, rsImport,
         FormatLiczby(osob, rsBazaZawiera) + kNowaLinia + kNowaLinia + rsImportWybor,
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (odpowiedz == QMessageBox::Yes)
@@ -162,129 +139,141 @@ TWyborImportu TPoleceniaImportu::WyborImportu(qint64 osob)
 
 void TPoleceniaImportu::MnuImportGedClick()
 {
-    if (!okno_.WymagajRodziny())
-        return;
-    const QString plik = WybierzPlikGed(rsWskazGed);
-    if (plik.isEmpty())
-        return;
+    Bezpiecznie(&okno_, [&] {
+        if (!okno_.WymagajRodziny())
+            return;
+        const QString plik = WybierzPlikGed(rsWskazGed);
+        if (plik.isEmpty())
+            return;
 
-    TPytaniaImportuGed pytania;
-    pytania.KatalogKopii = okno_.KatalogKopii();
-    pytania.Skrypt = SciezkaProgramu(QStringLiteral("db/schema.sql"));
-    pytania.PrzedZmiana = [this] { return okno_.ZapytajOZapisBiografii(); };
-    pytania.Wybor = [this](qint64 osob) { return WyborImportu(osob); };
-    pytania.WCzekaniu = [](const std::function<void()>& praca) {
-        TKursorCzekania kursor;
-        praca();
-    };
-    pytania.OtworzRodzine = [this](const QString& sciezka) {
-        okno_.FOsobaId = 0;
-        okno_.OtworzRodzine(sciezka);
-    };
-    TWynikImportuGed wynik;
-    try {
-        wynik = ImportujGedDoRodziny(okno_.Db, plik, pytania);
-    } catch (const EKroGedDoRodziny& e) {
-        QString tekst;
-        if (e.Faza() == fiKopia) {
-            tekst = Formatuj(rsKopiaPrzedImportemBlad, {kNowaLinia, e.Komunikat()});
-        } else if (e.Faza() == fiOtwarcie) {
-            tekst = Formatuj(rsNowaNieOtwarta, {kNowaLinia, e.Komunikat()});
-        } else {
-            tekst = Formatuj(rsImportBlad, {kNowaLinia, e.Komunikat()}) + kNowaLinia + kNowaLinia + rsRodzinaNietknieta;
-        }
-        if (e.Faza() != fiWczytanie && e.Faza() != fiKopia)
+        TPytaniaImportuGed pytania;
+        pytania.KatalogKopii = okno_.KatalogKopii();
+        pytania.Skrypt = SciezkaProgramu(QStringLiteral("db/schema.sql"));
+        pytania.PrzedZmiana = [this] { return okno_.ZapytajOZapisBiografii(); };
+        pytania.Wybor = [this](qint64 osob) { return WyborImportu(osob); };
+        pytania.WCzekaniu = [](const std::function<void()>& praca) {
+            TKursorCzekania kursor;
+            praca();
+        };
+        pytania.OtworzRodzine = [this](const QString& sciezka) {
+            okno_.FOsobaId = 0;
+            okno_.OtworzRodzine(sciezka);
+        };
+        TWynikImportuGed wynik;
+        try {
+            wynik = ImportujGedDoRodziny(okno_.Db, plik, pytania);
+        } catch (const EKroGedDoRodziny& e) {
+            QString tekst;
+            if (e.Faza() == fiKopia) {
+                tekst = Formatuj(rsKopiaPrzedImportemBlad, {kNowaLinia, e.Komunikat()});
+            } else if (e.Faza() == fiOtwarcie) {
+                tekst = Formatuj(rsNowaNieOtwarta, {kNowaLinia, e.Komunikat()});
+            } else {
+                tekst = Formatuj(rsImportBlad, {kNowaLinia, e.Komunikat()}) + kNowaLinia + kNowaLinia + rsRodzinaNietknieta;
+            }
+            if (e.Faza() != fiWczytanie && e.Faza() != fiKopia)
+                okno_.OdswiezPoImporcie();
+            Komunikat(&okno_, QMessageBox::Critical, rsProgram, tekst);
+            return;
+        } catch (const std::exception& e) {
             okno_.OdswiezPoImporcie();
-        Okno(&okno_, QMessageBox::Critical, kKronikarium, tekst);
-        return;
-    } catch (const std::exception& e) {
-        okno_.OdswiezPoImporcie();
-        Okno(&okno_, QMessageBox::Critical, kKronikarium, Formatuj(rsImportBlad, {kNowaLinia, Komunikat(e)}));
-        return;
-    }
-    if (!wynik.Zaimportowano)
-        return;
+            Komunikat(&okno_, QMessageBox::Critical, rsProgram, Formatuj(rsImportBlad, {kNowaLinia, TekstBledu(e)}));
+            return;
+        }
+        if (!wynik.Zaimportowano)
+            return;
 
-    okno_.OdswiezPoImporcie();
-    Okno(&okno_, QMessageBox::Information, rsImportZakonczony, wynik.Raport + UwagiDoKomunikatu(wynik.Uwagi));
-    if (wynik.Podsumowanie.DoDecyzji > 0
-        && Okno(&okno_, QMessageBox::Warning, rsZgodnoscGed,
-               Formatuj(rsNieWeszlo, {wynik.Podsumowanie.DoDecyzji, wynik.Podsumowanie.WierszyDoDecyzji}),
-               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-            == QMessageBox::Yes)
-        PokazZgodnosc(okno_.Db, wynik.Spis, plik, FolderRaportow(), &okno_);
+        okno_.OdswiezPoImporcie();
+        Komunikat(&okno_, QMessageBox::Information, rsImportZakonczony, wynik.Raport + UwagiDoKomunikatu(wynik.Uwagi));
+        if (wynik.Podsumowanie.DoDecyzji > 0
+            && Komunikat(&okno_, QMessageBox::Warning, rsZgodnoscGed,
+                   Formatuj(rsNieWeszlo, {wynik.Podsumowanie.DoDecyzji, wynik.Podsumowanie.WierszyDoDecyzji}),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+                == QMessageBox::Yes)
+            PokazZgodnosc(okno_.Db, wynik.Spis, plik, FolderRaportow(), &okno_);
+    });
 }
 
 void TPoleceniaImportu::MnuSprawdzGedClick()
 {
-    if (!okno_.WymagajRodziny())
-        return;
-    const QString plik = WybierzPlikGed(rsWskazGedSprawdzenie);
-    if (plik.isEmpty())
-        return;
-    try {
-        SprawdzPlikGed(okno_.Db, plik, FolderRaportow(), &okno_);
-    } catch (const std::exception& e) {
-        Okno(&okno_, QMessageBox::Critical, rsZgodnoscGed, Formatuj(rsWczytanieBlad, {kNowaLinia, Komunikat(e)}));
-    }
+    Bezpiecznie(&okno_, [&] {
+        if (!okno_.WymagajRodziny())
+            return;
+        const QString plik = WybierzPlikGed(rsWskazGedSprawdzenie);
+        if (plik.isEmpty())
+            return;
+        try {
+            SprawdzPlikGed(okno_.Db, plik, FolderRaportow(), &okno_);
+        } catch (const std::exception& e) {
+            Komunikat(
+                &okno_, QMessageBox::Critical, rsZgodnoscGed, Formatuj(rsWczytanieBlad, {kNowaLinia, TekstBledu(e)}));
+        }
+    });
 }
 
 void TPoleceniaImportu::MnuZgodnoscClick()
 {
-    if (!okno_.WymagajRodziny())
-        return;
-    PokazOstatniaZgodnosc(okno_.Db, FolderRaportow(), &okno_);
+    Bezpiecznie(&okno_, [&] {
+        if (!okno_.WymagajRodziny())
+            return;
+        PokazOstatniaZgodnosc(okno_.Db, FolderRaportow(), &okno_);
+    });
 }
 
 void TPoleceniaImportu::MnuCofnijImportClick()
 {
-    if (!okno_.Db.Otwarta()) {
-        Okno(&okno_, QMessageBox::Information, rsCofnijImport, rsOtworzRodzine);
-        return;
-    }
-    try {
-        const qint64 wpis = OstatniImportDoCofniecia(okno_.Db);
-        if (wpis == 0) {
-            Okno(&okno_, QMessageBox::Information, rsCofnijImport, rsNieMaCzegoCofac);
+    Bezpiecznie(&okno_, [&] {
+        if (!okno_.Db.Otwarta()) {
+            Komunikat(&okno_, QMessageBox::Information, rsCofnijImport, rsOtworzRodzine);
             return;
         }
-        if (!okno_.ZapytajOZapisBiografii())
-            return;
-        const TOpisImportu opis = OpiszImport(okno_.Db, wpis);
-        QString tekst = rsCofnacImport + kNowaLinia + kNowaLinia + opis.Etykieta + kNowaLinia
-            + Formatuj(rsKiedy, {opis.Rozpoczeto}) + kNowaLinia + kNowaLinia;
-        const QList<std::pair<qint64, const TNapis*>> liczby
-            = {{opis.NoweOsoby, &rsZniknieOsob}, {opis.NoweZdarzenia, &rsZniknieWydarzen},
-                {opis.NoweZwiazki, &rsZniknieZwiazkow}, {opis.Zmienione, &rsWrociTresc}};
-        for (const auto& [ile, napis] : liczby)
-            if (ile > 0)
-                tekst += Formatuj(*napis, {ile}) + kNowaLinia;
-        tekst += kNowaLinia + rsCofniecieZakres;
-        const bool calaRodzina = opis.NoweOsoby > 0 && LiczbaOsob(okno_.Db) == opis.NoweOsoby;
-        if (calaRodzina)
-            tekst += kNowaLinia + kNowaLinia + rsCalaRodzinaImportem;
-        if (Okno(&okno_, QMessageBox::Warning, rsCofnijImport, tekst, QMessageBox::Yes | QMessageBox::No,
-                QMessageBox::No)
-            != QMessageBox::Yes)
-            return;
-        {
-            TKursorCzekania kursor;
-            QStringList log;
-            CofnijImport(okno_.Db, wpis, &log);
+        try {
+            const qint64 wpis = OstatniImportDoCofniecia(okno_.Db);
+            if (wpis == 0) {
+                Komunikat(&okno_, QMessageBox::Information, rsCofnijImport, rsNieMaCzegoCofac);
+                return;
+            }
+            if (!okno_.ZapytajOZapisBiografii())
+                return;
+            const TOpisImportu opis = OpiszImport(okno_.Db, wpis);
+            QString tekst = rsCofnacImport + kNowaLinia + kNowaLinia + opis.Etykieta + kNowaLinia
+                + Formatuj(rsKiedy, {opis.Rozpoczeto}) + kNowaLinia + kNowaLinia;
+            const QList<std::pair<qint64, const TNapis*>> liczby
+                = {{opis.NoweOsoby, &rsZniknieOsob}, {opis.NoweZdarzenia, &rsZniknieWydarzen},
+                    {opis.NoweZwiazki, &rsZniknieZwiazkow}, {opis.Zmienione, &rsWrociTresc}};
+            for (const auto& [ile, napis] : liczby)
+                if (ile > 0)
+                    tekst += Formatuj(*napis, {ile}) + kNowaLinia;
+            tekst += kNowaLinia + rsCofniecieZakres;
+            const bool calaRodzina = opis.NoweOsoby > 0 && LiczbaOsob(okno_.Db) == opis.NoweOsoby;
+            if (calaRodzina)
+                tekst += kNowaLinia + kNowaLinia + rsCalaRodzinaImportem;
+            if (Komunikat(&okno_, QMessageBox::Warning, rsCofnijImport, tekst, QMessageBox::Yes | QMessageBox::No,
+                    QMessageBox::No)
+                != QMessageBox::Yes)
+                return;
+            {
+                TKursorCzekania kursor;
+                QStringList log;
+                CofnijImport(okno_.Db, wpis, &log);
+            }
+            okno_.OdswiezPoImporcie();
+            Komunikat(&okno_, QMessageBox::Information, rsCofnijImport, calaRodzina ? rsCofnietyPusta : rsCofnietyStan);
+        } catch (const std::exception& e) {
+            okno_.OdswiezPoImporcie();
+            Komunikat(
+                &okno_, QMessageBox::Critical, rsCofnijImport, Formatuj(rsCofniecieBlad, {kNowaLinia, TekstBledu(e)}));
         }
-        okno_.OdswiezPoImporcie();
-        Okno(&okno_, QMessageBox::Information, rsCofnijImport, calaRodzina ? rsCofnietyPusta : rsCofnietyStan);
-    } catch (const std::exception& e) {
-        okno_.OdswiezPoImporcie();
-        Okno(&okno_, QMessageBox::Critical, rsCofnijImport, Formatuj(rsCofniecieBlad, {kNowaLinia, Komunikat(e)}));
-    }
+    });
 }
 
 void TPoleceniaImportu::MnuEksportGedClick()
 {
-    if (!okno_.Db.Otwarta()) {
-        Okno(&okno_, QMessageBox::Information, rsEksportGed, rsOtworzBaze);
-        return;
-    }
-    PokazEksportGed(okno_.Db, KatalogProgramu(), &okno_);
+    Bezpiecznie(&okno_, [&] {
+        if (!okno_.Db.Otwarta()) {
+            Komunikat(&okno_, QMessageBox::Information, rsEksportGed, rsOtworzBaze);
+            return;
+        }
+        PokazEksportGed(okno_.Db, KatalogProgramu(), &okno_);
+    });
 }

@@ -3,6 +3,7 @@
 #include "app/KroHelpForm.h"
 #include "app/KroMainForm.h"
 #include "app/KroNapisy.h"
+#include "app/KroOkna.h"
 
 #include <QAction>
 #include <QMessageBox>
@@ -32,16 +33,11 @@ const TNapis rsKawa("kropoleceniapomocy.rskawa", "Postaw autorowi kawę");
 const QString kStrona = QStringLiteral(KRO_STRONA_PROGRAMU);
 const QString kKontakt = QStringLiteral(KRO_KONTAKT);
 const QString kWsparcie = QStringLiteral(KRO_STRONA_WSPARCIA);
-
-QString Linie(QString tekst)
-{
-    return tekst.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
 } // namespace
 
 QString TekstOProgramie()
 {
-    QString tekst = QStringLiteral("Kronikarium 2027\n\n") + Linie(rsOProgramieOpis);
+    QString tekst = rsProgram.Tekst() + QStringLiteral(" 2027\n\n") + Linie(rsOProgramieOpis);
     QString adresy;
     if (!kStrona.isEmpty() && !kKontakt.isEmpty())
         adresy = Formatuj(rsStronaKontakt, {kStrona, kKontakt});
@@ -73,7 +69,7 @@ TPoleceniaPomocy::TPoleceniaPomocy(TFormGlowne* okno)
 
 void TPoleceniaPomocy::MnuInstrukcjaClick()
 {
-    PokazInstrukcje();
+    Bezpiecznie(&okno_, [&] { PokazInstrukcje(); });
 }
 
 void TPoleceniaPomocy::MnuOProgramieClick()

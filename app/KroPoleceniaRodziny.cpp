@@ -3,6 +3,7 @@
 #include "app/KroCzekanie.h"
 #include "app/KroMainForm.h"
 #include "app/KroNapisy.h"
+#include "app/KroOkna.h"
 #include "app/KroProgram.h"
 #include "app/KroUstawienia.h"
 #include "core/KroDb.h"
@@ -70,7 +71,6 @@ const TNapis rsKopiaNiezgodna(
     "kropoleceniarodziny.rskopianiezgodna", "Kopia pliku %s różni się od niego po zapisie, więc została usunięta.");
 const TNapis rsKopiaNieZapisana("kropoleceniarodziny.rskopianiezapisana", "Nie udało się zapisać kopii pliku %s: %s");
 
-const QString kKronikarium = QStringLiteral("Kronikarium");
 const QString kNowaLinia = QStringLiteral("\n");
 // The suffix of the copy kept of a file that a new family replaces.
 const QString kPrzyrostekZastapionej = QStringLiteral("przed_nowa_rodzina");
@@ -79,32 +79,6 @@ TZapisRodziny& ZapisRodziny()
 {
     static TZapisRodziny zapis;
     return zapis;
-}
-
-// Message texts keep the CR LF breaks of their catalogue; Qt breaks on LF.
-QString Linie(QString tekst)
-{
-    return tekst.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-QString Komunikat(const std::exception& e)
-{
-    if (const auto* k = dynamic_cast<const EKro*>(&e))
-        return k->Komunikat();
-    return QString::fromLocal8Bit(e.what());
-}
-
-void Pokaz(QWidget* okno, QMessageBox::Icon ikona, const QString& tytul, const QString& tekst)
-{
-    QMessageBox m(ikona, tytul, Linie(tekst), QMessageBox::Ok, okno);
-    m.exec();
-}
-
-bool Pytanie(QWidget* okno, QMessageBox::Icon ikona, const QString& tytul, const QString& tekst)
-{
-    QMessageBox m(ikona, tytul, Linie(tekst), QMessageBox::Yes | QMessageBox::No, okno);
-    m.setDefaultButton(QMessageBox::Yes);
-    return m.exec() == QMessageBox::Yes;
 }
 
 // The window's file dialog for one command; the chosen path, empty on cancel.
@@ -187,24 +161,6 @@ bool PrzeniesPlik(const QString& z, const QString& na)
 }
 } // namespace
 
-QStringList FiltryDialogu(const QString& filtr)
-{
-    const QStringList czesci = filtr.split(u'|');
-    QStringList wynik;
-    for (qsizetype i = 0; i + 1 < czesci.size(); i += 2) {
-        QString etykieta = czesci.at(i).trimmed();
-        const qsizetype nawias = etykieta.lastIndexOf(u'(');
-        if (nawias > 0 && etykieta.endsWith(u')'))
-            etykieta = etykieta.left(nawias).trimmed();
-        QStringList wzory = czesci.at(i + 1).split(u';', Qt::SkipEmptyParts);
-        for (QString& w : wzory)
-            if (w.trimmed() == u"*.*")
-                w = QStringLiteral("*");
-        wynik << etykieta + QStringLiteral(" (") + wzory.join(u' ') + u')';
-    }
-    return wynik;
-}
-
 void UstawZapisRodziny(const TZapisRodziny& zapis)
 {
     ZapisRodziny() = zapis;
@@ -263,209 +219,229 @@ void TPoleceniaRodziny::OtworzPonownie(const QString& sciezka)
     try {
         okno_.OtworzRodzine(sciezka);
     } catch (const std::exception& e) {
-        Pokaz(&okno_, QMessageBox::Critical, kKronikarium, Formatuj(rsOtwarcieRodzinyBlad, {kNowaLinia, Komunikat(e)}));
+        Komunikat(
+            &okno_, QMessageBox::Critical, rsProgram, Formatuj(rsOtwarcieRodzinyBlad, {kNowaLinia, TekstBledu(e)}));
     }
 }
 
 void TPoleceniaRodziny::MnuNowaBazaClick()
 {
-    const QString wybrany = WybierzPlik(okno_, true, rsNowaRodzina, rsFiltrRodziny,
-        QStringLiteral("genealogia_nowa.db"), KatalogProgramu() + QStringLiteral("db"));
-    if (wybrany.isEmpty())
-        return;
-    QString sciezka = wybrany;
-    if (QFileInfo(sciezka).suffix().isEmpty())
-        sciezka += QStringLiteral(".db");
-    const QString zapamietana = okno_.Db.Otwarta() ? okno_.Db.NazwaPliku() : QString();
+    Bezpiecznie(&okno_, [&] {
+        const QString wybrany = WybierzPlik(okno_, true, rsNowaRodzina, rsFiltrRodziny,
+            QStringLiteral("genealogia_nowa.db"), KatalogProgramu() + QStringLiteral("db"));
+        if (wybrany.isEmpty())
+            return;
+        QString sciezka = wybrany;
+        if (QFileInfo(sciezka).suffix().isEmpty())
+            sciezka += QStringLiteral(".db");
+        const QString zapamietana = okno_.Db.Otwarta() ? okno_.Db.NazwaPliku() : QString();
 
-    QString kopia;
-    if (QFileInfo::exists(sciezka)) {
-        if (!Pytanie(&okno_, QMessageBox::Warning, rsNowaRodzina,
-                Formatuj(rsPlikIstnieje, {QFileInfo(sciezka).fileName(), kNowaLinia, kNowaLinia})))
-            return;
-        if (!okno_.ZapytajOZapisBiografii())
-            return;
-        // The file goes only once a verified copy of it lies in Backup/.
-        const bool otwarta = !zapamietana.isEmpty() && TenSamPlik(sciezka, zapamietana);
-        try {
-            TKursorCzekania kursor;
-            kopia = otwarta ? ZrobKopie(okno_.Db, okno_.KatalogKopii(), kPrzyrostekZastapionej)
-                            : KopiaPliku(sciezka, okno_.KatalogKopii(), kPrzyrostekZastapionej);
-        } catch (const std::exception& e) {
-            Pokaz(&okno_, QMessageBox::Critical, kKronikarium, Formatuj(rsKopiaIstnBlad, {kNowaLinia, Komunikat(e)}));
+        QString kopia;
+        if (QFileInfo::exists(sciezka)) {
+            if (!PytanieTakNie(&okno_, rsNowaRodzina,
+                    Formatuj(rsPlikIstnieje, {QFileInfo(sciezka).fileName(), kNowaLinia, kNowaLinia}),
+                    QMessageBox::Warning))
+                return;
+            if (!okno_.ZapytajOZapisBiografii())
+                return;
+            // The file goes only once a verified copy of it lies in Backup/.
+            const bool otwarta = !zapamietana.isEmpty() && TenSamPlik(sciezka, zapamietana);
+            try {
+                TKursorCzekania kursor;
+                kopia = otwarta ? ZrobKopie(okno_.Db, okno_.KatalogKopii(), kPrzyrostekZastapionej)
+                                : KopiaPliku(sciezka, okno_.KatalogKopii(), kPrzyrostekZastapionej);
+            } catch (const std::exception& e) {
+                Komunikat(
+                    &okno_, QMessageBox::Critical, rsProgram, Formatuj(rsKopiaIstnBlad, {kNowaLinia, TekstBledu(e)}));
+                return;
+            }
+            if (otwarta)
+                okno_.Db.Zamknij();
+            if (!UsunPlikRodziny(sciezka)) {
+                Komunikat(&okno_, QMessageBox::Critical, rsProgram, rsUsuniecieIstnBlad);
+                OtworzPonownie(zapamietana);
+                return;
+            }
+        } else if (!okno_.ZapytajOZapisBiografii()) {
             return;
         }
-        if (otwarta)
-            okno_.Db.Zamknij();
-        if (!UsunPlikRodziny(sciezka)) {
-            Pokaz(&okno_, QMessageBox::Critical, kKronikarium, rsUsuniecieIstnBlad);
+
+        try {
+            okno_.ZalozRodzine(sciezka);
+            okno_.OtworzRodzine(sciezka);
+        } catch (const std::exception& e) {
+            Komunikat(
+                &okno_, QMessageBox::Critical, rsProgram, Formatuj(rsUtworzenieBlad, {kNowaLinia, TekstBledu(e)}));
             OtworzPonownie(zapamietana);
             return;
         }
-    } else if (!okno_.ZapytajOZapisBiografii()) {
-        return;
-    }
-
-    try {
-        okno_.ZalozRodzine(sciezka);
-        okno_.OtworzRodzine(sciezka);
-    } catch (const std::exception& e) {
-        Pokaz(&okno_, QMessageBox::Critical, kKronikarium, Formatuj(rsUtworzenieBlad, {kNowaLinia, Komunikat(e)}));
-        OtworzPonownie(zapamietana);
-        return;
-    }
-    QString tekst = Formatuj(
-        rsUtworzonoRodzine, {kNowaLinia, QDir::toNativeSeparators(okno_.Db.NazwaPliku()), kNowaLinia, kNowaLinia});
-    if (!kopia.isEmpty())
-        tekst += kNowaLinia + kNowaLinia + Formatuj(rsKopiaPoprzedniego, {kNowaLinia, QDir::toNativeSeparators(kopia)});
-    Pokaz(&okno_, QMessageBox::Information, kKronikarium, tekst);
+        QString tekst = Formatuj(
+            rsUtworzonoRodzine, {kNowaLinia, QDir::toNativeSeparators(okno_.Db.NazwaPliku()), kNowaLinia, kNowaLinia});
+        if (!kopia.isEmpty())
+            tekst += kNowaLinia + kNowaLinia
+                + Formatuj(rsKopiaPoprzedniego, {kNowaLinia, QDir::toNativeSeparators(kopia)});
+        Komunikat(&okno_, QMessageBox::Information, rsProgram, tekst);
+    });
 }
 
 void TPoleceniaRodziny::MnuOtworzClick()
 {
-    const QString sciezka = WybierzPlik(
-        okno_, false, rsWybierzPlikRodziny, rsFiltrRodziny, QString(), KatalogProgramu() + QStringLiteral("db"));
-    if (sciezka.isEmpty() || !okno_.ZapytajOZapisBiografii())
-        return;
-    try {
-        // A file gone since the dialog is not made anew as an empty one.
-        if (!QFileInfo::exists(sciezka))
-            throw EKroPoleceniaRodziny(Formatuj(rsBrakPlikuRodziny, {QDir::toNativeSeparators(sciezka)}));
-        okno_.OtworzRodzine(sciezka);
-    } catch (const std::exception& e) {
-        Pokaz(&okno_, QMessageBox::Critical, kKronikarium, Formatuj(rsOtwarcieRodzinyBlad, {kNowaLinia, Komunikat(e)}));
-    }
+    Bezpiecznie(&okno_, [&] {
+        const QString sciezka = WybierzPlik(
+            okno_, false, rsWybierzPlikRodziny, rsFiltrRodziny, QString(), KatalogProgramu() + QStringLiteral("db"));
+        if (sciezka.isEmpty() || !okno_.ZapytajOZapisBiografii())
+            return;
+        try {
+            // A file gone since the dialog is not made anew as an empty one.
+            if (!QFileInfo::exists(sciezka))
+                throw EKroPoleceniaRodziny(Formatuj(rsBrakPlikuRodziny, {QDir::toNativeSeparators(sciezka)}));
+            okno_.OtworzRodzine(sciezka);
+        } catch (const std::exception& e) {
+            Komunikat(
+                &okno_, QMessageBox::Critical, rsProgram, Formatuj(rsOtwarcieRodzinyBlad, {kNowaLinia, TekstBledu(e)}));
+        }
+    });
 }
 
 void TPoleceniaRodziny::MnuZmienNazweClick()
 {
-    if (!okno_.Db.Otwarta()) {
-        Pokaz(&okno_, QMessageBox::Warning, rsZmienNazweTytul, rsOtworzRodzine);
-        return;
-    }
-    const QString stara = okno_.Db.NazwaPliku();
-    const QFileInfo plik(stara);
-    const QString biezaca = plik.completeBaseName();
-    QInputDialog d(&okno_);
-    d.setObjectName(QStringLiteral("ZmianaNazwy"));
-    d.setWindowTitle(rsZmienNazweTytul);
-    d.setLabelText(rsZmienNazwePytanie);
-    d.setInputMode(QInputDialog::TextInput);
-    d.setTextValue(biezaca);
-    if (d.exec() != QDialog::Accepted)
-        return;
-    const QString nowa = d.textValue().trimmed();
-    if (nowa == biezaca)
-        return;
-    if (!PoprawnaNazwaRodziny(nowa)) {
-        Pokaz(&okno_, QMessageBox::Critical, rsZmienNazweTytul, rsNazwaRodzinyZla);
-        return;
-    }
-    const QString rozszerzenie = plik.suffix();
-    const QString nowaSciezka = plik.dir().filePath(rozszerzenie.isEmpty() ? nowa : nowa + u'.' + rozszerzenie);
-    // A name taken by another file is refused, also one that differs only in
-    // letter case: on this file system it may be another family. Only the
-    // family's own file under a name of another case may be renamed over.
-    if (QFileInfo::exists(nowaSciezka) && !TenSamPlik(nowaSciezka, stara)) {
-        Pokaz(&okno_, QMessageBox::Critical, rsZmienNazweTytul, Formatuj(rsNazwaRodzinyZajeta, {nowa}));
-        return;
-    }
-    if (!okno_.ZapytajOZapisBiografii())
-        return;
-    const bool domyslna = TenSamPlik(stara, okno_.SciezkaRodziny(false));
-    okno_.Db.Zamknij();
-
-    if (!PrzeniesPlik(stara, nowaSciezka)) {
-        Pokaz(&okno_, QMessageBox::Critical, rsZmienNazweTytul,
-            Formatuj(rsNazwaRodzinyBlad, {QDir::toNativeSeparators(stara)}));
-        OtworzPonownie(stara);
-        return;
-    }
-    for (const char* przyrostek : {"-journal", "-wal", "-shm"}) {
-        const QString z = stara + QLatin1String(przyrostek);
-        const QString na = nowaSciezka + QLatin1String(przyrostek);
-        if (QFileInfo::exists(z)) {
-            // A failed side file is left where it is.
-            std::rename(QFile::encodeName(z).constData(), QFile::encodeName(na).constData());
-        } else if (QFileInfo::exists(na) && !TenSamPlik(z, na)) {
-            // Left over from a file of the new name that is gone: SQLite
-            // would roll it into the renamed family.
-            QFile::remove(na);
+    Bezpiecznie(&okno_, [&] {
+        if (!okno_.Db.Otwarta()) {
+            Komunikat(&okno_, QMessageBox::Warning, rsZmienNazweTytul, rsOtworzRodzine);
+            return;
         }
-    }
-    if (domyslna)
-        ZapiszUstawienie(QString::fromLatin1(UstRodzina), nowa);
-    try {
-        okno_.OtworzRodzine(nowaSciezka);
-    } catch (const std::exception& e) {
-        Pokaz(&okno_, QMessageBox::Critical, rsZmienNazweTytul,
-            Formatuj(rsOtwarcieRodzinyBlad, {kNowaLinia, Komunikat(e)}));
-        return;
-    }
-    Pokaz(&okno_, QMessageBox::Information, rsZmienNazweTytul,
-        Formatuj(rsNazwaRodzinyZmieniona, {nowa, QDir::toNativeSeparators(QStringLiteral("Backup/"))}));
+        const QString stara = okno_.Db.NazwaPliku();
+        const QFileInfo plik(stara);
+        const QString biezaca = plik.completeBaseName();
+        QInputDialog d(&okno_);
+        d.setObjectName(QStringLiteral("ZmianaNazwy"));
+        d.setWindowTitle(rsZmienNazweTytul);
+        d.setLabelText(rsZmienNazwePytanie);
+        d.setInputMode(QInputDialog::TextInput);
+        d.setTextValue(biezaca);
+        if (d.exec() != QDialog::Accepted)
+            return;
+        const QString nowa = d.textValue().trimmed();
+        if (nowa == biezaca)
+            return;
+        if (!PoprawnaNazwaRodziny(nowa)) {
+            Komunikat(&okno_, QMessageBox::Critical, rsZmienNazweTytul, rsNazwaRodzinyZla);
+            return;
+        }
+        const QString rozszerzenie = plik.suffix();
+        const QString nowaSciezka = plik.dir().filePath(rozszerzenie.isEmpty() ? nowa : nowa + u'.' + rozszerzenie);
+        // A name taken by another file is refused, also one that differs only in
+        // letter case: on this file system it may be another family. Only the
+        // family's own file under a name of another case may be renamed over.
+        if (QFileInfo::exists(nowaSciezka) && !TenSamPlik(nowaSciezka, stara)) {
+            Komunikat(&okno_, QMessageBox::Critical, rsZmienNazweTytul, Formatuj(rsNazwaRodzinyZajeta, {nowa}));
+            return;
+        }
+        if (!okno_.ZapytajOZapisBiografii())
+            return;
+        const bool domyslna = TenSamPlik(stara, okno_.SciezkaRodziny(false));
+        okno_.Db.Zamknij();
+
+        if (!PrzeniesPlik(stara, nowaSciezka)) {
+            Komunikat(&okno_, QMessageBox::Critical, rsZmienNazweTytul,
+                Formatuj(rsNazwaRodzinyBlad, {QDir::toNativeSeparators(stara)}));
+            OtworzPonownie(stara);
+            return;
+        }
+        for (const char* przyrostek : {"-journal", "-wal", "-shm"}) {
+            const QString z = stara + QLatin1String(przyrostek);
+            const QString na = nowaSciezka + QLatin1String(przyrostek);
+            if (QFileInfo::exists(z)) {
+                // A failed side file is left where it is.
+                std::rename(QFile::encodeName(z).constData(), QFile::encodeName(na).constData());
+            } else if (QFileInfo::exists(na) && !TenSamPlik(z, na)) {
+                // Left over from a file of the new name that is gone: SQLite
+                // would roll it into the renamed family.
+                QFile::remove(na);
+            }
+        }
+        if (domyslna)
+            ZapiszUstawienie(QString::fromLatin1(UstRodzina), nowa);
+        try {
+            okno_.OtworzRodzine(nowaSciezka);
+        } catch (const std::exception& e) {
+            Komunikat(&okno_, QMessageBox::Critical, rsZmienNazweTytul,
+                Formatuj(rsOtwarcieRodzinyBlad, {kNowaLinia, TekstBledu(e)}));
+            return;
+        }
+        Komunikat(&okno_, QMessageBox::Information, rsZmienNazweTytul,
+            Formatuj(rsNazwaRodzinyZmieniona, {nowa, QDir::toNativeSeparators(QStringLiteral("Backup/"))}));
+    });
 }
 
 void TPoleceniaRodziny::MnuZapiszRodzineClick()
 {
-    if (!okno_.Db.Otwarta()) {
-        Pokaz(&okno_, QMessageBox::Warning, rsZapiszRodzine, rsOtworzRodzine);
-        return;
-    }
-    if (!ZapisRodziny() || !okno_.ZapytajOZapisBiografii())
-        return;
-    ZapisRodziny()(
-        okno_.Db, KatalogProgramu(), SciezkaProgramu(QStringLiteral("db/schema.sql")), okno_.FOsobaId, &okno_);
+    Bezpiecznie(&okno_, [&] {
+        if (!okno_.Db.Otwarta()) {
+            Komunikat(&okno_, QMessageBox::Warning, rsZapiszRodzine, rsOtworzRodzine);
+            return;
+        }
+        if (!ZapisRodziny() || !okno_.ZapytajOZapisBiografii())
+            return;
+        ZapisRodziny()(
+            okno_.Db, KatalogProgramu(), SciezkaProgramu(QStringLiteral("db/schema.sql")), okno_.FOsobaId, &okno_);
+    });
 }
 
 void TPoleceniaRodziny::MnuZapiszKopieClick()
 {
-    if (!okno_.Db.Otwarta()) {
-        Pokaz(&okno_, QMessageBox::Warning, kKronikarium, rsOtworzRodzine);
-        return;
-    }
-    if (!okno_.ZapytajOZapisBiografii())
-        return;
-    QString kopia;
-    try {
-        TKursorCzekania kursor;
-        kopia = ZrobKopie(okno_.Db, okno_.KatalogKopii(), QString());
-    } catch (const std::exception& e) {
-        Pokaz(&okno_, QMessageBox::Critical, kKronikarium, Formatuj(rsKopiaBlad, {kNowaLinia, Komunikat(e)}));
-        return;
-    }
-    // The next-step panel reminds of a copy a month after this date.
-    ZapiszUstawienieRodziny(
-        &okno_.Db, KluczeRodziny::NastepnyKrokKopia, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    Pokaz(&okno_, QMessageBox::Information, kKronikarium,
-        Formatuj(rsKopiaZapisana, {kNowaLinia, QDir::toNativeSeparators(kopia)}));
+    Bezpiecznie(&okno_, [&] {
+        if (!okno_.Db.Otwarta()) {
+            Komunikat(&okno_, QMessageBox::Warning, rsProgram, rsOtworzRodzine);
+            return;
+        }
+        if (!okno_.ZapytajOZapisBiografii())
+            return;
+        QString kopia;
+        try {
+            TKursorCzekania kursor;
+            kopia = ZrobKopie(okno_.Db, okno_.KatalogKopii(), QString());
+        } catch (const std::exception& e) {
+            Komunikat(&okno_, QMessageBox::Critical, rsProgram, Formatuj(rsKopiaBlad, {kNowaLinia, TekstBledu(e)}));
+            return;
+        }
+        // The next-step panel reminds of a copy a month after this date.
+        ZapiszUstawienieRodziny(
+            &okno_.Db, KluczeRodziny::NastepnyKrokKopia, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        Komunikat(&okno_, QMessageBox::Information, rsProgram,
+            Formatuj(rsKopiaZapisana, {kNowaLinia, QDir::toNativeSeparators(kopia)}));
+    });
 }
 
 void TPoleceniaRodziny::MnuOtworzKopieClick()
 {
-    QString folder = okno_.KatalogKopii();
-    if (folder.endsWith(u'/'))
-        folder.chop(1);
-    if (!QFileInfo(folder).isDir()) {
-        Pokaz(
-            &okno_, QMessageBox::Information, kKronikarium, Formatuj(rsBrakKopii, {QDir::toNativeSeparators(folder)}));
-        return;
-    }
-    const QString bdb = QStringLiteral(".bdb");
-    const QString sciezka
-        = WybierzPlik(okno_, false, rsWybierzKopie, Formatuj(rsFiltrKopii, {bdb, bdb}), QString(), folder);
-    if (sciezka.isEmpty())
-        return;
-    if (!Pytanie(&okno_, QMessageBox::Question, rsOtworzKopie,
-            Formatuj(rsPrzejscieNaKopie, {kNowaLinia, QFileInfo(sciezka).fileName(), kNowaLinia, kNowaLinia})))
-        return;
-    if (!okno_.ZapytajOZapisBiografii())
-        return;
-    try {
-        if (!QFileInfo::exists(sciezka))
-            throw EKroPoleceniaRodziny(Formatuj(rsBrakPlikuRodziny, {QDir::toNativeSeparators(sciezka)}));
-        okno_.OtworzRodzine(sciezka);
-    } catch (const std::exception& e) {
-        Pokaz(&okno_, QMessageBox::Critical, kKronikarium, Formatuj(rsOtwarcieKopiiBlad, {kNowaLinia, Komunikat(e)}));
-    }
+    Bezpiecznie(&okno_, [&] {
+        QString folder = okno_.KatalogKopii();
+        if (folder.endsWith(u'/'))
+            folder.chop(1);
+        if (!QFileInfo(folder).isDir()) {
+            Komunikat(
+                &okno_, QMessageBox::Information, rsProgram, Formatuj(rsBrakKopii, {QDir::toNativeSeparators(folder)}));
+            return;
+        }
+        const QString bdb = QStringLiteral(".bdb");
+        const QString sciezka
+            = WybierzPlik(okno_, false, rsWybierzKopie, Formatuj(rsFiltrKopii, {bdb, bdb}), QString(), folder);
+        if (sciezka.isEmpty())
+            return;
+        if (!PytanieTakNie(&okno_, rsOtworzKopie,
+                Formatuj(rsPrzejscieNaKopie, {kNowaLinia, QFileInfo(sciezka).fileName(), kNowaLinia, kNowaLinia}),
+                QMessageBox::Question))
+            return;
+        if (!okno_.ZapytajOZapisBiografii())
+            return;
+        try {
+            if (!QFileInfo::exists(sciezka))
+                throw EKroPoleceniaRodziny(Formatuj(rsBrakPlikuRodziny, {QDir::toNativeSeparators(sciezka)}));
+            okno_.OtworzRodzine(sciezka);
+        } catch (const std::exception& e) {
+            Komunikat(
+                &okno_, QMessageBox::Critical, rsProgram, Formatuj(rsOtwarcieKopiiBlad, {kNowaLinia, TekstBledu(e)}));
+        }
+    });
 }

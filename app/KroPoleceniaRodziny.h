@@ -27,10 +27,6 @@ using TZapisRodziny = std::function<void(
     TKroDb& db, const QString& katalogProgramu, const QString& skrypt, qint64 osobaId, QWidget* wlasciciel)>;
 void UstawZapisRodziny(const TZapisRodziny& zapis);
 
-// A filter of the form "label|patterns|label|patterns" as Qt's name filters:
-// each label with its patterns in brackets, "*.*" as every file.
-QStringList FiltryDialogu(const QString& filtr);
-
 // Whether both paths name one existing file: their canonical paths (links
 // resolved, the letter case as the file system keeps it) are equal. Paths
 // that differ only in letter case name two files on a file system that

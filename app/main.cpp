@@ -3,6 +3,7 @@
 #include "app/KroJezyk.h"
 #include "app/KroMainForm.h"
 #include "app/KroNapisy.h"
+#include "app/KroOkna.h"
 #include "app/KroProces.h"
 #include "app/KroUstawienia.h"
 #include "persons/KroPersonForm.h"
@@ -10,10 +11,6 @@
 #include <QApplication>
 
 #include <cstdio>
-
-namespace {
-const TNapis rsProgram("kronikarium.rsprogram", "Kronikarium");
-} // namespace
 
 int main(int argc, char* argv[])
 {

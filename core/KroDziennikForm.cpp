@@ -3,6 +3,7 @@
 #include "app/KroCzekanie.h"
 #include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
+#include "app/KroOkna.h"
 #include "core/KroDb.h"
 #include "core/KroDziennik.h"
 #include "core/KroUndo.h"
@@ -121,27 +122,12 @@ const TNapis rsPowodPusty(
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// A Windows-style "Name (*.x)|*.x" filter as Qt's "Name (*.x)".
-QString FiltrQt(const QString& filtr)
-{
-    const QStringList czesci = filtr.split(QLatin1Char('|'));
-    QStringList wynik;
-    for (int i = 0; i < czesci.size(); i += 2)
-        wynik.append(czesci.at(i));
-    return wynik.join(QStringLiteral(";;"));
-}
-
 // The trimmed answer as a day count; -1 when it is not a number.
 int Dni(const QString& tekst)
 {
     bool ok = false;
     const int n = tekst.trimmed().toInt(&ok);
     return ok ? n : -1;
-}
-
-int Pytanie(QWidget* okno, const QString& tytul, const QString& tekst)
-{
-    return QMessageBox::warning(okno, tytul, tekst, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
 }
 
 // The five tables whose rows belong to a person by their person_id.
@@ -252,7 +238,7 @@ TFormDziennik::TFormDziennik(TKroDb& db, QWidget* wlasciciel)
     PanelGora = new QWidget(this);
     LblOpis = new QLabel(rsOpisOkna, PanelGora);
     LblOpis->setWordWrap(true);
-    LblOpis->setStyleSheet(QStringLiteral("color: grey"));
+    Szary(LblOpis);
     LblFiltr = new QLabel(rsSzukaj, PanelGora);
     EdtFiltr = new QLineEdit(PanelGora);
     EdtFiltr->setFixedWidth(260);
@@ -305,7 +291,7 @@ TFormDziennik::TFormDziennik(TKroDb& db, QWidget* wlasciciel)
     for (QPushButton* b : {BtnEksport, BtnCofnij, BtnPowod, BtnWyczysc, BtnAuto, BtnZamknij})
         b->setAutoDefault(false);
     LblIle = new QLabel(PanelDol);
-    LblIle->setStyleSheet(QStringLiteral("color: grey"));
+    Szary(LblIle);
     auto* dol = new QVBoxLayout(PanelDol);
     dol->setContentsMargins(12, 8, 12, 4);
     auto* przyciski = new QHBoxLayout;
@@ -341,7 +327,8 @@ void TFormDziennik::showEvent(QShowEvent* zdarzenie)
     QDialog::showEvent(zdarzenie);
     if (!pokazany_) {
         pokazany_ = true;
-        FormShow();
+        Bezpiecznie(
+            this, [this] { FormShow(); }, windowTitle());
     }
 }
 
@@ -421,15 +408,18 @@ void TFormDziennik::WczytajWpisy()
 
 void TFormDziennik::LvWpisySelectItem()
 {
-    PokazSzczegoly();
+    Bezpiecznie(
+        this, [&] { PokazSzczegoly(); }, windowTitle());
 }
 void TFormDziennik::EdtFiltrChange()
 {
-    WczytajWpisy();
+    Bezpiecznie(
+        this, [&] { WczytajWpisy(); }, windowTitle());
 }
 void TFormDziennik::ChkOsobaClick()
 {
-    WczytajWpisy();
+    Bezpiecznie(
+        this, [&] { WczytajWpisy(); }, windowTitle());
 }
 
 void TFormDziennik::PokazSzczegoly()
@@ -466,87 +456,109 @@ void TFormDziennik::PokazSzczegoly()
 
 void TFormDziennik::BtnCofnijClick()
 {
-    const TWpisDziennika* w = Wybrany();
-    if (!w)
-        return;
-    const qint64 id = w->Id;
-    QString powod;
-    if (!MoznaCofnac(Db, id, powod)) {
-        QMessageBox::information(this, rsCofnijWpis, powod);
-        return;
-    }
-    int ile = 0;
-    const QStringList linie = OpiszWpis(Db, id, 12, ile);
-    QString pytanie = QString(rsCofnacWpis) + kCrLf + kCrLf;
-    for (const QString& l : linie)
-        pytanie += l + kCrLf;
-    if (linie.size() < ile)
-        pytanie += Formatuj(rsIJeszcze, {qint64(ile - linie.size())}) + kCrLf;
-    pytanie += kCrLf + rsPracaZostaje;
-    if (Pytanie(this, rsCofnijWpis, pytanie) != QMessageBox::Yes)
-        return;
-    QString blad;
-    try {
-        TKursorCzekania kursor;
-        CofnijWpis(Db, id);
-        Cofnieto = true;
-    } catch (const EKro& e) {
-        blad = e.Komunikat();
-    }
-    if (!blad.isNull())
-        QMessageBox::critical(this, rsCofnijWpis, Formatuj(rsCofniecieBlad, {kCrLf, blad}));
-    WczytajWpisy();
+    Bezpiecznie(
+        this,
+        [&] {
+            const TWpisDziennika* w = Wybrany();
+            if (!w)
+                return;
+            const qint64 id = w->Id;
+            QString powod;
+            if (!MoznaCofnac(Db, id, powod)) {
+                Informacja(this, rsCofnijWpis, powod);
+                return;
+            }
+            int ile = 0;
+            const QStringList linie = OpiszWpis(Db, id, 12, ile);
+            QString pytanie = QString(rsCofnacWpis) + kCrLf + kCrLf;
+            for (const QString& l : linie)
+                pytanie += l + kCrLf;
+            if (linie.size() < ile)
+                pytanie += Formatuj(rsIJeszcze, {qint64(ile - linie.size())}) + kCrLf;
+            pytanie += kCrLf + rsPracaZostaje;
+            if (Ostrzezenie(this, rsCofnijWpis, pytanie, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                != QMessageBox::Yes)
+                return;
+            QString blad;
+            try {
+                TKursorCzekania kursor;
+                CofnijWpis(Db, id);
+                Cofnieto = true;
+            } catch (const EKro& e) {
+                blad = e.Komunikat();
+            }
+            if (!blad.isNull())
+                Blad(this, rsCofnijWpis, Formatuj(rsCofniecieBlad, {kCrLf, blad}));
+            WczytajWpisy();
+        },
+        windowTitle());
 }
 
 void TFormDziennik::BtnPowodClick()
 {
-    const TWpisDziennika* w = Wybrany();
-    if (!w)
-        return;
-    const qint64 id = w->Id;
-    bool ok = false;
-    const QString tekst
-        = QInputDialog::getText(this, rsPowodZmiany, rsDlaczegoZmiana, QLineEdit::Normal, w->Powod, &ok);
-    if (!ok)
-        return;
-    UstawPowod(Db, id, tekst);
-    WczytajWpisy();
+    Bezpiecznie(
+        this,
+        [&] {
+            const TWpisDziennika* w = Wybrany();
+            if (!w)
+                return;
+            const qint64 id = w->Id;
+            bool ok = false;
+            const QString tekst
+                = QInputDialog::getText(this, rsPowodZmiany, Linie(rsDlaczegoZmiana), QLineEdit::Normal, w->Powod, &ok);
+            if (!ok)
+                return;
+            UstawPowod(Db, id, tekst);
+            WczytajWpisy();
+        },
+        windowTitle());
 }
 
 void TFormDziennik::BtnWyczyscClick()
 {
-    bool ok = false;
-    const QString odp
-        = QInputDialog::getText(this, rsWyczyscDziennik, rsIleDniWyczysc, QLineEdit::Normal, QStringLiteral("90"), &ok);
-    if (!ok)
-        return;
-    const int n = Dni(odp);
-    if (n < 0) {
-        QMessageBox::information(this, rsWyczyscDziennik, rsPodajDni);
-        return;
-    }
-    const QString pytanie = n > 0 ? FormatLiczby(n, rsUsunacStarsze) : QString(rsUsunacCaly);
-    if (Pytanie(this, rsWyczyscDziennik, pytanie) != QMessageBox::Yes)
-        return;
-    const qint32 ile = WyczyscDziennik(Db, n);
-    QMessageBox::information(this, rsWyczyscDziennik, Formatuj(rsUsunieto, {ile}));
-    WczytajWpisy();
+    Bezpiecznie(
+        this,
+        [&] {
+            bool ok = false;
+            const QString odp = QInputDialog::getText(
+                this, rsWyczyscDziennik, Linie(rsIleDniWyczysc), QLineEdit::Normal, QStringLiteral("90"), &ok);
+            if (!ok)
+                return;
+            const int n = Dni(odp);
+            if (n < 0) {
+                Informacja(this, rsWyczyscDziennik, rsPodajDni);
+                return;
+            }
+            const QString pytanie = n > 0 ? FormatLiczby(n, rsUsunacStarsze) : QString(rsUsunacCaly);
+            if (Ostrzezenie(this, rsWyczyscDziennik, pytanie, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                != QMessageBox::Yes)
+                return;
+            const qint32 ile = WyczyscDziennik(Db, n);
+            Informacja(this, rsWyczyscDziennik, Formatuj(rsUsunieto, {ile}));
+            WczytajWpisy();
+        },
+        windowTitle());
 }
 
 void TFormDziennik::BtnAutoClick()
 {
-    bool ok = false;
-    const QString odp = QInputDialog::getText(
-        this, rsCzyszczenieAutoTytul, rsIleDniAuto, QLineEdit::Normal, QString::number(CzytajDniAuto(Db)), &ok);
-    if (!ok)
-        return;
-    const int n = Dni(odp);
-    if (n < 0) {
-        QMessageBox::information(this, rsCzyszczenieAutoTytul, rsPodajDni);
-        return;
-    }
-    ZapiszDniAuto(Db, n);
-    WczytajWpisy();
+    Bezpiecznie(
+        this,
+        [&] {
+            bool ok = false;
+            const QString odp = QInputDialog::getText(this, rsCzyszczenieAutoTytul, Linie(rsIleDniAuto),
+                QLineEdit::Normal, QString::number(CzytajDniAuto(Db)), &ok);
+            if (!ok)
+                return;
+            const int n = Dni(odp);
+            if (n < 0) {
+                Informacja(this, rsCzyszczenieAutoTytul, rsPodajDni);
+                return;
+            }
+            ZapiszDniAuto(Db, n);
+            WczytajWpisy();
+        },
+        windowTitle());
 }
 
 QStringList TFormDziennik::TekstEksportu()
@@ -591,18 +603,23 @@ bool TFormDziennik::ZapiszEksport(const QString& plik)
 
 void TFormDziennik::BtnEksportClick()
 {
-    QFileDialog dialog(this, rsEksportTytul, QString(), FiltrQt(rsFiltrTxt));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.selectFile(QStringLiteral("dziennik_zmian.txt"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString plik = dialog.selectedFiles().first();
-    if (!ZapiszEksport(plik)) {
-        QMessageBox::critical(this, rsEksportDziennika, Formatuj(rsNieZapisano, {plik}));
-        return;
-    }
-    QMessageBox::information(this, rsEksportDziennika, Formatuj(rsZapisano, {plik}));
+    Bezpiecznie(
+        this,
+        [&] {
+            QFileDialog dialog(this, rsEksportTytul, QString(), FiltrDialogu(rsFiltrTxt));
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setDefaultSuffix(QStringLiteral("txt"));
+            dialog.selectFile(QStringLiteral("dziennik_zmian.txt"));
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                return;
+            const QString plik = dialog.selectedFiles().first();
+            if (!ZapiszEksport(plik)) {
+                Blad(this, rsEksportDziennika, Formatuj(rsNieZapisano, {plik}));
+                return;
+            }
+            Informacja(this, rsEksportDziennika, Formatuj(rsZapisano, {plik}));
+        },
+        windowTitle());
 }
 
 bool PokazDziennik(TKroDb& db, qint64 osobaId, const QString& osobaOpis, QWidget* wlasciciel)
@@ -621,13 +638,13 @@ bool ZapytajOPowodZmiany(const QString& opis, QString& powod)
     for (;;) {
         bool ok = false;
         const QString odp = QInputDialog::getText(QApplication::activeWindow(), rsPowodZmiany,
-            Formatuj(rsZmieniaszFakt, {opis}), QLineEdit::Normal, wartosc, &ok);
+            Linie(Formatuj(rsZmieniaszFakt, {opis})), QLineEdit::Normal, wartosc, &ok);
         if (!ok)
             return false;
         if (!odp.trimmed().isEmpty()) {
             powod = odp.trimmed();
             return true;
         }
-        QMessageBox::information(QApplication::activeWindow(), rsPowodZmiany, rsPowodPusty);
+        Informacja(QApplication::activeWindow(), rsPowodZmiany, rsPowodPusty);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/KroCzekanie.h"
 #include "app/KroNapisy.h"
+#include "app/KroOkna.h"
 #include "core/KroBlad.h"
 #include "gedcom/KroGedExport.h"
 
@@ -56,16 +57,6 @@ const TNapis rsPlikZapisany("krogedexportform.rsplikzapisany", "Plik zapisany:")
 const TNapis rsBladEksportu("krogedexportform.rsbladeksportu", "Eksport się nie powiódł:");
 
 const QString kLinia = QStringLiteral("\r\n");
-
-// A "Name (*.x)|*.x|..." filter as Qt's "Name (*.x);;...".
-QString FiltrQt(const QString& filtr)
-{
-    const QStringList czesci = filtr.split(QLatin1Char('|'));
-    QStringList wynik;
-    for (int i = 0; i < czesci.size(); i += 2)
-        wynik.append(czesci.at(i));
-    return wynik.join(QStringLiteral(";;"));
-}
 
 QString ZUkosnikiem(const QString& katalog)
 {
@@ -220,65 +211,73 @@ void TFormEksportGed::CbStandardChange()
 
 void TFormEksportGed::BtnPrzegladajClick()
 {
-    QFileDialog SaveDialog1(this, rsEksportGedcom, QString(), FiltrQt(rsFiltrGed));
-    SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1.setDefaultSuffix(QStringLiteral("ged"));
-    const QString tekst = PlikDocelowy();
-    if (!tekst.isEmpty()) {
-        const QFileInfo info(tekst);
-        if (info.absoluteDir().exists())
-            SaveDialog1.setDirectory(info.absolutePath());
-        SaveDialog1.selectFile(info.fileName());
-    }
-    if (SaveDialog1.exec() != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty())
-        return;
-    EdtPlik->setText(SaveDialog1.selectedFiles().first());
+    Bezpiecznie(
+        this,
+        [&] {
+            QFileDialog SaveDialog1(this, rsEksportGedcom, QString(), FiltrDialogu(rsFiltrGed));
+            SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
+            SaveDialog1.setDefaultSuffix(QStringLiteral("ged"));
+            const QString tekst = PlikDocelowy();
+            if (!tekst.isEmpty()) {
+                const QFileInfo info(tekst);
+                if (info.absoluteDir().exists())
+                    SaveDialog1.setDirectory(info.absolutePath());
+                SaveDialog1.selectFile(info.fileName());
+            }
+            if (SaveDialog1.exec() != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty())
+                return;
+            EdtPlik->setText(SaveDialog1.selectedFiles().first());
+        },
+        windowTitle());
 }
 
 void TFormEksportGed::BtnEksportujClick()
 {
-    const QString plik = PlikDocelowy();
-    if (plik.isEmpty()) {
-        QMessageBox::information(this, rsEksportGedcom, rsPodajNazwe);
-        EdtPlik->setFocus();
-        return;
-    }
-    const QString katalog = QFileInfo(plik).absolutePath();
-    if (!QFileInfo(katalog).isDir() && (!QDir().mkpath(katalog) || !QFileInfo(katalog).isDir())) {
-        QMessageBox::critical(this, rsEksportGedcom, rsBladKatalogu.Tekst() + kLinia + katalog);
-        return;
-    }
-    if (QFileInfo::exists(plik)
-        && QMessageBox::question(
-               this, rsEksportGedcom, Formatuj(rsNadpisac, {plik}), QMessageBox::Yes | QMessageBox::No)
-            != QMessageBox::Yes)
-        return;
+    Bezpiecznie(
+        this,
+        [&] {
+            const QString plik = PlikDocelowy();
+            if (plik.isEmpty()) {
+                Informacja(this, rsEksportGedcom, rsPodajNazwe);
+                EdtPlik->setFocus();
+                return;
+            }
+            const QString katalog = QFileInfo(plik).absolutePath();
+            if (!QFileInfo(katalog).isDir() && (!QDir().mkpath(katalog) || !QFileInfo(katalog).isDir())) {
+                Blad(this, rsEksportGedcom, rsBladKatalogu.Tekst() + kLinia + katalog);
+                return;
+            }
+            if (QFileInfo::exists(plik)
+                && Pytanie(this, rsEksportGedcom, Formatuj(rsNadpisac, {plik}), QMessageBox::Yes | QMessageBox::No)
+                    != QMessageBox::Yes)
+                return;
 
-    TOpcjeEksportu opcje = DomyslneOpcjeEksportu();
-    opcje.Standard = TStandardGed(WybranyStandard());
-    opcje.ChronZyjacych = ChkChron->isChecked();
-    opcje.Zrodla = ChkZrodla->isChecked();
-    opcje.Dokumenty = ChkDokumenty->isChecked();
-    opcje.Zglaszajacy = EdtAutor->text().trimmed();
-    opcje.KatalogMediow = Folder;
-    QString blad;
-    {
-        TKursorCzekania kursor;
-        try {
-            TGedExporter eksporter(Db, opcje);
-            eksporter.Eksportuj(plik);
-            MemRaport->setPlainText(eksporter.Podsumowanie() + QLatin1Char('\n') + Formatuj(rsZapisano, {plik}));
-        } catch (const EKro& e) {
-            blad = e.Komunikat();
-        } catch (const std::exception& e) {
-            blad = QString::fromUtf8(e.what());
-        }
-    }
-    if (!blad.isEmpty()) {
-        QMessageBox::critical(this, rsEksportGedcom, rsBladEksportu.Tekst() + kLinia + blad);
-        return;
-    }
-    QMessageBox::information(this, rsEksportGedcom, rsPlikZapisany.Tekst() + kLinia + plik);
+            TOpcjeEksportu opcje = DomyslneOpcjeEksportu();
+            opcje.Standard = TStandardGed(WybranyStandard());
+            opcje.ChronZyjacych = ChkChron->isChecked();
+            opcje.Zrodla = ChkZrodla->isChecked();
+            opcje.Dokumenty = ChkDokumenty->isChecked();
+            opcje.Zglaszajacy = EdtAutor->text().trimmed();
+            opcje.KatalogMediow = Folder;
+            QString blad;
+            {
+                TKursorCzekania kursor;
+                try {
+                    TGedExporter eksporter(Db, opcje);
+                    eksporter.Eksportuj(plik);
+                    MemRaport->setPlainText(
+                        eksporter.Podsumowanie() + QLatin1Char('\n') + Formatuj(rsZapisano, {plik}));
+                } catch (...) {
+                    blad = TekstBiezacegoBledu();
+                }
+            }
+            if (!blad.isEmpty()) {
+                Blad(this, rsEksportGedcom, rsBladEksportu.Tekst() + kLinia + blad);
+                return;
+            }
+            Informacja(this, rsEksportGedcom, rsPlikZapisany.Tekst() + kLinia + plik);
+        },
+        windowTitle());
 }
 
 void PokazEksportGed(TKroDb& db, const QString& folder, QWidget* wlasciciel)

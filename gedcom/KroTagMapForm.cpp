@@ -1,6 +1,7 @@
 #include "gedcom/KroTagMapForm.h"
 
 #include "app/KroNapisy.h"
+#include "app/KroOkna.h"
 #include "core/KroQuery.h"
 
 #include <QCheckBox>
@@ -50,12 +51,6 @@ const TNapis rsRodzajNieznany("krotagmapform.rsrodzajnieznany",
 
 const QString kSeparator = QStringLiteral(" - ");
 
-QLabel* Szara(QLabel* etykieta)
-{
-    etykieta->setStyleSheet(QStringLiteral("color: grey"));
-    return etykieta;
-}
-
 bool ZnanyRodzajZdarzenia(const QString& kod)
 {
     for (const TRodzajZdarzenia& r : RodzajeZdarzen())
@@ -81,7 +76,7 @@ TFormMapowanieTagu::TFormMapowanieTagu(TKroDb& db, const QString& tag, const QSt
     LblTag->setFont(duza);
     LblOpis = new QLabel(this);
     LblOpis->setWordWrap(true);
-    LblProbkaTytul = Szara(new QLabel(rsWPliku, this));
+    LblProbkaTytul = Szary(new QLabel(rsWPliku, this));
     MemProbka = new QPlainTextEdit(this);
     MemProbka->setReadOnly(true);
     MemProbka->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -89,7 +84,7 @@ TFormMapowanieTagu::TFormMapowanieTagu(TKroDb& db, const QString& tag, const QSt
     LblDecyzja = new QLabel(rsCoZrobic, this);
     CbDecyzja = new QComboBox(this);
     LblDecyzja->setBuddy(CbDecyzja);
-    LblPodpowiedz = Szara(new QLabel(this));
+    LblPodpowiedz = Szary(new QLabel(this));
     LblPodpowiedz->setWordWrap(true);
     LblPodpowiedz->setMinimumHeight(LblPodpowiedz->fontMetrics().lineSpacing() * 2);
     LblPodpowiedz->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -102,7 +97,7 @@ TFormMapowanieTagu::TFormMapowanieTagu(TKroDb& db, const QString& tag, const QSt
     EdtEtykieta = new QLineEdit(this);
     LblEtykieta->setBuddy(EdtEtykieta);
     ChkOgolna = new QCheckBox(rsOgolna, this);
-    LblUwaga = Szara(new QLabel(this));
+    LblUwaga = Szary(new QLabel(this));
     LblUwaga->setWordWrap(true);
     BtnZapisz = new QPushButton(rsZapisz, this);
     BtnAnuluj = new QPushButton(rsAnuluj, this);
@@ -177,69 +172,79 @@ QString TFormMapowanieTagu::Cel() const
 
 void TFormMapowanieTagu::CbDecyzjaChange()
 {
-    const TDecyzjaTagu d = Decyzja();
-    const QString tekst = EdtCel->currentText();
-    {
-        const QSignalBlocker blokada(EdtCel);
-        EdtCel->clear();
-        if (d == dtZdarzenie)
-            for (const TRodzajZdarzenia& r : RodzajeZdarzen())
-                EdtCel->addItem(r.Kod + kSeparator + EtykietaZdarzenia(r.Kod));
-        else if (d == dtAtrybut)
-            for (const TPoleOpisowe& p : PolaOpisowe())
-                EdtCel->addItem(p.Klucz + kSeparator + EtykietaPola(p.Klucz));
-        EdtCel->setCurrentIndex(-1);
-        EdtCel->setEditText(tekst);
-    }
-    switch (d) {
-    case dtZdarzenie:
-        LblPodpowiedz->setText(rsPodpZdarzenie);
-        break;
-    case dtAtrybut:
-        LblPodpowiedz->setText(rsPodpAtrybut);
-        break;
-    case dtNotatka:
-        LblPodpowiedz->setText(rsPodpNotatka);
-        break;
-    case dtNazwisko:
-        LblPodpowiedz->setText(rsPodpNazwisko);
-        break;
-    default:
-        LblPodpowiedz->setText(rsPodpPomin);
-        break;
-    }
-    const bool zCelem = d == dtZdarzenie || d == dtAtrybut;
-    LblCel->setEnabled(zCelem);
-    EdtCel->setEnabled(zCelem);
-    if (!zCelem)
-        EdtCel->setEditText(QString());
+    Bezpiecznie(
+        this,
+        [&] {
+            const TDecyzjaTagu d = Decyzja();
+            const QString tekst = EdtCel->currentText();
+            {
+                const QSignalBlocker blokada(EdtCel);
+                EdtCel->clear();
+                if (d == dtZdarzenie)
+                    for (const TRodzajZdarzenia& r : RodzajeZdarzen())
+                        EdtCel->addItem(r.Kod + kSeparator + EtykietaZdarzenia(r.Kod));
+                else if (d == dtAtrybut)
+                    for (const TPoleOpisowe& p : PolaOpisowe())
+                        EdtCel->addItem(p.Klucz + kSeparator + EtykietaPola(p.Klucz));
+                EdtCel->setCurrentIndex(-1);
+                EdtCel->setEditText(tekst);
+            }
+            switch (d) {
+            case dtZdarzenie:
+                LblPodpowiedz->setText(rsPodpZdarzenie);
+                break;
+            case dtAtrybut:
+                LblPodpowiedz->setText(rsPodpAtrybut);
+                break;
+            case dtNotatka:
+                LblPodpowiedz->setText(rsPodpNotatka);
+                break;
+            case dtNazwisko:
+                LblPodpowiedz->setText(rsPodpNazwisko);
+                break;
+            default:
+                LblPodpowiedz->setText(rsPodpPomin);
+                break;
+            }
+            const bool zCelem = d == dtZdarzenie || d == dtAtrybut;
+            LblCel->setEnabled(zCelem);
+            EdtCel->setEnabled(zCelem);
+            if (!zCelem)
+                EdtCel->setEditText(QString());
+        },
+        windowTitle());
 }
 
 void TFormMapowanieTagu::BtnZapiszClick()
 {
-    const bool ogolna = ChkOgolna->isChecked();
-    const QString kontekst = ogolna ? QStringLiteral("*") : Kontekst;
-    const TDecyzjaTagu d = Decyzja();
-    const QString cel = Cel();
-    if (d == dtZdarzenie && !cel.isEmpty() && !ZnanyRodzajZdarzenia(cel)
-        && QMessageBox::question(
-               this, rsMapowanieZnacznika, Formatuj(rsRodzajNieznany, {cel}), QMessageBox::Yes | QMessageBox::No)
-            != QMessageBox::Yes) {
-        if (EdtCel->isEnabled())
-            EdtCel->setFocus();
-        return;
-    }
-    try {
-        ZapiszMapowanie(Db, Tag, kontekst, d, cel, EdtEtykieta->text().trimmed());
-        if (ogolna && Kontekst.trimmed() != QLatin1String("*"))
-            UsunMapowanie(Db, Tag, Kontekst);
-    } catch (const EKroGedValidate& e) {
-        QMessageBox::information(this, rsMapowanieZnacznika, e.Komunikat());
-        if (EdtCel->isEnabled())
-            EdtCel->setFocus();
-        return;
-    }
-    accept();
+    Bezpiecznie(
+        this,
+        [&] {
+            const bool ogolna = ChkOgolna->isChecked();
+            const QString kontekst = ogolna ? QStringLiteral("*") : Kontekst;
+            const TDecyzjaTagu d = Decyzja();
+            const QString cel = Cel();
+            if (d == dtZdarzenie && !cel.isEmpty() && !ZnanyRodzajZdarzenia(cel)
+                && Pytanie(this, rsMapowanieZnacznika, Formatuj(rsRodzajNieznany, {cel}),
+                       QMessageBox::Yes | QMessageBox::No)
+                    != QMessageBox::Yes) {
+                if (EdtCel->isEnabled())
+                    EdtCel->setFocus();
+                return;
+            }
+            try {
+                ZapiszMapowanie(Db, Tag, kontekst, d, cel, EdtEtykieta->text().trimmed());
+                if (ogolna && Kontekst.trimmed() != QLatin1String("*"))
+                    UsunMapowanie(Db, Tag, Kontekst);
+            } catch (const EKroGedValidate& e) {
+                Informacja(this, rsMapowanieZnacznika, e.Komunikat());
+                if (EdtCel->isEnabled())
+                    EdtCel->setFocus();
+                return;
+            }
+            accept();
+        },
+        windowTitle());
 }
 
 bool MapujZnacznik(TKroDb& db, const QString& tag, const QString& kontekst, const TOpisTagu& opis,

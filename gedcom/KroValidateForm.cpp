@@ -2,6 +2,7 @@
 
 #include "app/KroCzekanie.h"
 #include "app/KroNapisy.h"
+#include "app/KroOkna.h"
 #include "gedcom/KroGedRead.h"
 #include "gedcom/KroTagMapForm.h"
 
@@ -70,16 +71,6 @@ const TNapis rsRaportZapisany("krovalidateform.rsraportzapisany", "Raport zapisa
 const TNapis rsBladRaportu("krovalidateform.rsbladraportu", "Nie udało się zapisać raportu:");
 
 const QString kLinia = QStringLiteral("\r\n");
-
-// A "Name (*.x)|*.x" filter as Qt's "Name (*.x)".
-QString FiltrQt(const QString& filtr)
-{
-    const QStringList czesci = filtr.split(QLatin1Char('|'));
-    QStringList wynik;
-    for (int i = 0; i < czesci.size(); i += 2)
-        wynik.append(czesci.at(i));
-    return wynik.join(QStringLiteral(";;"));
-}
 
 bool DoDecyzji(const TZnacznikPliku& z)
 {
@@ -196,44 +187,49 @@ QString TFormZgodnosc::CoRobi(const TZnacznikPliku& z) const
 
 void TFormZgodnosc::Wypelnij()
 {
-    QVector<int> indeksy;
-    for (int i = 0; i < Spis.size(); ++i)
-        if (!ChkTylkoDecyzje->isChecked() || DoDecyzji(Spis.at(i)))
-            indeksy.append(i);
-    std::stable_sort(indeksy.begin(), indeksy.end(), [this](int a, int b) {
-        const bool da = DoDecyzji(Spis.at(a)), db = DoDecyzji(Spis.at(b));
-        if (da != db)
-            return da;
-        return Spis.at(a).Ile > Spis.at(b).Ile;
-    });
-    LvZnaczniki->setUpdatesEnabled(false);
-    LvZnaczniki->clear();
-    QList<QTreeWidgetItem*> wiersze;
-    wiersze.reserve(indeksy.size());
-    for (int i : indeksy) {
-        const TZnacznikPliku& z = Spis.at(i);
-        auto* w = new QTreeWidgetItem;
-        w->setText(0, z.Tag);
-        w->setText(1, z.Kontekst == QLatin1String("*") ? rsRekord.Tekst() : z.Kontekst);
-        w->setText(2, QString::number(z.Ile));
-        w->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-        w->setText(3, EtykietaRodowodu(z.Opis.Rodowod));
-        w->setText(4, CoRobi(z));
-        QString znaczenie = z.Opis.Znaczenie;
-        if (!znaczenie.isEmpty() && !z.Opis.Programy.isEmpty())
-            znaczenie += QStringLiteral(" [") + z.Opis.Programy + QLatin1Char(']');
-        w->setText(5, znaczenie);
-        QString probka = z.Probka;
-        probka.replace(kLinia, QStringLiteral(" "));
-        probka.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        probka.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        w->setText(6, probka);
-        w->setData(0, Qt::UserRole, i);
-        wiersze.append(w);
-    }
-    LvZnaczniki->addTopLevelItems(wiersze);
-    LvZnaczniki->setUpdatesEnabled(true);
-    Podsumuj();
+    Bezpiecznie(
+        this,
+        [&] {
+            QVector<int> indeksy;
+            for (int i = 0; i < Spis.size(); ++i)
+                if (!ChkTylkoDecyzje->isChecked() || DoDecyzji(Spis.at(i)))
+                    indeksy.append(i);
+            std::stable_sort(indeksy.begin(), indeksy.end(), [this](int a, int b) {
+                const bool da = DoDecyzji(Spis.at(a)), db = DoDecyzji(Spis.at(b));
+                if (da != db)
+                    return da;
+                return Spis.at(a).Ile > Spis.at(b).Ile;
+            });
+            LvZnaczniki->setUpdatesEnabled(false);
+            LvZnaczniki->clear();
+            QList<QTreeWidgetItem*> wiersze;
+            wiersze.reserve(indeksy.size());
+            for (int i : indeksy) {
+                const TZnacznikPliku& z = Spis.at(i);
+                auto* w = new QTreeWidgetItem;
+                w->setText(0, z.Tag);
+                w->setText(1, z.Kontekst == QLatin1String("*") ? rsRekord.Tekst() : z.Kontekst);
+                w->setText(2, QString::number(z.Ile));
+                w->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+                w->setText(3, EtykietaRodowodu(z.Opis.Rodowod));
+                w->setText(4, CoRobi(z));
+                QString znaczenie = z.Opis.Znaczenie;
+                if (!znaczenie.isEmpty() && !z.Opis.Programy.isEmpty())
+                    znaczenie += QStringLiteral(" [") + z.Opis.Programy + QLatin1Char(']');
+                w->setText(5, znaczenie);
+                QString probka = z.Probka;
+                probka.replace(kLinia, QStringLiteral(" "));
+                probka.replace(QLatin1Char('\n'), QLatin1Char(' '));
+                probka.replace(QLatin1Char('\r'), QLatin1Char(' '));
+                w->setText(6, probka);
+                w->setData(0, Qt::UserRole, i);
+                wiersze.append(w);
+            }
+            LvZnaczniki->addTopLevelItems(wiersze);
+            LvZnaczniki->setUpdatesEnabled(true);
+            Podsumuj();
+        },
+        windowTitle());
 }
 
 void TFormZgodnosc::Podsumuj()
@@ -261,53 +257,63 @@ int TFormZgodnosc::Wybrany() const
 
 void TFormZgodnosc::BtnMapujClick()
 {
-    const int i = Wybrany();
-    if (i < 0) {
-        QMessageBox::information(this, rsZgodnoscGedcom, rsZaznacz);
-        return;
-    }
-    const TZnacznikPliku z = Spis.at(i);
-    if (z.Opis.Obsluga != obWymagaDecyzji) {
-        QMessageBox::information(this, rsZgodnoscGedcom, Formatuj(rsNieWymaga, {z.Tag, CoRobi(z)}));
-        return;
-    }
-    // A mapping the importer would never carry out is not offered.
-    if (!MapowanieHonorowane(z.Tag, z.Kontekst)) {
-        QMessageBox::information(this, rsZgodnoscGedcom, Formatuj(rsNieDoMapowania, {z.Tag, z.Kontekst}));
-        return;
-    }
-    if (!MapujZnacznik(Db, z.Tag, z.Kontekst, z.Opis, z.Probka, this))
-        return;
-    UzupelnijMapowania(Db, Spis);
-    Wypelnij();
+    Bezpiecznie(
+        this,
+        [&] {
+            const int i = Wybrany();
+            if (i < 0) {
+                Informacja(this, rsZgodnoscGedcom, rsZaznacz);
+                return;
+            }
+            const TZnacznikPliku z = Spis.at(i);
+            if (z.Opis.Obsluga != obWymagaDecyzji) {
+                Informacja(this, rsZgodnoscGedcom, Formatuj(rsNieWymaga, {z.Tag, CoRobi(z)}));
+                return;
+            }
+            // A mapping the importer would never carry out is not offered.
+            if (!MapowanieHonorowane(z.Tag, z.Kontekst)) {
+                Informacja(this, rsZgodnoscGedcom, Formatuj(rsNieDoMapowania, {z.Tag, z.Kontekst}));
+                return;
+            }
+            if (!MapujZnacznik(Db, z.Tag, z.Kontekst, z.Opis, z.Probka, this))
+                return;
+            UzupelnijMapowania(Db, Spis);
+            Wypelnij();
+        },
+        windowTitle());
 }
 
 void TFormZgodnosc::BtnUsunClick()
 {
-    const int i = Wybrany();
-    if (i < 0) {
-        QMessageBox::information(this, rsZgodnoscGedcom, rsZaznacz);
-        return;
-    }
-    const TZnacznikPliku z = Spis.at(i);
-    if (!z.Zmapowany) {
-        QMessageBox::information(this, rsZgodnoscGedcom, rsBrakMapowania);
-        return;
-    }
-    if (QMessageBox::question(
-            this, rsZgodnoscGedcom, Formatuj(rsUsunacMapowanie, {z.Tag}), QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    UsunMapowanie(Db, z.Tag, z.Kontekst);
-    TDecyzjaTagu d;
-    QString cel, etykieta;
-    if (MapowanieZnacznika(Db, z.Tag, z.Kontekst, d, cel, etykieta)
-        && QMessageBox::question(this, rsZgodnoscGedcom, Formatuj(rsRegulaOgolna, {z.Tag, EtykietaDecyzji(d)}),
-               QMessageBox::Yes | QMessageBox::No)
-            == QMessageBox::Yes)
-        UsunMapowanie(Db, z.Tag, QStringLiteral("*"));
-    UzupelnijMapowania(Db, Spis);
-    Wypelnij();
+    Bezpiecznie(
+        this,
+        [&] {
+            const int i = Wybrany();
+            if (i < 0) {
+                Informacja(this, rsZgodnoscGedcom, rsZaznacz);
+                return;
+            }
+            const TZnacznikPliku z = Spis.at(i);
+            if (!z.Zmapowany) {
+                Informacja(this, rsZgodnoscGedcom, rsBrakMapowania);
+                return;
+            }
+            if (Pytanie(
+                    this, rsZgodnoscGedcom, Formatuj(rsUsunacMapowanie, {z.Tag}), QMessageBox::Yes | QMessageBox::No)
+                != QMessageBox::Yes)
+                return;
+            UsunMapowanie(Db, z.Tag, z.Kontekst);
+            TDecyzjaTagu d;
+            QString cel, etykieta;
+            if (MapowanieZnacznika(Db, z.Tag, z.Kontekst, d, cel, etykieta)
+                && Pytanie(this, rsZgodnoscGedcom, Formatuj(rsRegulaOgolna, {z.Tag, EtykietaDecyzji(d)}),
+                       QMessageBox::Yes | QMessageBox::No)
+                    == QMessageBox::Yes)
+                UsunMapowanie(Db, z.Tag, QStringLiteral("*"));
+            UzupelnijMapowania(Db, Spis);
+            Wypelnij();
+        },
+        windowTitle());
 }
 
 bool TFormZgodnosc::ZapiszRaport(const QString& plik, QString& blad) const
@@ -330,23 +336,28 @@ bool TFormZgodnosc::ZapiszRaport(const QString& plik, QString& blad) const
 
 void TFormZgodnosc::BtnRaportClick()
 {
-    QFileDialog SaveDialog1(this, rsZapisRaportu, QString(), FiltrQt(rsFiltrTxt));
-    SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1.setDefaultSuffix(QStringLiteral("txt"));
-    if (!FolderRaportu.isEmpty()) {
-        QDir().mkpath(FolderRaportu);
-        SaveDialog1.setDirectory(FolderRaportu);
-    }
-    SaveDialog1.selectFile(NazwaRaportuZgodnosci(NazwaPliku));
-    if (SaveDialog1.exec() != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty())
-        return;
-    const QString plik = QFileInfo(SaveDialog1.selectedFiles().first()).absoluteFilePath();
-    QString blad;
-    if (!ZapiszRaport(plik, blad)) {
-        QMessageBox::critical(this, rsZgodnoscGedcom, rsBladRaportu.Tekst() + kLinia + blad);
-        return;
-    }
-    QMessageBox::information(this, rsZgodnoscGedcom, rsRaportZapisany.Tekst() + kLinia + plik);
+    Bezpiecznie(
+        this,
+        [&] {
+            QFileDialog SaveDialog1(this, rsZapisRaportu, QString(), FiltrDialogu(rsFiltrTxt));
+            SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
+            SaveDialog1.setDefaultSuffix(QStringLiteral("txt"));
+            if (!FolderRaportu.isEmpty()) {
+                QDir().mkpath(FolderRaportu);
+                SaveDialog1.setDirectory(FolderRaportu);
+            }
+            SaveDialog1.selectFile(NazwaRaportuZgodnosci(NazwaPliku));
+            if (SaveDialog1.exec() != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty())
+                return;
+            const QString plik = QFileInfo(SaveDialog1.selectedFiles().first()).absoluteFilePath();
+            QString blad;
+            if (!ZapiszRaport(plik, blad)) {
+                Blad(this, rsZgodnoscGedcom, rsBladRaportu.Tekst() + kLinia + blad);
+                return;
+            }
+            Informacja(this, rsZgodnoscGedcom, rsRaportZapisany.Tekst() + kLinia + plik);
+        },
+        windowTitle());
 }
 
 void PokazZgodnosc(TKroDb& db, const TZnacznikiPliku& spis, const QString& nazwaPliku, const QString& folderRaportu,
@@ -360,7 +371,7 @@ void PokazOstatniaZgodnosc(TKroDb& db, const QString& folderRaportu, QWidget* wl
 {
     const TZnacznikiPliku spis = WczytajSpisZnacznikow(db);
     if (spis.isEmpty()) {
-        QMessageBox::information(wlasciciel, rsZgodnoscGedcom, rsNieMaRaportu);
+        Informacja(wlasciciel, rsZgodnoscGedcom, rsNieMaRaportu);
         return;
     }
     PokazZgodnosc(db, spis, PlikSpisuZnacznikow(db), folderRaportu, wlasciciel);

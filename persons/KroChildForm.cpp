@@ -1,6 +1,7 @@
 #include "persons/KroChildForm.h"
 
 #include "app/KroNapisy.h"
+#include "app/KroOkna.h"
 #include "core/KroQuery.h"
 #include "persons/KroPersonPickForm.h"
 
@@ -110,26 +111,36 @@ void TFormDziecko::Pokaz()
 
 void TFormDziecko::BtnWskazClick()
 {
-    const qint64 id = WybierzOsobe(Db, rsWskazTytul, 0, Nazwisko, rwDziecko, this);
-    if (id <= 0)
-        return;
-    Dziecko.OsobaId = id;
-    Dziecko.Plec = KartaOsoby(Db, id).Plec;
-    Pokaz();
+    Bezpiecznie(
+        this,
+        [&] {
+            const qint64 id = WybierzOsobe(Db, rsWskazTytul, 0, Nazwisko, rwDziecko, this);
+            if (id <= 0)
+                return;
+            Dziecko.OsobaId = id;
+            Dziecko.Plec = KartaOsoby(Db, id).Plec;
+            Pokaz();
+        },
+        windowTitle());
 }
 
 void TFormDziecko::BtnOkClick()
 {
-    if (Dziecko.OsobaId < 1) {
-        QMessageBox::information(this, rsDziecko, rsBrakDziecka);
-        return;
-    }
-    const QStringList kody = KodyPochodzenia();
-    if (CbOjciec->currentIndex() >= 0)
-        Dziecko.Ojciec = kody.value(CbOjciec->currentIndex());
-    if (CbMatka->currentIndex() >= 0)
-        Dziecko.Matka = kody.value(CbMatka->currentIndex());
-    accept();
+    Bezpiecznie(
+        this,
+        [&] {
+            if (Dziecko.OsobaId < 1) {
+                Informacja(this, rsDziecko, rsBrakDziecka);
+                return;
+            }
+            const QStringList kody = KodyPochodzenia();
+            if (CbOjciec->currentIndex() >= 0)
+                Dziecko.Ojciec = kody.value(CbOjciec->currentIndex());
+            if (CbMatka->currentIndex() >= 0)
+                Dziecko.Matka = kody.value(CbMatka->currentIndex());
+            accept();
+        },
+        windowTitle());
 }
 
 bool EdytujDziecko(TKroDb& db, TDzieckoEdycja& dziecko, const QString& nazwisko, QWidget* wlasciciel)

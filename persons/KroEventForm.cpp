@@ -1,9 +1,11 @@
 #include "persons/KroEventForm.h"
 
 #include "app/KroNapisy.h"
+#include "app/KroOkna.h"
 #include "core/KroDb.h"
 #include "core/KroQuery.h"
 #include "sources/KroFakt.h"
+#include "sources/KroPanelOceny.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,16 +35,9 @@ const TNapis rsPodwojna(
     "kroeventform.rspodwojna", "data podwójna - jeden dzień w dwóch stylach, np. 4/16 stycznia 1874");
 const TNapis rsMiejsce("kroeventform.rsmiejsce", "Miejsce:");
 const TNapis rsOpis("kroeventform.rsopis", "Opis:");
-const TNapis rsOcena("kroeventform.rsocena", "Ocena:");
 const TNapis rsOcenaOpis("kroeventform.rsocenaopis",
     "Co sądzisz o tym zapisie. „Odrzucony\" zostaje na karcie, ale nie wchodzi do drzew, statystyk ani rachunków "
     "wieku.");
-const TNapis rsPreferowany("kroeventform.rspreferowany", "zapis preferowany");
-const TNapis rsPreferowanyOpis("kroeventform.rspreferowanyopis",
-    "Gdy osoba ma kilka zapisów tego samego faktu (np. dwa urodzenia), program bierze ten.");
-const TNapis rsUzasadnienie("kroeventform.rsuzasadnienie", "Uzasadnienie:");
-const TNapis rsUzasadnienieOpis(
-    "kroeventform.rsuzasadnienieopis", "Dlaczego tak oceniasz - zwłaszcza gdy źródła mówią co innego.");
 const TNapis rsUzasadnienieRada(
     "kroeventform.rsuzasadnienierada", "Przy sprzecznych źródłach zapisz, dlaczego wierzysz temu, a nie tamtemu.");
 const TNapis rsZapisz("kroeventform.rszapisz", "Zapisz");
@@ -77,13 +72,6 @@ QString Liczba(int32_t n)
     return n >= 1 ? QString::number(n) : QString();
 }
 
-QLabel* Szara(const QString& tekst, QWidget* rodzic)
-{
-    auto* l = new QLabel(tekst, rodzic);
-    l->setStyleSheet(QStringLiteral("color: grey"));
-    return l;
-}
-
 } // namespace
 
 TFormZdarzenie::TFormZdarzenie(TKroDb& db, QWidget* wlasciciel)
@@ -116,7 +104,7 @@ TFormZdarzenie::TFormZdarzenie(TKroDb& db, QWidget* wlasciciel)
     CbKalendarz = new QComboBox(this);
     LblKalendarz = etykieta(rsKalendarz, CbKalendarz);
     ChkPodwojna = new QCheckBox(rsPodwojna, this);
-    LblPodglad = Szara(QString(), this);
+    LblPodglad = Szary(QString(), this);
     LblPodglad->setWordWrap(true);
     LblPodglad->setMinimumHeight(36);
     LblPodglad->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -129,17 +117,16 @@ TFormZdarzenie::TFormZdarzenie(TKroDb& db, QWidget* wlasciciel)
     LblMiejsce = etykieta(rsMiejsce, CbMiejsce);
     EdtOpis = new QLineEdit(this);
     LblOpis = etykieta(rsOpis, EdtOpis);
-    CbStatus = new QComboBox(this);
+    PanelOceny = new TPanelOceny(this);
+    LblStatus = PanelOceny->LblStatus;
+    CbStatus = PanelOceny->CbStatus;
     CbStatus->setToolTip(rsOcenaOpis);
-    LblStatus = etykieta(rsOcena, CbStatus);
-    ChkPreferowany = new QCheckBox(rsPreferowany, this);
-    ChkPreferowany->setToolTip(rsPreferowanyOpis);
-    MemUzasadnienie = new QPlainTextEdit(this);
-    MemUzasadnienie->setToolTip(rsUzasadnienieOpis);
+    ChkPreferowany = PanelOceny->ChkPreferowany;
+    LblUzasadnienie = PanelOceny->LblUzasadnienie;
+    MemUzasadnienie = PanelOceny->MemUzasadnienie;
     MemUzasadnienie->setTabChangesFocus(true);
-    LblUzasadnienie = etykieta(rsUzasadnienie, MemUzasadnienie);
-    LblUzasadnienieOpis = Szara(rsUzasadnienieRada, this);
-    LblUzasadnienieOpis->setWordWrap(true);
+    PanelOceny->UstawRade(rsUzasadnienieRada);
+    LblUzasadnienieOpis = PanelOceny->LblRada;
     BtnOk = new QPushButton(rsZapisz, this);
     BtnOk->setDefault(true);
     BtnAnuluj = new QPushButton(rsAnuluj, this);
@@ -172,17 +159,8 @@ TFormZdarzenie::TFormZdarzenie(TKroDb& db, QWidget* wlasciciel)
     siatka->addWidget(CbMiejsce, 5, 1);
     siatka->addWidget(LblOpis, 6, 0);
     siatka->addWidget(EdtOpis, 6, 1);
-    auto* ocena = new QHBoxLayout;
-    ocena->addWidget(CbStatus);
-    ocena->addSpacing(12);
-    ocena->addWidget(ChkPreferowany);
-    ocena->addStretch();
-    siatka->addWidget(LblStatus, 7, 0);
-    siatka->addLayout(ocena, 7, 1);
-    siatka->addWidget(LblUzasadnienie, 8, 0, Qt::AlignTop);
-    siatka->addWidget(MemUzasadnienie, 8, 1);
-    siatka->addWidget(LblUzasadnienieOpis, 9, 1);
-    siatka->setRowStretch(8, 1);
+    siatka->addWidget(PanelOceny, 7, 0, 1, 2);
+    siatka->setRowStretch(7, 1);
     auto* dol = new QHBoxLayout;
     dol->addStretch();
     dol->addWidget(BtnOk);
@@ -190,6 +168,7 @@ TFormZdarzenie::TFormZdarzenie(TKroDb& db, QWidget* wlasciciel)
     auto* uklad = new QVBoxLayout(this);
     uklad->setContentsMargins(12, 12, 12, 12);
     uklad->addLayout(siatka, 1);
+    PanelOceny->WyrownajZ(siatka);
     uklad->addLayout(dol);
     resize(560, 470);
     setMinimumSize(560, 470);
@@ -202,16 +181,12 @@ TFormZdarzenie::TFormZdarzenie(TKroDb& db, QWidget* wlasciciel)
     CbKalendarz->addItem(NazwaKalendarza(kKalGregorianski));
     CbKalendarz->addItem(NazwaKalendarza(kKalJulianski));
     CbKalendarz->setCurrentIndex(0);
-    for (const QString& s : StatusyFaktu)
-        CbStatus->addItem(EtykietaStatusuFaktu(s));
-    CbStatus->setCurrentIndex(0);
 
     for (QLineEdit* e : {EdtDzien, EdtMiesiac, EdtRok})
         connect(e, &QLineEdit::textChanged, this, &TFormZdarzenie::DataZmieniona);
     connect(CbKwalifikator, &QComboBox::currentIndexChanged, this, &TFormZdarzenie::DataZmieniona);
     connect(CbKalendarz, &QComboBox::currentIndexChanged, this, &TFormZdarzenie::DataZmieniona);
     connect(ChkPodwojna, &QCheckBox::toggled, this, &TFormZdarzenie::DataZmieniona);
-    connect(CbStatus, &QComboBox::currentIndexChanged, this, &TFormZdarzenie::OcenaZmieniona);
     connect(BtnOk, &QPushButton::clicked, this, &TFormZdarzenie::BtnOkClick);
     connect(BtnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -265,11 +240,8 @@ void TFormZdarzenie::Wczytaj(const TZdarzenieEdycja& z)
     ChkPodwojna->setChecked(d.Podwojna);
     CbMiejsce->setEditText(z.Miejsce);
     EdtOpis->setText(z.Opis);
-    CbStatus->setCurrentIndex(IndeksStatusuFaktu(z.Ocena.Status));
-    ChkPreferowany->setChecked(z.Ocena.Preferowany);
-    MemUzasadnienie->setPlainText(z.Ocena.Uzasadnienie);
+    PanelOceny->Wczytaj(z.Ocena);
     wypelnianie_ = false;
-    OcenaZmieniona();
     Podglad();
 }
 
@@ -328,54 +300,53 @@ void TFormZdarzenie::Podglad()
 
 void TFormZdarzenie::DataZmieniona()
 {
-    if (wypelnianie_)
-        return;
-    DataEdytowana = true;
-    Podglad();
-}
-
-void TFormZdarzenie::OcenaZmieniona()
-{
-    const bool odrzucony = KodWgIndeksu(StatusyFaktu, CbStatus->currentIndex()) == QLatin1String("rejected");
-    if (odrzucony)
-        ChkPreferowany->setChecked(false);
-    ChkPreferowany->setEnabled(!odrzucony);
+    Bezpiecznie(
+        this,
+        [&] {
+            if (wypelnianie_)
+                return;
+            DataEdytowana = true;
+            Podglad();
+        },
+        windowTitle());
 }
 
 void TFormZdarzenie::BtnOkClick()
 {
-    QString blad;
-    TPoleDaty pole = pdZadne;
-    const TKroDate d = CzytajDate(blad, &pole);
-    if (!blad.isEmpty()) {
-        QLineEdit* pola[] = {EdtDzien, EdtMiesiac, EdtRok};
-        (pole >= pdDzien && pole <= pdRok ? pola[pole] : EdtRok)->setFocus();
-        QMessageBox::warning(this, rsDataZdarzenia, blad);
-        return;
-    }
-    if (DataPelna(d) && CbKwalifikator->currentIndex() < 0)
-        CbKwalifikator->setCurrentIndex(0);
-    const QString tekst = CbTyp->currentText().trimmed();
-    if (tekst.isEmpty()) {
-        CbTyp->setFocus();
-        QMessageBox::warning(this, rsZdarzenie, rsWybierzRodzaj);
-        return;
-    }
-    QString typ = tekst;
-    for (const TRodzajZdarzenia& r : RodzajeZdarzen())
-        if (EtykietaZdarzenia(r.Kod) == tekst) {
-            typ = r.Kod;
-            break;
-        }
-    Zdarzenie.Typ = typ;
-    Zdarzenie.Data = d;
-    Zdarzenie.Miejsce = CbMiejsce->currentText().trimmed();
-    Zdarzenie.Opis = EdtOpis->text().trimmed();
-    Zdarzenie.Ocena.Status = KodWgIndeksu(StatusyFaktu, CbStatus->currentIndex());
-    Zdarzenie.Ocena.Preferowany = ChkPreferowany->isChecked() && Zdarzenie.Ocena.Status != QLatin1String("rejected");
-    Zdarzenie.Ocena.Uzasadnienie = MemUzasadnienie->toPlainText().trimmed();
-    Zdarzenie.Ocena.Wczytana = true;
-    accept();
+    Bezpiecznie(
+        this,
+        [&] {
+            QString blad;
+            TPoleDaty pole = pdZadne;
+            const TKroDate d = CzytajDate(blad, &pole);
+            if (!blad.isEmpty()) {
+                QLineEdit* pola[] = {EdtDzien, EdtMiesiac, EdtRok};
+                (pole >= pdDzien && pole <= pdRok ? pola[pole] : EdtRok)->setFocus();
+                Ostrzezenie(this, rsDataZdarzenia, blad);
+                return;
+            }
+            if (DataPelna(d) && CbKwalifikator->currentIndex() < 0)
+                CbKwalifikator->setCurrentIndex(0);
+            const QString tekst = CbTyp->currentText().trimmed();
+            if (tekst.isEmpty()) {
+                CbTyp->setFocus();
+                Ostrzezenie(this, rsZdarzenie, rsWybierzRodzaj);
+                return;
+            }
+            QString typ = tekst;
+            for (const TRodzajZdarzenia& r : RodzajeZdarzen())
+                if (EtykietaZdarzenia(r.Kod) == tekst) {
+                    typ = r.Kod;
+                    break;
+                }
+            Zdarzenie.Typ = typ;
+            Zdarzenie.Data = d;
+            Zdarzenie.Miejsce = CbMiejsce->currentText().trimmed();
+            Zdarzenie.Opis = EdtOpis->text().trimmed();
+            Zdarzenie.Ocena = PanelOceny->Ocena();
+            accept();
+        },
+        windowTitle());
 }
 
 bool EdytujZdarzenie(TKroDb& db, TZdarzenieEdycja& z, QWidget* wlasciciel)

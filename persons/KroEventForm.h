@@ -22,6 +22,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class TKroDb;
+class TPanelOceny;
 
 // True when the window closed with OK; the edited event then replaces z.
 bool EdytujZdarzenie(TKroDb& db, TZdarzenieEdycja& z, QWidget* wlasciciel = nullptr);
@@ -55,6 +56,8 @@ public:
     QComboBox* CbMiejsce;
     QLabel* LblOpis;
     QLineEdit* EdtOpis;
+    // The assessment; the five controls below are its own.
+    TPanelOceny* PanelOceny;
     QLabel* LblStatus;
     QComboBox* CbStatus;
     QCheckBox* ChkPreferowany;
@@ -71,7 +74,6 @@ public:
 
 public slots:
     void DataZmieniona();
-    void OcenaZmieniona();
     void BtnOkClick();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "app/KroKlawiaturaForm.h"
 #include "app/KroNapisy.h"
+#include "app/KroOkna.h"
 #include "persons/KroJezykiZapisu.h"
 
 #include <QCheckBox>
@@ -59,14 +60,6 @@ const TNapis rsNieznanyJezyk("kroformyosobyform.rsnieznanyjezyk",
 QString Imiona(const TFormaOsoby& f)
 {
     return (f.Imie1.trimmed() + QLatin1Char(' ') + f.Imie2.trimmed()).trimmed();
-}
-
-QPushButton* Przycisk(const QString& tekst, QWidget* rodzic)
-{
-    auto* b = new QPushButton(tekst, rodzic);
-    b->setAutoDefault(false);
-    b->setMinimumSize(90, 28);
-    return b;
 }
 
 } // namespace
@@ -181,39 +174,50 @@ void TFormFormyOsoby::Edytuj(TFormaOsoby forma, int pozycja)
             Odswiez(pozycja < 0 ? Formy.size() - 1 : pozycja);
             return;
         }
-        QMessageBox::information(this, windowTitle(), komunikat);
+        Informacja(this, windowTitle(), komunikat);
     }
 }
 
 void TFormFormyOsoby::BtnDodajClick()
 {
-    Edytuj(TFormaOsoby(), -1);
+    Bezpiecznie(
+        this, [&] { Edytuj(TFormaOsoby(), -1); }, windowTitle());
 }
 
 void TFormFormyOsoby::BtnZmienClick()
 {
-    const int nr = Wybrany();
-    if (nr < 0) {
-        QMessageBox::information(this, windowTitle(), rsZaznaczForme);
-        return;
-    }
-    Edytuj(Formy.at(nr), nr);
+    Bezpiecznie(
+        this,
+        [&] {
+            const int nr = Wybrany();
+            if (nr < 0) {
+                Informacja(this, windowTitle(), rsZaznaczForme);
+                return;
+            }
+            Edytuj(Formy.at(nr), nr);
+        },
+        windowTitle());
 }
 
 void TFormFormyOsoby::BtnUsunClick()
 {
-    const int nr = Wybrany();
-    if (nr < 0) {
-        QMessageBox::information(this, windowTitle(), rsZaznaczForme);
-        return;
-    }
-    const TFormaOsoby& f = Formy.at(nr);
-    const QString opis = (Imiona(f) + QLatin1Char(' ') + f.Nazwisko).trimmed();
-    if (QMessageBox::question(this, windowTitle(), Formatuj(rsUsunacForme, {opis}), QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    Formy.removeAt(nr);
-    Odswiez(nr - 1);
+    Bezpiecznie(
+        this,
+        [&] {
+            const int nr = Wybrany();
+            if (nr < 0) {
+                Informacja(this, windowTitle(), rsZaznaczForme);
+                return;
+            }
+            const TFormaOsoby& f = Formy.at(nr);
+            const QString opis = (Imiona(f) + QLatin1Char(' ') + f.Nazwisko).trimmed();
+            if (Pytanie(this, windowTitle(), Formatuj(rsUsunacForme, {opis}), QMessageBox::Yes | QMessageBox::No)
+                != QMessageBox::Yes)
+                return;
+            Formy.removeAt(nr);
+            Odswiez(nr - 1);
+        },
+        windowTitle());
 }
 
 TFormFormaOsoby::TFormFormaOsoby(TKroDb* db, const TFormaOsoby& glowna, const QString& plec, QWidget* wlasciciel)
@@ -305,47 +309,58 @@ void TFormFormaOsoby::Wypelnij(const TFormaOsoby& forma)
 
 void TFormFormaOsoby::BtnPodpowiedzClick()
 {
-    bool ok = false;
-    const QString kod = KodJezykaZapisu(CbJezyk->currentText(), &ok);
-    if (!ok || kod.isEmpty()) {
-        QMessageBox::information(this, windowTitle(), rsWybierzJezyk);
-        CbJezyk->setFocus();
-        return;
-    }
-    const TFormaOsoby p = PodpowiedzFormyOsoby(Db, Glowna, kod, Plec);
-    EdtImie1->setText(p.Imie1);
-    EdtImie2->setText(p.Imie2);
-    EdtNazwisko->setText(p.Nazwisko);
-    EdtRodowe->setText(p.Rodowe);
+    Bezpiecznie(
+        this,
+        [&] {
+            bool ok = false;
+            const QString kod = KodJezykaZapisu(CbJezyk->currentText(), &ok);
+            if (!ok || kod.isEmpty()) {
+                Informacja(this, windowTitle(), rsWybierzJezyk);
+                CbJezyk->setFocus();
+                return;
+            }
+            const TFormaOsoby p = PodpowiedzFormyOsoby(Db, Glowna, kod, Plec);
+            EdtImie1->setText(p.Imie1);
+            EdtImie2->setText(p.Imie2);
+            EdtNazwisko->setText(p.Nazwisko);
+            EdtRodowe->setText(p.Rodowe);
+        },
+        windowTitle());
 }
 
 void TFormFormaOsoby::BtnKlawiaturaClick()
 {
-    PokazKlawiature(this, KodJezykaZapisu(CbJezyk->currentText()));
+    Bezpiecznie(
+        this, [&] { PokazKlawiature(this, KodJezykaZapisu(CbJezyk->currentText())); }, windowTitle());
 }
 
 void TFormFormaOsoby::BtnZapiszClick()
 {
-    bool ok = false;
-    const QString kod = KodJezykaZapisu(CbJezyk->currentText(), &ok);
-    if (!ok) {
-        QMessageBox::warning(this, windowTitle(), Formatuj(rsNieznanyJezyk, {CbJezyk->currentText().trimmed()}));
-        CbJezyk->setFocus();
-        return;
-    }
-    if (kod.isEmpty()) {
-        QMessageBox::information(this, windowTitle(), rsWybierzJezyk);
-        CbJezyk->setFocus();
-        return;
-    }
-    Forma.Jezyk = kod;
-    Forma.Imie1 = EdtImie1->text().trimmed();
-    Forma.Imie2 = EdtImie2->text().trimmed();
-    Forma.Nazwisko = EdtNazwisko->text().trimmed();
-    Forma.Rodowe = EdtRodowe->text().trimmed();
-    Forma.Wymuszona = ChkZawsze->isChecked();
-    Forma.Notatka = EdtNotatka->text().trimmed();
-    accept();
+    Bezpiecznie(
+        this,
+        [&] {
+            bool ok = false;
+            const QString kod = KodJezykaZapisu(CbJezyk->currentText(), &ok);
+            if (!ok) {
+                Ostrzezenie(this, windowTitle(), Formatuj(rsNieznanyJezyk, {CbJezyk->currentText().trimmed()}));
+                CbJezyk->setFocus();
+                return;
+            }
+            if (kod.isEmpty()) {
+                Informacja(this, windowTitle(), rsWybierzJezyk);
+                CbJezyk->setFocus();
+                return;
+            }
+            Forma.Jezyk = kod;
+            Forma.Imie1 = EdtImie1->text().trimmed();
+            Forma.Imie2 = EdtImie2->text().trimmed();
+            Forma.Nazwisko = EdtNazwisko->text().trimmed();
+            Forma.Rodowe = EdtRodowe->text().trimmed();
+            Forma.Wymuszona = ChkZawsze->isChecked();
+            Forma.Notatka = EdtNotatka->text().trimmed();
+            accept();
+        },
+        windowTitle());
 }
 
 bool EdytujFormyOsoby(

@@ -3,6 +3,7 @@
 #include "app/KroJezyk.h"
 #include "app/KroKlawiaturaForm.h"
 #include "app/KroNapisy.h"
+#include "app/KroOkna.h"
 #include "core/KroDb.h"
 #include "persons/KroJezykiZapisu.h"
 #include "persons/KroTranslit.h"
@@ -84,14 +85,6 @@ QTreeWidget* Lista(QWidget* rodzic, const QStringList& naglowki, const QList<int
     return l;
 }
 
-QPushButton* Przycisk(const QString& tekst, int szerokosc, QWidget* rodzic)
-{
-    auto* b = new QPushButton(tekst, rodzic);
-    b->setAutoDefault(false);
-    b->setMinimumSize(szerokosc, 28);
-    return b;
-}
-
 QString Plec(const QString& kod)
 {
     if (kod == QLatin1String("M"))
@@ -121,13 +114,13 @@ TFormSlownikImion::TFormSlownikImion(TKroDb& db, QWidget* wlasciciel)
     LvImiona->setFixedWidth(330 - 70 + skad);
     LvFormy = Lista(this, {rsKolForma, rsKolJezyk, rsKolSkad, rsKolNotatka}, {160, 110, std::max(110, skad), 100});
     LblInfo = new QLabel(this);
-    LblInfo->setStyleSheet(QStringLiteral("color: grey"));
+    Szary(LblInfo);
     LblInfo->setWordWrap(true);
-    BtnNoweImie = Przycisk(rsNoweImie, 120, this);
-    BtnDodajForme = Przycisk(rsNowaForma, 120, this);
-    BtnEdytuj = Przycisk(rsEdytuj, 100, this);
-    BtnUsun = Przycisk(rsUsun, 100, this);
-    BtnZamknij = Przycisk(rsZamknij, 100, this);
+    BtnNoweImie = Przycisk(rsNoweImie, this, 120);
+    BtnDodajForme = Przycisk(rsNowaForma, this, 120);
+    BtnEdytuj = Przycisk(rsEdytuj, this, 100);
+    BtnUsun = Przycisk(rsUsun, this, 100);
+    BtnZamknij = Przycisk(rsZamknij, this, 100);
 
     auto* gora = new QHBoxLayout;
     gora->addWidget(lblSzukaj);
@@ -152,7 +145,10 @@ TFormSlownikImion::TFormSlownikImion(TKroDb& db, QWidget* wlasciciel)
     resize(860, 560);
     setMinimumSize(700, 400);
 
-    connect(EdtSzukaj, &QLineEdit::textChanged, this, [this] { OdswiezImiona(); });
+    connect(EdtSzukaj, &QLineEdit::textChanged, this, [this] {
+        Bezpiecznie(
+            this, [this] { OdswiezImiona(); }, windowTitle());
+    });
     connect(LvImiona, &QTreeWidget::itemSelectionChanged, this, &TFormSlownikImion::OdswiezFormy);
     connect(LvFormy, &QTreeWidget::itemDoubleClicked, this, &TFormSlownikImion::BtnEdytujClick);
     connect(BtnNoweImie, &QPushButton::clicked, this, &TFormSlownikImion::BtnNoweImieClick);
@@ -207,16 +203,21 @@ void TFormSlownikImion::OdswiezImiona(QString imie)
 
 void TFormSlownikImion::OdswiezFormy()
 {
-    const TImieSlownika* imie = WybraneImie();
-    Formy = imie ? FormyImienia(imie->Imie) : TFormyImienia();
-    LvFormy->clear();
-    for (const TFormaImienia& f : Formy) {
-        auto* e = new QTreeWidgetItem(LvFormy);
-        e->setText(0, f.Forma);
-        e->setText(1, NazwaJezykaZapisu(f.Jezyk));
-        e->setText(2, f.Bazowa ? QString(rsSkadBazowy) : QString(rsSkadWlasne));
-        e->setText(3, f.Notatka);
-    }
+    Bezpiecznie(
+        this,
+        [&] {
+            const TImieSlownika* imie = WybraneImie();
+            Formy = imie ? FormyImienia(imie->Imie) : TFormyImienia();
+            LvFormy->clear();
+            for (const TFormaImienia& f : Formy) {
+                auto* e = new QTreeWidgetItem(LvFormy);
+                e->setText(0, f.Forma);
+                e->setText(1, NazwaJezykaZapisu(f.Jezyk));
+                e->setText(2, f.Bazowa ? QString(rsSkadBazowy) : QString(rsSkadWlasne));
+                e->setText(3, f.Notatka);
+            }
+        },
+        windowTitle());
 }
 
 void TFormSlownikImion::Przeladuj(const QString& imie)
@@ -227,85 +228,105 @@ void TFormSlownikImion::Przeladuj(const QString& imie)
 
 void TFormSlownikImion::Informacja(const QString& tekst)
 {
-    QMessageBox::information(this, windowTitle(), tekst);
+    ::Informacja(this, windowTitle(), tekst);
 }
 
 void TFormSlownikImion::BtnNoweImieClick()
 {
-    TFormaImienia f;
-    f.Imie = EdtSzukaj->text().trimmed();
-    if (!EdytujFormeImienia(Db, f, true, this))
-        return;
-    {
-        const QSignalBlocker blokada(EdtSzukaj);
-        EdtSzukaj->clear();
-    }
-    LvImiona->clearSelection();
-    Przeladuj(QString());
+    Bezpiecznie(
+        this,
+        [&] {
+            TFormaImienia f;
+            f.Imie = EdtSzukaj->text().trimmed();
+            if (!EdytujFormeImienia(Db, f, true, this))
+                return;
+            {
+                const QSignalBlocker blokada(EdtSzukaj);
+                EdtSzukaj->clear();
+            }
+            LvImiona->clearSelection();
+            Przeladuj(QString());
+        },
+        windowTitle());
 }
 
 void TFormSlownikImion::BtnDodajFormeClick()
 {
-    const TImieSlownika* imie = WybraneImie();
-    if (!imie) {
-        Informacja(rsWybierzImie);
-        return;
-    }
-    TFormaImienia f;
-    f.Imie = imie->Imie;
-    f.Plec = imie->Plec;
-    if (EdytujFormeImienia(Db, f, false, this))
-        Przeladuj(f.Imie);
+    Bezpiecznie(
+        this,
+        [&] {
+            const TImieSlownika* imie = WybraneImie();
+            if (!imie) {
+                Informacja(rsWybierzImie);
+                return;
+            }
+            TFormaImienia f;
+            f.Imie = imie->Imie;
+            f.Plec = imie->Plec;
+            if (EdytujFormeImienia(Db, f, false, this))
+                Przeladuj(f.Imie);
+        },
+        windowTitle());
 }
 
 void TFormSlownikImion::BtnEdytujClick()
 {
-    const TFormaImienia* wybrana = WybranaForma();
-    if (!wybrana) {
-        Informacja(rsWybierzForme);
-        return;
-    }
-    if (wybrana->Bazowa) {
-        Informacja(rsFormaBazowa);
-        return;
-    }
-    TFormaImienia f = *wybrana;
-    if (EdytujFormeImienia(Db, f, false, this))
-        Przeladuj(f.Imie);
+    Bezpiecznie(
+        this,
+        [&] {
+            const TFormaImienia* wybrana = WybranaForma();
+            if (!wybrana) {
+                Informacja(rsWybierzForme);
+                return;
+            }
+            if (wybrana->Bazowa) {
+                Informacja(rsFormaBazowa);
+                return;
+            }
+            TFormaImienia f = *wybrana;
+            if (EdytujFormeImienia(Db, f, false, this))
+                Przeladuj(f.Imie);
+        },
+        windowTitle());
 }
 
 void TFormSlownikImion::BtnUsunClick()
 {
-    if (const TFormaImienia* wybrana = WybranaForma()) {
-        if (wybrana->Bazowa) {
-            Informacja(rsFormaBazowa);
-            return;
-        }
-        const TFormaImienia f = *wybrana;
-        if (QMessageBox::question(
-                this, windowTitle(), Formatuj(rsUsunacForme, {f.Forma, f.Imie}), QMessageBox::Yes | QMessageBox::No)
-            != QMessageBox::Yes)
-            return;
-        UsunFormeImienia(Db, f.Id);
-        Przeladuj(f.Imie);
-        return;
-    }
-    const TImieSlownika* imie = WybraneImie();
-    if (!imie) {
-        Informacja(rsWybierzImie);
-        return;
-    }
-    if (!imie->Dopisane) {
-        Informacja(rsImieBazowe);
-        return;
-    }
-    const QString nazwa = imie->Imie;
-    if (QMessageBox::question(this, windowTitle(), Formatuj(rsUsunacImie, {nazwa}), QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    UsunImie(Db, nazwa);
-    LvImiona->clearSelection();
-    Przeladuj(QString());
+    Bezpiecznie(
+        this,
+        [&] {
+            if (const TFormaImienia* wybrana = WybranaForma()) {
+                if (wybrana->Bazowa) {
+                    Informacja(rsFormaBazowa);
+                    return;
+                }
+                const TFormaImienia f = *wybrana;
+                if (::Pytanie(this, windowTitle(), Formatuj(rsUsunacForme, {f.Forma, f.Imie}),
+                        QMessageBox::Yes | QMessageBox::No)
+                    != QMessageBox::Yes)
+                    return;
+                UsunFormeImienia(Db, f.Id);
+                Przeladuj(f.Imie);
+                return;
+            }
+            const TImieSlownika* imie = WybraneImie();
+            if (!imie) {
+                Informacja(rsWybierzImie);
+                return;
+            }
+            if (!imie->Dopisane) {
+                Informacja(rsImieBazowe);
+                return;
+            }
+            const QString nazwa = imie->Imie;
+            if (::Pytanie(this, windowTitle(), Formatuj(rsUsunacImie, {nazwa}), QMessageBox::Yes | QMessageBox::No)
+                != QMessageBox::Yes)
+                return;
+            UsunImie(Db, nazwa);
+            LvImiona->clearSelection();
+            Przeladuj(QString());
+        },
+        windowTitle());
 }
 
 TFormFormaImienia::TFormFormaImienia(TKroDb& db, bool noweImie, QWidget* wlasciciel)
@@ -325,7 +346,7 @@ TFormFormaImienia::TFormFormaImienia(TKroDb& db, bool noweImie, QWidget* wlascic
     CbPlec->setMinimumWidth(160);
     EdtForma = new QLineEdit(this);
     LblLacinka = new QLabel(this);
-    LblLacinka->setStyleSheet(QStringLiteral("color: grey"));
+    Szary(LblLacinka);
     CbJezyk = new QComboBox(this);
     CbJezyk->setEditable(true);
     CbJezyk->setInsertPolicy(QComboBox::NoInsert);
@@ -333,11 +354,11 @@ TFormFormaImienia::TFormFormaImienia(TKroDb& db, bool noweImie, QWidget* wlascic
         CbJezyk->addItem(EtykietaJezykaZapisu(kod));
     CbJezyk->setMinimumWidth(200);
     EdtNotatka = new QLineEdit(this);
-    BtnKlawiatura = Przycisk(rsKlawiatura, 120, this);
+    BtnKlawiatura = Przycisk(rsKlawiatura, this, 120);
     BtnKlawiatura->setToolTip(rsKlawiaturaOpis);
-    BtnZapisz = Przycisk(rsZapisz, 90, this);
+    BtnZapisz = Przycisk(rsZapisz, this, 90);
     BtnZapisz->setDefault(true);
-    BtnAnuluj = Przycisk(rsAnuluj, 90, this);
+    BtnAnuluj = Przycisk(rsAnuluj, this, 90);
 
     auto* siatka = new QGridLayout;
     siatka->setColumnMinimumWidth(1, 330);
@@ -394,62 +415,74 @@ void TFormFormaImienia::Wypelnij(const TFormaImienia& forma)
 
 void TFormFormaImienia::OdswiezLacinke()
 {
-    bool ok = false;
-    QString kod = KodJezykaZapisu(CbJezyk->currentText(), &ok);
-    if (!ok)
-        kod.clear();
-    const QStringList zapisy = WszystkieTransliteracje(EdtForma->text().trimmed(), kod);
-    LblLacinka->setText(zapisy.isEmpty() ? QString() : Formatuj(rsLacinka, {zapisy.join(QStringLiteral(", "))}));
+    Bezpiecznie(
+        this,
+        [&] {
+            bool ok = false;
+            QString kod = KodJezykaZapisu(CbJezyk->currentText(), &ok);
+            if (!ok)
+                kod.clear();
+            const QStringList zapisy = WszystkieTransliteracje(EdtForma->text().trimmed(), kod);
+            LblLacinka->setText(
+                zapisy.isEmpty() ? QString() : Formatuj(rsLacinka, {zapisy.join(QStringLiteral(", "))}));
+        },
+        windowTitle());
 }
 
 void TFormFormaImienia::BtnKlawiaturaClick()
 {
-    PokazKlawiature(this, KodJezykaZapisu(CbJezyk->currentText()));
+    Bezpiecznie(
+        this, [&] { PokazKlawiature(this, KodJezykaZapisu(CbJezyk->currentText())); }, windowTitle());
 }
 
 void TFormFormaImienia::BtnZapiszClick()
 {
-    TFormaImienia f = Forma;
-    f.Imie = CbImie->currentText().trimmed();
-    f.Plec = CbPlec->currentIndex() == 1 ? QStringLiteral("M")
-        : CbPlec->currentIndex() == 2    ? QStringLiteral("F")
-                                         : QString();
-    f.Notatka = EdtNotatka->text().trimmed();
-    try {
-        if (NoweImie) {
-            const QString znane = ImieGlowne(f.Imie, QString());
-            if (!znane.isEmpty()) {
-                QMessageBox::information(this, windowTitle(), Formatuj(rsImieJest, {f.Imie, znane}));
+    Bezpiecznie(
+        this,
+        [&] {
+            TFormaImienia f = Forma;
+            f.Imie = CbImie->currentText().trimmed();
+            f.Plec = CbPlec->currentIndex() == 1 ? QStringLiteral("M")
+                : CbPlec->currentIndex() == 2    ? QStringLiteral("F")
+                                                 : QString();
+            f.Notatka = EdtNotatka->text().trimmed();
+            try {
+                if (NoweImie) {
+                    const QString znane = ImieGlowne(f.Imie, QString());
+                    if (!znane.isEmpty()) {
+                        ::Informacja(this, windowTitle(), Formatuj(rsImieJest, {f.Imie, znane}));
+                        return;
+                    }
+                    DopiszImie(Db, f.Imie, f.Plec, f.Notatka);
+                    Forma = f;
+                    accept();
+                    return;
+                }
+                f.Forma = EdtForma->text().trimmed();
+                bool ok = false;
+                f.Jezyk = KodJezykaZapisu(CbJezyk->currentText(), &ok);
+                if (!ok) {
+                    ::Ostrzezenie(this, windowTitle(), Formatuj(rsNieznanyJezyk, {CbJezyk->currentText().trimmed()}));
+                    CbJezyk->setFocus();
+                    return;
+                }
+                if (f.Id == 0) {
+                    const QString inne = ImieGlowne(f.Forma, f.Plec);
+                    if (!inne.isEmpty() && inne != f.Imie
+                        && ::Pytanie(this, windowTitle(), Formatuj(rsFormaInnego, {f.Forma, inne, f.Imie}),
+                               QMessageBox::Yes | QMessageBox::No)
+                            != QMessageBox::Yes)
+                        return;
+                }
+                f.Id = ZapiszFormeImienia(Db, f);
+            } catch (const EKroImiona& e) {
+                ::Blad(this, windowTitle(), e.Komunikat());
                 return;
             }
-            DopiszImie(Db, f.Imie, f.Plec, f.Notatka);
             Forma = f;
             accept();
-            return;
-        }
-        f.Forma = EdtForma->text().trimmed();
-        bool ok = false;
-        f.Jezyk = KodJezykaZapisu(CbJezyk->currentText(), &ok);
-        if (!ok) {
-            QMessageBox::warning(this, windowTitle(), Formatuj(rsNieznanyJezyk, {CbJezyk->currentText().trimmed()}));
-            CbJezyk->setFocus();
-            return;
-        }
-        if (f.Id == 0) {
-            const QString inne = ImieGlowne(f.Forma, f.Plec);
-            if (!inne.isEmpty() && inne != f.Imie
-                && QMessageBox::question(this, windowTitle(), Formatuj(rsFormaInnego, {f.Forma, inne, f.Imie}),
-                       QMessageBox::Yes | QMessageBox::No)
-                    != QMessageBox::Yes)
-                return;
-        }
-        f.Id = ZapiszFormeImienia(Db, f);
-    } catch (const EKroImiona& e) {
-        QMessageBox::critical(this, windowTitle(), e.Komunikat());
-        return;
-    }
-    Forma = f;
-    accept();
+        },
+        windowTitle());
 }
 
 bool EdytujFormeImienia(TKroDb& db, TFormaImienia& forma, bool noweImie, QWidget* wlasciciel)

@@ -1,6 +1,7 @@
 #include "persons/KroParentsForm.h"
 
 #include "app/KroNapisy.h"
+#include "app/KroOkna.h"
 #include "core/KroQuery.h"
 #include "core/KroUnions.h"
 #include "persons/KroPersonPickForm.h"
@@ -74,7 +75,7 @@ TFormRodzice::TFormRodzice(TKroDb& db, qint64 dzieckoId, QWidget* wlasciciel)
     CbPochMatka = new QComboBox(this);
     LblPodpis = new QLabel(rsPodpis, this);
     LblPodpis->setWordWrap(true);
-    LblPodpis->setStyleSheet(QStringLiteral("color: grey"));
+    Szary(LblPodpis);
     BtnOk = new QPushButton(rsZapisz, this);
     BtnOk->setDefault(true);
     BtnAnuluj = new QPushButton(rsAnuluj, this);
@@ -159,7 +160,7 @@ qint64 TFormRodzice::Wskaz(const QString& tytul, int rola, qint64 obecny, qint64
     if (id <= 0)
         return obecny;
     if (id == drugi) {
-        QMessageBox::critical(this, rsRodzice, rsTaSamaOsoba);
+        Blad(this, rsRodzice, rsTaSamaOsoba);
         return obecny;
     }
     return id;
@@ -167,43 +168,67 @@ qint64 TFormRodzice::Wskaz(const QString& tytul, int rola, qint64 obecny, qint64
 
 void TFormRodzice::BtnOjciecClick()
 {
-    OjciecId = Wskaz(rsOjciecTytul, rwOjciec, OjciecId, MatkaId);
-    Pokaz();
+    Bezpiecznie(
+        this,
+        [&] {
+            OjciecId = Wskaz(rsOjciecTytul, rwOjciec, OjciecId, MatkaId);
+            Pokaz();
+        },
+        windowTitle());
 }
 
 void TFormRodzice::BtnMatkaClick()
 {
-    MatkaId = Wskaz(rsMatkaTytul, rwMatka, MatkaId, OjciecId);
-    Pokaz();
+    Bezpiecznie(
+        this,
+        [&] {
+            MatkaId = Wskaz(rsMatkaTytul, rwMatka, MatkaId, OjciecId);
+            Pokaz();
+        },
+        windowTitle());
 }
 
 void TFormRodzice::BtnOjciecCzyscClick()
 {
-    OjciecId = 0;
-    Pokaz();
+    Bezpiecznie(
+        this,
+        [&] {
+            OjciecId = 0;
+            Pokaz();
+        },
+        windowTitle());
 }
 
 void TFormRodzice::BtnMatkaCzyscClick()
 {
-    MatkaId = 0;
-    Pokaz();
+    Bezpiecznie(
+        this,
+        [&] {
+            MatkaId = 0;
+            Pokaz();
+        },
+        windowTitle());
 }
 
 void TFormRodzice::BtnOkClick()
 {
-    if (OjciecId < 1 && MatkaId < 1) {
-        QMessageBox::information(this, rsRodzice, rsNicDoZapisu);
-        return;
-    }
-    const QString relOjca = OjciecId >= 1 ? Pochodzenie(CbPochOjciec) : QStringLiteral("birth");
-    const QString relMatki = MatkaId >= 1 ? Pochodzenie(CbPochMatka) : QStringLiteral("birth");
-    try {
-        ZwiazekId = UstawRodzicowWTransakcji(Db, DzieckoId, OjciecId, MatkaId, relOjca, relMatki);
-    } catch (const EKro& e) {
-        QMessageBox::critical(this, rsRodzice, e.Komunikat());
-        return;
-    }
-    accept();
+    Bezpiecznie(
+        this,
+        [&] {
+            if (OjciecId < 1 && MatkaId < 1) {
+                Informacja(this, rsRodzice, rsNicDoZapisu);
+                return;
+            }
+            const QString relOjca = OjciecId >= 1 ? Pochodzenie(CbPochOjciec) : QStringLiteral("birth");
+            const QString relMatki = MatkaId >= 1 ? Pochodzenie(CbPochMatka) : QStringLiteral("birth");
+            if (!Bezpiecznie(
+                    this,
+                    [&] { ZwiazekId = UstawRodzicowWTransakcji(Db, DzieckoId, OjciecId, MatkaId, relOjca, relMatki); },
+                    rsRodzice))
+                return;
+            accept();
+        },
+        windowTitle());
 }
 
 qint64 EdytujRodzicow(TKroDb& db, qint64 osobaId, QWidget* wlasciciel)

@@ -2,6 +2,7 @@
 
 #include "app/KroKlawiaturaForm.h"
 #include "app/KroNapisy.h"
+#include "app/KroOkna.h"
 #include "app/KroProgram.h"
 #include "core/KroDb.h"
 #include "core/KroQuery.h"
@@ -98,14 +99,6 @@ const TNapis rsLiniaSlubu("kropersonform.rsliniaslubu", "%s, ślub %s");
 const TNapis rsBezImienia("kropersonform.rsbezimienia", "Osoba nie ma ani imienia, ani nazwiska.\r\nZapisać mimo to?");
 
 const char* const kPlcie[] = {"M", "F", "U"};
-
-QPushButton* Przycisk(const QString& tekst, QWidget* rodzic)
-{
-    auto* b = new QPushButton(tekst, rodzic);
-    b->setAutoDefault(false);
-    b->setMinimumSize(90, 28);
-    return b;
-}
 
 // What of an entry the user can change, to tell an edited entry from one
 // as loaded.
@@ -225,7 +218,7 @@ TFormOsoba::TFormOsoba(TKroDb& db, QWidget* wlasciciel)
     ImgZdjecie = new QLabel(PanelZdjecie);
     ImgZdjecie->hide();
     LblBrakZdjecia = new QLabel(rsBezZdjecia, PanelZdjecie);
-    LblBrakZdjecia->setStyleSheet(QStringLiteral("color: gray"));
+    Szary(LblBrakZdjecia);
     LblBrakZdjecia->setAlignment(Qt::AlignCenter);
     LblBrakZdjecia->setWordWrap(true);
     LblBrakZdjecia->setGeometry(4, 4, 112, 142);
@@ -371,7 +364,8 @@ QString TFormOsoba::KodPlci() const
 
 void TFormOsoba::NazwyChange()
 {
-    OdswiezLacinke();
+    Bezpiecznie(
+        this, [&] { OdswiezLacinke(); }, windowTitle());
 }
 
 void TFormOsoba::OdswiezLacinke()
@@ -504,13 +498,18 @@ void TFormOsoba::ZaznaczWpis(int indeks)
 
 void TFormOsoba::PageZakladkiChange()
 {
-    QWidget* strona = PageZakladki->currentWidget();
-    if (strona && PanelLista->parentWidget() != strona) {
-        PanelLista->setParent(strona);
-        strona->layout()->addWidget(PanelLista);
-        PanelLista->show();
-    }
-    OdswiezListe();
+    Bezpiecznie(
+        this,
+        [&] {
+            QWidget* strona = PageZakladki->currentWidget();
+            if (strona && PanelLista->parentWidget() != strona) {
+                PanelLista->setParent(strona);
+                strona->layout()->addWidget(PanelLista);
+                PanelLista->show();
+            }
+            OdswiezListe();
+        },
+        windowTitle());
 }
 
 TKroDate TFormOsoba::DataZdarzenia(const QString& typ) const
@@ -523,21 +522,27 @@ TKroDate TFormOsoba::DataZdarzenia(const QString& typ) const
 
 void TFormOsoba::BtnFormyClick()
 {
-    TFormaOsoby glowna;
-    glowna.Imie1 = EdtImie1->text().trimmed();
-    glowna.Imie2 = EdtImie2->text().trimmed();
-    glowna.Nazwisko = EdtNazwisko->text().trimmed();
-    glowna.Rodowe = EdtRodowe->text().trimmed();
-    TFormyOsoby kopia = Osoba.Formy;
-    if (EdytujFormyOsoby(&Db, glowna, KodPlci(), kopia, this)) {
-        Osoba.Formy = kopia;
-        OdswiezFormy();
-    }
+    Bezpiecznie(
+        this,
+        [&] {
+            TFormaOsoby glowna;
+            glowna.Imie1 = EdtImie1->text().trimmed();
+            glowna.Imie2 = EdtImie2->text().trimmed();
+            glowna.Nazwisko = EdtNazwisko->text().trimmed();
+            glowna.Rodowe = EdtRodowe->text().trimmed();
+            TFormyOsoby kopia = Osoba.Formy;
+            if (EdytujFormyOsoby(&Db, glowna, KodPlci(), kopia, this)) {
+                Osoba.Formy = kopia;
+                OdswiezFormy();
+            }
+        },
+        windowTitle());
 }
 
 void TFormOsoba::BtnKlawiaturaClick()
 {
-    PokazKlawiature(this);
+    Bezpiecznie(
+        this, [&] { PokazKlawiature(this); }, windowTitle());
 }
 
 void TFormOsoba::Edytuj(int indeks, int kategoria)
@@ -557,116 +562,132 @@ void TFormOsoba::Edytuj(int indeks, int kategoria)
 
 void TFormOsoba::BtnDodajClick()
 {
-    Edytuj(-1, PageZakladki->currentIndex());
+    Bezpiecznie(
+        this, [&] { Edytuj(-1, PageZakladki->currentIndex()); }, windowTitle());
 }
 
 void TFormOsoba::BtnZmienClick()
 {
-    const int i = WybranyWpis();
-    if (i < 0) {
-        QMessageBox::information(this, rsWpisy, rsZaznaczDoZmiany);
-        return;
-    }
-    Edytuj(i, ZakladkaWpisu(Wpisy.at(i)));
+    Bezpiecznie(
+        this,
+        [&] {
+            const int i = WybranyWpis();
+            if (i < 0) {
+                Informacja(this, rsWpisy, rsZaznaczDoZmiany);
+                return;
+            }
+            Edytuj(i, ZakladkaWpisu(Wpisy.at(i)));
+        },
+        windowTitle());
 }
 
 void TFormOsoba::BtnUsunClick()
 {
-    const int i = WybranyWpis();
-    if (i < 0) {
-        QMessageBox::information(this, rsWpisy, rsZaznaczDoUsuniecia);
-        return;
-    }
-    const TWpisEdycja w = Wpisy.at(i);
-    const QString rodzaj = w.Atrybut ? EtykietaPola(w.Typ) : EtykietaZdarzenia(w.Typ);
-    QMessageBox::StandardButton odp;
-    if (!w.Atrybut && w.ZwiazekId >= 1)
-        odp = QMessageBox::warning(
-            this, rsWpisy, Formatuj(rsUsunacWspolne, {rodzaj, Czyje(w)}), QMessageBox::Yes | QMessageBox::No);
-    else
-        odp = QMessageBox::question(
-            this, rsWpisy, Formatuj(rsUsunacWpis, {rodzaj}), QMessageBox::Yes | QMessageBox::No);
-    if (odp != QMessageBox::Yes)
-        return;
-    if (w.Id >= 1)
-        Usuniete.append(w);
-    Wpisy.removeAt(i);
-    OdswiezListe();
+    Bezpiecznie(
+        this,
+        [&] {
+            const int i = WybranyWpis();
+            if (i < 0) {
+                Informacja(this, rsWpisy, rsZaznaczDoUsuniecia);
+                return;
+            }
+            const TWpisEdycja w = Wpisy.at(i);
+            const QString rodzaj = w.Atrybut ? EtykietaPola(w.Typ) : EtykietaZdarzenia(w.Typ);
+            QMessageBox::StandardButton odp;
+            if (!w.Atrybut && w.ZwiazekId >= 1)
+                odp = Ostrzezenie(
+                    this, rsWpisy, Formatuj(rsUsunacWspolne, {rodzaj, Czyje(w)}), QMessageBox::Yes | QMessageBox::No);
+            else
+                odp = Pytanie(this, rsWpisy, Formatuj(rsUsunacWpis, {rodzaj}), QMessageBox::Yes | QMessageBox::No);
+            if (odp != QMessageBox::Yes)
+                return;
+            if (w.Id >= 1)
+                Usuniete.append(w);
+            Wpisy.removeAt(i);
+            OdswiezListe();
+        },
+        windowTitle());
 }
 
 void TFormOsoba::BtnZwiazekClick()
 {
-    if (!OknaOsoby().EdytujZwiazek)
-        return;
-    if (Osoba.Id < 1) {
-        QMessageBox::information(this, rsZwiazki, rsNajpierwZapisz);
-        return;
-    }
-    const TZwiazkiLista zwiazki = ZwiazkiOsoby(Db, Osoba.Id);
-    if (zwiazki.isEmpty()) {
-        QMessageBox::information(this, rsZwiazki, rsBrakZwiazku);
-        return;
-    }
-    qint64 zwiazek = zwiazki.first().Id;
-    if (zwiazki.size() > 1) {
-        QStringList linie;
-        for (const TZwiazekInfo& z : zwiazki) {
-            QString linia = Formatuj(rsLiniaZwiazku, {z.Numer, z.RodzajNazwa});
-            if (!z.PartnerNazwa.isEmpty())
-                linia = Formatuj(rsLiniaPartnera, {linia, z.PartnerRola, z.PartnerNazwa});
-            if (!z.DataSlubu.isEmpty())
-                linia = Formatuj(rsLiniaSlubu, {linia, z.DataSlubu});
-            linie << linia;
-        }
-        bool ok = false;
-        const QString wybrany = QInputDialog::getItem(this, rsZwiazkiOsoby, rsKtoryZwiazek, linie, 0, false, &ok);
-        const int nr = linie.indexOf(wybrany);
-        if (!ok || nr < 0)
-            return;
-        zwiazek = zwiazki.at(nr).Id;
-    }
-    try {
-        OknaOsoby().EdytujZwiazek(Db, zwiazek, Osoba.Id, this);
-    } catch (const EKro& e) {
-        // The union's window rolled its own save back; what it saved
-        // before still counts, so the entries are read again below.
-        QMessageBox::warning(this, rsZwiazki, e.Komunikat());
-    }
-    // The union's window saves on its own: its couple events are read
-    // again, so that saving the person never writes back their old form.
-    TWpisyEdycji swieze;
-    WpisyOsoby(swieze, Db, Osoba.Id);
-    OdswiezWpisyZwiazkow(Wpisy, Zaladowane, Usuniete, swieze);
-    OdswiezListe();
+    Bezpiecznie(
+        this,
+        [&] {
+            if (!OknaOsoby().EdytujZwiazek)
+                return;
+            if (Osoba.Id < 1) {
+                Informacja(this, rsZwiazki, rsNajpierwZapisz);
+                return;
+            }
+            const TZwiazkiLista zwiazki = ZwiazkiOsoby(Db, Osoba.Id);
+            if (zwiazki.isEmpty()) {
+                Informacja(this, rsZwiazki, rsBrakZwiazku);
+                return;
+            }
+            qint64 zwiazek = zwiazki.first().Id;
+            if (zwiazki.size() > 1) {
+                QStringList linie;
+                for (const TZwiazekInfo& z : zwiazki) {
+                    QString linia = Formatuj(rsLiniaZwiazku, {z.Numer, z.RodzajNazwa});
+                    if (!z.PartnerNazwa.isEmpty())
+                        linia = Formatuj(rsLiniaPartnera, {linia, z.PartnerRola, z.PartnerNazwa});
+                    if (!z.DataSlubu.isEmpty())
+                        linia = Formatuj(rsLiniaSlubu, {linia, z.DataSlubu});
+                    linie << linia;
+                }
+                bool ok = false;
+                const QString wybrany
+                    = QInputDialog::getItem(this, rsZwiazkiOsoby, rsKtoryZwiazek, linie, 0, false, &ok);
+                const int nr = linie.indexOf(wybrany);
+                if (!ok || nr < 0)
+                    return;
+                zwiazek = zwiazki.at(nr).Id;
+            }
+            // The union's window rolled its own save back on an error; what it
+            // saved before still counts, so the entries are read again below.
+            Bezpiecznie(
+                this, [&] { OknaOsoby().EdytujZwiazek(Db, zwiazek, Osoba.Id, this); }, rsZwiazki, QMessageBox::Warning);
+            // The union's window saves on its own: its couple events are read
+            // again, so that saving the person never writes back their old form.
+            TWpisyEdycji swieze;
+            WpisyOsoby(swieze, Db, Osoba.Id);
+            OdswiezWpisyZwiazkow(Wpisy, Zaladowane, Usuniete, swieze);
+            OdswiezListe();
+        },
+        windowTitle());
 }
 
 void TFormOsoba::BtnZapiszClick()
 {
-    if (EdtNazwisko->text().trimmed().isEmpty() && EdtImie1->text().trimmed().isEmpty()
-        && EdtRodowe->text().trimmed().isEmpty()
-        && QMessageBox::warning(this, rsOsoba, rsBezImienia, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
-        EdtNazwisko->setFocus();
-        return;
-    }
-    TOsobaEdycja o = Osoba;
-    o.Nazwisko = EdtNazwisko->text().trimmed();
-    o.Imie1 = EdtImie1->text().trimmed();
-    o.Imie2 = EdtImie2->text().trimmed();
-    o.Rodowe = EdtRodowe->text().trimmed();
-    o.StanZycia = KodStanuZycia(CbZycie->currentIndex());
-    o.Zmarly = o.StanZycia == QLatin1String("deceased");
-    o.Notatka = MemNotatka->toPlainText();
-    o.Plec = CbPlec->currentIndex() >= 0 ? KodPlci() : QStringLiteral("U");
-    // Saved here, not after the window closed: a refusal of the store
-    // leaves everything the user typed in place to be mended.
-    try {
-        Zapisana = ZapiszOsobeZWpisami(Db, o, Wpisy, Usuniete);
-    } catch (const EKro& e) {
-        QMessageBox::warning(this, windowTitle(), e.Komunikat());
-        return;
-    }
-    Osoba = o;
-    accept();
+    Bezpiecznie(
+        this,
+        [&] {
+            if (EdtNazwisko->text().trimmed().isEmpty() && EdtImie1->text().trimmed().isEmpty()
+                && EdtRodowe->text().trimmed().isEmpty()
+                && Ostrzezenie(this, rsOsoba, rsBezImienia, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+                EdtNazwisko->setFocus();
+                return;
+            }
+            TOsobaEdycja o = Osoba;
+            o.Nazwisko = EdtNazwisko->text().trimmed();
+            o.Imie1 = EdtImie1->text().trimmed();
+            o.Imie2 = EdtImie2->text().trimmed();
+            o.Rodowe = EdtRodowe->text().trimmed();
+            o.StanZycia = KodStanuZycia(CbZycie->currentIndex());
+            o.Zmarly = o.StanZycia == QLatin1String("deceased");
+            o.Notatka = MemNotatka->toPlainText();
+            o.Plec = CbPlec->currentIndex() >= 0 ? KodPlci() : QStringLiteral("U");
+            // Saved here, not after the window closed: a refusal of the store
+            // leaves everything the user typed in place to be mended.
+            if (!Bezpiecznie(
+                    this, [&] { Zapisana = ZapiszOsobeZWpisami(Db, o, Wpisy, Usuniete); }, windowTitle(),
+                    QMessageBox::Warning))
+                return;
+            Osoba = o;
+            accept();
+        },
+        windowTitle());
 }
 
 qint64 EdytujOsobe(

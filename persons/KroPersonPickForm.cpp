@@ -1,6 +1,7 @@
 #include "persons/KroPersonPickForm.h"
 
 #include "app/KroNapisy.h"
+#include "app/KroOkna.h"
 #include "core/KroDb.h"
 #include "persons/KroSurnames.h"
 
@@ -180,34 +181,47 @@ void TFormWybierzOsobe::Wypelnij()
 
 void TFormWybierzOsobe::EdtSzukajChange()
 {
-    Wypelnij();
+    Bezpiecznie(
+        this, [&] { Wypelnij(); }, windowTitle());
 }
 
 void TFormWybierzOsobe::BtnOkClick()
 {
-    QListWidgetItem* p = LbOsoby->currentItem();
-    if (!p || !p->isSelected()) {
-        QMessageBox::information(this, rsOsoby, rsWskazOsobe);
-        return;
-    }
-    Wybrana = p->data(Qt::UserRole).toLongLong();
-    accept();
+    Bezpiecznie(
+        this,
+        [&] {
+            QListWidgetItem* p = LbOsoby->currentItem();
+            if (!p || !p->isSelected()) {
+                Informacja(this, rsOsoby, rsWskazOsobe);
+                return;
+            }
+            Wybrana = p->data(Qt::UserRole).toLongLong();
+            accept();
+        },
+        windowTitle());
 }
 
 void TFormWybierzOsobe::LbOsobyDblClick()
 {
-    if (LbOsoby->currentItem())
-        BtnOkClick();
+    Bezpiecznie(
+        this,
+        [&] {
+            if (LbOsoby->currentItem())
+                BtnOkClick();
+        },
+        windowTitle());
 }
 
 void TFormWybierzOsobe::BtnNowaClick()
 {
-    NowaOsoba(PlecRoli(Rola), false);
+    Bezpiecznie(
+        this, [&] { NowaOsoba(PlecRoli(Rola), false); }, windowTitle());
 }
 
 void TFormWybierzOsobe::BtnNowaCorkaClick()
 {
-    NowaOsoba(QStringLiteral("F"), true);
+    Bezpiecznie(
+        this, [&] { NowaOsoba(QStringLiteral("F"), true); }, windowTitle());
 }
 
 void TFormWybierzOsobe::NowaOsoba(const QString& plec, bool corka)

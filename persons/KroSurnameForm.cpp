@@ -3,6 +3,7 @@
 #include "app/KroJezyk.h"
 #include "app/KroKlawiaturaForm.h"
 #include "app/KroNapisy.h"
+#include "app/KroOkna.h"
 #include "core/KroDb.h"
 #include "persons/KroJezykiZapisu.h"
 #include "persons/KroTranslit.h"
@@ -65,13 +66,6 @@ int Rok(const QLineEdit* pole)
     return ok && rok >= 1000 && rok <= 2200 ? rok : -1;
 }
 
-QLabel* Szara(const QString& tekst, QWidget* rodzic)
-{
-    auto* l = new QLabel(tekst, rodzic);
-    l->setStyleSheet(QStringLiteral("color: grey"));
-    return l;
-}
-
 } // namespace
 
 TFormWariant::TFormWariant(TKroDb& db, QWidget* wlasciciel)
@@ -85,7 +79,7 @@ TFormWariant::TFormWariant(TKroDb& db, QWidget* wlasciciel)
     CbForma = new QComboBox(this);
     CbForma->setEditable(true);
     CbForma->setInsertPolicy(QComboBox::NoInsert);
-    LblPodpowiedz = Szara(rsPodpowiedzDomyslna, this);
+    LblPodpowiedz = Szary(rsPodpowiedzDomyslna, this);
     LblPodpowiedz->setWordWrap(true);
     CbRodzaj = new QComboBox(this);
     CbJezyk = new QComboBox(this);
@@ -130,13 +124,13 @@ TFormWariant::TFormWariant(TKroDb& db, QWidget* wlasciciel)
     lata->addWidget(EdtRokOd);
     lata->addWidget(new QLabel(QStringLiteral("-"), this));
     lata->addWidget(EdtRokDo);
-    lata->addWidget(Szara(rsPusteLata, this));
+    lata->addWidget(Szary(rsPusteLata, this));
     lata->addStretch();
     etykieta(rsLata, EdtRokOd, 5);
     siatka->addLayout(lata, 5, 1);
     etykieta(rsNotatka, MemNotatka, 6);
     siatka->addWidget(MemNotatka, 6, 1);
-    siatka->addWidget(Szara(rsPrzykladNotatki, this), 7, 1);
+    siatka->addWidget(Szary(rsPrzykladNotatki, this), 7, 1);
     siatka->addWidget(ChkDoRaportow, 8, 1);
     siatka->setRowStretch(6, 1);
     auto* dol = new QHBoxLayout;
@@ -211,72 +205,84 @@ void TFormWariant::OdswiezPodobne()
 
 void TFormWariant::OdswiezLacinke()
 {
-    bool ok = false;
-    QString kod = KodJezykaZapisu(CbJezyk->currentText(), &ok);
-    if (!ok)
-        kod.clear();
-    const QStringList zapisy = WszystkieTransliteracje(CbForma->currentText().trimmed(), kod);
-    LblPodpowiedz->setText(zapisy.isEmpty() ? Podpowiedz : Formatuj(rsLacinka, {zapisy.join(QStringLiteral(", "))}));
+    Bezpiecznie(
+        this,
+        [&] {
+            bool ok = false;
+            QString kod = KodJezykaZapisu(CbJezyk->currentText(), &ok);
+            if (!ok)
+                kod.clear();
+            const QStringList zapisy = WszystkieTransliteracje(CbForma->currentText().trimmed(), kod);
+            LblPodpowiedz->setText(
+                zapisy.isEmpty() ? Podpowiedz : Formatuj(rsLacinka, {zapisy.join(QStringLiteral(", "))}));
+        },
+        windowTitle());
 }
 
 void TFormWariant::BtnKlawiaturaClick()
 {
-    PokazKlawiature(this, KodJezykaZapisu(CbJezyk->currentText()));
+    Bezpiecznie(
+        this, [&] { PokazKlawiature(this, KodJezykaZapisu(CbJezyk->currentText())); }, windowTitle());
 }
 
 void TFormWariant::Stop(QWidget* pole, const QString& komunikat)
 {
     if (pole)
         pole->setFocus();
-    QMessageBox::information(this, rsFormaNazwiska, komunikat);
+    Informacja(this, rsFormaNazwiska, komunikat);
 }
 
 void TFormWariant::BtnZapiszClick()
 {
-    bool ok = false;
-    const QString kod = KodJezykaZapisu(CbJezyk->currentText(), &ok);
-    if (!ok) {
-        Stop(CbJezyk, Formatuj(rsNieznanyJezyk, {CbJezyk->currentText().trimmed()}));
-        return;
-    }
-    TWariantInfo w = Wariant;
-    w.Jezyk = kod;
-    w.Kanoniczne = CbKanoniczne->currentText().trimmed();
-    w.Wariant = CbForma->currentText().trimmed();
-    w.Notatka = MemNotatka->toPlainText().trimmed();
-    const int od = Rok(EdtRokOd);
-    if (od < 0) {
-        Stop(EdtRokOd, Formatuj(rsZlyRok, {rsRokPoczatkowy.Tekst()}));
-        return;
-    }
-    const int doRoku = Rok(EdtRokDo);
-    if (doRoku < 0) {
-        Stop(EdtRokDo, Formatuj(rsZlyRok, {rsRokKoncowy.Tekst()}));
-        return;
-    }
-    if (od > 0 && doRoku > 0 && doRoku < od) {
-        Stop(EdtRokDo, rsKolejnoscLat);
-        return;
-    }
-    w.RokOd = od;
-    w.RokDo = doRoku;
-    const int nr = CbRodzaj->currentIndex();
-    w.Rodzaj = nr >= 0 && nr < RodzajeWariantow.size() ? RodzajeWariantow.at(nr) : QStringLiteral("zapis");
-    try {
-        w.Id = ZapiszWariant(Db, w);
-        // A clear box takes the report role only from this form: another
-        // form of the family keeps it.
-        if (ChkDoRaportow->isChecked())
-            UstawFormeDoRaportow(Db, w.Id, true);
-        else if (Wariant.DoRaportow)
-            ZdejmijFormeDoRaportow(Db, w.Id);
-        w.DoRaportow = ChkDoRaportow->isChecked();
-    } catch (const EKroSurnames& e) {
-        Stop(nullptr, e.Komunikat());
-        return;
-    }
-    Wariant = w;
-    accept();
+    Bezpiecznie(
+        this,
+        [&] {
+            bool ok = false;
+            const QString kod = KodJezykaZapisu(CbJezyk->currentText(), &ok);
+            if (!ok) {
+                Stop(CbJezyk, Formatuj(rsNieznanyJezyk, {CbJezyk->currentText().trimmed()}));
+                return;
+            }
+            TWariantInfo w = Wariant;
+            w.Jezyk = kod;
+            w.Kanoniczne = CbKanoniczne->currentText().trimmed();
+            w.Wariant = CbForma->currentText().trimmed();
+            w.Notatka = MemNotatka->toPlainText().trimmed();
+            const int od = Rok(EdtRokOd);
+            if (od < 0) {
+                Stop(EdtRokOd, Formatuj(rsZlyRok, {rsRokPoczatkowy.Tekst()}));
+                return;
+            }
+            const int doRoku = Rok(EdtRokDo);
+            if (doRoku < 0) {
+                Stop(EdtRokDo, Formatuj(rsZlyRok, {rsRokKoncowy.Tekst()}));
+                return;
+            }
+            if (od > 0 && doRoku > 0 && doRoku < od) {
+                Stop(EdtRokDo, rsKolejnoscLat);
+                return;
+            }
+            w.RokOd = od;
+            w.RokDo = doRoku;
+            const int nr = CbRodzaj->currentIndex();
+            w.Rodzaj = nr >= 0 && nr < RodzajeWariantow.size() ? RodzajeWariantow.at(nr) : QStringLiteral("zapis");
+            try {
+                w.Id = ZapiszWariant(Db, w);
+                // A clear box takes the report role only from this form: another
+                // form of the family keeps it.
+                if (ChkDoRaportow->isChecked())
+                    UstawFormeDoRaportow(Db, w.Id, true);
+                else if (Wariant.DoRaportow)
+                    ZdejmijFormeDoRaportow(Db, w.Id);
+                w.DoRaportow = ChkDoRaportow->isChecked();
+            } catch (const EKroSurnames& e) {
+                Stop(nullptr, e.Komunikat());
+                return;
+            }
+            Wariant = w;
+            accept();
+        },
+        windowTitle());
 }
 
 qint64 DodajWariant(TKroDb& db, const QString& kanoniczne, QWidget* wlasciciel)

@@ -2,6 +2,7 @@
 
 #include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
+#include "app/KroOkna.h"
 #include "persons/KroJezykiZapisu.h"
 #include "persons/KroSurnameForm.h"
 
@@ -83,7 +84,7 @@ TFormNazwiska::TFormNazwiska(TKroDb& db, QWidget* wlasciciel)
     EdtSzukaj->setFixedWidth(220);
     lblSzukaj->setBuddy(EdtSzukaj);
     LblPodsumowanie = new QLabel(this);
-    LblPodsumowanie->setStyleSheet(QStringLiteral("color: grey"));
+    Szary(LblPodsumowanie);
     SplitPionowy = new QSplitter(Qt::Horizontal, this);
     LvRody = Lista(SplitPionowy);
     LvWarianty = Lista(SplitPionowy);
@@ -144,20 +145,25 @@ void TFormNazwiska::showEvent(QShowEvent* zdarzenie)
 
 void TFormNazwiska::ListujRody()
 {
-    Rody = ListaRodow(&Db, EdtSzukaj->text());
-    LvRody->setUpdatesEnabled(false);
-    {
-        const QSignalBlocker blokada(LvRody);
-        LvRody->clear();
-        for (const TRodInfo& r : Rody) {
-            auto* e = new QTreeWidgetItem(LvRody);
-            e->setText(0, r.Pokaz.isEmpty() ? r.Kanoniczne : Formatuj(rsRodZPokazem, {r.Kanoniczne, r.Pokaz}));
-            e->setText(1, QString::number(r.Form));
-            e->setText(2, QString::number(r.Osob));
-        }
-    }
-    LvRody->setUpdatesEnabled(true);
-    ListujWarianty();
+    Bezpiecznie(
+        this,
+        [&] {
+            Rody = ListaRodow(&Db, EdtSzukaj->text());
+            LvRody->setUpdatesEnabled(false);
+            {
+                const QSignalBlocker blokada(LvRody);
+                LvRody->clear();
+                for (const TRodInfo& r : Rody) {
+                    auto* e = new QTreeWidgetItem(LvRody);
+                    e->setText(0, r.Pokaz.isEmpty() ? r.Kanoniczne : Formatuj(rsRodZPokazem, {r.Kanoniczne, r.Pokaz}));
+                    e->setText(1, QString::number(r.Form));
+                    e->setText(2, QString::number(r.Osob));
+                }
+            }
+            LvRody->setUpdatesEnabled(true);
+            ListujWarianty();
+        },
+        windowTitle());
 }
 
 QString TFormNazwiska::WybranyRod() const
@@ -175,22 +181,27 @@ qint64 TFormNazwiska::WybranyWariant() const
 
 void TFormNazwiska::ListujWarianty()
 {
-    const QString kanoniczne = WybranyRod();
-    Warianty = kanoniczne.isEmpty() ? TWariantyLista() : WariantyRodu(&Db, kanoniczne);
-    LvWarianty->setUpdatesEnabled(false);
-    LvWarianty->clear();
-    for (const TWariantInfo& w : Warianty) {
-        auto* e = new QTreeWidgetItem(LvWarianty);
-        e->setText(0, w.DoRaportow ? Formatuj(rsWRaportach, {w.Wariant}) : w.Wariant);
-        e->setText(1, EtykietaRodzajuWariantu(w.Rodzaj));
-        e->setText(2, w.Jezyk.isEmpty() ? QString() : NazwaJezykaZapisu(w.Jezyk));
-        e->setText(3, Lata(w));
-        e->setText(4, QString::number(w.Osob));
-        e->setText(5, w.Notatka);
-        e->setData(0, Qt::UserRole, w.Id);
-    }
-    LvWarianty->setUpdatesEnabled(true);
-    Podsumuj();
+    Bezpiecznie(
+        this,
+        [&] {
+            const QString kanoniczne = WybranyRod();
+            Warianty = kanoniczne.isEmpty() ? TWariantyLista() : WariantyRodu(&Db, kanoniczne);
+            LvWarianty->setUpdatesEnabled(false);
+            LvWarianty->clear();
+            for (const TWariantInfo& w : Warianty) {
+                auto* e = new QTreeWidgetItem(LvWarianty);
+                e->setText(0, w.DoRaportow ? Formatuj(rsWRaportach, {w.Wariant}) : w.Wariant);
+                e->setText(1, EtykietaRodzajuWariantu(w.Rodzaj));
+                e->setText(2, w.Jezyk.isEmpty() ? QString() : NazwaJezykaZapisu(w.Jezyk));
+                e->setText(3, Lata(w));
+                e->setText(4, QString::number(w.Osob));
+                e->setText(5, w.Notatka);
+                e->setData(0, Qt::UserRole, w.Id);
+            }
+            LvWarianty->setUpdatesEnabled(true);
+            Podsumuj();
+        },
+        windowTitle());
 }
 
 void TFormNazwiska::Podsumuj()
@@ -227,51 +238,72 @@ void TFormNazwiska::Zaznacz(const QString& kanoniczne, qint64 id)
 
 void TFormNazwiska::BtnDodajClick()
 {
-    const qint64 id = DodajWariant(Db, WybranyRod(), this);
-    if (id <= 0)
-        return;
-    const TWariantInfo w = WczytajWariant(&Db, id);
-    ListujRody();
-    Zaznacz(w.Kanoniczne, id);
+    Bezpiecznie(
+        this,
+        [&] {
+            const qint64 id = DodajWariant(Db, WybranyRod(), this);
+            if (id <= 0)
+                return;
+            const TWariantInfo w = WczytajWariant(&Db, id);
+            ListujRody();
+            Zaznacz(w.Kanoniczne, id);
+        },
+        windowTitle());
 }
 
 void TFormNazwiska::BtnEdytujClick()
 {
-    const qint64 wybrany = WybranyWariant();
-    if (wybrany <= 0)
-        return;
-    const qint64 id = EdytujWariant(Db, wybrany, this);
-    if (id <= 0)
-        return;
-    const TWariantInfo w = WczytajWariant(&Db, id);
-    ListujRody();
-    Zaznacz(w.Kanoniczne, id);
+    Bezpiecznie(
+        this,
+        [&] {
+            const qint64 wybrany = WybranyWariant();
+            if (wybrany <= 0)
+                return;
+            const qint64 id = EdytujWariant(Db, wybrany, this);
+            if (id <= 0)
+                return;
+            const TWariantInfo w = WczytajWariant(&Db, id);
+            ListujRody();
+            Zaznacz(w.Kanoniczne, id);
+        },
+        windowTitle());
 }
 
 void TFormNazwiska::BtnUsunClick()
 {
-    const qint64 id = WybranyWariant();
-    if (id <= 0)
-        return;
-    const TWariantInfo w = WczytajWariant(&Db, id);
-    const QString pytanie = Formatuj(rsUsunacForme, {w.Wariant}) + QStringLiteral("\r\n\r\n") + rsOsobyZostaja.Tekst();
-    if (QMessageBox::question(this, rsTytul, pytanie, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return;
-    const QString rod = WybranyRod();
-    UsunWariant(Db, id);
-    ListujRody();
-    Zaznacz(rod, 0);
+    Bezpiecznie(
+        this,
+        [&] {
+            const qint64 id = WybranyWariant();
+            if (id <= 0)
+                return;
+            const TWariantInfo w = WczytajWariant(&Db, id);
+            const QString pytanie
+                = Formatuj(rsUsunacForme, {w.Wariant}) + QStringLiteral("\r\n\r\n") + rsOsobyZostaja.Tekst();
+            if (Pytanie(this, rsTytul, pytanie, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                return;
+            const QString rod = WybranyRod();
+            UsunWariant(Db, id);
+            ListujRody();
+            Zaznacz(rod, 0);
+        },
+        windowTitle());
 }
 
 void TFormNazwiska::BtnDoRaportowClick()
 {
-    const qint64 id = WybranyWariant();
-    if (id <= 0)
-        return;
-    const TWariantInfo w = WczytajWariant(&Db, id);
-    UstawFormeDoRaportow(Db, id, !w.DoRaportow);
-    ListujRody();
-    Zaznacz(w.Kanoniczne, id);
+    Bezpiecznie(
+        this,
+        [&] {
+            const qint64 id = WybranyWariant();
+            if (id <= 0)
+                return;
+            const TWariantInfo w = WczytajWariant(&Db, id);
+            UstawFormeDoRaportow(Db, id, !w.DoRaportow);
+            ListujRody();
+            Zaznacz(w.Kanoniczne, id);
+        },
+        windowTitle());
 }
 
 void PokazNazwiska(TKroDb& db, QWidget* wlasciciel)

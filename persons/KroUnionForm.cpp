@@ -1,6 +1,7 @@
 #include "persons/KroUnionForm.h"
 
 #include "app/KroNapisy.h"
+#include "app/KroOkna.h"
 #include "core/KroDb.h"
 #include "core/KroQuery.h"
 #include "persons/KroChildForm.h"
@@ -472,163 +473,220 @@ int TFormZwiazek::WybraneDziecko() const
 
 void TFormZwiazek::CbRodzajChange()
 {
-    OdswiezPodpisy();
+    Bezpiecznie(
+        this, [&] { OdswiezPodpisy(); }, windowTitle());
 }
 
 void TFormZwiazek::BtnPartnerClick()
 {
-    const QString plec = PlecPartnera();
-    const int r = Rola(RolaPartnera(BiezacyRodzaj(), QString(), plec));
-    const int rolaWyboru
-        = plec == QLatin1String("M") ? rwPartner : (plec == QLatin1String("F") ? rwPartnerka : rwZwykla);
-    const qint64 id = WybierzOsobe(Db, rsTytulWyboru[r], Zwiazek.OsobaId, QString(), rolaWyboru, this);
-    if (id <= 0 || id == Zwiazek.PartnerId)
-        return;
-    Zwiazek.PartnerId = id;
-    Zwiazek.PartnerNazwa = EtykietaOsoby(Db, id);
-    Zwiazek.PartnerNazwiskoPrzed = NazwiskoPrzedZwiazkiem(Db, id, Zwiazek.Id);
-    Zwiazek.PartnerNazwiskoPo.clear();
-    OdswiezPodpisy();
-    OdswiezPartnera();
-    RegulaSmierci();
+    Bezpiecznie(
+        this,
+        [&] {
+            const QString plec = PlecPartnera();
+            const int r = Rola(RolaPartnera(BiezacyRodzaj(), QString(), plec));
+            const int rolaWyboru
+                = plec == QLatin1String("M") ? rwPartner : (plec == QLatin1String("F") ? rwPartnerka : rwZwykla);
+            const qint64 id = WybierzOsobe(Db, rsTytulWyboru[r], Zwiazek.OsobaId, QString(), rolaWyboru, this);
+            if (id <= 0 || id == Zwiazek.PartnerId)
+                return;
+            Zwiazek.PartnerId = id;
+            Zwiazek.PartnerNazwa = EtykietaOsoby(Db, id);
+            Zwiazek.PartnerNazwiskoPrzed = NazwiskoPrzedZwiazkiem(Db, id, Zwiazek.Id);
+            Zwiazek.PartnerNazwiskoPo.clear();
+            OdswiezPodpisy();
+            OdswiezPartnera();
+            RegulaSmierci();
+        },
+        windowTitle());
 }
 
 void TFormZwiazek::BtnPartnerCzyscClick()
 {
-    if (Zwiazek.PartnerId < 1)
-        return;
-    const int r = Rola(RolaPartnera(BiezacyRodzaj(), QString(), PlecPartnera()));
-    if (QMessageBox::question(this, rsZwiazek, rsOdpiac[r].Tekst() + QStringLiteral("\r\n") + rsSamaOsoba.Tekst())
-        != QMessageBox::Yes)
-        return;
-    Zwiazek.PartnerId = 0;
-    Zwiazek.PartnerNazwa.clear();
-    Zwiazek.PartnerNazwiskoPrzed.clear();
-    Zwiazek.PartnerNazwiskoPo.clear();
-    OdswiezPodpisy();
-    OdswiezPartnera();
+    Bezpiecznie(
+        this,
+        [&] {
+            if (Zwiazek.PartnerId < 1)
+                return;
+            const int r = Rola(RolaPartnera(BiezacyRodzaj(), QString(), PlecPartnera()));
+            if (Pytanie(this, rsZwiazek, rsOdpiac[r].Tekst() + QStringLiteral("\r\n") + rsSamaOsoba.Tekst())
+                != QMessageBox::Yes)
+                return;
+            Zwiazek.PartnerId = 0;
+            Zwiazek.PartnerNazwa.clear();
+            Zwiazek.PartnerNazwiskoPrzed.clear();
+            Zwiazek.PartnerNazwiskoPo.clear();
+            OdswiezPodpisy();
+            OdswiezPartnera();
+        },
+        windowTitle());
 }
 
 void TFormZwiazek::BtnZdarzenieDodajClick()
 {
-    TZdarzenieEdycja z;
-    z.Typ = QStringLiteral("marriage");
-    WyczyscDate(z.Data);
-    z.ZwiazekId = Zwiazek.Id;
-    if (!EdytujZdarzenie(Db, z, this))
-        return;
-    Zdarzenia.append(z);
-    OdswiezZdarzenia(int(Zdarzenia.size()) - 1);
+    Bezpiecznie(
+        this,
+        [&] {
+            TZdarzenieEdycja z;
+            z.Typ = QStringLiteral("marriage");
+            WyczyscDate(z.Data);
+            z.ZwiazekId = Zwiazek.Id;
+            if (!EdytujZdarzenie(Db, z, this))
+                return;
+            Zdarzenia.append(z);
+            OdswiezZdarzenia(int(Zdarzenia.size()) - 1);
+        },
+        windowTitle());
 }
 
 void TFormZwiazek::BtnZdarzenieZmienClick()
 {
-    const int i = WybraneZdarzenie();
-    if (i < 0) {
-        QMessageBox::information(this, rsZdarzeniaTytul, rsZaznaczZmiana);
-        return;
-    }
-    TZdarzenieEdycja z = Zdarzenia[i];
-    if (EdytujZdarzenie(Db, z, this))
-        Zdarzenia[i] = z;
-    OdswiezZdarzenia(i);
+    Bezpiecznie(
+        this,
+        [&] {
+            const int i = WybraneZdarzenie();
+            if (i < 0) {
+                Informacja(this, rsZdarzeniaTytul, rsZaznaczZmiana);
+                return;
+            }
+            TZdarzenieEdycja z = Zdarzenia[i];
+            if (EdytujZdarzenie(Db, z, this))
+                Zdarzenia[i] = z;
+            OdswiezZdarzenia(i);
+        },
+        windowTitle());
 }
 
 void TFormZwiazek::SgZdarzeniaDblClick()
 {
-    if (WybraneZdarzenie() >= 0)
-        BtnZdarzenieZmienClick();
+    Bezpiecznie(
+        this,
+        [&] {
+            if (WybraneZdarzenie() >= 0)
+                BtnZdarzenieZmienClick();
+        },
+        windowTitle());
 }
 
 void TFormZwiazek::BtnZdarzenieUsunClick()
 {
-    const int i = WybraneZdarzenie();
-    if (i < 0) {
-        QMessageBox::information(this, rsZdarzeniaTytul, rsZaznaczUsun);
-        return;
-    }
-    QMessageBox pytanie(QMessageBox::Warning, rsZdarzeniaTytul,
-        Formatuj(rsUsunacZdarzenie, {EtykietaZdarzenia(Zdarzenia[i].Typ)}), QMessageBox::Yes | QMessageBox::No, this);
-    if (pytanie.exec() != QMessageBox::Yes)
-        return;
-    if (Zdarzenia[i].Id > 0)
-        UsunieteZdarzenia.append(Zdarzenia[i].Id);
-    Zdarzenia.removeAt(i);
-    OdswiezZdarzenia();
+    Bezpiecznie(
+        this,
+        [&] {
+            const int i = WybraneZdarzenie();
+            if (i < 0) {
+                Informacja(this, rsZdarzeniaTytul, rsZaznaczUsun);
+                return;
+            }
+            QMessageBox pytanie(QMessageBox::Warning, rsZdarzeniaTytul,
+                Linie(Formatuj(rsUsunacZdarzenie, {EtykietaZdarzenia(Zdarzenia[i].Typ)})),
+                QMessageBox::Yes | QMessageBox::No, this);
+            if (pytanie.exec() != QMessageBox::Yes)
+                return;
+            if (Zdarzenia[i].Id > 0)
+                UsunieteZdarzenia.append(Zdarzenia[i].Id);
+            Zdarzenia.removeAt(i);
+            OdswiezZdarzenia();
+        },
+        windowTitle());
 }
 
 void TFormZwiazek::BtnDzieckoDodajClick()
 {
-    TDzieckoEdycja d;
-    d.Ojciec = d.Matka = QStringLiteral("birth");
-    const QString nazwisko = NazwiskoDlaDziecka(Db, Zwiazek.OsobaId, Zwiazek.PartnerId);
-    if (!EdytujDziecko(Db, d, nazwisko, this))
-        return;
-    if (d.OsobaId == Zwiazek.OsobaId) {
-        QMessageBox::critical(this, rsDzieci, rsWlasneDziecko);
-        return;
-    }
-    if (Zwiazek.PartnerId > 0 && d.OsobaId == Zwiazek.PartnerId) {
-        QMessageBox::critical(this, rsDzieci, rsPartnerDziecko);
-        return;
-    }
-    for (const TDzieckoEdycja& inne : Dzieci)
-        if (inne.OsobaId == d.OsobaId) {
-            QMessageBox::information(this, rsDzieci, rsJuzDzieckiem);
-            return;
-        }
-    Dzieci.append(d);
-    OdswiezDzieci(int(Dzieci.size()) - 1);
+    Bezpiecznie(
+        this,
+        [&] {
+            TDzieckoEdycja d;
+            d.Ojciec = d.Matka = QStringLiteral("birth");
+            const QString nazwisko = NazwiskoDlaDziecka(Db, Zwiazek.OsobaId, Zwiazek.PartnerId);
+            if (!EdytujDziecko(Db, d, nazwisko, this))
+                return;
+            if (d.OsobaId == Zwiazek.OsobaId) {
+                Blad(this, rsDzieci, rsWlasneDziecko);
+                return;
+            }
+            if (Zwiazek.PartnerId > 0 && d.OsobaId == Zwiazek.PartnerId) {
+                Blad(this, rsDzieci, rsPartnerDziecko);
+                return;
+            }
+            for (const TDzieckoEdycja& inne : Dzieci)
+                if (inne.OsobaId == d.OsobaId) {
+                    Informacja(this, rsDzieci, rsJuzDzieckiem);
+                    return;
+                }
+            Dzieci.append(d);
+            OdswiezDzieci(int(Dzieci.size()) - 1);
+        },
+        windowTitle());
 }
 
 void TFormZwiazek::BtnDzieckoZmienClick()
 {
-    const int i = WybraneDziecko();
-    if (i < 0) {
-        QMessageBox::information(this, rsDzieci, rsZaznaczDziecko);
-        return;
-    }
-    TDzieckoEdycja d = Dzieci[i];
-    if (EdytujDziecko(Db, d, QString(), this))
-        Dzieci[i] = d;
-    OdswiezDzieci(i);
+    Bezpiecznie(
+        this,
+        [&] {
+            const int i = WybraneDziecko();
+            if (i < 0) {
+                Informacja(this, rsDzieci, rsZaznaczDziecko);
+                return;
+            }
+            TDzieckoEdycja d = Dzieci[i];
+            if (EdytujDziecko(Db, d, QString(), this))
+                Dzieci[i] = d;
+            OdswiezDzieci(i);
+        },
+        windowTitle());
 }
 
 void TFormZwiazek::SgDzieciDblClick()
 {
-    if (WybraneDziecko() >= 0)
-        BtnDzieckoZmienClick();
+    Bezpiecznie(
+        this,
+        [&] {
+            if (WybraneDziecko() >= 0)
+                BtnDzieckoZmienClick();
+        },
+        windowTitle());
 }
 
 void TFormZwiazek::SgDzieciButtonClick(int wiersz)
 {
-    if (wiersz < 0 || wiersz >= Dzieci.size())
-        return;
-    SgDzieci->selectRow(wiersz);
-    TDzieckoEdycja& d = Dzieci[wiersz];
-    if (d.OsobaId > 0 && EdytorOsoby()) {
-        const qint64 id = EdytorOsoby()(Db, d.OsobaId, QString(), QString(), QString(), this);
-        if (id > 0) {
-            d.Nazwa = EtykietaOsoby(Db, id);
-            d.Plec = KartaOsoby(Db, id).Plec;
-        }
-    }
-    OdswiezDzieci(wiersz);
+    Bezpiecznie(
+        this,
+        [&] {
+            if (wiersz < 0 || wiersz >= Dzieci.size())
+                return;
+            SgDzieci->selectRow(wiersz);
+            TDzieckoEdycja& d = Dzieci[wiersz];
+            if (d.OsobaId > 0 && EdytorOsoby()) {
+                const qint64 id = EdytorOsoby()(Db, d.OsobaId, QString(), QString(), QString(), this);
+                if (id > 0) {
+                    d.Nazwa = EtykietaOsoby(Db, id);
+                    d.Plec = KartaOsoby(Db, id).Plec;
+                }
+            }
+            OdswiezDzieci(wiersz);
+        },
+        windowTitle());
 }
 
 void TFormZwiazek::BtnDzieckoOdlaczClick()
 {
-    const int i = WybraneDziecko();
-    if (i < 0) {
-        QMessageBox::information(this, rsDzieci, rsZaznaczOdlacz);
-        return;
-    }
-    if (QMessageBox::question(this, rsDzieci, Formatuj(rsOdlaczyc, {Dzieci[i].Nazwa})) != QMessageBox::Yes)
-        return;
-    if (Dzieci[i].LinkId > 0)
-        UsunieteDzieci.append(Dzieci[i].LinkId);
-    Dzieci.removeAt(i);
-    OdswiezDzieci();
+    Bezpiecznie(
+        this,
+        [&] {
+            const int i = WybraneDziecko();
+            if (i < 0) {
+                Informacja(this, rsDzieci, rsZaznaczOdlacz);
+                return;
+            }
+            if (Pytanie(this, rsDzieci, Formatuj(rsOdlaczyc, {Dzieci[i].Nazwa})) != QMessageBox::Yes)
+                return;
+            if (Dzieci[i].LinkId > 0)
+                UsunieteDzieci.append(Dzieci[i].LinkId);
+            Dzieci.removeAt(i);
+            OdswiezDzieci();
+        },
+        windowTitle());
 }
 
 void TFormZwiazek::Przesun(int o)
@@ -647,60 +705,69 @@ void TFormZwiazek::Przesun(int o)
 
 void TFormZwiazek::BtnDzieckoGoraClick()
 {
-    Przesun(-1);
+    Bezpiecznie(
+        this, [&] { Przesun(-1); }, windowTitle());
 }
 
 void TFormZwiazek::BtnDzieckoDolClick()
 {
-    Przesun(1);
+    Bezpiecznie(
+        this, [&] { Przesun(1); }, windowTitle());
 }
 
 void TFormZwiazek::BtnOpisClick()
 {
-    if (!OpisDostepny())
-        return;
-    QString para = EtykietaOsoby(Db, Zwiazek.OsobaId);
-    if (!Zwiazek.PartnerNazwa.trimmed().isEmpty())
-        para = Formatuj(rsPara, {para, Zwiazek.PartnerNazwa});
-    if (OpisZwiazku().Edytuj(Db, rsOpisZwiazku, para, Zwiazek.Id, OpisPelny, OpisKrotki, this))
-        OpisZmieniony = true;
+    Bezpiecznie(
+        this,
+        [&] {
+            if (!OpisDostepny())
+                return;
+            QString para = EtykietaOsoby(Db, Zwiazek.OsobaId);
+            if (!Zwiazek.PartnerNazwa.trimmed().isEmpty())
+                para = Formatuj(rsPara, {para, Zwiazek.PartnerNazwa});
+            if (OpisZwiazku().Edytuj(Db, rsOpisZwiazku, para, Zwiazek.Id, OpisPelny, OpisKrotki, this))
+                OpisZmieniony = true;
+        },
+        windowTitle());
 }
 
 void TFormZwiazek::BtnZapiszClick()
 {
-    TZwiazekEdycja z = Zwiazek;
-    z.Rodzaj = BiezacyRodzaj();
-    z.Status = KodyStatusowZwiazku().value(CbStatus->currentIndex(), QStringLiteral("unknown"));
-    z.Notatka = MemNotatka->toPlainText();
-    z.NazwiskoPo = EdtOsobaPo->text().trimmed();
-    z.PartnerNazwiskoPo = z.PartnerId > 0 ? EdtPartnerPo->text().trimmed() : QString();
-    if (z.PartnerId < 1 && Zdarzenia.isEmpty() && Dzieci.isEmpty()) {
-        QMessageBox pytanie(QMessageBox::Warning, rsZwiazek, rsPustyZwiazek, QMessageBox::Yes | QMessageBox::No, this);
-        if (pytanie.exec() != QMessageBox::Yes)
-            return;
-    }
-    // Saved here, not after the window closed: a refusal or a failure of
-    // the store keeps the window with everything the user entered.
-    qint64 id = 0;
-    try {
-        id = ZapiszZwiazekWTransakcji(Db, z, Zdarzenia, UsunieteZdarzenia, Dzieci, UsunieteDzieci);
-    } catch (const EKro& e) {
-        QMessageBox::critical(this, rsZwiazek, e.Komunikat());
-        return;
-    }
-    Zwiazek = z;
-    Zwiazek.Id = id;
-    ZapisanyId = id;
-    // The union is stored: a failing description is reported, and the
-    // window closes all the same, so that the union is not written twice.
-    if (OpisZmieniony && id > 0 && OpisDostepny()) {
-        try {
-            OpisZwiazku().Zapisz(Db, id, OpisPelny, OpisKrotki);
-        } catch (const EKro& e) {
-            QMessageBox::critical(this, rsZwiazek, e.Komunikat());
-        }
-    }
-    accept();
+    Bezpiecznie(
+        this,
+        [&] {
+            TZwiazekEdycja z = Zwiazek;
+            z.Rodzaj = BiezacyRodzaj();
+            z.Status = KodyStatusowZwiazku().value(CbStatus->currentIndex(), QStringLiteral("unknown"));
+            z.Notatka = MemNotatka->toPlainText();
+            z.NazwiskoPo = EdtOsobaPo->text().trimmed();
+            z.PartnerNazwiskoPo = z.PartnerId > 0 ? EdtPartnerPo->text().trimmed() : QString();
+            if (z.PartnerId < 1 && Zdarzenia.isEmpty() && Dzieci.isEmpty()) {
+                QMessageBox pytanie(
+                    QMessageBox::Warning, rsZwiazek, Linie(rsPustyZwiazek), QMessageBox::Yes | QMessageBox::No, this);
+                if (pytanie.exec() != QMessageBox::Yes)
+                    return;
+            }
+            // Saved here, not after the window closed: a refusal or a failure of
+            // the store keeps the window with everything the user entered.
+            qint64 id = 0;
+            if (!Bezpiecznie(
+                    this,
+                    [&] { id = ZapiszZwiazekWTransakcji(Db, z, Zdarzenia, UsunieteZdarzenia, Dzieci, UsunieteDzieci); },
+                    rsZwiazek))
+                return;
+            Zwiazek = z;
+            Zwiazek.Id = id;
+            ZapisanyId = id;
+            // The union is stored: a failing description is reported, and the
+            // window closes all the same, so that the union is not written twice.
+            if (OpisZmieniony && id > 0 && OpisDostepny()) {
+                Bezpiecznie(
+                    this, [&] { OpisZwiazku().Zapisz(Db, id, OpisPelny, OpisKrotki); }, rsZwiazek);
+            }
+            accept();
+        },
+        windowTitle());
 }
 
 qint64 EdytujZwiazek(TKroDb& db, qint64 zwiazekId, qint64 osobaId, QWidget* wlasciciel)

@@ -1,6 +1,7 @@
 #include "persons/KroWpisForm.h"
 
 #include "app/KroNapisy.h"
+#include "app/KroOkna.h"
 #include "core/KroDb.h"
 #include "core/KroPolaDaty.h"
 #include "core/KroQuery.h"
@@ -12,6 +13,7 @@
 #include "places/KroPrzynaleznosc.h"
 #include "places/KroSlownikForm.h"
 #include "sources/KroFakt.h"
+#include "sources/KroPanelOceny.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,15 +54,8 @@ const TNapis rsPodwojna("krowpisform.rspodwojna", "data podwójna - np. 4/16 sty
 const TNapis rsMiejsce("krowpisform.rsmiejsce", "Miejsce:");
 const TNapis rsMiejscowosc("krowpisform.rsmiejscowosc", "Miejscowość:");
 const TNapis rsNotatka("krowpisform.rsnotatka", "Notatka:");
-const TNapis rsOcena("krowpisform.rsocena", "Ocena:");
 const TNapis rsOcenaPodp("krowpisform.rsocenapodp",
     "Co sądzisz o tym zapisie. „Odrzucony\" zostaje na karcie, ale nie wchodzi do drzew, statystyk ani biografii.");
-const TNapis rsPreferowany("krowpisform.rspreferowany", "zapis preferowany");
-const TNapis rsPreferowanyPodp("krowpisform.rspreferowanypodp",
-    "Gdy osoba ma kilka zapisów tego samego faktu (np. dwa urodzenia), program bierze ten.");
-const TNapis rsUzasadnienie("krowpisform.rsuzasadnienie", "Uzasadnienie:");
-const TNapis rsUzasadnieniePodp(
-    "krowpisform.rsuzasadnieniepodp", "Dlaczego tak oceniasz - zwłaszcza gdy źródła mówią co innego.");
 const TNapis rsZapisz("krowpisform.rszapisz", "&Zapisz");
 const TNapis rsAnuluj("krowpisform.rsanuluj", "&Anuluj");
 const TNapis rsDataPewna("krowpisform.rsdatapewna", "data pewna");
@@ -229,24 +224,24 @@ TFormWpis::TFormWpis(TKroDb* db, int kategoria, const TKroDate& dataUrodzenia, c
     CbKalendarz = Lista(false, this);
     ChkPodwojna = new QCheckBox(rsPodwojna, this);
     LblPodglad = new QLabel(this);
-    LblPodglad->setStyleSheet(QStringLiteral("color: gray"));
+    Szary(LblPodglad);
     LblPodglad->setWordWrap(true);
     LblMiejsce = new QLabel(rsMiejsce, this);
     CbMiejsce = Lista(true, this);
     LblNotatka = new QLabel(rsNotatka, this);
     MemNotatka = new QPlainTextEdit(this);
     MemNotatka->setFixedHeight(60);
-    LblStatus = new QLabel(rsOcena, this);
-    CbStatus = Lista(false, this);
+    PanelOceny = new TPanelOceny(this);
+    LblStatus = PanelOceny->LblStatus;
+    CbStatus = PanelOceny->CbStatus;
     CbStatus->setToolTip(rsOcenaPodp);
-    for (const QString& kod : StatusyFaktu)
-        CbStatus->addItem(EtykietaStatusuFaktu(kod));
-    ChkPreferowany = new QCheckBox(rsPreferowany, this);
-    ChkPreferowany->setToolTip(rsPreferowanyPodp);
-    LblUzasadnienie = new QLabel(rsUzasadnienie, this);
-    MemUzasadnienie = new QPlainTextEdit(this);
-    MemUzasadnienie->setToolTip(rsUzasadnieniePodp);
+    ChkPreferowany = PanelOceny->ChkPreferowany;
+    LblUzasadnienie = PanelOceny->LblUzasadnienie;
+    MemUzasadnienie = PanelOceny->MemUzasadnienie;
     MemUzasadnienie->setFixedHeight(48);
+    // The note keeps its height: the panel takes no more room than it needs.
+    PanelOceny->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    PanelOceny->UstawOdstep(16);
     BtnOk = new QPushButton(rsZapisz, this);
     BtnOk->setDefault(true);
     BtnOk->setMinimumSize(90, 28);
@@ -275,7 +270,7 @@ TFormWpis::TFormWpis(TKroDb* db, int kategoria, const TKroDate& dataUrodzenia, c
     LblGmina = new QLabel(PanelAdres);
     EdtGmina = Pole(QString(), 170, PanelAdres);
     LblRozbior = new QLabel(PanelAdres);
-    LblRozbior->setStyleSheet(QStringLiteral("color: gray"));
+    Szary(LblRozbior);
     LblRozbior->setWordWrap(true);
     auto* adres = new QGridLayout(PanelAdres);
     adres->setContentsMargins(0, 0, 0, 0);
@@ -372,15 +367,7 @@ TFormWpis::TFormWpis(TKroDb* db, int kategoria, const TKroDate& dataUrodzenia, c
     siatka->addWidget(CbMiejsce, w++, 1);
     siatka->addWidget(PanelAdres, w++, 0, 1, 2);
     siatka->addWidget(PanelSlownik, w++, 0, 1, 2);
-    auto* ocena = new QHBoxLayout;
-    ocena->addWidget(CbStatus);
-    ocena->addSpacing(16);
-    ocena->addWidget(ChkPreferowany);
-    ocena->addStretch();
-    siatka->addWidget(LblStatus, w, 0);
-    siatka->addLayout(ocena, w++, 1);
-    siatka->addWidget(LblUzasadnienie, w, 0, Qt::AlignTop);
-    siatka->addWidget(MemUzasadnienie, w++, 1);
+    siatka->addWidget(PanelOceny, w++, 0, 1, 2);
     siatka->addWidget(LblNotatka, w, 0, Qt::AlignTop);
     siatka->addWidget(MemNotatka, w++, 1);
     auto* dol = new QHBoxLayout;
@@ -390,6 +377,7 @@ TFormWpis::TFormWpis(TKroDb* db, int kategoria, const TKroDate& dataUrodzenia, c
     auto* uklad = new QVBoxLayout(this);
     uklad->setContentsMargins(12, 12, 12, 12);
     uklad->addLayout(siatka);
+    PanelOceny->WyrownajZ(siatka);
     uklad->addSpacing(8);
     uklad->addLayout(dol);
     setMinimumWidth(640);
@@ -402,19 +390,28 @@ TFormWpis::TFormWpis(TKroDb* db, int kategoria, const TKroDate& dataUrodzenia, c
         DataZmieniona();
         // The jurisdiction of the place depends on the year.
         if (ZAdresem() && !Wypelnianie)
-            AktualizujAdres(true);
+            Bezpiecznie(
+                this, [this] { AktualizujAdres(true); }, windowTitle());
     });
     connect(CbKwalifikator, &QComboBox::currentIndexChanged, this, &TFormWpis::DataZmieniona);
     connect(CbKalendarz, &QComboBox::currentIndexChanged, this, &TFormWpis::DataZmieniona);
     connect(ChkPodwojna, &QCheckBox::toggled, this, &TFormWpis::DataZmieniona);
     connect(ChkOdUrodzenia, &QCheckBox::toggled, this, &TFormWpis::ZnacznikZmieniony);
     connect(ChkDoSmierci, &QCheckBox::toggled, this, &TFormWpis::ZnacznikZmieniony);
-    connect(CbStatus, &QComboBox::currentIndexChanged, this, &TFormWpis::OcenaZmieniona);
     for (QLineEdit* e :
         {EdtUlica, EdtNrDomu, EdtNrLokalu, EdtBudynek, EdtKodPocztowy, EdtRegion, EdtPodregion, EdtGmina})
-        connect(e, &QLineEdit::textChanged, this, [this] { AktualizujAdres(false); });
-    connect(CbKraj, &QComboBox::editTextChanged, this, [this] { AktualizujAdres(false); });
-    connect(CbMiejsce, &QComboBox::editTextChanged, this, [this] { AktualizujAdres(true); });
+        connect(e, &QLineEdit::textChanged, this, [this] {
+            Bezpiecznie(
+                this, [this] { AktualizujAdres(false); }, windowTitle());
+        });
+    connect(CbKraj, &QComboBox::editTextChanged, this, [this] {
+        Bezpiecznie(
+            this, [this] { AktualizujAdres(false); }, windowTitle());
+    });
+    connect(CbMiejsce, &QComboBox::editTextChanged, this, [this] {
+        Bezpiecznie(
+            this, [this] { AktualizujAdres(true); }, windowTitle());
+    });
     connect(CbAdresy, &QComboBox::activated, this, &TFormWpis::WybierzAdres);
     connect(BtnKarta, &QPushButton::clicked, this, &TFormWpis::BtnKartaClick);
     connect(BtnOk, &QPushButton::clicked, this, &TFormWpis::BtnOkClick);
@@ -571,42 +568,34 @@ void TFormWpis::Wczytaj(const TWpisEdycja& wpis)
         }
     }
     {
-        const QSignalBlocker b1(ChkPodwojna), b2(CbKwalifikator), b3(CbStatus);
+        const QSignalBlocker b1(ChkPodwojna), b2(CbKwalifikator);
         ChkPodwojna->setChecked(d.Podwojna);
         int k = 0;
         for (int i = 0; i < int(std::size(kKwalifikatory)); ++i)
             if (kKwalifikatory[i] == d.Kwalifikator)
                 k = i;
         CbKwalifikator->setCurrentIndex(k);
-        CbStatus->setCurrentIndex(IndeksStatusuFaktu(wpis.Ocena.Status));
     }
-    ChkPreferowany->setChecked(wpis.Ocena.Preferowany);
-    MemUzasadnienie->setPlainText(wpis.Ocena.Uzasadnienie);
-    OcenaZmieniona();
+    PanelOceny->Wczytaj(wpis.Ocena);
     Uklad();
 }
 
 void TFormWpis::CbRodzajChange()
 {
-    Uklad();
+    Bezpiecznie(
+        this, [&] { Uklad(); }, windowTitle());
 }
 
 void TFormWpis::ZnacznikZmieniony()
 {
-    Uklad();
+    Bezpiecznie(
+        this, [&] { Uklad(); }, windowTitle());
 }
 
 void TFormWpis::DataZmieniona()
 {
-    Uklad();
-}
-
-void TFormWpis::OcenaZmieniona()
-{
-    const bool odrzucony = KodWgIndeksu(StatusyFaktu, CbStatus->currentIndex()) == QLatin1String("rejected");
-    if (odrzucony)
-        ChkPreferowany->setChecked(false);
-    ChkPreferowany->setEnabled(!odrzucony);
+    Bezpiecznie(
+        this, [&] { Uklad(); }, windowTitle());
 }
 
 void TFormWpis::Uklad()
@@ -623,7 +612,7 @@ void TFormWpis::Uklad()
     LblTresc->setText(atrybut ? rsWartosc : rsOpis);
     LblNotatka->setVisible(atrybut);
     MemNotatka->setVisible(atrybut);
-    ChkPreferowany->setVisible(!atrybut);
+    PanelOceny->PokazPreferowany(!atrybut);
     OdswiezSlownik();
 
     PanelAdres->setVisible(zAdresem);
@@ -843,29 +832,34 @@ void TFormWpis::WczytajListeAdresow()
 
 void TFormWpis::WybierzAdres(int indeks)
 {
-    if (indeks < 0 || indeks >= Adresy.size())
-        return;
-    const TAdres& a = Adresy.at(indeks).Adres;
-    Wypelnianie = true;
-    EdtUlica->setText(a.Ulica);
-    EdtNrDomu->setText(a.NrDomu);
-    EdtNrLokalu->setText(a.NrLokalu);
-    EdtBudynek->setText(a.Budynek);
-    EdtKodPocztowy->setText(a.KodPocztowy);
-    if (!a.Kraj.isEmpty())
-        CbKraj->setEditText(a.Kraj);
-    else if (!a.KodKraju.isEmpty())
-        CbKraj->setEditText(NazwaKraju(a.KodKraju));
-    EdtRegion->setText(a.Region);
-    EdtPodregion->setText(a.Podregion);
-    EdtGmina->setText(a.Gmina);
-    if (!a.Miejscowosc.isEmpty())
-        CbMiejsce->setEditText(a.Miejscowosc);
-    Wypelnianie = false;
-    OstatniePoziomy.clear();
-    OstatniKraj.clear();
-    // The entry keeps its own address row: only the parts are taken.
-    AktualizujAdres(false);
+    Bezpiecznie(
+        this,
+        [&] {
+            if (indeks < 0 || indeks >= Adresy.size())
+                return;
+            const TAdres& a = Adresy.at(indeks).Adres;
+            Wypelnianie = true;
+            EdtUlica->setText(a.Ulica);
+            EdtNrDomu->setText(a.NrDomu);
+            EdtNrLokalu->setText(a.NrLokalu);
+            EdtBudynek->setText(a.Budynek);
+            EdtKodPocztowy->setText(a.KodPocztowy);
+            if (!a.Kraj.isEmpty())
+                CbKraj->setEditText(a.Kraj);
+            else if (!a.KodKraju.isEmpty())
+                CbKraj->setEditText(NazwaKraju(a.KodKraju));
+            EdtRegion->setText(a.Region);
+            EdtPodregion->setText(a.Podregion);
+            EdtGmina->setText(a.Gmina);
+            if (!a.Miejscowosc.isEmpty())
+                CbMiejsce->setEditText(a.Miejscowosc);
+            Wypelnianie = false;
+            OstatniePoziomy.clear();
+            OstatniKraj.clear();
+            // The entry keeps its own address row: only the parts are taken.
+            AktualizujAdres(false);
+        },
+        windowTitle());
 }
 
 // ---------------------------------------------------------------- the dictionary panel
@@ -904,27 +898,32 @@ void TFormWpis::OdswiezSlownik()
 
 void TFormWpis::BtnKartaClick()
 {
-    bool atrybut = false;
-    const QString kod = BiezacyKod(atrybut);
-    const QString rodzaj = atrybut ? QString() : SlownikDlaZdarzenia(kod);
-    if (!RodzinaOtwarta() || rodzaj.isEmpty())
-        return;
-    const QString nazwa = CbInstytucja->currentText().trimmed();
-    const qint64 id = ZnajdzPozycjeArchiwum(*Db, rodzaj, nazwa);
-    const qint64 zapisana = EdytujPozycjeSlownika(*Db, rodzaj, id, nazwa, this);
-    if (zapisana <= 0)
-        return;
-    QStringList nazwy;
-    NazwyPozycjiArchiwum(*Db, rodzaj, nazwy);
-    UstawListe(CbInstytucja, nazwy);
-    CbInstytucja->setEditText(CzytajPozycjeArchiwum(*Db, zapisana).Nazwa);
+    Bezpiecznie(
+        this,
+        [&] {
+            bool atrybut = false;
+            const QString kod = BiezacyKod(atrybut);
+            const QString rodzaj = atrybut ? QString() : SlownikDlaZdarzenia(kod);
+            if (!RodzinaOtwarta() || rodzaj.isEmpty())
+                return;
+            const QString nazwa = CbInstytucja->currentText().trimmed();
+            const qint64 id = ZnajdzPozycjeArchiwum(*Db, rodzaj, nazwa);
+            const qint64 zapisana = EdytujPozycjeSlownika(*Db, rodzaj, id, nazwa, this);
+            if (zapisana <= 0)
+                return;
+            QStringList nazwy;
+            NazwyPozycjiArchiwum(*Db, rodzaj, nazwy);
+            UstawListe(CbInstytucja, nazwy);
+            CbInstytucja->setEditText(CzytajPozycjeArchiwum(*Db, zapisana).Nazwa);
+        },
+        windowTitle());
 }
 
 // ---------------------------------------------------------------- reading back
 
 bool TFormWpis::Stop(QWidget* pole, const QString& komunikat)
 {
-    QMessageBox::information(this, rsWpis, komunikat);
+    Informacja(this, rsWpis, komunikat);
     if (pole)
         pole->setFocus();
     return false;
@@ -932,61 +931,63 @@ bool TFormWpis::Stop(QWidget* pole, const QString& komunikat)
 
 void TFormWpis::BtnOkClick()
 {
-    bool atrybut = false;
-    const QString kod = BiezacyKod(atrybut).trimmed();
-    if (kod.isEmpty()) {
-        Stop(CbRodzaj, rsWybierzRodzaj);
-        return;
-    }
-    // Impossible dates are refused here with a message, not stored as 0.
-    const TKroDate data = DataZPol();
-    {
-        QWidget* pole = nullptr;
-        const QString blad = SprawdzDaty(&pole);
-        if (!blad.isEmpty()) {
-            QMessageBox::warning(this, rsWpis, blad);
-            if (pole)
-                pole->setFocus();
-            return;
-        }
-    }
-    TWpisEdycja w = Wpis;
-    w.Atrybut = atrybut;
-    w.Typ = kod;
-    w.Opis = EdtTresc->text().trimmed();
-    w.Miejsce = CbMiejsce->currentText().trimmed();
-    w.Data = data;
-    if (ZAdresem()) {
-        w.Adres = AdresZPanelu();
-        w.Adres.AutoRozbior = TAdres::arSprawdzony;
-        w.Opis = AdresPusty(w.Adres) ? QString() : FormatujAdres(w.Adres, true);
-    } else
-        w.Adres = TAdres();
-    w.Instytucja = CbInstytucja->isVisibleTo(this) ? CbInstytucja->currentText().trimmed() : QString();
-    w.Zawod = CbZawod->isVisibleTo(this) ? CbZawod->currentText().trimmed() : QString();
-    w.OpisAtrybutu = atrybut ? MemNotatka->toPlainText() : QString();
-    w.Ocena.Status = KodWgIndeksu(StatusyFaktu, CbStatus->currentIndex());
-    w.Ocena.Preferowany = !atrybut && ChkPreferowany->isChecked() && w.Ocena.Status != QLatin1String("rejected");
-    w.Ocena.Uzasadnienie = MemUzasadnienie->toPlainText().trimmed();
-    w.Ocena.Wczytana = true;
-    const bool zamieszkanie = !atrybut && kod == QLatin1String("residence");
-    w.OdUrodzenia = zamieszkanie && ChkOdUrodzenia->isChecked();
-    w.DoSmierci = zamieszkanie && ChkDoSmierci->isChecked();
-    if (atrybut && w.Opis.isEmpty() && w.OpisAtrybutu.trimmed().isEmpty()) {
-        Stop(EdtTresc, rsPoleBezWartosci);
-        return;
-    }
-    if ((data.Kwalifikator == gdqBetween || data.Kwalifikator == gdqPeriod) && data.Rok >= 1 && data.Rok2 > 0
-        && data.Rok2 < data.Rok) {
-        if (QMessageBox::warning(
-                this, rsWpis, Formatuj(rsDrugaWczesniej, {data.Rok2, data.Rok}), QMessageBox::Yes | QMessageBox::No)
-            != QMessageBox::Yes) {
-            EdtRok2->setFocus();
-            return;
-        }
-    }
-    Wpis = w;
-    accept();
+    Bezpiecznie(
+        this,
+        [&] {
+            bool atrybut = false;
+            const QString kod = BiezacyKod(atrybut).trimmed();
+            if (kod.isEmpty()) {
+                Stop(CbRodzaj, rsWybierzRodzaj);
+                return;
+            }
+            // Impossible dates are refused here with a message, not stored as 0.
+            const TKroDate data = DataZPol();
+            {
+                QWidget* pole = nullptr;
+                const QString blad = SprawdzDaty(&pole);
+                if (!blad.isEmpty()) {
+                    Ostrzezenie(this, rsWpis, blad);
+                    if (pole)
+                        pole->setFocus();
+                    return;
+                }
+            }
+            TWpisEdycja w = Wpis;
+            w.Atrybut = atrybut;
+            w.Typ = kod;
+            w.Opis = EdtTresc->text().trimmed();
+            w.Miejsce = CbMiejsce->currentText().trimmed();
+            w.Data = data;
+            if (ZAdresem()) {
+                w.Adres = AdresZPanelu();
+                w.Adres.AutoRozbior = TAdres::arSprawdzony;
+                w.Opis = AdresPusty(w.Adres) ? QString() : FormatujAdres(w.Adres, true);
+            } else
+                w.Adres = TAdres();
+            w.Instytucja = CbInstytucja->isVisibleTo(this) ? CbInstytucja->currentText().trimmed() : QString();
+            w.Zawod = CbZawod->isVisibleTo(this) ? CbZawod->currentText().trimmed() : QString();
+            w.OpisAtrybutu = atrybut ? MemNotatka->toPlainText() : QString();
+            w.Ocena = PanelOceny->Ocena(!atrybut);
+            const bool zamieszkanie = !atrybut && kod == QLatin1String("residence");
+            w.OdUrodzenia = zamieszkanie && ChkOdUrodzenia->isChecked();
+            w.DoSmierci = zamieszkanie && ChkDoSmierci->isChecked();
+            if (atrybut && w.Opis.isEmpty() && w.OpisAtrybutu.trimmed().isEmpty()) {
+                Stop(EdtTresc, rsPoleBezWartosci);
+                return;
+            }
+            if ((data.Kwalifikator == gdqBetween || data.Kwalifikator == gdqPeriod) && data.Rok >= 1 && data.Rok2 > 0
+                && data.Rok2 < data.Rok) {
+                if (Ostrzezenie(this, rsWpis, Formatuj(rsDrugaWczesniej, {data.Rok2, data.Rok}),
+                        QMessageBox::Yes | QMessageBox::No)
+                    != QMessageBox::Yes) {
+                    EdtRok2->setFocus();
+                    return;
+                }
+            }
+            Wpis = w;
+            accept();
+        },
+        windowTitle());
 }
 
 bool EdytujWpis(TKroDb* db, int kategoria, const TKroDate& dataUrodzenia, const TKroDate& dataSmierci, bool zmarly,

@@ -21,6 +21,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 class TKroDb;
+class TPanelOceny;
 
 // The editor for an entry of category kategoria (the person editor's tab):
 // true with the edited entry on "Zapisz". db may be null (no lists then).
@@ -65,6 +66,8 @@ public:
     QComboBox* CbMiejsce;
     QLabel* LblNotatka;
     QPlainTextEdit* MemNotatka;
+    // The assessment; the five controls below are its own.
+    TPanelOceny* PanelOceny;
     QLabel* LblStatus;
     QComboBox* CbStatus;
     QCheckBox* ChkPreferowany;
@@ -121,7 +124,6 @@ public slots:
     void CbRodzajChange();
     void DataZmieniona();
     void ZnacznikZmieniony();
-    void OcenaZmieniona();
     void BtnKartaClick();
     void BtnOkClick();
 

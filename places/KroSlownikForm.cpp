@@ -2,6 +2,7 @@
 
 #include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
+#include "app/KroOkna.h"
 #include "core/KroAscii.h"
 #include "core/KroDb.h"
 #include "core/KroStore.h"
@@ -106,21 +107,6 @@ qint32 RokZPola(const QLineEdit* pole)
 QString RokDoPola(qint32 rok)
 {
     return rok > 0 ? QString::number(rok) : QString();
-}
-
-QPushButton* Przycisk(const QString& tekst, QWidget* rodzic)
-{
-    auto* b = new QPushButton(tekst, rodzic);
-    b->setAutoDefault(false);
-    b->setMinimumSize(90, 28);
-    return b;
-}
-
-QLabel* Szary(const QString& tekst, QWidget* rodzic)
-{
-    auto* l = new QLabel(tekst, rodzic);
-    l->setStyleSheet(QStringLiteral("color: gray"));
-    return l;
 }
 
 } // namespace
@@ -298,46 +284,53 @@ void TFormPozycjaSlownika::Wypelnij(qint64 id, const QString& nazwa)
 
 void TFormPozycjaSlownika::BtnZapiszClick()
 {
-    const QString nazwa = EdtNazwa->text().trimmed();
-    if (nazwa.isEmpty()) {
-        QMessageBox::warning(this, windowTitle(), rsPodajNazwe);
-        EdtNazwa->setFocus();
-        return;
-    }
-    TPozycjaArchiwum p = Pozycja;
-    p.Nazwa = nazwa;
-    p.Warianty = MemWarianty->toPlainText().trimmed();
-    p.Kategoria = CbKategoria->currentText().trimmed();
-    if (ZAdresem) {
-        p.RokOd = RokZPola(EdtRokOd);
-        p.RokDo = RokZPola(EdtRokDo);
-        p.Adres.Ulica = EdtUlica->text().trimmed();
-        p.Adres.NrDomu = EdtNrDomu->text().trimmed();
-        p.Adres.NrLokalu = EdtLokal->text().trimmed();
-        p.Adres.Budynek = EdtBudynek->text().trimmed();
-        p.Adres.KodPocztowy = EdtKod->text().trimmed();
-        p.Adres.Kraj = EdtKraj->text().trimmed();
-        p.Adres.Miejscowosc = CbMiejscowosc->currentText().trimmed();
-    }
-    p.Notatka = MemNotatka->toPlainText();
-    try {
-        WBloku(Db, [&] {
-            if (ZAdresem)
-                p.Adres.MiejsceId = ZnajdzLubDodajMiejsce(Db, p.Adres.Miejscowosc);
-            p.Id = ZapiszPozycjeArchiwum(Db, p);
-            if (ZAdresem && AdresPusty(p.Adres) && p.Adres.MiejsceId > 0) {
-                const qint64 idAdresu = DodajAdresMiejscowosci(Db, p.Adres);
-                Db.WykonajZ(QStringLiteral("UPDATE archive_item SET address_id = ? WHERE id = ?"),
-                    {ParamLiczba(idAdresu), ParamLiczba(p.Id)});
+    Bezpiecznie(
+        this,
+        [&] {
+            const QString nazwa = EdtNazwa->text().trimmed();
+            if (nazwa.isEmpty()) {
+                Ostrzezenie(this, windowTitle(), rsPodajNazwe);
+                EdtNazwa->setFocus();
+                return;
             }
-        });
-    } catch (const EKro& e) {
-        // The block is rolled back; the card stays open with the user's input.
-        QMessageBox::warning(this, windowTitle(), e.Komunikat());
-        return;
-    }
-    Pozycja = p;
-    accept();
+            TPozycjaArchiwum p = Pozycja;
+            p.Nazwa = nazwa;
+            p.Warianty = MemWarianty->toPlainText().trimmed();
+            p.Kategoria = CbKategoria->currentText().trimmed();
+            if (ZAdresem) {
+                p.RokOd = RokZPola(EdtRokOd);
+                p.RokDo = RokZPola(EdtRokDo);
+                p.Adres.Ulica = EdtUlica->text().trimmed();
+                p.Adres.NrDomu = EdtNrDomu->text().trimmed();
+                p.Adres.NrLokalu = EdtLokal->text().trimmed();
+                p.Adres.Budynek = EdtBudynek->text().trimmed();
+                p.Adres.KodPocztowy = EdtKod->text().trimmed();
+                p.Adres.Kraj = EdtKraj->text().trimmed();
+                p.Adres.Miejscowosc = CbMiejscowosc->currentText().trimmed();
+            }
+            p.Notatka = MemNotatka->toPlainText();
+            // The block is rolled back on a refusal; the card stays open with
+            // the user's input.
+            if (!Bezpiecznie(
+                    this,
+                    [&] {
+                        WBloku(Db, [&] {
+                            if (ZAdresem)
+                                p.Adres.MiejsceId = ZnajdzLubDodajMiejsce(Db, p.Adres.Miejscowosc);
+                            p.Id = ZapiszPozycjeArchiwum(Db, p);
+                            if (ZAdresem && AdresPusty(p.Adres) && p.Adres.MiejsceId > 0) {
+                                const qint64 idAdresu = DodajAdresMiejscowosci(Db, p.Adres);
+                                Db.WykonajZ(QStringLiteral("UPDATE archive_item SET address_id = ? WHERE id = ?"),
+                                    {ParamLiczba(idAdresu), ParamLiczba(p.Id)});
+                            }
+                        });
+                    },
+                    windowTitle(), QMessageBox::Warning))
+                return;
+            Pozycja = p;
+            accept();
+        },
+        windowTitle());
 }
 
 qint64 EdytujPozycjeSlownika(TKroDb& db, const QString& rodzaj, qint64 id, const QString& nazwa, QWidget* wlasciciel)
@@ -422,7 +415,10 @@ TFormSlownik::TFormSlownik(TKroDb& db, const QString& rodzaj, bool wybor, qint64
     resize(800, 480);
     setMinimumSize(560, 300);
 
-    connect(EdtSzukaj, &QLineEdit::textChanged, this, [this] { Wczytaj(); });
+    connect(EdtSzukaj, &QLineEdit::textChanged, this, [this] {
+        Bezpiecznie(
+            this, [this] { Wczytaj(); }, windowTitle());
+    });
 }
 
 qint64 TFormSlownik::WybranyId() const
@@ -475,79 +471,99 @@ void TFormSlownik::Wczytaj(qint64 zaznacz)
 
 void TFormSlownik::BtnDodajClick()
 {
-    const qint64 id = EdytujPozycjeSlownika(Db, Rodzaj, 0, EdtSzukaj->text().trimmed(), this);
-    if (id > 0)
-        Wczytaj(id);
+    Bezpiecznie(
+        this,
+        [&] {
+            const qint64 id = EdytujPozycjeSlownika(Db, Rodzaj, 0, EdtSzukaj->text().trimmed(), this);
+            if (id > 0)
+                Wczytaj(id);
+        },
+        windowTitle());
 }
 
 void TFormSlownik::BtnEdytujClick()
 {
-    const qint64 id = WybranyId();
-    if (id <= 0) {
-        QMessageBox::information(this, windowTitle(), rsWskazPozycje);
-        return;
-    }
-    if (EdytujPozycjeSlownika(Db, Rodzaj, id, QString(), this) > 0)
-        Wczytaj(id);
+    Bezpiecznie(
+        this,
+        [&] {
+            const qint64 id = WybranyId();
+            if (id <= 0) {
+                Informacja(this, windowTitle(), rsWskazPozycje);
+                return;
+            }
+            if (EdytujPozycjeSlownika(Db, Rodzaj, id, QString(), this) > 0)
+                Wczytaj(id);
+        },
+        windowTitle());
 }
 
 void TFormSlownik::BtnScalClick()
 {
-    const qint64 duplikat = WybranyId();
-    if (duplikat <= 0) {
-        QMessageBox::information(this, rsScalanie, rsWskazDuplikat);
-        return;
-    }
-    const TPozycjaArchiwum d = CzytajPozycjeArchiwum(Db, duplikat);
-    const qint64 cel = WybierzPozycjeSlownika(Db, Rodzaj, duplikat, Formatuj(rsZCzymScalic, {d.Nazwa}), this);
-    if (cel <= 0)
-        return;
-    const TPozycjaArchiwum t = CzytajPozycjeArchiwum(Db, cel);
-    if (QMessageBox::question(this, rsScalanie, Formatuj(rsScalicPytanie, {d.Nazwa, t.Nazwa, d.Nazwa}),
-            QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    qint32 przepiete = 0;
-    try {
-        przepiete = ScalPozycjeArchiwum(Db, duplikat, cel);
-    } catch (const EKro& e) {
-        QMessageBox::warning(this, rsScalanie, e.Komunikat());
-        return;
-    }
-    Wczytaj(cel);
-    QMessageBox::information(this, rsScalanie, Formatuj(rsScalone, {przepiete}));
+    Bezpiecznie(
+        this,
+        [&] {
+            const qint64 duplikat = WybranyId();
+            if (duplikat <= 0) {
+                Informacja(this, rsScalanie, rsWskazDuplikat);
+                return;
+            }
+            const TPozycjaArchiwum d = CzytajPozycjeArchiwum(Db, duplikat);
+            const qint64 cel = WybierzPozycjeSlownika(Db, Rodzaj, duplikat, Formatuj(rsZCzymScalic, {d.Nazwa}), this);
+            if (cel <= 0)
+                return;
+            const TPozycjaArchiwum t = CzytajPozycjeArchiwum(Db, cel);
+            if (Pytanie(this, rsScalanie, Formatuj(rsScalicPytanie, {d.Nazwa, t.Nazwa, d.Nazwa}),
+                    QMessageBox::Yes | QMessageBox::No)
+                != QMessageBox::Yes)
+                return;
+            qint32 przepiete = 0;
+            if (!Bezpiecznie(
+                    this, [&] { przepiete = ScalPozycjeArchiwum(Db, duplikat, cel); }, rsScalanie,
+                    QMessageBox::Warning))
+                return;
+            Wczytaj(cel);
+            Informacja(this, rsScalanie, Formatuj(rsScalone, {przepiete}));
+        },
+        windowTitle());
 }
 
 void TFormSlownik::BtnUsunClick()
 {
-    const qint64 id = WybranyId();
-    if (id <= 0)
-        return;
-    const TPozycjaArchiwum p = CzytajPozycjeArchiwum(Db, id);
-    QString pytanie = Formatuj(rsUsunacPozycje, {p.Nazwa});
-    const qint32 osob = LiczbaOsobPozycji(Db, id);
-    if (osob > 0)
-        pytanie += QLatin1String("\r\n") + FormatLiczby(osob, rsWskazujeOsob);
-    if (QMessageBox::question(this, windowTitle(), pytanie, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return;
-    try {
-        UsunPozycjeArchiwum(Db, id);
-    } catch (const EKro& e) {
-        QMessageBox::warning(this, windowTitle(), e.Komunikat());
-        return;
-    }
-    Wczytaj();
+    Bezpiecznie(
+        this,
+        [&] {
+            const qint64 id = WybranyId();
+            if (id <= 0)
+                return;
+            const TPozycjaArchiwum p = CzytajPozycjeArchiwum(Db, id);
+            QString pytanie = Formatuj(rsUsunacPozycje, {p.Nazwa});
+            const qint32 osob = LiczbaOsobPozycji(Db, id);
+            if (osob > 0)
+                pytanie += QLatin1String("\r\n") + FormatLiczby(osob, rsWskazujeOsob);
+            if (Pytanie(this, windowTitle(), pytanie, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                return;
+            if (!Bezpiecznie(
+                    this, [&] { UsunPozycjeArchiwum(Db, id); }, windowTitle()))
+                return;
+            Wczytaj();
+        },
+        windowTitle());
 }
 
 void TFormSlownik::BtnWybierzClick()
 {
-    const qint64 id = WybranyId();
-    if (id <= 0) {
-        QMessageBox::information(this, windowTitle(), rsWskazPozycje);
-        return;
-    }
-    Wybrana = id;
-    accept();
+    Bezpiecznie(
+        this,
+        [&] {
+            const qint64 id = WybranyId();
+            if (id <= 0) {
+                Informacja(this, windowTitle(), rsWskazPozycje);
+                return;
+            }
+            Wybrana = id;
+            accept();
+        },
+        windowTitle());
 }
 
 void PokazSlownik(TKroDb& db, const QString& rodzaj, QWidget* wlasciciel)

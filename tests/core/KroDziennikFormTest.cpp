@@ -208,10 +208,10 @@ TEST_F(KroDziennikForm, CofniecieWybranegoWpisuPoPotwierdzeniu)
     Czekaj(odp);
     ASSERT_EQ(odp.teksty.size(), 1);
     EXPECT_TRUE(
-        odp.teksty.at(0).startsWith("Cofnij wpis|Cofnąć ten wpis? Rodzina wróci do stanu sprzed niego:\r\n\r\n"))
+        odp.teksty.at(0).startsWith("Cofnij wpis|Cofnąć ten wpis? Rodzina wróci do stanu sprzed niego:\n\n"))
         << odp.teksty.at(0).toStdString();
     EXPECT_TRUE(odp.teksty.at(0).endsWith(
-        "\r\n\r\nPraca zapisana później zostaje. Pliki skanów skopiowane na dysk nie znikają."));
+        "\n\nPraca zapisana później zostaje. Pliki skanów skopiowane na dysk nie znikają."));
     EXPECT_EQ(Nazwisko(jan), "Kowal");
     EXPECT_EQ(Nazwisko(anna), "ŁÓDZKA-NOWAK") << "later work stays";
     EXPECT_TRUE(okno->Cofnieto);
@@ -398,7 +398,7 @@ TEST(KroDziennikFormPowod, PustyPowodNieWychodziZOkna)
         EXPECT_EQ(powod, "odnaleziony akt");
         ASSERT_EQ(odp.teksty.size(), 3);
         EXPECT_TRUE(
-            odp.teksty.at(0).startsWith("Powód zmiany|Zmieniasz fakt poparty źródłem:\r\n\r\nchrzest 1851\r\n\r\n"));
+            odp.teksty.at(0).startsWith("Powód zmiany|Zmieniasz fakt poparty źródłem:\n\nchrzest 1851\n\n"));
         EXPECT_EQ(odp.teksty.at(1),
             "Powód zmiany|Powód nie może być pusty. Wpisz go albo zrezygnuj ze zmiany przyciskiem Anuluj.");
         EXPECT_TRUE(odp.teksty.at(2).endsWith("zapisana.|")) << "offered again with the reason given first";

@@ -90,7 +90,7 @@ TEST_F(KroGedExportForm, EksportPiszePlikIPodsumowanie)
     TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
     QTest::mouseClick(okno->BtnEksportuj, Qt::LeftButton);
     ASSERT_EQ(odp.teksty.size(), 1);
-    EXPECT_EQ(odp.teksty[0], "Eksport GEDCOM|Plik zapisany:\r\n" + plik);
+    EXPECT_EQ(odp.teksty[0], "Eksport GEDCOM|Plik zapisany:\n" + plik);
     const QByteArray dane = Tresc(plik);
     EXPECT_TRUE(dane.startsWith("\xEF\xBB\xBF"
                                 "0 HEAD\r\n"))
@@ -120,7 +120,7 @@ TEST_F(KroGedExportForm, SprawdzeniaPrzedEksportem)
         okno->BtnEksportujClick();
         ASSERT_EQ(odp.teksty.size(), 1);
         EXPECT_EQ(odp.teksty[0],
-            "Eksport GEDCOM|Nie udało się utworzyć katalogu:\r\n" + QDir::cleanPath(katalog_.Sciezka("zajete")));
+            "Eksport GEDCOM|Nie udało się utworzyć katalogu:\n" + QDir::cleanPath(katalog_.Sciezka("zajete")));
     }
     // A name without a folder goes where the default file goes.
     okno->EdtPlik->setText("sam.ged");
@@ -138,7 +138,7 @@ TEST_F(KroGedExportForm, OdmowaNadpisaniaINieudanyEksport)
         TOdpowiedzi odp({Przycisk(QMessageBox::No)});
         okno->BtnEksportujClick();
         ASSERT_EQ(odp.teksty.size(), 1);
-        EXPECT_EQ(odp.teksty[0], "Eksport GEDCOM|Plik już istnieje:\r\n" + plik + "\r\n\r\nNadpisać?");
+        EXPECT_EQ(odp.teksty[0], "Eksport GEDCOM|Plik już istnieje:\n" + plik + "\n\nNadpisać?");
     }
     EXPECT_EQ(Tresc(plik), "stary");
     EXPECT_TRUE(okno->MemRaport->toPlainText().isEmpty());
@@ -157,7 +157,7 @@ TEST_F(KroGedExportForm, OdmowaNadpisaniaINieudanyEksport)
     TOdpowiedzi odp({Przycisk(QMessageBox::Yes), Przycisk(QMessageBox::Ok)});
     okno->BtnEksportujClick();
     ASSERT_EQ(odp.teksty.size(), 2);
-    EXPECT_TRUE(odp.teksty[1].startsWith("Eksport GEDCOM|Eksport się nie powiódł:\r\n")) << odp.teksty[1].toStdString();
+    EXPECT_TRUE(odp.teksty[1].startsWith("Eksport GEDCOM|Eksport się nie powiódł:\n")) << odp.teksty[1].toStdString();
     EXPECT_EQ(Tresc(plik), "stary") << "the old file outlives a failed run";
     EXPECT_EQ(okno->MemRaport->toPlainText(), przed);
 }

@@ -109,7 +109,7 @@ TEST_F(KroTagMapForm, ZapisIOdmowy)
         {"WlasnyAtrybutBezPytania", dtAtrybut, "stopien_wojskowy", {}, "", true, "_MILT|INDI|attr|stopien_wojskowy|"},
         {"NieznanyRodzajOdmowa", dtZdarzenie, "sluzba", {Przycisk(QMessageBox::No)},
             "Mapowanie znacznika|Rodzaj „sluzba\" nie jest znany programowi. Takie zdarzenie pokaże się w zakładce "
-            "Ogólne pod surowym kodem i nie wyjdzie do GEDCOM-a pod polską nazwą.\r\n\r\nZapisać mimo to?",
+            "Ogólne pod surowym kodem i nie wyjdzie do GEDCOM-a pod polską nazwą.\n\nZapisać mimo to?",
             false, ""},
         {"NieznanyRodzajZgoda", dtZdarzenie, "sluzba", {Przycisk(QMessageBox::Yes)}, "", true,
             "_MILT|INDI|event|sluzba|"},

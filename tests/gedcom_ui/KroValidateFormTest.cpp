@@ -168,10 +168,10 @@ TEST_F(KroValidateForm, UsuniecieMapowaniaZRegulaOgolna)
         okno->BtnUsunClick();
         ASSERT_EQ(odp.teksty.size(), 2);
         EXPECT_EQ(odp.teksty[0],
-            "Zgodność pliku GEDCOM|Usunąć mapowanie znacznika _MILT?\r\nWróci on na listę oczekujących na decyzję.");
+            "Zgodność pliku GEDCOM|Usunąć mapowanie znacznika _MILT?\nWróci on na listę oczekujących na decyzję.");
         EXPECT_EQ(odp.teksty[1],
             "Zgodność pliku GEDCOM|Znacznik _MILT ma jeszcze regułę ogólną - obowiązującą "
-            "wszędzie (dopisz do notatki).\r\nUsunąć także ją?");
+            "wszędzie (dopisz do notatki).\nUsunąć także ją?");
     }
     EXPECT_EQ(Tekst("SELECT group_concat(context) FROM ged_tag_map"), "*");
     int i = int(Kolumna(okno->LvZnaczniki).indexOf("_MILT"));
@@ -209,7 +209,7 @@ TEST_F(KroValidateForm, RaportZapisanyPrzezPlikTymczasowy)
             Przycisk(QMessageBox::Ok)});
     okno->BtnRaportClick();
     ASSERT_EQ(odp.teksty.size(), 2);
-    EXPECT_EQ(odp.teksty[1], "Zgodność pliku GEDCOM|Raport zapisany:\r\n" + plik);
+    EXPECT_EQ(odp.teksty[1], "Zgodność pliku GEDCOM|Raport zapisany:\n" + plik);
     QFile f(plik);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     TZnacznikiPliku uzupelniony = spis;
@@ -231,7 +231,7 @@ TEST_F(KroValidateForm, OstatniaZgodnoscISprawdzeniePliku)
         TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
         PokazOstatniaZgodnosc(db_, katalog_.Sciezka("export"));
         EXPECT_EQ(odp.teksty,
-            QStringList({"Zgodność pliku GEDCOM|Nie ma jeszcze żadnego raportu.\r\nZaimportuj plik GEDCOM albo "
+            QStringList({"Zgodność pliku GEDCOM|Nie ma jeszcze żadnego raportu.\nZaimportuj plik GEDCOM albo "
                          "sprawdź plik bez importowania (Plik > Sprawdź plik GEDCOM...)."}));
     }
     const QString plik = SciezkaZrodel("tests/fixtures/gedcom/spis/spis-znacznikow.ged");

@@ -210,7 +210,7 @@ TEST_F(KroPersonForm, BezImieniaINazwiskaPyta)
         o->EdtImie2->setText("Maria") /* the second given name is not looked at */;
         TOdpowiedzi odp({Przycisk(tak ? QMessageBox::Yes : QMessageBox::No)});
         o->BtnZapiszClick();
-        EXPECT_EQ(odp.teksty, QStringList({"Osoba|Osoba nie ma ani imienia, ani nazwiska.\r\nZapisać mimo to?"}));
+        EXPECT_EQ(odp.teksty, QStringList({"Osoba|Osoba nie ma ani imienia, ani nazwiska.\nZapisać mimo to?"}));
         EXPECT_EQ(o->result(), tak ? QDialog::Accepted : 0);
     }
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM person"), 1);
@@ -336,7 +336,7 @@ TEST_F(KroPersonForm, UsuwanieWpisow)
         o->BtnUsunClick();
         EXPECT_EQ(odp.teksty,
             QStringList({"Wpisy|Zdarzenie „zaręczyny\" jest wspólne dla obojga - wspólne z: Anna "
-                         "Nowak.\r\n\r\nUsunięcie skasuje je także z karty drugiej osoby. Usunąć?"}));
+                         "Nowak.\n\nUsunięcie skasuje je także z karty drugiej osoby. Usunąć?"}));
     }
     ASSERT_EQ(o->Usuniete.size(), 1);
     EXPECT_EQ(o->Usuniete[0].Id, zareczyny);

@@ -83,7 +83,7 @@ TEST_F(KroSurnamesForm, UsuniecieOstatniejFormyUsuwaRod)
     okno->BtnUsunClick();
     ASSERT_EQ(odp.teksty.size(), 1);
     EXPECT_EQ(odp.teksty[0],
-        "Warianty nazwisk|Usunąć formę „Nowakowa\"?\r\n\r\nOsoby w bazie zostają nietknięte - znika tylko informacja, "
+        "Warianty nazwisk|Usunąć formę „Nowakowa\"?\n\nOsoby w bazie zostają nietknięte - znika tylko informacja, "
         "że ta forma należy do rodu.");
     EXPECT_EQ(Kolumna(okno->LvRody), QStringList({"Kowalski"}));
     EXPECT_EQ(okno->WybranyRod(), "");

@@ -255,7 +255,7 @@ TEST_F(KroUnionForm, KolejnoscDzieciIOdlaczenie)
         TOdpowiedzi odp({Przycisk(QMessageBox::Yes)});
         okno->BtnDzieckoOdlaczClick();
         EXPECT_EQ(odp.teksty.value(0),
-            "Dzieci|Odłączyć B Nowak od tej rodziny?\r\nSama osoba zostaje w bazie razem ze swoimi zdarzeniami.");
+            "Dzieci|Odłączyć B Nowak od tej rodziny?\nSama osoba zostaje w bazie razem ze swoimi zdarzeniami.");
     }
     okno->BtnZapiszClick();
     ASSERT_EQ(okno->result(), QDialog::Accepted);
@@ -289,12 +289,12 @@ TEST_F(KroUnionForm, OdpiecieIZmianaPartnera)
     {
         TOdpowiedzi odp({Przycisk(QMessageBox::Yes)});
         okno->BtnPartnerCzyscClick();
-        EXPECT_EQ(odp.teksty.value(0), "Związek|Odpiąć żonę od tego związku?\r\nSama osoba zostaje w bazie.");
+        EXPECT_EQ(odp.teksty.value(0), "Związek|Odpiąć żonę od tego związku?\nSama osoba zostaje w bazie.");
     }
     EXPECT_EQ(okno->LblPartner->text(), "nieznana");
     TOdpowiedzi odp({Przycisk(QMessageBox::Yes)});
     okno->BtnZapiszClick();
-    EXPECT_EQ(odp.teksty.value(0), "Związek|Związek nie ma ani partnera, ani zdarzeń, ani dzieci.\r\nZapisać mimo to?");
+    EXPECT_EQ(odp.teksty.value(0), "Związek|Związek nie ma ani partnera, ani zdarzeń, ani dzieci.\nZapisać mimo to?");
     ASSERT_EQ(okno->result(), QDialog::Accepted);
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM union_partner WHERE union_id = ?", {ParamLiczba(id)}), 1);
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM person WHERE id = ?", {ParamLiczba(anna)}), 1);

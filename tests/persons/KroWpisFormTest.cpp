@@ -178,7 +178,7 @@ TEST_F(KroWpisForm, MiedzyDwiemaDatami)
         TOdpowiedzi odp({Przycisk(QMessageBox::No)});
         o->BtnOkClick();
         EXPECT_EQ(odp.teksty,
-            QStringList({"Wpis|Druga data (1850) jest wcześniejsza niż pierwsza (1860).\r\nZapisać mimo to?"}));
+            QStringList({"Wpis|Druga data (1850) jest wcześniejsza niż pierwsza (1860).\nZapisać mimo to?"}));
         EXPECT_EQ(o->result(), 0);
     }
     o->CbKwalifikator->setCurrentIndex(1);

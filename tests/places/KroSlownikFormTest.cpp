@@ -235,7 +235,7 @@ TEST_F(KroSlownikForm, ScalanieZWyboremCelu)
         ASSERT_TRUE(odp.Wszystkie());
         EXPECT_EQ(odp.teksty[1],
             "Scalanie|„kowol\" zniknie ze słownika, a osoby przejdą do „kowal\". Nazwa „kowol\" zostanie jego inną "
-            "formą, a teksty we wpisach osób zostaną takie, jakie są.\r\n\r\nScalić?");
+            "formą, a teksty we wpisach osób zostaną takie, jakie są.\n\nScalić?");
         if (nie) {
             EXPECT_EQ(Licz("SELECT COUNT(*) FROM archive_item"), 3) << "No changes nothing";
         } else {
@@ -272,7 +272,7 @@ TEST_F(KroSlownikForm, UsuwaniePytaOWskazania)
     TOdpowiedzi odp({Przycisk(QMessageBox::Yes)});
     okno.BtnUsunClick();
     EXPECT_EQ(odp.teksty,
-        QStringList({"Archiwum - zawody|Usunąć „kowal\" ze słownika?\r\nWskazują na nią 3 osoby - "
+        QStringList({"Archiwum - zawody|Usunąć „kowal\" ze słownika?\nWskazują na nią 3 osoby - "
                      "wpisy zostaną, ale stracą powiązanie ze słownikiem. Jeśli to duplikat, lepiej "
                      "go scalić."}));
     EXPECT_EQ(okno.LvPozycje->topLevelItemCount(), 0);

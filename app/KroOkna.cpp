@@ -1,0 +1,165 @@
+#include "app/KroOkna.h"
+
+#include "core/KroBlad.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include <new>
+
+const TNapis rsProgram("kronikarium.rsprogram", "Kronikarium");
+
+namespace {
+const TNapis rsBladProgramu("krookna.rsbladprogramu", "Błąd w programie: %s");
+const TNapis rsBrakPamieci("krookna.rsbrakpamieci", "Zabrakło pamięci, by dokończyć tę czynność.");
+const TNapis rsNieznanyBlad("krookna.rsnieznanyblad", "Nieznany błąd w programie.");
+
+const QString kSzary = QStringLiteral("color: grey");
+} // namespace
+
+QString Linie(QString tekst)
+{
+    tekst.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    tekst.replace(u'\r', u'\n');
+    return tekst;
+}
+
+QMessageBox::StandardButton Komunikat(QWidget* okno, QMessageBox::Icon ikona, const QString& tytul,
+    const QString& tekst, QMessageBox::StandardButtons przyciski, QMessageBox::StandardButton domyslny)
+{
+    const QString naglowek = tytul.isEmpty() ? rsProgram.Tekst() : tytul;
+    const QString tresc = Linie(tekst);
+    // QMessageBox's own functions choose the default button and the answer
+    // to a closed box; they are kept.
+    switch (ikona) {
+    case QMessageBox::Warning:
+        return QMessageBox::warning(okno, naglowek, tresc, przyciski, domyslny);
+    case QMessageBox::Critical:
+        return QMessageBox::critical(okno, naglowek, tresc, przyciski, domyslny);
+    case QMessageBox::Question:
+        return QMessageBox::question(okno, naglowek, tresc, przyciski, domyslny);
+    default:
+        return QMessageBox::information(okno, naglowek, tresc, przyciski, domyslny);
+    }
+}
+
+QMessageBox::StandardButton Informacja(QWidget* okno, const QString& tytul, const QString& tekst,
+    QMessageBox::StandardButtons przyciski, QMessageBox::StandardButton domyslny)
+{
+    return Komunikat(okno, QMessageBox::Information, tytul, tekst, przyciski, domyslny);
+}
+
+QMessageBox::StandardButton Ostrzezenie(QWidget* okno, const QString& tytul, const QString& tekst,
+    QMessageBox::StandardButtons przyciski, QMessageBox::StandardButton domyslny)
+{
+    return Komunikat(okno, QMessageBox::Warning, tytul, tekst, przyciski, domyslny);
+}
+
+QMessageBox::StandardButton Blad(QWidget* okno, const QString& tytul, const QString& tekst,
+    QMessageBox::StandardButtons przyciski, QMessageBox::StandardButton domyslny)
+{
+    return Komunikat(okno, QMessageBox::Critical, tytul, tekst, przyciski, domyslny);
+}
+
+QMessageBox::StandardButton Pytanie(QWidget* okno, const QString& tytul, const QString& tekst,
+    QMessageBox::StandardButtons przyciski, QMessageBox::StandardButton domyslny)
+{
+    return Komunikat(okno, QMessageBox::Question, tytul, tekst, przyciski, domyslny);
+}
+
+bool PytanieTakNie(QWidget* okno, const QString& tytul, const QString& tekst, QMessageBox::Icon ikona,
+    QMessageBox::StandardButton domyslny)
+{
+    return Komunikat(okno, ikona, tytul, tekst, QMessageBox::Yes | QMessageBox::No, domyslny) == QMessageBox::Yes;
+}
+
+QString TekstBledu(const std::exception& e)
+{
+    if (const auto* nasz = dynamic_cast<const EKro*>(&e))
+        return nasz->Komunikat();
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        return rsBrakPamieci;
+    return Formatuj(rsBladProgramu, {QString::fromLocal8Bit(e.what())});
+}
+
+QString TekstBledu(std::exception_ptr blad)
+{
+    try {
+        if (blad)
+            std::rethrow_exception(blad);
+    } catch (const std::exception& e) {
+        return TekstBledu(e);
+    } catch (...) {
+    }
+    return rsNieznanyBlad;
+}
+
+QString TekstBiezacegoBledu()
+{
+    return TekstBledu(std::current_exception());
+}
+
+bool Bezpiecznie(QWidget* okno, const std::function<void()>& praca, const QString& tytul, QMessageBox::Icon ikona)
+{
+    QString tekst;
+    try {
+        praca();
+        return true;
+    } catch (...) {
+        tekst = TekstBiezacegoBledu();
+    }
+    // The box is shown outside the handler: its own event loop may run
+    // other slots.
+    Komunikat(okno, ikona, tytul, tekst);
+    return false;
+}
+
+QStringList FiltryDialogu(const QString& filtr)
+{
+    const QStringList czesci = filtr.split(u'|');
+    QStringList wynik;
+    for (qsizetype i = 0; i + 1 < czesci.size(); i += 2) {
+        QString etykieta = czesci.at(i).trimmed();
+        const qsizetype nawias = etykieta.lastIndexOf(u'(');
+        if (nawias > 0 && etykieta.endsWith(u')'))
+            etykieta = etykieta.left(nawias).trimmed();
+        QStringList wzory = czesci.at(i + 1).split(u';', Qt::SkipEmptyParts);
+        for (QString& w : wzory) {
+            w = w.trimmed();
+            if (w == u"*.*")
+                w = QStringLiteral("*");
+        }
+        wynik << etykieta + QStringLiteral(" (") + wzory.join(u' ') + u')';
+    }
+    return wynik;
+}
+
+QString FiltrDialogu(const QString& filtr)
+{
+    return FiltryDialogu(filtr).join(QStringLiteral(";;"));
+}
+
+QPushButton* Przycisk(const QString& tekst, QWidget* rodzic, int szerokosc, int wysokosc, const QString& nazwa)
+{
+    auto* b = new QPushButton(tekst, rodzic);
+    if (!nazwa.isEmpty())
+        b->setObjectName(nazwa);
+    b->setAutoDefault(false);
+    b->setMinimumSize(szerokosc, wysokosc);
+    return b;
+}
+
+QLabel* Szary(QLabel* etykieta)
+{
+    etykieta->setStyleSheet(kSzary);
+    return etykieta;
+}
+
+QLabel* Szary(const QString& tekst, QWidget* rodzic, const QString& nazwa)
+{
+    auto* l = new QLabel(tekst, rodzic);
+    if (!nazwa.isEmpty())
+        l->setObjectName(nazwa);
+    return Szary(l);
+}

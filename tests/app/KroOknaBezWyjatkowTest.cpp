@@ -1,0 +1,469 @@
+// No exception leaves a window's slot: every window is opened on a family,
+// then the family fails under it (its connection closed, or made read-only
+// so that every write fails), and every control is worked: each list's
+// first row selected and double-clicked, each edit typed into, each combo
+// moved, each button clicked and, in the main window, each menu command
+// triggered. The windows it opens are answered (Yes where asked, other
+// dialogs cancelled). Nothing may escape to the test or to Qt's event loop,
+// and the store's errors reach the user as message boxes.
+#include "app/KroHelpForm.h"
+#include "app/KroListaOsob.h"
+#include "app/KroMainForm.h"
+#include "app/KroUstawienia.h"
+#include "core/KroDb.h"
+#include "core/KroDziennikForm.h"
+#include "core/KroStore.h"
+#include "core/KroUnions.h"
+#include "gedcom/KroGedExportForm.h"
+#include "gedcom/KroGedTags.h"
+#include "gedcom/KroTagMapForm.h"
+#include "gedcom/KroValidateForm.h"
+#include "persons/KroChildForm.h"
+#include "persons/KroEventForm.h"
+#include "persons/KroFormyOsobyForm.h"
+#include "persons/KroImiona.h"
+#include "persons/KroImionaForm.h"
+#include "persons/KroParentsForm.h"
+#include "persons/KroPersonForm.h"
+#include "persons/KroPersonPickForm.h"
+#include "persons/KroSurnameForm.h"
+#include "persons/KroSurnamesForm.h"
+#include "persons/KroUnionForm.h"
+#include "persons/KroWpisForm.h"
+#include "places/KroArchiwum.h"
+#include "places/KroSlownikForm.h"
+#include "tests/RodzinaTestowa.h"
+#include "tests/app/OknaModalne.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Qt's own warnings about an exception that went through its event loop.
+QStringList& UwagiQt()
+{
+    static QStringList uwagi;
+    return uwagi;
+}
+
+void ZbierajUwagi(QtMsgType, const QMessageLogContext&, const QString& tekst)
+{
+    if (tekst.contains(QLatin1String("exception"), Qt::CaseInsensitive))
+        UwagiQt() << tekst;
+}
+
+enum class TAwaria {
+    Zamknieta, // the connection is closed: every call fails
+    TylkoOdczyt, // reads work, every write fails
+};
+
+// What one walk saw.
+struct TObchod {
+    QPointer<QWidget> Okno; // the window walked: its own modal turn is not answered
+    QStringList Komunikaty; // the text of every message box
+    QStringList Wyjatki; // exceptions that reached the walk
+    int Wejscia = 0; // input dialogs accepted so far
+    int Kroki = 0; // controls worked
+};
+
+// Answers a window that one of the walk's steps opened.
+void Odpowiedz(TObchod& obchod, QWidget* okno)
+{
+    if (okno == obchod.Okno)
+        return;
+    if (auto* m = qobject_cast<QMessageBox*>(okno)) {
+        obchod.Komunikaty << m->text();
+        QAbstractButton* b = m->button(QMessageBox::Yes);
+        if (!b)
+            b = m->defaultButton();
+        if (!b)
+            b = m->buttons().value(0);
+        if (b)
+            b->click();
+        return;
+    }
+    // A few answers as they are offered; then cancelled, so that a question
+    // asked again and again ends.
+    if (auto* d = qobject_cast<QInputDialog*>(okno)) {
+        if (obchod.Wejscia++ < 4)
+            d->accept();
+        else
+            d->reject();
+        return;
+    }
+    if (auto* d = qobject_cast<QDialog*>(okno))
+        d->reject();
+    else
+        okno->close();
+}
+
+// Runs one step of the walk and keeps whatever it threw.
+void Krok(TObchod& obchod, const QString& opis, const std::function<void()>& krok)
+{
+    ++obchod.Kroki;
+    try {
+        krok();
+    } catch (const std::exception& e) {
+        obchod.Wyjatki << opis + QStringLiteral(": ") + QString::fromUtf8(e.what());
+    } catch (...) {
+        obchod.Wyjatki << opis;
+    }
+}
+
+QString Opis(const QObject* o)
+{
+    QString nazwa = o->objectName();
+    if (const auto* b = qobject_cast<const QAbstractButton*>(o))
+        nazwa += u' ' + b->text();
+    if (const auto* a = qobject_cast<const QAction*>(o))
+        nazwa += u' ' + a->text();
+    return QString::fromLatin1(o->metaObject()->className()) + u' ' + nazwa;
+}
+
+bool Pominiety(const QObject* o, const QStringList& pominiete)
+{
+    for (const QString& p : pominiete)
+        if (o->objectName().startsWith(p))
+            return true;
+    return false;
+}
+
+// Works every control of the window but those whose names begin with one of
+// pominiete: the edits and combos first, then the lists (a search typed
+// would empty their choice), then the buttons.
+void Obejdz(TObchod& obchod, QWidget* okno, const QStringList& pominiete = {})
+{
+    auto czynny = [okno](QWidget* w) { return w && w->isEnabled() && w->isVisibleTo(okno); };
+    for (QLineEdit* e : okno->findChildren<QLineEdit*>())
+        if (czynny(e) && !e->isReadOnly())
+            Krok(obchod, Opis(e), [&] {
+                // Typed and taken back, so that the fields stay valid for
+                // the buttons after them.
+                const QString tekst = e->text();
+                e->setText(tekst + QStringLiteral("1"));
+                e->setText(tekst);
+            });
+    for (QComboBox* c : okno->findChildren<QComboBox*>())
+        if (czynny(c) && c->count() > 1)
+            Krok(obchod, Opis(c), [&] { c->setCurrentIndex((c->currentIndex() + 1) % c->count()); });
+    for (QAbstractItemView* v : okno->findChildren<QAbstractItemView*>()) {
+        if (!czynny(v) || !v->model() || v->model()->rowCount() == 0)
+            continue;
+        Krok(obchod, Opis(v), [&] {
+            const QModelIndex i = v->model()->index(0, 0);
+            v->setCurrentIndex(i);
+            QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
+        });
+    }
+    // The default button (the save) first, while the fields are as filled;
+    // the buttons that close the window last.
+    QList<QAbstractButton*> przyciski = okno->findChildren<QAbstractButton*>();
+    std::stable_partition(przyciski.begin(), przyciski.end(), [](QAbstractButton* b) {
+        const auto* p = qobject_cast<QPushButton*>(b);
+        return p && p->isDefault();
+    });
+    std::stable_partition(przyciski.begin(), przyciski.end(), [](QAbstractButton* b) {
+        const QString t = b->text();
+        return !t.contains(QLatin1String("Anuluj")) && !t.contains(QLatin1String("Zamknij"));
+    });
+    for (const QPointer<QAbstractButton> b : przyciski)
+        if (b && czynny(b) && !Pominiety(b, pominiete))
+            Krok(obchod, Opis(b), [&] { b->click(); });
+    for (const QPointer<QAction> a : okno->findChildren<QAction*>())
+        if (a && a->isEnabled() && !a->menu() && !a->isSeparator() && !Pominiety(a, pominiete)
+            && !a->objectName().isEmpty())
+            Krok(obchod, Opis(a), [&] { a->trigger(); });
+}
+
+class KroOknaBezWyjatkowTest : public TRodzinaTestu, public ::testing::WithParamInterface<TAwaria> {
+protected:
+    void SetUp() override
+    {
+        poprzedni_ = qInstallMessageHandler(ZbierajUwagi);
+        UwagiQt().clear();
+        ZapiszUstawienie(QString::fromLatin1(UstPominPowitanie), QStringLiteral("1"));
+        ZapiszUstawienie(QString::fromLatin1(UstRodzina), QStringLiteral("Test"));
+        PolaczOknaOsob();
+        // A small family: a couple with a child, their events, an attribute,
+        // an archive item.
+        ojciec_ = Osoba("Jan", "Kowalski", "M");
+        matka_ = Osoba("Anna", "Nowak", "F");
+        dziecko_ = Osoba("Piotr", "Kowalski", "M");
+        const qint64 miejsce = Miejsce("Kraków");
+        zdarzenie_ = Zdarzenie(ojciec_, "birth", 1850, miejsce, "akt 12");
+        Zdarzenie(dziecko_, "birth", 1880, miejsce);
+        Atrybut(ojciec_, "occupation", "kowal");
+        zwiazek_ = Wstaw(
+            QStringLiteral("INSERT INTO union_rec(uuid, union_kind) VALUES (?, 'marriage')"), {ParamTekst(NowyId())});
+        Wstaw(QStringLiteral("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, 'husband', 1)"),
+            {ParamLiczba(zwiazek_), ParamLiczba(ojciec_)});
+        Wstaw(QStringLiteral("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, 'wife', 1)"),
+            {ParamLiczba(zwiazek_), ParamLiczba(matka_)});
+        Wstaw(QStringLiteral("INSERT INTO child_link(union_id, person_id, rel_father, rel_mother, sort_order, "
+                             "is_primary) VALUES (?, ?, 'birth', 'birth', 0, 1)"),
+            {ParamLiczba(zwiazek_), ParamLiczba(dziecko_)});
+        TPozycjaArchiwum p;
+        p.Rodzaj = QStringLiteral("occupation");
+        p.Nazwa = QStringLiteral("kowal");
+        ZapiszPozycjeArchiwum(db_, p);
+        // A given name of the family's own, first on the list: the
+        // dictionary's commands reach the store with it.
+        DopiszImie(db_, QStringLiteral("Aabel"), QStringLiteral("M"), QString());
+        WczytajSlownikImion(&db_);
+    }
+    void TearDown() override
+    {
+        WczytajSlownikImion(nullptr);
+        qInstallMessageHandler(poprzedni_);
+        EXPECT_TRUE(UwagiQt().isEmpty()) << UwagiQt().join(u'\n').toStdString();
+    }
+
+    // Makes the family fail under the window, and mends it again.
+    static void Zepsuj(TKroDb& db, TAwaria awaria)
+    {
+        if (awaria == TAwaria::Zamknieta)
+            db.Zamknij();
+        else
+            db.Wykonaj(QStringLiteral("PRAGMA query_only = 1"));
+    }
+    void Napraw(TKroDb& db, const QString& plik)
+    {
+        if (!db.Otwarta())
+            db.Otworz(plik);
+        db.Wykonaj(QStringLiteral("PRAGMA query_only = 0"));
+    }
+
+    // Opens a window with its plain function on the family; once it is up
+    // (and prepared: fields filled so that its save reaches the store), the
+    // family fails and the window is walked, then mended and the window
+    // cancelled. What the walk saw.
+    TObchod Okno(const std::function<void()>& otworz, const std::function<void(QWidget*)>& przygotuj = {})
+    {
+        TObchod obchod;
+        const QString plik = db_.NazwaPliku();
+        std::deque<TOknaModalne::TAkcja> akcje;
+        akcje.push_back([&](QWidget* okno) {
+            obchod.Okno = okno;
+            if (przygotuj)
+                przygotuj(okno);
+            Zepsuj(db_, GetParam());
+            Obejdz(obchod, okno);
+            Napraw(db_, plik);
+            if (obchod.Okno)
+                if (auto* d = qobject_cast<QDialog*>(obchod.Okno.data()); d && d->isVisible())
+                    d->reject();
+        });
+        for (int i = 0; i < 2000; ++i)
+            akcje.push_back([&](QWidget* okno) { Odpowiedz(obchod, okno); });
+        TOknaModalne okna(std::move(akcje));
+        Krok(obchod, QStringLiteral("the window's function"), otworz);
+        Napraw(db_, plik);
+        return obchod;
+    }
+
+    // The text the failing store gives.
+    QString BladMagazynu() const
+    {
+        return GetParam() == TAwaria::Zamknieta ? QStringLiteral("Baza danych nie jest otwarta")
+                                                : QStringLiteral("readonly");
+    }
+    static bool Zawiera(const QStringList& teksty, const QString& fragment)
+    {
+        for (const QString& t : teksty)
+            if (t.contains(fragment))
+                return true;
+        return false;
+    }
+    void Sprawdz(const char* nazwa, const TObchod& obchod, bool zBledemMagazynu)
+    {
+        SCOPED_TRACE(nazwa);
+        EXPECT_TRUE(obchod.Wyjatki.isEmpty()) << obchod.Wyjatki.join(u'\n').toStdString();
+        EXPECT_GT(obchod.Kroki, 1) << "the window was walked";
+        if (zBledemMagazynu) {
+            EXPECT_TRUE(Zawiera(obchod.Komunikaty, BladMagazynu())) << obchod.Komunikaty.join(u'\n').toStdString();
+        }
+    }
+
+    qint64 ojciec_ = 0, matka_ = 0, dziecko_ = 0, zdarzenie_ = 0, zwiazek_ = 0;
+    QtMessageHandler poprzedni_ = nullptr;
+};
+
+TEST_P(KroOknaBezWyjatkowTest, OknaOsob)
+{
+    const bool zamknieta = GetParam() == TAwaria::Zamknieta;
+    Sprawdz("osoba", Okno([&] { EdytujOsobe(db_, ojciec_); }), true);
+    Sprawdz("zwiazek", Okno([&] { EdytujZwiazek(db_, zwiazek_, ojciec_); }), true);
+    Sprawdz("rodzice",
+        Okno([&] { EdytujRodzicow(db_, dziecko_); },
+            [&](QWidget* okno) {
+                auto* f = qobject_cast<TFormRodzice*>(okno);
+                // Only the father: the family must change.
+                f->OjciecId = ojciec_;
+                f->MatkaId = 0;
+                f->Pokaz();
+            }),
+        true);
+    Sprawdz(
+        "wybor osoby", Okno([&] { WybierzOsobe(db_, QStringLiteral("Wskaż"), 0, QString(), rwDziecko); }), zamknieta);
+    Sprawdz("dziecko", Okno([&] {
+        TDzieckoEdycja d;
+        d.OsobaId = dziecko_;
+        EdytujDziecko(db_, d, QStringLiteral("Kowalski"));
+    }),
+        zamknieta);
+    Sprawdz("zdarzenie", Okno([&] {
+        TZdarzenieEdycja z;
+        z.Typ = QStringLiteral("marriage");
+        EdytujZdarzenie(db_, z);
+    }),
+        false);
+    Sprawdz("wpis", Okno([&] {
+        TWpisEdycja w;
+        w.Typ = QStringLiteral("occupation");
+        w.Atrybut = true;
+        w.Opis = QStringLiteral("kowal");
+        EdytujWpis(&db_, ZakladkaWpisu(w), TKroDate(), TKroDate(), false, w);
+    }),
+        false);
+    Sprawdz("formy osoby", Okno([&] {
+        TFormaOsoby glowna;
+        glowna.Imie1 = QStringLiteral("Jan");
+        glowna.Nazwisko = QStringLiteral("Kowalski");
+        TFormyOsoby formy;
+        EdytujFormyOsoby(&db_, glowna, QStringLiteral("M"), formy);
+    }),
+        false);
+    // The name-form windows work on the forms in memory; they ask the store
+    // only for suggestions, and not when the family is closed.
+    Sprawdz("forma osoby", Okno([&] {
+        TFormaOsoby glowna;
+        glowna.Imie1 = QStringLiteral("Jan");
+        glowna.Nazwisko = QStringLiteral("Kowalski");
+        TFormaOsoby forma;
+        forma.Jezyk = QStringLiteral("ru");
+        forma.Imie1 = QStringLiteral("Иван");
+        EdytujFormeOsoby(&db_, glowna, QStringLiteral("M"), forma);
+    }),
+        false);
+    Sprawdz("slownik imion", Okno([&] { PokazSlownikImion(db_); }), true);
+    Sprawdz("forma imienia", Okno([&] {
+        TFormaImienia f;
+        f.Imie = QStringLiteral("Zdzisław");
+        f.Forma = QStringLiteral("Zdzich");
+        EdytujFormeImienia(db_, f, true);
+    }),
+        true);
+    // No surname variants in the family: nothing to read once it has failed.
+    Sprawdz("nazwiska", Okno([&] { PokazNazwiska(db_); }), false);
+    Sprawdz("wariant",
+        Okno([&] { DodajWariant(db_, QStringLiteral("Kowalski")); },
+            [](QWidget* okno) { qobject_cast<TFormWariant*>(okno)->CbForma->setEditText(QStringLiteral("Kowalsky")); }),
+        true);
+}
+
+TEST_P(KroOknaBezWyjatkowTest, OknaSlownikowDziennikaIGedcom)
+{
+    const bool zamknieta = GetParam() == TAwaria::Zamknieta;
+    // Read-only: the first row is no item, so the commands that write ask
+    // for one first.
+    Sprawdz("slownik", Okno([&] { PokazSlownik(db_, QStringLiteral("occupation")); }), zamknieta);
+    Sprawdz("karta slownika",
+        Okno([&] { EdytujPozycjeSlownika(db_, QStringLiteral("occupation"), 0, QStringLiteral("bednarz")); }), true);
+    Sprawdz("dziennik", Okno([&] { PokazDziennik(db_, 0, QString()); }), zamknieta);
+    Sprawdz("eksport", Okno([&] { PokazEksportGed(db_, katalog_.Sciezka("export")); }), zamknieta);
+    Sprawdz("mapowanie", Okno([&] {
+        MapujZnacznik(db_, "_MILT", "INDI", OpiszTagWKontekscie("_MILT", "INDI"), QStringLiteral("rezerwa"));
+    }),
+        true);
+    TZnacznikPliku z;
+    z.Tag = QStringLiteral("_MILT");
+    z.Kontekst = QStringLiteral("INDI");
+    z.Ile = 2;
+    z.Probka = QStringLiteral("rezerwa");
+    z.Opis = OpiszTagWKontekscie(z.Tag, z.Kontekst);
+    // The list is read before the failure, and its writes are the mapping
+    // window's (walked above): nothing here reaches the store.
+    Sprawdz("zgodnosc", Okno([&] { PokazZgodnosc(db_, {z}, "/dane/rodzina.ged", katalog_.Sciezka("export")); }), false);
+}
+
+TEST_P(KroOknaBezWyjatkowTest, OknoGlowneZPoleceniami)
+{
+    TObchod obchod;
+    {
+        db_.Zamknij();
+        TFormGlowne okno;
+        okno.OtworzRodzine(Plik());
+        okno.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&okno));
+        obchod.Okno = &okno;
+        std::deque<TOknaModalne::TAkcja> akcje;
+        for (int i = 0; i < 2000; ++i)
+            akcje.push_back([&](QWidget* w) { Odpowiedz(obchod, w); });
+        TOknaModalne okna(std::move(akcje));
+        // The person on the card, so that its commands have one.
+        okno.LvOsoby->setCurrentIndex(okno.LvOsoby->model()->index(0, 0));
+        Zepsuj(okno.Db, GetParam());
+        // Leaving the program and restarting it are not for this walk.
+        Obejdz(obchod, &okno, {QStringLiteral("MnuKoniec"), QStringLiteral("MnuJezyk")});
+        QApplication::processEvents();
+        if (okno.Db.Otwarta())
+            okno.Db.Wykonaj(QStringLiteral("PRAGMA query_only = 0"));
+        obchod.Okno = nullptr;
+    }
+    Sprawdz("glowne", obchod, true);
+}
+
+// The manual reads files only; it is walked on a family that is not there.
+TEST_P(KroOknaBezWyjatkowTest, Instrukcja)
+{
+    Sprawdz("instrukcja", Okno([] { PokazInstrukcje(); }), false);
+}
+
+// The person list reads its dates while the view paints: a failed reading
+// leaves the block without dates, is not tried again for it, and is shown
+// once the painting is over.
+TEST(KroOknaBezWyjatkow, DatyListyOsobPodczasMalowania)
+{
+    TKatalogTestowy katalog;
+    TKroDb db;
+    db.Otworz(katalog.Sciezka("pusta.db")); // no tables: every query fails
+    TOsobyLista osoby(3);
+    for (int i = 0; i < osoby.size(); ++i) {
+        osoby[i].Id = i + 1;
+        osoby[i].Nazwisko = QStringLiteral("Kowalski");
+    }
+    QWidget okno;
+    TModelOsob model(osoby, db, &okno);
+    TOdpowiedzi odpowiedzi;
+    QVariant data;
+    EXPECT_NO_THROW(data = model.data(model.index(0, 2)));
+    EXPECT_EQ(data.toString(), QString());
+    EXPECT_NO_THROW(model.data(model.index(2, 3)));
+    EXPECT_EQ(model.ZapytaniaDat(), 1) << "the block is not read again";
+    EXPECT_EQ(model.data(model.index(1, 0)).toString(), QStringLiteral("Kowalski"));
+    QTest::qWait(100);
+    EXPECT_EQ(odpowiedzi.Tytuly, QStringList {QStringLiteral("Kronikarium")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Awarie, KroOknaBezWyjatkowTest, ::testing::Values(TAwaria::Zamknieta, TAwaria::TylkoOdczyt),
+    [](const auto& info) { return std::string(info.param == TAwaria::Zamknieta ? "Zamknieta" : "TylkoOdczyt"); });
+
+} // namespace
