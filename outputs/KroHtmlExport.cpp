@@ -151,14 +151,28 @@ struct TKroHtmlExport::TZapytania {
     }
 
     // Statements live while a public operation runs: the last one to end
-    // finalises them, so the exporter never keeps the family file busy.
+    // finalises them, so the exporter never keeps the family file busy. The
+    // operation reads in one read transaction of its own (when none is
+    // open), so the thousands of small reads of a walk take the file's lock
+    // once, not once each.
     class TUzycie {
     public:
-        explicit TUzycie(TZapytania& z) : z_(z) { ++z_.uzycia; }
+        explicit TUzycie(TZapytania& z) : z_(z)
+        {
+            if (z_.uzycia++ == 0 && z_.db.Otwarta() && sqlite3_get_autocommit(z_.db.Uchwyt()))
+                z_.wlasnaTransakcja = sqlite3_exec(z_.db.Uchwyt(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+        }
         ~TUzycie()
         {
-            if (--z_.uzycia == 0)
-                z_.Zwolnij();
+            if (--z_.uzycia != 0)
+                return;
+            z_.Zwolnij();
+            if (z_.wlasnaTransakcja && z_.db.Otwarta()) {
+                // It only read: nothing to keep or lose either way.
+                if (sqlite3_exec(z_.db.Uchwyt(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+                    sqlite3_exec(z_.db.Uchwyt(), "ROLLBACK", nullptr, nullptr, nullptr);
+            }
+            z_.wlasnaTransakcja = false;
         }
         TUzycie(const TUzycie&) = delete;
         TUzycie& operator=(const TUzycie&) = delete;
@@ -224,6 +238,7 @@ struct TKroHtmlExport::TZapytania {
     TKroDb& db;
     QHash<QString, sqlite3_stmt*> gotowe;
     int uzycia = 0;
+    bool wlasnaTransakcja = false;
 };
 
 QString TekstDoDrzewa(const QString& s)
