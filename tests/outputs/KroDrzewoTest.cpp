@@ -2,7 +2,13 @@
 // persons, spouses and parents, hiding the living, and the default names.
 #include "outputs/KroHtmlExport.h"
 
+#include "app/KroJezyk.h"
+#include "app/KroNapisy.h"
+#include "persons/KroFormyOsoby.h"
 #include "tests/outputs/RodzinaDrzewa.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -270,6 +276,34 @@ TEST_F(TDrzewo, NazwyPlikow)
     EXPECT_EQ(e.NazwaPlikuDrzewa(n, false), QStringLiteral("osoba_%1_potomkowie.html").arg(n));
     EXPECT_EQ(e.DomyslnyTytul(n), QStringLiteral("Drzewo"));
     EXPECT_EQ(e.DomyslnyPodtytul(n, false), QStringLiteral("Drzewo - potomkowie"));
+}
+
+TEST_F(TDrzewo, ImionaRodzicowOdmienianeTylkoPoPolsku)
+{
+    // Cyrillic given names stay as written, also in Polish.
+    const qint64 ojciec = Zmarly(QStringLiteral("Иван"), QStringLiteral("Петров"), "M", 1900);
+    const qint64 syn = Zmarly(QStringLiteral("Piotr"), QStringLiteral("Pietrow"), "M", 1930);
+    Dziecko(Zwiazek(ojciec, 0, 0, QString(), QString()), syn);
+    const qint64 zona = Zmarly(QStringLiteral("Ewa"), QStringLiteral("Lis"), "F", 1932);
+    Zwiazek(syn, zona, 1955, QString(), QString());
+    TKroHtmlExport e(db_);
+    e.ZbudujDrzewo(zona, false);
+    EXPECT_EQ(e.WierszeDrzewa()[1].Tekst, QStringLiteral("(śl. 1955 r.) <b>Piotr Pietrow</b> (ur. 1930 r.) s. Иван"));
+
+    // In another output language the names stay as recorded.
+    QDir().mkpath(katalog_.Sciezka(QStringLiteral("jezyki")));
+    QFile f(katalog_.Sciezka(QStringLiteral("jezyki/Kronikarium.en.po")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#: krohtmlexport.rssynrodzicow\nmsgid \"s. %s i %s\"\nmsgstr \"son of %s and %s\"\n\n"
+            "#: krohtmlexport.rszdomu\nmsgid \"z d. %s\"\nmsgstr \"née %s\"\n");
+    f.close();
+    ZacznijJezykNapisow(QStringLiteral("en"), katalog_.Sciezka(QStringLiteral("jezyki")));
+    ASSERT_EQ(JezykNapisow(), QStringLiteral("en"));
+    e.ZbudujDrzewo(anna, false);
+    const QString wiersz = e.WierszeDrzewa()[1].Tekst;
+    ZakonczJezykNapisow();
+    PrzywrocDomyslneNapisy();
+    EXPECT_TRUE(wiersz.endsWith(QStringLiteral("son of Adam and Maria née Kowal"))) << wiersz.toStdString();
 }
 
 TEST(KroDrzewoTeksty, Dopelniacz)

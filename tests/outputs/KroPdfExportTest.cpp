@@ -5,6 +5,7 @@
 #include "tests/outputs/RodzinaDrzewa.h"
 
 #include <QFile>
+#include <QImage>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -346,6 +347,25 @@ TEST_F(TPdfDrzewa, StopkaIPusteDrzewo)
     EXPECT_TRUE(Poppler(QStringLiteral("pdfinfo"), {plik_}).contains(QStringLiteral("595 x 420 pts")));
     EXPECT_TRUE(Tekst().contains(QStringLiteral("strona 1 z 1")));
     EXPECT_TRUE(Tekst().contains(QStringLiteral("Pietras")));
+}
+
+TEST_F(TPdfDrzewa, BezBarwBialyPapierIJasnyTekst)
+{
+    auto e = Eksport(TModelDrzewa{{0, 0, QStringLiteral("<b>Jan</b>")}});
+    e->Paleta = WbudowanaPaletaDrzewa(4);
+    TOpcjePdf o = DomyslnyUkladPdf();
+    auto rog = [&](bool kolory) {
+        o.Kolory = kolory;
+        e->Zapisz(plik_, o);
+        const QString obraz = tmp_.filePath(QStringLiteral("strona"));
+        Poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("20"),
+                                                QStringLiteral("-singlefile"), plik_, obraz});
+        return QImage(obraz + QStringLiteral(".png")).pixelColor(2, 2);
+    };
+    EXPECT_EQ(rog(true), QColor(0x22, 0x26, 0x2c));
+    EXPECT_EQ(rog(false), QColor(Qt::white));
+    // The text keeps its light colour on the white sheet.
+    EXPECT_TRUE(Tekst().contains(QStringLiteral("Jan")));
 }
 
 TEST_F(TPdfDrzewa, ZapisDoZlejSciezkiToBlad)
