@@ -2,13 +2,13 @@
 
 #include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
+#include "app/KroTekstStrony.h"
 #include "core/KroDate.h"
 #include "core/KroDb.h"
 #include "core/KroZycie.h"
 #include "outputs/KroKolory.h"
 #include "persons/KroFormyOsoby.h"
 #include "persons/KroSurnames.h"
-#include "places/KroMapy.h"
 
 #include <QDate>
 #include <QDir>
