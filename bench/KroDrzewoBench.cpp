@@ -64,14 +64,14 @@ TOtwarta& Otwarta()
 // display name and birth and death years, in one statement.
 int Podloga(TKroDb& db, const TWybor& w)
 {
-    const QString sql = QStringLiteral(
-        "WITH RECURSIVE d(id, poziom) AS (SELECT ?, 0 UNION ALL "
-        "SELECT cl.person_id, d.poziom + 1 FROM d JOIN union_partner up ON up.person_id = d.id "
-        "JOIN child_link cl ON cl.union_id = up.union_id WHERE d.poziom < ?) "
-        "SELECT d.id, n.given1, n.surname, n.maiden, "
-        "(SELECT e.date_y FROM v_fakt e WHERE e.person_id = d.id AND e.event_type = 'birth'), "
-        "(SELECT e.date_y FROM v_fakt e WHERE e.person_id = d.id AND e.event_type = 'death') "
-        "FROM d LEFT JOIN person_name n ON n.id = ")
+    const QString sql
+        = QStringLiteral("WITH RECURSIVE d(id, poziom) AS (SELECT ?, 0 UNION ALL "
+                         "SELECT cl.person_id, d.poziom + 1 FROM d JOIN union_partner up ON up.person_id = d.id "
+                         "JOIN child_link cl ON cl.union_id = up.union_id WHERE d.poziom < ?) "
+                         "SELECT d.id, n.given1, n.surname, n.maiden, "
+                         "(SELECT e.date_y FROM v_fakt e WHERE e.person_id = d.id AND e.event_type = 'birth'), "
+                         "(SELECT e.date_y FROM v_fakt e WHERE e.person_id = d.id AND e.event_type = 'death') "
+                         "FROM d LEFT JOIN person_name n ON n.id = ")
         + SqlNazwyDoPokazania(QStringLiteral("d.id"));
     int znakow = 0;
     auto r = db.Wiersze(sql, {ParamLiczba(w.Korzen), ParamLiczba(w.Glebokosc)});

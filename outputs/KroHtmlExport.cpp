@@ -141,7 +141,10 @@ QString RodzicPlci(const QString& plec)
 // The tree's few statements, prepared once per exporter: a walk runs each of
 // them several times per person.
 struct TKroHtmlExport::TZapytania {
-    explicit TZapytania(TKroDb& db) : db(db) {}
+    explicit TZapytania(TKroDb& db)
+        : db(db)
+    {
+    }
     ~TZapytania() { Zwolnij(); }
     void Zwolnij()
     {
@@ -157,7 +160,8 @@ struct TKroHtmlExport::TZapytania {
     // once, not once each.
     class TUzycie {
     public:
-        explicit TUzycie(TZapytania& z) : z_(z)
+        explicit TUzycie(TZapytania& z)
+            : z_(z)
         {
             if (z_.uzycia++ == 0 && z_.db.Otwarta() && sqlite3_get_autocommit(z_.db.Uchwyt()))
                 z_.wlasnaTransakcja = sqlite3_exec(z_.db.Uchwyt(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -185,7 +189,11 @@ struct TKroHtmlExport::TZapytania {
     // when the cursor goes.
     class TKursor {
     public:
-        TKursor(sqlite3* uchwyt, sqlite3_stmt* s) : uchwyt_(uchwyt), s_(s) {}
+        TKursor(sqlite3* uchwyt, sqlite3_stmt* s)
+            : uchwyt_(uchwyt)
+            , s_(s)
+        {
+        }
         ~TKursor() { sqlite3_reset(s_); }
         TKursor(const TKursor&) = delete;
         TKursor& operator=(const TKursor&) = delete;
@@ -196,8 +204,8 @@ struct TKroHtmlExport::TZapytania {
                 return true;
             if (rc == SQLITE_DONE)
                 return false;
-            throw EKroDb(FormatujNapis(QStringLiteral("krodb.rsbladzapytania"),
-                {rc, QString::fromUtf8(sqlite3_errmsg(uchwyt_))}));
+            throw EKroDb(FormatujNapis(
+                QStringLiteral("krodb.rsbladzapytania"), {rc, QString::fromUtf8(sqlite3_errmsg(uchwyt_))}));
         }
         bool Null(int nr) const { return sqlite3_column_type(s_, nr) == SQLITE_NULL; }
         qint64 Liczba(int nr) const { return sqlite3_column_int64(s_, nr); }
@@ -223,8 +231,8 @@ struct TKroHtmlExport::TZapytania {
             const int rc = sqlite3_prepare_v3(h, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
             if (rc != SQLITE_OK || !s) {
                 sqlite3_finalize(s);
-                throw EKroDb(FormatujNapis(
-                    QStringLiteral("krodb.rsbladzapytania"), {rc, QString::fromUtf8(sqlite3_errmsg(h))}));
+                throw EKroDb(
+                    FormatujNapis(QStringLiteral("krodb.rsbladzapytania"), {rc, QString::fromUtf8(sqlite3_errmsg(h))}));
             }
             gotowe.insert(sql, s);
         }
@@ -370,7 +378,8 @@ void TKroHtmlExport::OznaczZyjacych()
     if (!Opcje.Utajnij)
         return;
     // A set, not an array by id: a family with one huge id costs nothing.
-    auto k = zapytania_->Otworz(QStringLiteral("SELECT p.id FROM person p WHERE ") + WarunekZyjacych(QStringLiteral("p.id")), {});
+    auto k = zapytania_->Otworz(
+        QStringLiteral("SELECT p.id FROM person p WHERE ") + WarunekZyjacych(QStringLiteral("p.id")), {});
     while (k->Krok())
         if (k->Liczba(0) > 0)
             zyjacy_.insert(k->Liczba(0));
@@ -422,7 +431,11 @@ namespace {
 // Pushes a person on the path for the scope of a descent.
 class TNaSciezce {
 public:
-    TNaSciezce(QList<qint64>& sciezka, qint64 id) : sciezka_(sciezka) { sciezka_.append(id); }
+    TNaSciezce(QList<qint64>& sciezka, qint64 id)
+        : sciezka_(sciezka)
+    {
+        sciezka_.append(id);
+    }
     ~TNaSciezce() { sciezka_.removeLast(); }
     TNaSciezce(const TNaSciezce&) = delete;
     TNaSciezce& operator=(const TNaSciezce&) = delete;
@@ -474,8 +487,8 @@ void TKroHtmlExport::ZbudujPrzodkow(qint64 id, int32_t poziom, const QString& ro
         if (NaSciezce(r.Id))
             continue;
         const QString rolaRodzica = r.Plec == QLatin1String("M") ? rsRolaOjciec.Tekst()
-            : r.Plec == QLatin1String("F")                        ? rsRolaMatka.Tekst()
-                                                                  : QStringLiteral("rodzic");
+            : r.Plec == QLatin1String("F")                       ? rsRolaMatka.Tekst()
+                                                                 : QStringLiteral("rodzic");
         TNaSciezce naSciezce(sciezka_, id);
         ZbudujPrzodkow(r.Id, poziom + 1, rolaRodzica, r.Zwiazek);
     }
@@ -557,8 +570,8 @@ void TKroHtmlExport::ZbudujPotomkow(qint64 id, int32_t poziom)
                                                    : QStringLiteral("partner");
             tekstMalzonka = TekstWierszaMalzonka(z.Partner, slub, slowo, z.Id);
         }
-        linie_.append(wciecieMalzonka + QStringLiteral("<li class=\"malzenstwo\">") + tekstMalzonka
-            + QStringLiteral("</li>"));
+        linie_.append(
+            wciecieMalzonka + QStringLiteral("<li class=\"malzenstwo\">") + tekstMalzonka + QStringLiteral("</li>"));
         DodajWiersz(poziom + 1, 1, tekstMalzonka);
         if (poziom < MaksGlebokosc) {
             QList<qint64> dzieci;
@@ -611,8 +624,9 @@ QString TKroHtmlExport::TekstOsobyDrzewa(qint64 id, const QString& etykieta, qin
     bool jestUr = false, jestZm = false;
     {
         auto k = zapytania_->Otworz(
-            QStringLiteral("SELECT TRIM(COALESCE(n.given1, '') || ' ' || COALESCE(n.given2, '')) AS imie, "
-                           "COALESCE(NULLIF(n.surname, ''), n.maiden, '') AS nazwisko, COALESCE(n.maiden, '') AS rodowe, ")
+            QStringLiteral(
+                "SELECT TRIM(COALESCE(n.given1, '') || ' ' || COALESCE(n.given2, '')) AS imie, "
+                "COALESCE(NULLIF(n.surname, ''), n.maiden, '') AS nazwisko, COALESCE(n.maiden, '') AS rodowe, ")
                 + FaktOsoby(QStringLiteral("birth")) + QStringLiteral(" AS ur, ") + FaktOsoby(QStringLiteral("death"))
                 + QStringLiteral(" AS zm FROM person p LEFT JOIN person_name n ON n.id = ")
                 + SqlNazwyDoPokazania(QStringLiteral("p.id")) + QStringLiteral(" WHERE p.id = ?"),
@@ -698,8 +712,8 @@ QString TKroHtmlExport::TekstRodzicow(qint64 id)
     QString plec;
     qint64 ojciec = 0, matka = 0;
     {
-        auto k = zapytania_->Otworz(QStringLiteral("SELECT COALESCE(p.sex, '') AS plec, ") + RodzicPlci(QStringLiteral("M"))
-                + QStringLiteral(" AS ojciec, ") + RodzicPlci(QStringLiteral("F"))
+        auto k = zapytania_->Otworz(QStringLiteral("SELECT COALESCE(p.sex, '') AS plec, ")
+                + RodzicPlci(QStringLiteral("M")) + QStringLiteral(" AS ojciec, ") + RodzicPlci(QStringLiteral("F"))
                 + QStringLiteral(" AS matka FROM person p WHERE p.id = ?"),
             {id});
         if (!k->Krok())
@@ -739,8 +753,7 @@ QString TKroHtmlExport::TekstRodzicow(qint64 id)
     const bool corka = plec == QLatin1String("F");
     QString t;
     if (imieOjca.isEmpty() || imieMatki.isEmpty())
-        t = Formatuj(corka ? rsCorkaJednego : rsSynJednego,
-            {TekstDoDrzewa(imieOjca.isEmpty() ? imieMatki : imieOjca)});
+        t = Formatuj(corka ? rsCorkaJednego : rsSynJednego, {TekstDoDrzewa(imieOjca.isEmpty() ? imieMatki : imieOjca)});
     else
         t = Formatuj(corka ? rsCorkaRodzicow : rsSynRodzicow, {TekstDoDrzewa(imieOjca), TekstDoDrzewa(imieMatki)});
     if (!rodowe.isEmpty())
@@ -787,8 +800,8 @@ QString TKroHtmlExport::NazwaPlikuDrzewa(qint64 osobaId, bool przodkowie)
     // A root to be hidden must not be named by the file either; this is
     // asked before the tree is built, so the rule is asked here.
     if (Opcje.Utajnij && Opcje.UtajnijGlowna) {
-        auto k = zapytania_->Otworz(
-            QStringLiteral("SELECT COUNT(*) FROM person p WHERE p.id = ? AND ") + WarunekZyjacych(QStringLiteral("p.id")),
+        auto k = zapytania_->Otworz(QStringLiteral("SELECT COUNT(*) FROM person p WHERE p.id = ? AND ")
+                + WarunekZyjacych(QStringLiteral("p.id")),
             {osobaId});
         if (k->Krok() && k->Liczba(0) > 0)
             return QStringLiteral("drzewo") + koniec;
@@ -805,9 +818,9 @@ QString TKroHtmlExport::NazwaPlikuDrzewa(qint64 osobaId, bool przodkowie)
     const QString zastepcza = QStringLiteral("osoba_") + QString::number(osobaId);
     if (baza.isEmpty())
         baza = zastepcza;
-    static const char* const kPary[][2] = {{"ą", "a"}, {"ć", "c"}, {"ę", "e"}, {"ł", "l"}, {"ń", "n"}, {"ó", "o"},
-        {"ś", "s"}, {"ź", "z"}, {"ż", "z"}, {"Ą", "A"}, {"Ć", "C"}, {"Ę", "E"}, {"Ł", "L"}, {"Ń", "N"}, {"Ó", "O"},
-        {"Ś", "S"}, {"Ź", "Z"}, {"Ż", "Z"}};
+    static const char* const kPary[][2]
+        = {{"ą", "a"}, {"ć", "c"}, {"ę", "e"}, {"ł", "l"}, {"ń", "n"}, {"ó", "o"}, {"ś", "s"}, {"ź", "z"}, {"ż", "z"},
+            {"Ą", "A"}, {"Ć", "C"}, {"Ę", "E"}, {"Ł", "L"}, {"Ń", "N"}, {"Ó", "O"}, {"Ś", "S"}, {"Ź", "Z"}, {"Ż", "Z"}};
     for (const auto& p : kPary)
         baza.replace(QString::fromUtf8(p[0]), QString::fromUtf8(p[1]));
     QString nazwa;
@@ -918,7 +931,8 @@ QString TKroHtmlExport::StronaDrzewa(qint64 osobaId, bool przodkowie)
             .arg(tlo),
         QStringLiteral(".nazwisko { padding: 0.6em 1.25rem 0 1.25rem; font-size: 40px; font-weight: bold; color: %1; }")
             .arg(tytulK),
-        QStringLiteral(".podtytul { padding: 0.2em 1.25rem 1.2em 1.25rem; font-size: 13px; color: %1; }").arg(podtytulK),
+        QStringLiteral(".podtytul { padding: 0.2em 1.25rem 1.2em 1.25rem; font-size: 13px; color: %1; }")
+            .arg(podtytulK),
         QStringLiteral(".drzewo, .drzewo ul { list-style: none; margin: 0; padding: 2px 0 0 0; font-size: 12px; "
                        "color: %1; letter-spacing: 0.05em; }")
             .arg(tekstK),
@@ -927,7 +941,8 @@ QString TKroHtmlExport::StronaDrzewa(qint64 osobaId, bool przodkowie)
         QStringLiteral(".drzewo li { position: relative; padding: 3px 0 3px 8px; margin: 0; min-width: 0; "
                        "overflow-wrap: anywhere; }"),
         QStringLiteral(".drzewo li::before, .drzewo li::after { content: \"\"; position: absolute; left: 0; }"),
-        QStringLiteral(".drzewo li::before { top: 0.9em; width: 6px; height: 0; border-top: 1px solid %1; }").arg(linie),
+        QStringLiteral(".drzewo li::before { top: 0.9em; width: 6px; height: 0; border-top: 1px solid %1; }")
+            .arg(linie),
         QStringLiteral(".drzewo li::after { top: 0; bottom: 0; width: 0; border-left: 1px solid %1; }").arg(linie),
         QStringLiteral(".drzewo li:last-child::after { height: 0.9em; bottom: auto; }"),
         QStringLiteral(".drzewo > ul > li::before, .drzewo > ul > li::after { display: none; }"),
@@ -981,7 +996,8 @@ QString TKroHtmlExport::StronaDrzewa(qint64 osobaId, bool przodkowie)
     // translation can end the string or the script element.
     QStringList skrypt;
     for (const char* l : kSkrypt)
-        skrypt.append(QString::fromLatin1(l)
+        skrypt.append(
+            QString::fromLatin1(l)
                 .replace(QLatin1String("%HINT%"), TekstJs(rsZwinRozwin))
                 .replace(QLatin1String("%PRZODKOWIE%"), przodkowie ? QStringLiteral("true") : QStringLiteral("false")));
     s += QStringLiteral("<script>") + crlf + skrypt.join(crlf) + QStringLiteral("</script>") + crlf;

@@ -325,7 +325,10 @@ int32_t TKroPdfExport::Zapisz(const QString& plik, const TOpcjePdf& ustawienia)
                         ++przed;
                     while (po < t.size() - przed && t[t.size() - 1 - po] == QLatin1Char(' '))
                         ++po;
-                    const int styl = gruby && pochyly ? spGrubyPochyly : gruby ? spGruby : pochyly ? spPochyly : spZwykly;
+                    const int styl = gruby && pochyly ? spGrubyPochyly
+                        : gruby                       ? spGruby
+                        : pochyly                     ? spPochyly
+                                                      : spZwykly;
                     const double spacja = SzerokoscTekstu(QStringLiteral(" "), styl, cz);
                     const QString srodek = t.mid(przed, t.size() - przed - po);
                     if (srodek.isEmpty()) {

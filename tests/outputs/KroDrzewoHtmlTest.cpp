@@ -167,7 +167,8 @@ TEST_F(TDrzewoHtml, PrzegladarkaPrzodkowieIZlaPodpowiedz)
         GTEST_SKIP() << "chromium is not installed";
     // A translated hint that holds what would end a script string or the
     // script element.
-    const QString podpowiedz = QStringLiteral("a\"b\\c</script><b>x\ny<!--<script>") + QChar(0x2028) + QStringLiteral("z");
+    const QString podpowiedz
+        = QStringLiteral("a\"b\\c</script><b>x\ny<!--<script>") + QChar(0x2028) + QStringLiteral("z");
     UstawNapis(QStringLiteral("krohtmlexport.rszwinrozwin"), podpowiedz);
     TKroHtmlExport e(db_);
     Zapisz(e, ola, true);

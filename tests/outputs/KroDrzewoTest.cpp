@@ -32,8 +32,9 @@ TEST_F(TDrzewo, PotomkowieZMalzonkamiIRodzicamiMalzonkow)
     EXPECT_EQ(e.LiczbaUtajnionych, 0);
     const QStringList oczekiwane = {
         QStringLiteral("0/0 <b>Jan Pietras</b> (ur. 12.03.1888 r. Nowa Wieś - zm. 1950 r.)"),
-        QStringLiteral("1/1 (śl. 05.1920 r. Nowa Wieś) <b>Zuzanna Pietras z d. Wrona, 1v. Sobczak</b> (ur. ok. 1891 r.) "
-                       "c. Feliksa i Leokadii z d. Bąk"),
+        QStringLiteral(
+            "1/1 (śl. 05.1920 r. Nowa Wieś) <b>Zuzanna Pietras z d. Wrona, 1v. Sobczak</b> (ur. ok. 1891 r.) "
+            "c. Feliksa i Leokadii z d. Bąk"),
         QStringLiteral("1/0 <b>Anna Pietras</b> (ur. 1921 r.)"),
         QStringLiteral("2/1 (śl. 1945 r.) <b>Piotr Kowal</b> (ur. 1919 r.) s. Adama i Marii z d. Kowal"),
         QStringLiteral("2/0 <b>Ola Kowal</b> (ur. 2005 r.)"),
@@ -84,8 +85,8 @@ TEST_F(TDrzewo, NazwiskaPoKolejnychSlubach)
 
     e.Opcje.NazwiskoRodowe = true;
     e.ZbudujDrzewo(zuzanna, false);
-    EXPECT_EQ(e.WierszeDrzewa()[0].Tekst,
-        QStringLiteral("<b>Zuzanna Wrona, 1v. Sobczak, 2v. Pietras</b> (ur. ok. 1891 r.)"));
+    EXPECT_EQ(
+        e.WierszeDrzewa()[0].Tekst, QStringLiteral("<b>Zuzanna Wrona, 1v. Sobczak, 2v. Pietras</b> (ur. ok. 1891 r.)"));
     e.ZbudujDrzewo(jan, false);
     EXPECT_TRUE(e.WierszeDrzewa()[1].Tekst.contains(QStringLiteral("<b>Zuzanna Wrona, 1v. Sobczak</b>")));
 
@@ -166,8 +167,10 @@ TEST_F(TDrzewo, ZyjacyZeZmarlymZachowujeSlub)
     e.Opcje.Utajnij = true;
     e.ZbudujDrzewo(ola, false);
     const QStringList t = Teksty(e.WierszeDrzewa());
-    EXPECT_TRUE(t.contains(QStringLiteral("1/1 (śl. 2024 r.) <b>Marek Lis</b> (ur. 1990 r.)"))) << t.join("\n").toStdString();
-    EXPECT_TRUE(t.contains(QStringLiteral("1/1 (śl.) <span class=\"utajniony\">mąż</span>"))) << t.join("\n").toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("1/1 (śl. 2024 r.) <b>Marek Lis</b> (ur. 1990 r.)")))
+        << t.join("\n").toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("1/1 (śl.) <span class=\"utajniony\">mąż</span>")))
+        << t.join("\n").toStdString();
 }
 
 TEST_F(TDrzewo, BezPotomkowIBezPrzodkow)
@@ -225,7 +228,8 @@ TEST_F(TDrzewo, OgromnyNumerOsobyNieZajmujePamieci)
 {
     // The living are kept as a set: a person numbered in the billions costs
     // one entry, not an array of that length.
-    db_.WykonajZ(QStringLiteral("INSERT INTO person(id, uuid, sex) VALUES (5000000000, ?, 'F')"), {ParamTekst(NowyId())});
+    db_.WykonajZ(
+        QStringLiteral("INSERT INTO person(id, uuid, sex) VALUES (5000000000, ?, 'F')"), {ParamTekst(NowyId())});
     Nazwa(5000000000LL, QStringLiteral("Duża"), QStringLiteral("Liczba"), true);
     TKroHtmlExport e(db_);
     e.Opcje.Utajnij = true;
@@ -249,7 +253,8 @@ TEST_F(TDrzewo, ZnakiSpecjalneINN)
 {
     const qint64 znaki = Zmarly(QStringLiteral("Jan & <Syn>"), QStringLiteral("Kot"), "M", 1900);
     const qint64 bezNazwy
-        = Wstaw(QStringLiteral("INSERT INTO person(uuid, sex, life_status) VALUES (?, 'M', 'deceased')"), {ParamTekst(NowyId())});
+        = Wstaw(QStringLiteral("INSERT INTO person(uuid, sex, life_status) VALUES (?, 'M', 'deceased')"),
+            {ParamTekst(NowyId())});
     Zdarzenie(bezNazwy, QStringLiteral("birth"), 1901);
     // A birth with a place but no year is not mentioned.
     const qint64 bezRoku = Zmarly(QStringLiteral("Ala"), QStringLiteral("Rok"), "F", 0);
@@ -313,11 +318,23 @@ TEST(KroDrzewoTeksty, Dopelniacz)
         bool zenskie;
         const char* wynik;
     } const przypadki[] = {
-        {"Julia", true, "Julii"}, {"Zoja", true, "Zoi"}, {"Olga", true, "Olgi"}, {"Zuzanna", true, "Zuzanny"},
-        {"Ewa", true, "Ewy"}, {"Ruth", true, "Ruth"}, {"Antoni", false, "Antoniego"}, {"Franciszek", false, "Franciszka"},
-        {"Paweł", false, "Pawła"}, {"Kacper", false, "Kacpra"}, {"Aleksander", false, "Aleksandra"},
-        {"Kuba", false, "Kuby"}, {"Bruno", false, "Bruna"}, {"Edward", false, "Edwarda"}, {"Иван", false, "Иван"},
-        {"Al", false, "Al"}, {" Jan ", false, "Jana"},
+        {"Julia", true, "Julii"},
+        {"Zoja", true, "Zoi"},
+        {"Olga", true, "Olgi"},
+        {"Zuzanna", true, "Zuzanny"},
+        {"Ewa", true, "Ewy"},
+        {"Ruth", true, "Ruth"},
+        {"Antoni", false, "Antoniego"},
+        {"Franciszek", false, "Franciszka"},
+        {"Paweł", false, "Pawła"},
+        {"Kacper", false, "Kacpra"},
+        {"Aleksander", false, "Aleksandra"},
+        {"Kuba", false, "Kuby"},
+        {"Bruno", false, "Bruna"},
+        {"Edward", false, "Edwarda"},
+        {"Иван", false, "Иван"},
+        {"Al", false, "Al"},
+        {" Jan ", false, "Jana"},
     };
     for (const auto& p : przypadki)
         EXPECT_EQ(DopelniaczImienia(QString::fromUtf8(p.imie), p.zenskie), QString::fromUtf8(p.wynik)) << p.imie;
@@ -325,7 +342,8 @@ TEST(KroDrzewoTeksty, Dopelniacz)
 
 TEST(KroDrzewoTeksty, Zdarzenia)
 {
-    EXPECT_EQ(TekstZdarzeniaDrzewa(QStringLiteral("1890|3|0|about||Nowa Wieś")), QStringLiteral("ok. 03.1890 r. Nowa Wieś"));
+    EXPECT_EQ(
+        TekstZdarzeniaDrzewa(QStringLiteral("1890|3|0|about||Nowa Wieś")), QStringLiteral("ok. 03.1890 r. Nowa Wieś"));
     EXPECT_EQ(TekstZdarzeniaDrzewa(QStringLiteral("1890|0|0|about||")), QStringLiteral("ok. 1890 r."));
     EXPECT_EQ(TekstZdarzeniaDrzewa(QStringLiteral("1890|3|12|before||")), QStringLiteral("przed 12.03.1890 r."));
     EXPECT_EQ(TekstZdarzeniaDrzewa(QStringLiteral("1890|0|0|estimated||")), QStringLiteral("1890 r."));

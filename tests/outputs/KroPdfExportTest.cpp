@@ -5,8 +5,8 @@
 #include "tests/outputs/RodzinaDrzewa.h"
 
 #include <QFile>
-#include <QImage>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -175,8 +175,8 @@ QList<TSlowo> Slowa(const QString& pdf, int strona)
         {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(strona), QStringLiteral("-l"),
             QString::number(strona), pdf, QStringLiteral("-")});
     QList<TSlowo> wynik;
-    static const QRegularExpression re(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    static const QRegularExpression re(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     for (auto it = re.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
         wynik.append({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
@@ -202,7 +202,7 @@ protected:
 
     std::unique_ptr<TKroPdfExport> Eksport(const TModelDrzewa& wiersze)
     {
-        auto e = std::make_unique<TKroPdfExport>(wiersze, QStringList{kDejaVu});
+        auto e = std::make_unique<TKroPdfExport>(wiersze, QStringList {kDejaVu});
         e->Tytul = QStringLiteral("Pietras");
         e->Podtytul = QStringLiteral("Jan Pietras - potomkowie");
         return e;
@@ -217,7 +217,7 @@ protected:
 
     QString Tekst(int strona = 0)
     {
-        QStringList a{QStringLiteral("-layout")};
+        QStringList a {QStringLiteral("-layout")};
         if (strona > 0)
             a << QStringLiteral("-f") << QString::number(strona) << QStringLiteral("-l") << QString::number(strona);
         return Poppler(QStringLiteral("pdftotext"), a << plik_ << QStringLiteral("-"));
@@ -241,7 +241,8 @@ TEST_F(TPdfDrzewa, DrzewoRodzinyNaJednejStronie)
     const QString info = Poppler(QStringLiteral("pdfinfo"), {plik_});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral(R"(Title:\s+Pietras)")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral(R"(Creator:\s+Kronikarium)"))));
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral(R"(Page size:\s+595 x 842 pts)")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral(R"(Page size:\s+595 x 842 pts)"))))
+        << info.toStdString();
     // Every font is embedded, and they are the DejaVu faces; only the glyphs
     // used go in (the regular face alone is over 700 kB).
     const QStringList fonty = Poppler(QStringLiteral("pdffonts"), {plik_}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -253,7 +254,8 @@ TEST_F(TPdfDrzewa, DrzewoRodzinyNaJednejStronie)
     }
     const QString t = Tekst();
     EXPECT_TRUE(t.contains(QStringLiteral("Jan Pietras - potomkowie")));
-    EXPECT_TRUE(t.contains(QStringLiteral("Zuzanna Pietras z d. Wrona, 1v. Sobczak (ur. ok. 1891 r.)"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Zuzanna Pietras z d. Wrona, 1v. Sobczak (ur. ok. 1891 r.)")))
+        << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("strona 1 z 1")));
     // Nothing outside the margins of the A4 sheet (15 mm = 42.5 pt).
     for (const TSlowo& s : Slowa(plik_, 1)) {
@@ -283,8 +285,9 @@ TEST_F(TPdfDrzewa, SzerokieDrzewoZmniejszoneMiesciSie)
     // row is a spouse row, whose bold italic name is wider than italic.
     TModelDrzewa w;
     for (int i = 0; i < 30; ++i)
-        w.append({i, i % 2, QStringLiteral("<b>Bartłomiej Wojciechowski-Dąbrowski z d. Szczepańska</b> "
-                                           "(ur. 12.03.1890 r. Nowa Wieś Wielka - zm. 1950 r. Grodzisk)")});
+        w.append({i, i % 2,
+            QStringLiteral("<b>Bartłomiej Wojciechowski-Dąbrowski z d. Szczepańska</b> "
+                           "(ur. 12.03.1890 r. Nowa Wieś Wielka - zm. 1950 r. Grodzisk)")});
     auto e = Eksport(w);
     TUkladPdf plan;
     e->PlanujStrony(plan, DomyslnyUkladPdf());
@@ -319,14 +322,15 @@ TEST_F(TPdfDrzewa, TrzyCzesciPoDwieStrony)
     EXPECT_EQ(Strony(), 6);
     for (int s = 1; s <= 6; ++s) {
         const QString t = Tekst(s);
-        EXPECT_TRUE(t.contains(QStringLiteral("część %1 z 3, strona %2 z 6").arg((s + 1) / 2).arg(s))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("część %1 z 3, strona %2 z 6").arg((s + 1) / 2).arg(s)))
+            << t.toStdString();
         EXPECT_EQ(t.contains(QStringLiteral("Jan Pietras - potomkowie")), s % 2 == 1) << s;
     }
 }
 
 TEST_F(TPdfDrzewa, DlugiTytulMiesciSieNaStronie)
 {
-    auto e = Eksport(TModelDrzewa{{0, 0, QStringLiteral("<b>Jan</b>")}});
+    auto e = Eksport(TModelDrzewa {{0, 0, QStringLiteral("<b>Jan</b>")}});
     e->Tytul = QStringLiteral("Wojciechowscy, Dąbrowscy, Szczepańscy i Grzegorzewscy z Nowej Wsi Wielkiej");
     e->Zapisz(plik_, DomyslnyUkladPdf());
     const QList<TSlowo> slowa = Slowa(plik_, 1);
@@ -351,15 +355,16 @@ TEST_F(TPdfDrzewa, StopkaIPusteDrzewo)
 
 TEST_F(TPdfDrzewa, BezBarwBialyPapierIJasnyTekst)
 {
-    auto e = Eksport(TModelDrzewa{{0, 0, QStringLiteral("<b>Jan</b>")}});
+    auto e = Eksport(TModelDrzewa {{0, 0, QStringLiteral("<b>Jan</b>")}});
     e->Paleta = WbudowanaPaletaDrzewa(4);
     TOpcjePdf o = DomyslnyUkladPdf();
     auto rog = [&](bool kolory) {
         o.Kolory = kolory;
         e->Zapisz(plik_, o);
         const QString obraz = tmp_.filePath(QStringLiteral("strona"));
-        Poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("20"),
-                                                QStringLiteral("-singlefile"), plik_, obraz});
+        Poppler(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-singlefile"), plik_,
+                obraz});
         return QImage(obraz + QStringLiteral(".png")).pixelColor(2, 2);
     };
     EXPECT_EQ(rog(true), QColor(0x22, 0x26, 0x2c));
@@ -374,7 +379,7 @@ TEST_F(TPdfDrzewa, ZapisDoZlejSciezkiToBlad)
     ASSERT_TRUE(zwykly.open(QIODevice::WriteOnly));
     zwykly.write("stary");
     zwykly.close();
-    auto e = Eksport(TModelDrzewa{{0, 0, QStringLiteral("<b>Jan</b>")}});
+    auto e = Eksport(TModelDrzewa {{0, 0, QStringLiteral("<b>Jan</b>")}});
     EXPECT_THROW(e->Zapisz(tmp_.filePath(QStringLiteral("plik/drzewo.pdf")), DomyslnyUkladPdf()), EKroPdfExport);
     const QString folder = tmp_.filePath(QStringLiteral("folder.pdf"));
     ASSERT_TRUE(QDir().mkpath(folder));

@@ -45,7 +45,7 @@ protected:
 
     void Wykonaj(const char* sql, qint64 a, qint64 b = 0)
     {
-        TKroParamy p{ParamLiczba(a)};
+        TKroParamy p {ParamLiczba(a)};
         if (b)
             p.append(ParamLiczba(b));
         db_.WykonajZ(QString::fromUtf8(sql), p);
