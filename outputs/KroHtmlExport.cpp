@@ -421,7 +421,7 @@ int32_t TKroHtmlExport::ZbudujDrzewo(qint64 osobaId, bool przodkowie)
     if (przodkowie)
         ZbudujPrzodkow(osobaId, 0, QString(), 0);
     else
-        ZbudujPotomkow(osobaId, 0);
+        ZbudujPotomkow(osobaId, 0, QString());
     wiersze_.squeeze();
     return LiczbaOsob;
 }
@@ -496,14 +496,12 @@ void TKroHtmlExport::ZbudujPrzodkow(qint64 id, int32_t poziom, const QString& ro
     linie_.append(wciecie + QStringLiteral("</li>"));
 }
 
-void TKroHtmlExport::ZbudujPotomkow(qint64 id, int32_t poziom)
+void TKroHtmlExport::ZbudujPotomkow(qint64 id, int32_t poziom, const QString& plec)
 {
     ++LiczbaOsob;
     MaksPoziom = std::max(MaksPoziom, poziom);
     QString etykieta = rsRolaOsoba.Tekst();
     if (poziom > 0) {
-        auto k = zapytania_->Otworz(QStringLiteral("SELECT sex FROM person WHERE id = ?"), {id});
-        const QString plec = k->Krok() ? k->Tekst(0) : QString();
         etykieta = plec == QLatin1String("M") ? rsRolaSyn.Tekst()
             : plec == QLatin1String("F")      ? rsRolaCorka.Tekst()
                                               : rsRolaDziecko.Tekst();
@@ -517,11 +515,14 @@ void TKroHtmlExport::ZbudujPotomkow(qint64 id, int32_t poziom)
         qint64 Partner;
         QString Slub;
         bool SlubNull;
+        QString PlecPartnera;
     };
     QList<TZwiazek> zwiazki;
     {
         auto k = zapytania_->Otworz(
-            QStringLiteral("SELECT u.id AS id, COALESCE(u.union_kind, '') AS rodzaj, "
+            QStringLiteral("SELECT q.id, q.rodzaj, q.partner, q.slub, "
+                           "COALESCE((SELECT s.sex FROM person s WHERE s.id = q.partner), '') AS plec FROM ("
+                           "SELECT u.id AS id, COALESCE(u.union_kind, '') AS rodzaj, "
                            "COALESCE((SELECT o.person_id FROM union_partner o WHERE o.union_id = u.id "
                            "AND o.person_id IS NOT ja.person_id ORDER BY o.id LIMIT 1), 0) AS partner, "
                            "(SELECT ")
@@ -529,10 +530,10 @@ void TKroHtmlExport::ZbudujPotomkow(qint64 id, int32_t poziom)
                 + QStringLiteral(" FROM v_fakt e LEFT JOIN place pl ON pl.id = e.place_id WHERE e.union_id = u.id "
                                  "AND e.event_type = 'marriage' ORDER BY e.id LIMIT 1) AS slub "
                                  "FROM union_partner ja JOIN union_rec u ON u.id = ja.union_id WHERE ja.person_id = ? "
-                                 "ORDER BY COALESCE(ja.seq, 0), u.id"),
+                                 "ORDER BY COALESCE(ja.seq, 0), u.id) q"),
             {id});
         while (k->Krok())
-            zwiazki.append({k->Liczba(0), k->Tekst(1), k->Liczba(2), k->Tekst(3), k->Null(3)});
+            zwiazki.append({k->Liczba(0), k->Tekst(1), k->Liczba(2), k->Tekst(3), k->Null(3), k->Tekst(4)});
     }
     const QString tekst = TekstOsobyDrzewa(id, etykieta, 0);
     if (zwiazki.isEmpty()) {
@@ -554,11 +555,7 @@ void TKroHtmlExport::ZbudujPotomkow(qint64 id, int32_t poziom)
         if (z.Partner <= 0)
             tekstMalzonka = Formatuj(rsMalzonekNieznany, {slub});
         else {
-            QString plec;
-            {
-                auto k = zapytania_->Otworz(QStringLiteral("SELECT sex FROM person WHERE id = ?"), {z.Partner});
-                plec = k->Krok() ? k->Tekst(0) : QString();
-            }
+            const QString& plec = z.PlecPartnera;
             QString slowo;
             if (z.Rodzaj == QLatin1String("marriage"))
                 slowo = plec == QLatin1String("M") ? rsRolaMaz.Tekst()
@@ -574,19 +571,21 @@ void TKroHtmlExport::ZbudujPotomkow(qint64 id, int32_t poziom)
             wciecieMalzonka + QStringLiteral("<li class=\"malzenstwo\">") + tekstMalzonka + QStringLiteral("</li>"));
         DodajWiersz(poziom + 1, 1, tekstMalzonka);
         if (poziom < MaksGlebokosc) {
-            QList<qint64> dzieci;
+            QList<QPair<qint64, QString>> dzieci; // with the sex for the child word
             {
-                auto k = zapytania_->Otworz(QStringLiteral("SELECT person_id FROM child_link WHERE union_id = ? "
-                                                           "ORDER BY COALESCE(sort_order, 0), id"),
+                auto k = zapytania_->Otworz(
+                    QStringLiteral("SELECT cl.person_id, COALESCE(p.sex, '') FROM child_link cl "
+                                   "LEFT JOIN person p ON p.id = cl.person_id WHERE cl.union_id = ? "
+                                   "ORDER BY COALESCE(cl.sort_order, 0), cl.id"),
                     {z.Id});
                 while (k->Krok())
-                    dzieci.append(k->Liczba(0));
+                    dzieci.append({k->Liczba(0), k->Tekst(1)});
             }
-            for (qint64 d : std::as_const(dzieci)) {
-                if (NaSciezce(d))
+            for (const auto& d : std::as_const(dzieci)) {
+                if (NaSciezce(d.first))
                     continue;
                 TNaSciezce naSciezce(sciezka_, id);
-                ZbudujPotomkow(d, poziom + 1);
+                ZbudujPotomkow(d.first, poziom + 1, d.second);
             }
         }
         linie_.append(wciecieListy + QStringLiteral("</ul>"));
@@ -709,41 +708,35 @@ QString TKroHtmlExport::TekstWierszaMalzonka(qint64 partner, const QString& slub
 
 QString TKroHtmlExport::TekstRodzicow(qint64 id)
 {
-    QString plec;
+    QString plec, imieOjca, imieMatki, rodowe;
     qint64 ojciec = 0, matka = 0;
     {
-        auto k = zapytania_->Otworz(QStringLiteral("SELECT COALESCE(p.sex, '') AS plec, ")
-                + RodzicPlci(QStringLiteral("M")) + QStringLiteral(" AS ojciec, ") + RodzicPlci(QStringLiteral("F"))
-                + QStringLiteral(" AS matka FROM person p WHERE p.id = ?"),
+        auto k = zapytania_->Otworz(
+            QStringLiteral(
+                "SELECT COALESCE(p.sex, '') AS plec, o.id, COALESCE(no.given1, '') AS ojciec, m.id, "
+                "COALESCE(nm.given1, '') AS matka, COALESCE(NULLIF(nm.maiden, ''), nm.surname, '') AS rodowe "
+                "FROM person p LEFT JOIN person o ON o.id = ")
+                + RodzicPlci(QStringLiteral("M")) + QStringLiteral(" LEFT JOIN person_name no ON no.id = ")
+                + SqlNazwyDoPokazania(QStringLiteral("o.id")) + QStringLiteral(" LEFT JOIN person m ON m.id = ")
+                + RodzicPlci(QStringLiteral("F")) + QStringLiteral(" LEFT JOIN person_name nm ON nm.id = ")
+                + SqlNazwyDoPokazania(QStringLiteral("m.id")) + QStringLiteral(" WHERE p.id = ?"),
             {id});
         if (!k->Krok())
             return QString();
         plec = k->Tekst(0);
         ojciec = k->Liczba(1);
-        matka = k->Liczba(2);
+        imieOjca = k->Tekst(2).trimmed();
+        matka = k->Liczba(3);
+        imieMatki = k->Tekst(4).trimmed();
+        rodowe = k->Tekst(5).trimmed();
     }
     // A parent whom the living-person rule hides is not named here either.
     if (Ukryta(ojciec))
-        ojciec = 0;
-    if (Ukryta(matka))
-        matka = 0;
-    auto imieIRodowe = [&](qint64 osoba, QString& imie, QString* rodowe) {
-        if (osoba <= 0)
-            return;
-        auto k = zapytania_->Otworz(QStringLiteral("SELECT COALESCE(n.given1, '') AS imie, "
-                                                   "COALESCE(NULLIF(n.maiden, ''), n.surname, '') AS rodowe "
-                                                   "FROM (SELECT ? AS pid) q JOIN person_name n ON n.id = ")
-                + SqlNazwyDoPokazania(QStringLiteral("q.pid")),
-            {osoba});
-        if (k->Krok()) {
-            imie = k->Tekst(0).trimmed();
-            if (rodowe)
-                *rodowe = k->Tekst(1).trimmed();
-        }
-    };
-    QString imieOjca, imieMatki, rodowe;
-    imieIRodowe(ojciec, imieOjca, nullptr);
-    imieIRodowe(matka, imieMatki, &rodowe);
+        imieOjca.clear();
+    if (Ukryta(matka)) {
+        imieMatki.clear();
+        rodowe.clear();
+    }
     if (imieOjca.isEmpty() && imieMatki.isEmpty())
         return QString();
     if (JezykNapisow() == QLatin1String("pl")) {

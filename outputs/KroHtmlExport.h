@@ -114,7 +114,7 @@ private:
     bool Zyjaca(qint64 id) const { return zyjacy_.contains(id); }
     void DodajWiersz(int32_t poziom, int32_t rodzaj, const QString& tekst);
     void ZbudujPrzodkow(qint64 id, int32_t poziom, const QString& rola, qint64 zwiazek);
-    void ZbudujPotomkow(qint64 id, int32_t poziom);
+    void ZbudujPotomkow(qint64 id, int32_t poziom, const QString& plec);
     QString TekstOsobyDrzewa(qint64 id, const QString& etykieta, qint64 zwiazek);
     QString TekstWierszaMalzonka(qint64 partner, const QString& slub, const QString& slowo, qint64 zwiazek);
     QString TekstRodzicow(qint64 id);
