@@ -75,12 +75,6 @@ const QString kNowaLinia = QStringLiteral("\n");
 // The suffix of the copy kept of a file that a new family replaces.
 const QString kPrzyrostekZastapionej = QStringLiteral("przed_nowa_rodzina");
 
-TZapisRodziny& ZapisRodziny()
-{
-    static TZapisRodziny zapis;
-    return zapis;
-}
-
 // Message texts keep the CR LF breaks of their catalogue; Qt breaks on LF.
 QString Linie(QString tekst)
 {
@@ -205,11 +199,6 @@ QStringList FiltryDialogu(const QString& filtr)
     return wynik;
 }
 
-void UstawZapisRodziny(const TZapisRodziny& zapis)
-{
-    ZapisRodziny() = zapis;
-}
-
 bool TenSamPlik(const QString& a, const QString& b)
 {
     const QString ka = QFileInfo(a).canonicalFilePath();
@@ -253,7 +242,7 @@ TPoleceniaRodziny::TPoleceniaRodziny(TFormGlowne* okno)
         });
     // Saving a part of the family comes with its window.
     if (QAction* a = okno_.Akcja(QStringLiteral("MnuZapiszRodzine")))
-        a->setEnabled(bool(ZapisRodziny()));
+        a->setEnabled(bool(OknaGlowne().ZapisRodziny));
 }
 
 void TPoleceniaRodziny::OtworzPonownie(const QString& sciezka)
@@ -412,9 +401,9 @@ void TPoleceniaRodziny::MnuZapiszRodzineClick()
         Pokaz(&okno_, QMessageBox::Warning, rsZapiszRodzine, rsOtworzRodzine);
         return;
     }
-    if (!ZapisRodziny() || !okno_.ZapytajOZapisBiografii())
+    if (!OknaGlowne().ZapisRodziny || !okno_.ZapytajOZapisBiografii())
         return;
-    ZapisRodziny()(
+    OknaGlowne().ZapisRodziny(
         okno_.Db, KatalogProgramu(), SciezkaProgramu(QStringLiteral("db/schema.sql")), okno_.FOsobaId, &okno_);
 }
 

@@ -31,8 +31,8 @@ protected:
         // A window shown opens this family again, not a new default one.
         ZapiszUstawienie(QString::fromLatin1(UstRodzina), QStringLiteral("Test"));
     }
-    // The person editor is the program's one: a test's own goes with it.
-    void TearDown() override { UstawEdytorOsoby({}); }
+    // A test's own windows go with it.
+    void TearDown() override { UstawOknaGlowne({}); }
 
     // The builder's connection closed, the family opened in the window.
     void Otworz(TFormGlowne& okno)
@@ -162,18 +162,19 @@ TEST_F(KroListaOsobTest, PrzejdzDoOsobyUkrytejIBrakujacej)
 TEST_F(KroListaOsobTest, NowaIEdycjaPrzezEdytorOkna)
 {
     const qint64 jan = Osoba("Jan", "Kowal", "M");
-    TFormGlowne okno;
-    QAction* nowa = okno.Akcja(QStringLiteral("MnuNowa"));
-    QAction* edytuj = okno.Akcja(QStringLiteral("MnuEdytuj"));
-    // Until the window has the person editor, its commands cannot be chosen.
-    EXPECT_FALSE(nowa->isEnabled());
-    EXPECT_FALSE(edytuj->isEnabled());
-    EXPECT_FALSE(okno.BtnEdytujOsobe->isEnabled());
-    EXPECT_TRUE(okno.Akcja(QStringLiteral("MnuUsun"))->isEnabled());
+    {
+        // Without the person editor, its commands cannot be chosen.
+        TFormGlowne bez;
+        EXPECT_FALSE(bez.Akcja(QStringLiteral("MnuNowa"))->isEnabled());
+        EXPECT_FALSE(bez.Akcja(QStringLiteral("MnuEdytuj"))->isEnabled());
+        EXPECT_FALSE(bez.BtnEdytujOsobe->isEnabled());
+        EXPECT_TRUE(bez.Akcja(QStringLiteral("MnuUsun"))->isEnabled());
+    }
 
     QList<qint64> otwarte;
-    okno.UstawEdytorOsoby([&](TKroDb& db, qint64 id, const QString& nazwisko, const QString& rodowe,
-                              const QString& plec, QWidget*) -> qint64 {
+    TOknaGlowne okna;
+    okna.EdytujOsobe = [&](TKroDb& db, qint64 id, const QString& nazwisko, const QString& rodowe, const QString& plec,
+                           QWidget*) -> qint64 {
         // The main window presets nothing.
         EXPECT_TRUE(nazwisko.isEmpty() && rodowe.isEmpty() && plec.isEmpty());
         otwarte << id;
@@ -187,7 +188,11 @@ TEST_F(KroListaOsobTest, NowaIEdycjaPrzezEdytorOkna)
         o.Nazwisko = QStringLiteral("Nowak");
         o.Plec = QStringLiteral("M");
         return ZapiszOsobe(db, o);
-    });
+    };
+    UstawOknaGlowne(okna);
+    TFormGlowne okno;
+    QAction* nowa = okno.Akcja(QStringLiteral("MnuNowa"));
+    QAction* edytuj = okno.Akcja(QStringLiteral("MnuEdytuj"));
     EXPECT_TRUE(nowa->isEnabled());
     EXPECT_TRUE(okno.BtnEdytujOsobe->isEnabled());
     {

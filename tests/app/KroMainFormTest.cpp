@@ -60,7 +60,12 @@ protected:
     {
     }
     void SetUp() override { ZapiszUstawienie(QString::fromLatin1(UstPominPowitanie), QStringLiteral("1")); }
-    void TearDown() override { UstawZrodloRocznic({}); }
+    void TearDown() override
+    {
+        UstawOknaGlowne({});
+        UstawOknaOsoby({});
+        UstawOknaRdzenia({});
+    }
 
     // Closes the builder's own connection so that the window may lock the file.
     void Oddaj() { db_.Zamknij(); }
@@ -457,12 +462,14 @@ TEST_F(KroMainFormTest, PasekRocznic)
     Oddaj();
     TRoczniceLista dzis;
     TRoczniceLista dalej;
-    UstawZrodloRocznic({[&](TKroDb&) { return dzis; },
+    TOknaGlowne okna;
+    okna.Rocznice = {[&](TKroDb&) { return dzis; },
         [&](TKroDb&, qint32 dni, qint32 limit) {
             EXPECT_EQ(dni, 7);
             EXPECT_EQ(limit, 1);
             return dalej;
-        }});
+        }};
+    UstawOknaGlowne(okna);
     TFormGlowne okno;
     okno.OtworzRodzine(Plik());
     EXPECT_FALSE(okno.PanelRocznice->isVisibleTo(&okno));
@@ -494,13 +501,26 @@ TEST_F(KroMainFormTest, PasekRocznic)
     EXPECT_FALSE(okno.PanelRocznice->isVisibleTo(&okno));
 }
 
-TEST_F(KroMainFormTest, OknoUstawiaPytanieOPowodISkrotKlawiatury)
+TEST_F(KroMainFormTest, PolaczeneOknaIPytanieOPowodISkrotKlawiatury)
 {
-    ZapytanieOPowod = nullptr;
-    TFormGlowne okno;
+    // The program's entry points: the journal's reason question and the
+    // windows each library opens.
+    PolaczOkna();
     using TPytanie = bool (*)(const QString&, QString&);
-    ASSERT_NE(ZapytanieOPowod.target<TPytanie>(), nullptr);
-    EXPECT_EQ(*ZapytanieOPowod.target<TPytanie>(), &ZapytajOPowodZmiany);
+    ASSERT_NE(OknaRdzenia().ZapytanieOPowod.target<TPytanie>(), nullptr);
+    EXPECT_EQ(*OknaRdzenia().ZapytanieOPowod.target<TPytanie>(), &ZapytajOPowodZmiany);
+    EXPECT_TRUE(OknaOsoby().EdytujOsobe && OknaOsoby().EdytujZwiazek);
+    const TOknaGlowne& glowne = OknaGlowne();
+    EXPECT_TRUE(glowne.EdytujOsobe && glowne.Rodzice && glowne.Zwiazek && glowne.WybierzOsobe);
+    // Those whose windows are not built yet stay empty, and their commands
+    // disabled.
+    EXPECT_FALSE(
+        glowne.Cytowania || glowne.Dowod || glowne.Rocznice.Dzis || glowne.ZapisRodziny || glowne.PytanieOBiografie);
+    TFormGlowne okno;
+    EXPECT_TRUE(okno.Akcja(QStringLiteral("MnuNowa"))->isEnabled());
+    EXPECT_TRUE(okno.BtnZwiazekDodaj->isEnabled());
+    EXPECT_FALSE(okno.BtnZrodlaZdarzenia->isEnabled());
+    EXPECT_FALSE(okno.Akcja(QStringLiteral("MnuZapiszRodzine"))->isEnabled());
 
     // Ctrl+Shift+K in the main window opens the on-screen keyboard for it,
     // a second press closes it.

@@ -97,7 +97,7 @@ protected:
     {
         ZapiszUstawienie(QString::fromLatin1(UstPominPowitanie), QStringLiteral("1"));
     }
-    ~KroPoleceniaRodzinyTest() override { UstawZapisRodziny({}); }
+    ~KroPoleceniaRodzinyTest() override { UstawOknaGlowne({}); }
 
     QString Db(const QString& nazwa) const { return SciezkaProgramu(QStringLiteral("db/") + nazwa); }
     // The window on the default family Moja, with one person in it.
@@ -460,10 +460,13 @@ TEST_F(KroPoleceniaRodzinyTest, PytanieOBiografiePrzedZmianaRodziny)
     const QString kopia = SciezkaProgramu(QStringLiteral("Backup/") + Kopie().value(0));
     int pytania = 0;
     bool zostan = true;
-    okno.PytanieOBiografie = [&] {
+    TOknaGlowne okna;
+    okna.PytanieOBiografie = [&](TFormGlowne& pytajace) {
+        EXPECT_EQ(&pytajace, &okno);
         ++pytania;
         return !zostan;
     };
+    UstawOknaGlowne(okna);
     // The user stays with the unsaved biography: nothing changes.
     Polecenie(okno, "MnuNowaBaza", {WybierzPlik(Db("Nowa.db"))});
     Polecenie(okno, "MnuNowaBaza", {WybierzPlik(Db("Moja.db")), Odpowiedz(QMessageBox::Yes)});
@@ -502,9 +505,11 @@ TEST_F(KroPoleceniaRodzinyTest, ZapisCzesciRodzinyPrzezOknoImportow)
         QWidget* Wlasciciel;
     };
     QList<TWywolanie> wywolania;
-    UstawZapisRodziny([&](TKroDb& db, const QString& katalog, const QString& skrypt, qint64 osoba, QWidget* w) {
+    TOknaGlowne okna;
+    okna.ZapisRodziny = [&](TKroDb& db, const QString& katalog, const QString& skrypt, qint64 osoba, QWidget* w) {
         wywolania.append({&db, katalog, skrypt, osoba, w});
-    });
+    };
+    UstawOknaGlowne(okna);
     TFormGlowne okno;
     QStringList teksty;
     Polecenie(okno, "MnuZapiszRodzine", {Odpowiedz(QMessageBox::Ok, &teksty)});

@@ -3,6 +3,7 @@
 // back, and the refusal of a child without a person.
 #include "persons/KroChildForm.h"
 
+#include "persons/KroPersonForm.h"
 #include "persons/KroPersonPickForm.h"
 #include "tests/RodzinaTestowa.h"
 #include "tests/persons/OdpowiedziOkien.h"
@@ -17,7 +18,7 @@ namespace {
 
 class KroChildForm : public TRodzinaTestu {
 protected:
-    void TearDown() override { UstawEdytorOsoby({}); }
+    void TearDown() override { UstawOknaOsoby({}); }
 
     std::unique_ptr<TFormDziecko> Okno(const TDzieckoEdycja& d, const QString& nazwisko = {})
     {

@@ -31,10 +31,14 @@ namespace {
 
 class KroPersonForm : public TRodzinaTestu {
 protected:
-    ~KroPersonForm() override
+    ~KroPersonForm() override { UstawOknaOsoby({}); }
+    // Puts the union editor in the entry points, as the program does.
+    static void UstawEdytorZwiazku(
+        std::function<qint64(TKroDb& db, qint64 zwiazekId, qint64 osobaId, QWidget* wlasciciel)> edytor)
     {
-        OknaOsoby() = TOknaOsoby();
-        UstawEdytorOsoby(nullptr);
+        TOknaOsoby okna = OknaOsoby();
+        okna.EdytujZwiazek = std::move(edytor);
+        UstawOknaOsoby(okna);
     }
 
     std::unique_ptr<TFormOsoba> Okno(qint64 id)
@@ -368,10 +372,10 @@ TEST_F(KroPersonForm, OknoZwiazkuZwiazkiIPonowneWczytanie)
     EXPECT_FALSE(Okno(jan)->BtnZwiazek->isEnabled()) << "no union window set";
 
     qint64 wywolany = 0;
-    OknaOsoby().EdytujZwiazek = [&](TKroDb&, qint64 zwiazek, qint64, QWidget*) {
+    UstawEdytorZwiazku([&](TKroDb&, qint64 zwiazek, qint64, QWidget*) {
         wywolany = zwiazek;
         return zwiazek;
-    };
+    });
     {
         auto nowa = Okno(0);
         ASSERT_TRUE(nowa->BtnZwiazek->isEnabled());
@@ -395,14 +399,14 @@ TEST_F(KroPersonForm, OknoZwiazkuZwiazkiIPonowneWczytanie)
     // The user changes the birth, then the union's window changes the
     // engagement and adds a divorce, all saved by that window.
     o->Wpisy[0].Miejsce = "Kraków";
-    OknaOsoby().EdytujZwiazek = [&](TKroDb& db, qint64 zwiazek, qint64, QWidget*) {
+    UstawEdytorZwiazku([&](TKroDb& db, qint64 zwiazek, qint64, QWidget*) {
         wywolany = zwiazek;
         db.WykonajZ("UPDATE event SET date_y = 1876 WHERE id = ?", {ParamLiczba(zareczyny)});
         db.WykonajZ("INSERT INTO event(uuid, event_type, scope, union_id, date_y) VALUES (?, 'divorce', 'union', ?, "
                     "1890)",
             {ParamTekst(NowyId()), ParamLiczba(zwiazek)});
         return zwiazek;
-    };
+    });
     o->BtnZwiazekClick();
     EXPECT_EQ(wywolany, z) << "one union opens directly";
     EXPECT_EQ(Kolumna(o->SgWpisy, 0),
@@ -423,8 +427,13 @@ TEST_F(KroPersonForm, PolaczoneOknaOsob)
     const qint64 jan = Osoba("Jan", "Kowalski", "M");
     const qint64 anna = Osoba("Anna", "Nowak", "F");
     const qint64 z = Zwiazek(jan, anna, "engagement", 1875);
-    PolaczOknaOsob();
-    ASSERT_TRUE(EdytorOsoby());
+    // The person windows as the program connects them.
+    TOknaOsoby okna;
+    okna.EdytujOsobe = [](TKroDb& db, qint64 id, const QString& nazwisko, const QString& rodowe, const QString& plec,
+                           QWidget* w) { return EdytujOsobe(db, id, nazwisko, rodowe, plec, w); };
+    okna.EdytujZwiazek
+        = [](TKroDb& db, qint64 zwiazek, qint64 osoba, QWidget* w) { return EdytujZwiazek(db, zwiazek, osoba, w); };
+    UstawOknaOsoby(okna);
     auto o = Okno(jan);
     ASSERT_TRUE(o->BtnZwiazek->isEnabled());
     TOdpowiedzi odp({::Okno<TFormZwiazek>([z](TFormZwiazek* w) {
@@ -437,7 +446,7 @@ TEST_F(KroPersonForm, PolaczoneOknaOsob)
         EXPECT_EQ(w->EdtNazwisko->text(), "Nowak");
         w->reject();
     })});
-    EXPECT_EQ(EdytorOsoby()(db_, 0, "Nowak", "", "F", nullptr), 0) << "and the picker's buttons open it";
+    EXPECT_EQ(OknaOsoby().EdytujOsobe(db_, 0, "Nowak", "", "F", nullptr), 0) << "and the picker's buttons open it";
     EXPECT_TRUE(nowa.Wszystkie());
 }
 
@@ -447,10 +456,10 @@ TEST_F(KroPersonForm, BladOknaZwiazkuPokazanyIWpisyWczytane)
     const qint64 anna = Osoba("Anna", "Nowak", "F");
     qint64 zareczyny = 0;
     Zwiazek(jan, anna, "engagement", 1875, &zareczyny);
-    OknaOsoby().EdytujZwiazek = [&](TKroDb& db, qint64, qint64, QWidget*) -> qint64 {
+    UstawEdytorZwiazku([&](TKroDb& db, qint64, qint64, QWidget*) -> qint64 {
         db.WykonajZ("UPDATE event SET date_y = 1877 WHERE id = ?", {ParamLiczba(zareczyny)});
         throw EKroStore("Związek musi należeć do osoby");
-    };
+    });
     auto o = Okno(jan);
     TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
     o->BtnZwiazekClick();

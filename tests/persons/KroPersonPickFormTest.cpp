@@ -3,6 +3,7 @@
 // buttons of each role with the presets they hand to the person editor.
 #include "persons/KroPersonPickForm.h"
 
+#include "persons/KroPersonForm.h"
 #include "tests/RodzinaTestowa.h"
 #include "tests/persons/OdpowiedziOkien.h"
 
@@ -22,16 +23,18 @@ struct TWywolanie {
 
 class KroPersonPickForm : public TRodzinaTestu {
 protected:
-    void TearDown() override { UstawEdytorOsoby({}); }
+    void TearDown() override { UstawOknaOsoby({}); }
 
     // A person editor that records its call and returns wynik (0: cancelled).
     void Edytor(qint64 wynik)
     {
-        UstawEdytorOsoby([this, wynik](TKroDb&, qint64 id, const QString& nazwisko, const QString& rodowe,
-                             const QString& plec, QWidget*) {
+        TOknaOsoby okna;
+        okna.EdytujOsobe = [this, wynik](TKroDb&, qint64 id, const QString& nazwisko, const QString& rodowe,
+                               const QString& plec, QWidget*) {
             wywolania.append({id, nazwisko, rodowe, plec});
             return wynik;
-        });
+        };
+        UstawOknaOsoby(okna);
     }
 
     std::unique_ptr<TFormWybierzOsobe> Okno(qint64 wykluczona = 0, const QString& nazwisko = {}, int rola = 0)

@@ -7,6 +7,7 @@
 
 #include "persons/KroChildForm.h"
 #include "persons/KroEventForm.h"
+#include "persons/KroPersonForm.h"
 #include "persons/KroPersonPickForm.h"
 #include "tests/RodzinaTestowa.h"
 #include "tests/persons/OdpowiedziOkien.h"
@@ -54,11 +55,7 @@ protected:
         jan = Osoba("Jan", "Nowak", "M");
         anna = Osoba("Anna", "Kos", "F");
     }
-    void TearDown() override
-    {
-        UstawEdytorOsoby({});
-        UstawOpisZwiazku({});
-    }
+    void TearDown() override { UstawOknaOsoby({}); }
     std::unique_ptr<TFormZwiazek> Okno(qint64 zwiazekId, qint64 osobaId)
     {
         auto okno = std::make_unique<TFormZwiazek>(db_);
@@ -416,13 +413,14 @@ TEST_F(KroUnionForm, EdycjaOsobyDzieckaIOpis)
         EXPECT_EQ(b->text(), "Edytuj...");
         EXPECT_FALSE(b->isEnabled()) << "no person editor set";
     }
-    UstawEdytorOsoby([&](TKroDb& db, qint64 osoba, const QString&, const QString&, const QString&, QWidget*) {
+    TOknaOsoby okna;
+    okna.EdytujOsobe = [&](TKroDb& db, qint64 osoba, const QString&, const QString&, const QString&, QWidget*) {
         db.WykonajZ("UPDATE person_name SET given1 = 'Paweł' WHERE person_id = ?", {ParamLiczba(osoba)});
         db.WykonajZ("UPDATE person SET sex = 'F' WHERE id = ?", {ParamLiczba(osoba)});
         return osoba;
-    });
+    };
     QString zapisany;
-    UstawOpisZwiazku({[](TKroDb&, qint64, QString& p, QString&) { p = "stary"; },
+    okna.OpisZwiazku = {[](TKroDb&, qint64, QString& p, QString&) { p = "stary"; },
         [](TKroDb&, const QString& tytul, const QString& para, qint64, QString& p, QString&, QWidget*) {
             EXPECT_EQ(tytul, "Opis związku");
             EXPECT_EQ(para, "Jan Nowak i Anna Kos");
@@ -430,7 +428,8 @@ TEST_F(KroUnionForm, EdycjaOsobyDzieckaIOpis)
             p = "nowy";
             return true;
         },
-        [&](TKroDb&, qint64, const QString& p, const QString&) { zapisany = p; }});
+        [&](TKroDb&, qint64, const QString& p, const QString&) { zapisany = p; }};
+    UstawOknaOsoby(okna);
     TOdpowiedzi odp({::Okno<TFormZwiazek>([](TFormZwiazek* o) {
         auto* b = qobject_cast<QPushButton*>(o->SgDzieci->cellWidget(0, 4));
         b->click();
