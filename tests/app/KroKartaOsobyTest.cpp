@@ -10,8 +10,8 @@
 #include "core/KroDziennik.h"
 #include "core/KroZycie.h"
 #include "sources/KroFakt.h"
+#include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
-#include "tests/app/OknaModalne.h"
 
 #include <gtest/gtest.h>
 
@@ -194,7 +194,7 @@ TEST_F(KroKartaOsobyTest, ZakladkaWydarzenZeStylamiIDowodami)
         EXPECT_FALSE(okno.BtnZrodlaZdarzenia->isEnabled());
         EXPECT_FALSE(okno.BtnDowodZdarzenia->isEnabled());
         {
-            TOdpowiedzi odpowiedzi;
+            TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
             okno.SgZdarzenia->setCurrentCell(0, 6);
             emit okno.SgZdarzenia->cellDoubleClicked(0, 6);
             okno.SgZdarzenia->clearSelection();
@@ -431,7 +431,7 @@ TEST_F(KroKartaOsobyTest, ZakladkaKtoraZawiodlaNieZatrzymujePozostalych)
     // events tab reads, is gone under another name.
     okno.Db.Wykonaj(QStringLiteral("ALTER TABLE citation RENAME TO citation_gdzie_indziej"));
     {
-        TOdpowiedzi odpowiedzi;
+        TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
         okno.PrzejdzDoOsoby(jan);
         ASSERT_EQ(odpowiedzi.Teksty.size(), 1);
         EXPECT_EQ(odpowiedzi.Tytuly[0], QStringLiteral("Kronikarium"));
@@ -450,7 +450,7 @@ TEST_F(KroKartaOsobyTest, ZakladkaKtoraZawiodlaNieZatrzymujePozostalych)
     // Two tabs failing: one box, both lines in the order of the tabs.
     okno.Db.Wykonaj(QStringLiteral("ALTER TABLE child_link RENAME TO child_link_gdzie_indziej"));
     {
-        TOdpowiedzi odpowiedzi;
+        TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
         okno.WyczyscKarte();
         okno.PokazOsobe(jan);
         ASSERT_EQ(odpowiedzi.Teksty.size(), 1);
@@ -491,7 +491,7 @@ TEST_F(KroKartaOsobyTest, PolecenieZwiazkowIDzieci)
     };
     // Without a person or a selected union, each command says what to choose.
     {
-        TOdpowiedzi odpowiedzi;
+        TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
         okno.BtnZwiazekDodaj->click();
         Otworz(okno);
         okno.PrzejdzDoOsoby(jan);
@@ -537,7 +537,7 @@ TEST_F(KroKartaOsobyTest, PolecenieZwiazkowIDzieci)
     // Detaching a child asks first; No keeps it, Yes detaches it.
     wybierz(QStringLiteral("Adam Nowy"));
     {
-        TOdpowiedzi odpowiedzi({QStringLiteral("No")});
+        TOknaModalne odpowiedzi({Przycisk(QStringLiteral("No"))}, TOknaModalne::Domyslnie);
         okno.BtnRodzinaOdlacz->click();
         EXPECT_EQ(odpowiedzi.Teksty,
             QStringList {QStringLiteral("Odłączyć Adam Nowy od tej rodziny?\nSama osoba zostaje w bazie razem ze "
@@ -546,7 +546,7 @@ TEST_F(KroKartaOsobyTest, PolecenieZwiazkowIDzieci)
     EXPECT_EQ(okno.PcKarta->tabText(0), QStringLiteral("Rodzina (1 zw., 2 dz.)"));
     wybierz(QStringLiteral("Adam Nowy"));
     {
-        TOdpowiedzi odpowiedzi({QStringLiteral("Yes")});
+        TOknaModalne odpowiedzi({Przycisk(QStringLiteral("Yes"))}, TOknaModalne::Domyslnie);
         okno.BtnRodzinaOdlacz->click();
     }
     EXPECT_EQ(okno.PcKarta->tabText(0), QStringLiteral("Rodzina (1 zw., 1 dz.)"));
@@ -555,7 +555,7 @@ TEST_F(KroKartaOsobyTest, PolecenieZwiazkowIDzieci)
     // Deleting the union: the partner and the children stay.
     wybierz(QStringLiteral("żona"));
     {
-        TOdpowiedzi odpowiedzi({QStringLiteral("Yes")});
+        TOknaModalne odpowiedzi({Przycisk(QStringLiteral("Yes"))}, TOknaModalne::Domyslnie);
         okno.BtnZwiazekUsun->click();
         ASSERT_EQ(odpowiedzi.Teksty.size(), 1);
         EXPECT_EQ(odpowiedzi.Tytuly[0], QStringLiteral("Usunięcie związku"));
@@ -582,7 +582,7 @@ TEST_F(KroKartaOsobyTest, BladDodaniaDzieckaPokazanyZTytulemDzieci)
     Otworz(okno);
     okno.PrzejdzDoOsoby(jan);
     okno.TvRodzina->setCurrentItem(okno.TvRodzina->topLevelItem(1));
-    TOdpowiedzi odpowiedzi;
+    TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
     okno.BtnRodzinaDziecko->click();
     ASSERT_EQ(odpowiedzi.Tytuly, QStringList {QStringLiteral("Dzieci")});
     EXPECT_FALSE(odpowiedzi.Teksty[0].isEmpty());
@@ -605,7 +605,7 @@ TEST_F(KroKartaOsobyTest, RodzinaOtwieraOknaOsobProgramu)
         klasy << QString::fromLatin1(w->metaObject()->className());
         qobject_cast<QDialog*>(w)->reject();
     };
-    TOknaModalne okna({anuluj, anuluj, anuluj});
+    TOknaModalne okna({Dowolne(anuluj), Dowolne(anuluj), Dowolne(anuluj)});
     // The unknown parents, a new union, a child for the first union.
     QTreeWidgetItem* nieznani = okno.FWezelNieznaniRodzice;
     ASSERT_NE(nieznani, nullptr);

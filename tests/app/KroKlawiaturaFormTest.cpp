@@ -3,6 +3,7 @@
 #include "app/KroKlawiaturaForm.h"
 
 #include "app/KroUstawienia.h"
+#include "tests/OknaModalne.h"
 #include "tests/TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -204,26 +205,29 @@ TEST_F(KroKlawiatura, PrzyDoleEkranuNadOknem)
 TEST(KroKlawiaturaFormTest, WyborAlfabetowZapisujeUstawienie)
 {
     TKatalogTestowy program;
-    // Answers the choice dialog: clicks the buttons with the given captions.
-    auto odpowiedz = [](QStringList przyciski) {
-        QTimer::singleShot(50, [przyciski] {
-            QWidget* okno = QApplication::activeModalWidget();
-            ASSERT_NE(okno, nullptr);
-            EXPECT_EQ(okno->windowTitle(), "Klawiatury obcych języków");
+    // The choice dialog, its buttons with the given captions clicked.
+    auto wybor = [](QStringList przyciski) {
+        return Dowolne([przyciski](QWidget* okno) {
             for (const QString& tekst : przyciski)
                 for (QPushButton* b : okno->findChildren<QPushButton*>())
                     if (b->text() == tekst)
                         QTest::mouseClick(b, Qt::LeftButton);
-        });
+        }).Tytul("Klawiatury obcych języków");
     };
-    odpowiedz({"Żadne", "OK"});
-    EXPECT_TRUE(WybierzAlfabety());
+    {
+        TOknaModalne okna({wybor({"Żadne", "OK"})});
+        EXPECT_TRUE(WybierzAlfabety());
+    }
     EXPECT_EQ(CzytajUstawienie(UstKlawiatury), "-");
-    odpowiedz({"Wszystkie", "Anuluj"});
-    EXPECT_FALSE(WybierzAlfabety());
+    {
+        TOknaModalne okna({wybor({"Wszystkie", "Anuluj"})});
+        EXPECT_FALSE(WybierzAlfabety());
+    }
     EXPECT_EQ(CzytajUstawienie(UstKlawiatury), "-");
-    odpowiedz({"Wszystkie", "OK"});
-    EXPECT_TRUE(WybierzAlfabety());
+    {
+        TOknaModalne okna({wybor({"Wszystkie", "OK"})});
+        EXPECT_TRUE(WybierzAlfabety());
+    }
     const QStringList kody = CzytajUstawienie(UstKlawiatury).split(',');
     EXPECT_EQ(kody.size(), IleAlfabetow);
     EXPECT_EQ(WybraneAlfabety().size(), IleAlfabetow);

@@ -8,8 +8,8 @@
 #include "app/KroUstawienia.h"
 #include "core/KroDziennikForm.h"
 #include "core/KroStore.h"
+#include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
-#include "tests/app/OknaModalne.h"
 
 #include <gtest/gtest.h>
 
@@ -197,7 +197,7 @@ TEST_F(KroListaOsobTest, NowaIEdycjaPrzezEdytorOkna)
     EXPECT_TRUE(okno.BtnEdytujOsobe->isEnabled());
     {
         // No family: the new person is refused; no person: nothing to edit.
-        TOdpowiedzi odpowiedzi;
+        TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
         nowa->trigger();
         edytuj->trigger();
         EXPECT_EQ(odpowiedzi.Teksty,
@@ -229,7 +229,7 @@ TEST_F(KroListaOsobTest, UsuniecieOsobyZPytaniemICofniecieWDzienniku)
     Otworz(okno);
     QAction* usun = okno.Akcja(QStringLiteral("MnuUsun"));
     {
-        TOdpowiedzi odpowiedzi;
+        TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
         usun->trigger();
         EXPECT_EQ(odpowiedzi.Teksty, QStringList {QStringLiteral("Zaznacz osobę na liście.")});
     }
@@ -237,7 +237,7 @@ TEST_F(KroListaOsobTest, UsuniecieOsobyZPytaniemICofniecieWDzienniku)
     // since the journal undoes it. Answered No: nothing changes.
     okno.PrzejdzDoOsoby(jan);
     {
-        TOdpowiedzi odpowiedzi({QStringLiteral("No")});
+        TOknaModalne odpowiedzi({Przycisk(QStringLiteral("No"))}, TOknaModalne::Domyslnie);
         usun->trigger();
         EXPECT_EQ(odpowiedzi.Tytuly, QStringList {QStringLiteral("Usunięcie osoby")});
         EXPECT_EQ(odpowiedzi.Teksty,
@@ -250,7 +250,7 @@ TEST_F(KroListaOsobTest, UsuniecieOsobyZPytaniemICofniecieWDzienniku)
     // No union: no plural sentence and no breaks.
     okno.PrzejdzDoOsoby(adam);
     {
-        TOdpowiedzi odpowiedzi({QStringLiteral("Yes")});
+        TOknaModalne odpowiedzi({Przycisk(QStringLiteral("Yes"))}, TOknaModalne::Domyslnie);
         usun->trigger();
         EXPECT_EQ(odpowiedzi.Teksty, QStringList {QStringLiteral("Usunąć osobę Adam Lis (rekord #%1)?").arg(adam)});
     }
@@ -262,18 +262,12 @@ TEST_F(KroListaOsobTest, UsuniecieOsobyZPytaniemICofniecieWDzienniku)
 
     // Undone in the journal window: the person is back on the list.
     {
-        TOknaModalne okna({[](QWidget* w) {
-                               auto* d = qobject_cast<TFormDziennik*>(w);
-                               ASSERT_NE(d, nullptr);
+        // Undone in the journal, which then closes.
+        TOknaModalne okna({Okno<TFormDziennik>([](TFormDziennik* d) {
                                d->LvWpisy->setCurrentItem(d->LvWpisy->topLevelItem(0));
                                QTest::mouseClick(d->BtnCofnij, Qt::LeftButton);
-                           },
-            [](QWidget* w) {
-                auto* m = qobject_cast<QMessageBox*>(w);
-                ASSERT_NE(m, nullptr) << w->windowTitle().toStdString();
-                m->button(QMessageBox::Yes)->click();
-            },
-            [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); }});
+                           }),
+            Przycisk(QMessageBox::Yes), Znowu(Anuluj())});
         okno.Akcja(QStringLiteral("MnuDziennik"))->trigger();
         EXPECT_TRUE(okna.Wszystkie());
     }
@@ -295,7 +289,8 @@ TEST_F(KroListaOsobTest, KlawiszDeleteWPoluSzukaniaUsuwaTekst)
     okno.EdtSzukaj->setText(QStringLiteral("Kowal"));
     okno.EdtSzukaj->setCursorPosition(0);
     {
-        TOdpowiedzi odpowiedzi({QStringLiteral("No")});
+        // No question: a box would be a failure.
+        TOknaModalne odpowiedzi;
         QTest::keyClick(okno.EdtSzukaj, Qt::Key_Delete);
         QApplication::processEvents();
         EXPECT_TRUE(odpowiedzi.Teksty.isEmpty()) << qPrintable(odpowiedzi.Teksty.join(u'\n'));
@@ -304,7 +299,7 @@ TEST_F(KroListaOsobTest, KlawiszDeleteWPoluSzukaniaUsuwaTekst)
     // On the list the key deletes the person (here answered No).
     okno.LvOsoby->setFocus();
     {
-        TOdpowiedzi odpowiedzi({QStringLiteral("No")});
+        TOknaModalne odpowiedzi({Przycisk(QStringLiteral("No"))}, TOknaModalne::Domyslnie);
         QTest::keyClick(okno.LvOsoby, Qt::Key_Delete);
         EXPECT_EQ(odpowiedzi.Tytuly, QStringList {QStringLiteral("Usunięcie osoby")});
     }

@@ -4,8 +4,8 @@
 #include "persons/KroPersonPickForm.h"
 
 #include "persons/KroPersonForm.h"
+#include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
-#include "tests/persons/OdpowiedziOkien.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -109,9 +109,9 @@ TEST_F(KroPersonPickForm, JedynaOsobaWykluczonaNieDajeWyboru)
     auto okno = Okno(jan);
     EXPECT_TRUE(Linie(*okno).isEmpty());
     EXPECT_EQ(okno->LblIle->text(), "Znaleziono: 0");
-    TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+    TOknaModalne odp({Przycisk(QMessageBox::Ok)});
     okno->BtnOkClick();
-    EXPECT_EQ(odp.teksty, QStringList({"Osoby|Wskaż osobę na liście albo załóż nową."}));
+    EXPECT_EQ(odp.Opisy, QStringList({"Osoby|Wskaż osobę na liście albo załóż nową."}));
     EXPECT_EQ(okno->Wybrana, 0);
     EXPECT_NE(okno->result(), QDialog::Accepted);
 }
@@ -187,9 +187,9 @@ TEST_F(KroPersonPickForm, NowaOsobaZapisanaZamykaWybor)
 {
     Osoba("Jan", "Nowak", "M");
     Edytor(42);
-    TOdpowiedzi odp({::Okno<TFormWybierzOsobe>([](TFormWybierzOsobe* o) { o->BtnNowa->click(); })});
+    TOknaModalne odp({::Okno<TFormWybierzOsobe>([](TFormWybierzOsobe* o) { o->BtnNowa->click(); })});
     EXPECT_EQ(WybierzOsobe(db_, "Dziecko - wskaż osobę", 0, "Nowak", rwDziecko), 42);
-    EXPECT_EQ(odp.teksty, QStringList({"Dziecko - wskaż osobę"}));
+    EXPECT_EQ(odp.Opisy, QStringList({"Dziecko - wskaż osobę"}));
 }
 
 TEST_F(KroPersonPickForm, BezEdytoraNowaOsobaWylaczona)
@@ -204,7 +204,7 @@ TEST_F(KroPersonPickForm, BezEdytoraNowaOsobaWylaczona)
 TEST_F(KroPersonPickForm, AnulowanieDajeZero)
 {
     Osoba("Jan", "Nowak", "M");
-    TOdpowiedzi odp({Anuluj()});
+    TOknaModalne odp({Anuluj()});
     EXPECT_EQ(WybierzOsobe(db_, "Probant diagramu", 0, {}, rwTylkoWybor), 0);
 }
 
