@@ -63,7 +63,7 @@ TEST(KroKlawiaturaFormTest, WybraneAlfabetyZUstawienia)
     EXPECT_TRUE(WybraneAlfabety().isEmpty());
 }
 
-class KroKlawiatura : public ::testing::Test {
+class KroKlawiaturaForm : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -96,7 +96,7 @@ protected:
     QLineEdit* inne = nullptr;
 };
 
-TEST_F(KroKlawiatura, SkrotOtwieraIZamyka)
+TEST_F(KroKlawiaturaForm, SkrotOtwieraIZamyka)
 {
     QTest::keyClick(pole, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_NE(OtwartaKlawiatura(), nullptr);
@@ -116,7 +116,7 @@ TEST_F(KroKlawiatura, SkrotOtwieraIZamyka)
     EXPECT_EQ(OtwartaKlawiatura(), nullptr);
 }
 
-TEST_F(KroKlawiatura, KlawiszWpisujeWMiejsceKursora)
+TEST_F(KroKlawiaturaForm, KlawiszWpisujeWMiejsceKursora)
 {
     pole->setText("Kowalski");
     pole->setCursorPosition(3);
@@ -145,7 +145,7 @@ TEST_F(KroKlawiatura, KlawiszWpisujeWMiejsceKursora)
     QTest::mouseClick(OtwartaKlawiatura()->ChkWielkie, Qt::LeftButton, {}, QPoint(4, 8));
 }
 
-TEST_F(KroKlawiatura, JezykPolaDodajeSwojAlfabetNaKoncu)
+TEST_F(KroKlawiaturaForm, JezykPolaDodajeSwojAlfabetNaKoncu)
 {
     ZapiszUstawienie(UstKlawiatury, "pl,de");
     PokazKlawiature(&okno, "uk");
@@ -160,7 +160,7 @@ TEST_F(KroKlawiatura, JezykPolaDodajeSwojAlfabetNaKoncu)
     EXPECT_EQ(k->width(), 376);
 }
 
-TEST_F(KroKlawiatura, BezAlfabetowJedenPustyRzad)
+TEST_F(KroKlawiaturaForm, BezAlfabetowJedenPustyRzad)
 {
     ZapiszUstawienie(UstKlawiatury, "-");
     PokazKlawiature(&okno, "");
@@ -171,7 +171,7 @@ TEST_F(KroKlawiatura, BezAlfabetowJedenPustyRzad)
     EXPECT_EQ(k->height(), 40 + 30 + 8);
 }
 
-TEST_F(KroKlawiatura, SiatkaDostajeLitereNaKoncuKomorki)
+TEST_F(KroKlawiaturaForm, SiatkaDostajeLitereNaKoncuKomorki)
 {
     QStandardItemModel model(2, 2);
     model.setItem(0, 1, new QStandardItem("Kowal"));
@@ -190,7 +190,7 @@ TEST_F(KroKlawiatura, SiatkaDostajeLitereNaKoncuKomorki)
     EXPECT_EQ(model.item(0, 1)->text(), "Kowalł");
 }
 
-TEST_F(KroKlawiatura, PrzyDoleEkranuNadOknem)
+TEST_F(KroKlawiaturaForm, PrzyDoleEkranuNadOknem)
 {
     const QRect obszar = okno.screen()->availableGeometry();
     okno.move(obszar.right() - 100, obszar.bottom() - 150);
@@ -237,7 +237,7 @@ TEST(KroKlawiaturaFormTest, WyborAlfabetowZapisujeUstawienie)
 
 namespace {
 
-TEST_F(KroKlawiatura, DISABLED_Pokaz)
+TEST_F(KroKlawiaturaForm, DISABLED_Pokaz)
 {
     pole->setText("Kowalski");
     PokazKlawiature(&okno, "ru");

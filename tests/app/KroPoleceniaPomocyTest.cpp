@@ -22,13 +22,13 @@
 
 namespace {
 
-class KroMenuPomocyTest : public ::testing::Test {
+class KroPoleceniaPomocyTest : public ::testing::Test {
 protected:
     TKatalogTestowy program {{QStringLiteral("db"), QStringLiteral("docs")}};
-    KroMenuPomocyTest() { ZapiszUstawienie(QString::fromLatin1(UstPominPowitanie), QStringLiteral("1")); }
+    KroPoleceniaPomocyTest() { ZapiszUstawienie(QString::fromLatin1(UstPominPowitanie), QStringLiteral("1")); }
 };
 
-TEST_F(KroMenuPomocyTest, InstrukcjaPodF1)
+TEST_F(KroPoleceniaPomocyTest, InstrukcjaPodF1)
 {
     TFormGlowne okno;
     okno.show();
@@ -50,7 +50,7 @@ TEST_F(KroMenuPomocyTest, InstrukcjaPodF1)
     EXPECT_GT(rozdzialy, 0);
 }
 
-TEST_F(KroMenuPomocyTest, OProgramie)
+TEST_F(KroPoleceniaPomocyTest, OProgramie)
 {
     EXPECT_EQ(TekstOProgramie(),
         QStringLiteral("Kronikarium 2027\n\nProgram do prowadzenia bazy genealogicznej.\nUłatwia uporządkowanie "
@@ -73,7 +73,7 @@ TEST_F(KroMenuPomocyTest, OProgramie)
     EXPECT_EQ(przyciski, QStringList {QStringLiteral("BtnOk")});
 }
 
-TEST_F(KroMenuPomocyTest, JezykNiezapisanyWPlikuUstawien)
+TEST_F(KroPoleceniaPomocyTest, JezykNiezapisanyWPlikuUstawien)
 {
     QDir().mkpath(KatalogJezykow());
     QFile en(SciezkaKatalogu(KatalogJezykow(), QStringLiteral("en")));

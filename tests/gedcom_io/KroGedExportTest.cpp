@@ -25,7 +25,7 @@ const TDialekt kDialekty[]
 // maiden name, a name form, an adopted child, a living grandchild, events
 // with places, coordinates, roles, a Julian range date, citations, a source
 // with a repository, media with and without a path.
-class TRodzinaEksportu : public TRodzinaTestu {
+class KroGedExportRodzina : public TRodzinaTestu {
 protected:
     void SetUp() override
     {
@@ -116,7 +116,7 @@ protected:
     qint64 jan_ = 0, anna_ = 0, dziecko_ = 0, wnuk_ = 0;
 };
 
-TEST_F(TRodzinaEksportu, KazdyDialektZgodnyZWzorcemICzytelnyBezOstrzezen)
+TEST_F(KroGedExportRodzina, KazdyDialektZgodnyZWzorcemICzytelnyBezOstrzezen)
 {
     QDir().mkpath(katalog_.Sciezka("export"));
     for (const TDialekt& d : kDialekty) {
@@ -143,7 +143,7 @@ TEST_F(TRodzinaEksportu, KazdyDialektZgodnyZWzorcemICzytelnyBezOstrzezen)
     }
 }
 
-TEST_F(TRodzinaEksportu, OchronaZyjacychUkrywaDatyIMiejsca)
+TEST_F(KroGedExportRodzina, OchronaZyjacychUkrywaDatyIMiejsca)
 {
     QDir().mkpath(katalog_.Sciezka("export"));
     QString podsumowanie;
@@ -158,7 +158,7 @@ TEST_F(TRodzinaEksportu, OchronaZyjacychUkrywaDatyIMiejsca)
     EXPECT_TRUE(podsumowanie.contains(QStringLiteral("Osoby żyjące zapisane bez dat i miejsc: 2")));
 }
 
-TEST_F(TRodzinaEksportu, NieudanyZapisZostawiaStaryPlik)
+TEST_F(KroGedExportRodzina, NieudanyZapisZostawiaStaryPlik)
 {
     QDir().mkpath(katalog_.Sciezka("export"));
     const QString nazwa = katalog_.Sciezka("export/stary.ged");
@@ -218,7 +218,7 @@ TEST(KroGedExportLinie, CiecieNaGranicyZnakuIBezSpacji)
     EXPECT_EQ(PunktCiecia(litery), 180);
 }
 
-TEST(KroGedTagi, Klasyfikacja)
+TEST(KroGedExportTagi, Klasyfikacja)
 {
     struct {
         const char* nazwa;
@@ -261,7 +261,7 @@ TEST(KroGedTagi, Klasyfikacja)
     EXPECT_TRUE(OpiszTag("QQQQ").Znaczenie.isEmpty());
 }
 
-TEST(KroGedTagi, DozwoloneWDialektach)
+TEST(KroGedExportTagi, DozwoloneWDialektach)
 {
     struct {
         const char* tag;
@@ -282,7 +282,7 @@ TEST(KroGedTagi, DozwoloneWDialektach)
     }
 }
 
-TEST(KroGedTagi, JezykiPolaINaglowki)
+TEST(KroGedExportTagi, JezykiPolaINaglowki)
 {
     EXPECT_EQ(PoleZTagu("addr"), QStringLiteral("address_mail"));
     EXPECT_EQ(TagPola("Religion"), QString());
@@ -309,7 +309,7 @@ TEST(KroGedTagi, JezykiPolaINaglowki)
 // The shared GEDCOM 7 files are the grammar reference for the enumerations
 // our 7.0 export writes (PEDI, ROLE, MEDI, the TYPE of a NAME): they spell
 // them in capitals, and so must we.
-TEST_F(TRodzinaEksportu, Eksport7ZgodnyZeWzorcowymiPlikami)
+TEST_F(KroGedExportRodzina, Eksport7ZgodnyZeWzorcowymiPlikami)
 {
     const QString katalog = SciezkaDanychTestowych(QStringLiteral("gedcom/7"));
     if (katalog.isEmpty() || !QDir(katalog).exists())
