@@ -46,12 +46,15 @@ extern const char* const kStatusPrzedawniony; // "przedawniony"
 // closes the open edit batch. When that batch changed or deleted an event
 // that a citation backs and has no reason yet, ZamknijEdycje calls
 // OknaRdzenia().ZapytanieOPowod with the changed facts as lines, while the
-// transaction is still open: the question is a modal window shown from
-// inside whatever command committed, so a window test of any command that
-// changes such an event meets it. The answer, trimmed, becomes the batch's
-// reason; no question set, Cancel or a blank answer raise EKroBrakPowodu
-// from the commit, which rolls the whole transaction back. Explicit batches
-// (imports) and batches that already have a reason are not asked.
+// transaction is still open. In the program the question is the journal
+// window's dialog (ZapytajOPowodZmiany), shown modally from inside whatever
+// command committed, so a window test of a command that changes such an
+// event meets that dialog once it sets the question (PolaczOkna does). The
+// question only asks: it must not write to the family. The answer, trimmed,
+// becomes the batch's reason; no question set, Cancel or a blank answer
+// raise EKroBrakPowodu from the commit, which rolls the whole transaction
+// back. Explicit batches (imports) and batches that already have a reason
+// are not asked.
 //
 // Asks the user why source-backed facts changed: the changed facts as
 // lines, the reason (empty on entry) to fill; true when one was given.

@@ -58,7 +58,7 @@ TEST(KroDbParam, ZnakiZapytaniaPozaCudzyslowamiIKomentarzami)
         const char* zamienione;
     } przypadki[] = {
         {"SELECT ? -- ?\n, '?', \"?\", [?], `?` /* ? */ , ?", 2,
-            "SELECT :p1 -- ?\n, '?', \"?\", [?], `?` /* ? */ , :p2"},
+         "SELECT :p1 -- ?\n, '?', \"?\", [?], `?` /* ? */ , :p2"},
         {"SELECT 'it''s ?', ?", 1, "SELECT 'it''s ?', :p1"},
         {"SELECT '?", 0, "SELECT '?"},
         {"SELECT ? /* unterminated ?", 1, "SELECT :p1 /* unterminated ?"},
@@ -83,9 +83,8 @@ TEST(KroDbParam, NowyIdToGuidMalymiLiterami)
 TEST_F(KroDbTest, ParametryWiazanePoRodzaju)
 {
     db.WykonajZ(QStringLiteral("INSERT INTO t (a, b, c) VALUES (?, ?, ?)"),
-        {ParamTekst(QStringLiteral("Łukasz")), ParamLiczba(Q_INT64_C(1) << 40), ParamUlamek(1.5)});
-    db.WykonajZ(
-        QStringLiteral("INSERT INTO t (a, b, c) VALUES (?, ?, ?)"), {ParamTekst(QString()), ParamNull(), ParamNull()});
+                {ParamTekst(QStringLiteral("Łukasz")), ParamLiczba(Q_INT64_C(1) << 40), ParamUlamek(1.5)});
+    db.WykonajZ(QStringLiteral("INSERT INTO t (a, b, c) VALUES (?, ?, ?)"), {ParamTekst(QString()), ParamNull(), ParamNull()});
     auto w = db.Wiersze(QStringLiteral("SELECT a, b, c FROM t ORDER BY id"));
     ASSERT_FALSE(w->KoniecWierszy);
     EXPECT_EQ(w->Pole(QStringLiteral("A")).JakoTekst(), QStringLiteral("Łukasz"));
@@ -138,8 +137,7 @@ TEST_F(KroDbTest, ZlaLiczbaParametrowOdrzucanaPolaczenieDzialaDalej)
             db.WykonajZ(sql, {});
             FAIL();
         } catch (const EKroDb& e) {
-            EXPECT_TRUE(
-                e.Komunikat().startsWith(QStringLiteral("Zapytanie ma 1 znaków zapytania, a podano 0 parametrów: ")))
+            EXPECT_TRUE(e.Komunikat().startsWith(QStringLiteral("Zapytanie ma 1 znaków zapytania, a podano 0 parametrów: ")))
                 << e.what();
         }
         if (wBloku)
@@ -218,11 +216,11 @@ TEST_F(KroDbTest, BladWZagniezdzonychBlokachWycofujeKazdyBlok)
 {
     db.WykonajZ(QStringLiteral("INSERT INTO t (a) VALUES (?)"), {ParamTekst(QStringLiteral("kept"))});
     EXPECT_THROW(WBloku(db,
-                     [&] {
-                         db.WykonajZ(QStringLiteral("INSERT INTO t (a) VALUES (?)"), {ParamTekst(QStringLiteral("x"))});
-                         WBloku(db, [&] { db.WykonajZ(QStringLiteral("INSERT INTO brak VALUES (?)"), {ParamNull()}); });
-                     }),
-        EKroDb);
+                        [&] {
+                            db.WykonajZ(QStringLiteral("INSERT INTO t (a) VALUES (?)"), {ParamTekst(QStringLiteral("x"))});
+                            WBloku(db, [&] { db.WykonajZ(QStringLiteral("INSERT INTO brak VALUES (?)"), {ParamNull()}); });
+                        }),
+                 EKroDb);
     EXPECT_EQ(db.Glebokosc(), 0);
     EXPECT_EQ(Wierszy(), 1);
 }
@@ -238,9 +236,9 @@ TEST_F(KroDbTest, OgladanieSchematu)
     EXPECT_FALSE(db.TabelaIstnieje(QStringLiteral("tymczasowa")));
     EXPECT_TRUE(db.KolumnaIstnieje(QStringLiteral("t"), QStringLiteral("b")));
     EXPECT_FALSE(db.KolumnaIstnieje(QStringLiteral("t"), QStringLiteral("B")));
-    EXPECT_EQ(db.Tabele(), (QStringList {QStringLiteral("ftsowa"), QStringLiteral("t")}));
+    EXPECT_EQ(db.Tabele(), (QStringList{QStringLiteral("ftsowa"), QStringLiteral("t")}));
     EXPECT_EQ(db.Kolumny(QString(), QStringLiteral("t")),
-        (QStringList {QStringLiteral("id"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+              (QStringList{QStringLiteral("id"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_FALSE(db.SaOdroczoneNaruszenia());
 }
 
@@ -248,7 +246,7 @@ TEST_F(KroDbTest, KolumnySpreparowanejTabeliNieZmieniajaPolecenia)
 {
     const QString nazwa = QStringLiteral("x\"); DROP TABLE t; --");
     db.WykonajZ(QStringLiteral("CREATE TABLE %1 (k INTEGER)").arg(CytujIdentyfikator(nazwa)), {});
-    EXPECT_EQ(db.Kolumny(QStringLiteral("main"), nazwa), QStringList {QStringLiteral("k")});
+    EXPECT_EQ(db.Kolumny(QStringLiteral("main"), nazwa), QStringList{QStringLiteral("k")});
     EXPECT_TRUE(db.TabelaIstnieje(QStringLiteral("t")));
 }
 
