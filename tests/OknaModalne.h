@@ -7,11 +7,11 @@
 // the top when a window it opened closes is not taken for a new one, and a
 // nested window that is not shown yet is not answered in its place. The
 // action runs from the shown window's own event loop, so a window the
-// action opens is answered in turn; a window that is to be answered again
-// when it is back on top is listed so (Znowu). Nothing hangs: a window that is not the
-// expected one (or comes when none is expected) fails the test and is
-// closed, and so is an answered window still open on top after the time
-// limit (an action that failed, or one that left it open); an expected
+// action opens is answered in turn; a window to be answered again once it
+// is back on top is listed so (Znowu). Nothing hangs: a window that is not
+// the expected one (or comes when none is expected) fails the test and is
+// closed, and so is any modal window left on top longer than the time limit
+// (an action that failed, or one that left its window open); an expected
 // window that never showed fails the test when the driver goes. Of two
 // drivers alive at once, the newer answers.
 #pragma once
