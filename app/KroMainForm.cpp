@@ -266,10 +266,10 @@ const TNapis rsMnuZdjOdepnij("kromainform.rsmnuzdjodepnij", "O&depnij zdjęcie o
 
 const QString kNowaLinia = QStringLiteral("\n");
 
-TZrodloRocznic& ZrodloRocznic()
+TOknaGlowne& Okna()
 {
-    static TZrodloRocznic zrodlo;
-    return zrodlo;
+    static TOknaGlowne okna;
+    return okna;
 }
 
 QWidget* Panel(const QString& nazwa, QWidget* rodzic)
@@ -321,9 +321,37 @@ QScrollArea* Kafelki(const QString& nazwa, QWidget* rodzic)
 }
 } // namespace
 
-void UstawZrodloRocznic(const TZrodloRocznic& zrodlo)
+void UstawOknaGlowne(const TOknaGlowne& okna)
 {
-    ZrodloRocznic() = zrodlo;
+    Okna() = okna;
+}
+
+const TOknaGlowne& OknaGlowne()
+{
+    return Okna();
+}
+
+void PolaczOkna()
+{
+    UstawOknaRdzenia({&ZapytajOPowodZmiany});
+
+    TOknaOsoby osoby;
+    osoby.EdytujOsobe = [](TKroDb& db, qint64 id, const QString& nazwisko, const QString& rodowe, const QString& plec,
+                            QWidget* w) { return EdytujOsobe(db, id, nazwisko, rodowe, plec, w); };
+    osoby.EdytujZwiazek = [](TKroDb& db, qint64 zwiazekId, qint64 osobaId, QWidget* w) {
+        return EdytujZwiazek(db, zwiazekId, osobaId, w);
+    };
+    UstawOknaOsoby(osoby);
+
+    // The evidence windows, the anniversary source, saving a part of the
+    // family and the biography's question come with their libraries.
+    TOknaGlowne glowne;
+    glowne.EdytujOsobe = osoby.EdytujOsobe;
+    glowne.Rodzice = [](TKroDb& db, qint64 osobaId, QWidget* w) { return EdytujRodzicow(db, osobaId, w); };
+    glowne.Zwiazek = osoby.EdytujZwiazek;
+    glowne.WybierzOsobe = [](TKroDb& db, const QString& tytul, qint64 wykluczona, const QString& nazwisko, int rola,
+                              QWidget* w) { return WybierzOsobe(db, tytul, wykluczona, nazwisko, rola, w); };
+    UstawOknaGlowne(glowne);
 }
 
 QString TytulGlowny()
@@ -439,8 +467,6 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
     // The run's wrapper: exclusive, in the journal mode of the settings.
     TKroDb::TrybDziennika = CzytajUstawienie(QString::fromLatin1(UstTrybDziennika), QStringLiteral("PERSIST"));
     Db.Wylaczny = true;
-    // A change to a fact backed by a source asks the user why.
-    ZapytanieOPowod = ZapytajOPowodZmiany;
 }
 
 TFormGlowne::~TFormGlowne()
@@ -975,7 +1001,7 @@ void TFormGlowne::PokazPasekStanu()
 void TFormGlowne::PokazRocznice()
 {
     PanelRocznice->hide();
-    const TZrodloRocznic& zrodlo = ZrodloRocznic();
+    const TZrodloRocznic& zrodlo = OknaGlowne().Rocznice;
     if (!Db.Otwarta() || !zrodlo.Dzis)
         return;
     TRoczniceLista dzis;
@@ -1063,7 +1089,8 @@ void TFormGlowne::closeEvent(QCloseEvent* e)
 
 bool TFormGlowne::ZapytajOZapisBiografii()
 {
-    return !PytanieOBiografie || PytanieOBiografie();
+    const auto pytanie = OknaGlowne().PytanieOBiografie;
+    return !pytanie || pytanie(*this);
 }
 
 void TFormGlowne::MnuKoniecClick()
@@ -1234,28 +1261,20 @@ void TFormGlowne::PolaczListeIKarte()
     connect(BtnZwiazekUsun, &QPushButton::clicked, this, &TFormGlowne::BtnZwiazekUsunClick);
     connect(BtnRodzinaDziecko, &QPushButton::clicked, this, &TFormGlowne::BtnRodzinaDzieckoClick);
     connect(BtnRodzinaOdlacz, &QPushButton::clicked, this, &TFormGlowne::BtnRodzinaOdlaczClick);
-    for (QPushButton* b : {BtnZwiazekDodaj, BtnZwiazekZmien, BtnZwiazekUsun, BtnRodzinaDziecko, BtnRodzinaOdlacz})
-        b->setEnabled(true);
-    UstawEdytorOsoby(EdytorOsoby());
-    UstawOknaZdarzenia(FOknoCytowan, FOknoDowodu);
-}
-
-void TFormGlowne::UstawEdytorOsoby(const TEdytujOsobe& edytor)
-{
-    ::UstawEdytorOsoby(edytor);
-    const bool jest = bool(EdytorOsoby());
-    Akcja(QStringLiteral("MnuNowa"))->setEnabled(jest);
-    Akcja(QStringLiteral("MnuEdytuj"))->setEnabled(jest);
-    BtnEdytujOsobe->setEnabled(jest);
-}
-
-void TFormGlowne::UstawOknaZdarzenia(const TOknoZdarzenia& cytowania, const TOknoZdarzenia& dowod)
-{
-    FOknoCytowan = cytowania;
-    FOknoDowodu = dowod;
-    BtnZrodlaZdarzenia->setEnabled(bool(FOknoCytowan));
-    BtnDokZdarzenia->setEnabled(bool(FOknoCytowan));
-    BtnDowodZdarzenia->setEnabled(bool(FOknoDowodu));
+    // Each command that opens a window of another library comes with it.
+    const TOknaGlowne& okna = OknaGlowne();
+    BtnZwiazekDodaj->setEnabled(bool(okna.Zwiazek));
+    BtnZwiazekZmien->setEnabled(bool(okna.Zwiazek));
+    BtnZwiazekUsun->setEnabled(true);
+    BtnRodzinaDziecko->setEnabled(bool(okna.WybierzOsobe));
+    BtnRodzinaOdlacz->setEnabled(true);
+    const bool edytor = bool(okna.EdytujOsobe);
+    Akcja(QStringLiteral("MnuNowa"))->setEnabled(edytor);
+    Akcja(QStringLiteral("MnuEdytuj"))->setEnabled(edytor);
+    BtnEdytujOsobe->setEnabled(edytor);
+    BtnZrodlaZdarzenia->setEnabled(bool(okna.Cytowania));
+    BtnDokZdarzenia->setEnabled(bool(okna.Cytowania));
+    BtnDowodZdarzenia->setEnabled(bool(okna.Dowod));
 }
 
 bool TFormGlowne::eventFilter(QObject* obiekt, QEvent* e)
@@ -1335,10 +1354,11 @@ void TFormGlowne::MnuNowaClick()
             Ostrzezenie(this, rsProgram, rsOtworzBaze);
             return;
         }
-        if (!EdytorOsoby())
+        const TEdytujOsobe edytor = OknaGlowne().EdytujOsobe;
+        if (!edytor)
             return;
         // A new person with nothing preset.
-        const qint64 id = EdytorOsoby()(Db, 0, QString(), QString(), QString(), this);
+        const qint64 id = edytor(Db, 0, QString(), QString(), QString(), this);
         if (id > 0)
             OdswiezPoZmianie(id);
     });
@@ -1351,9 +1371,10 @@ void TFormGlowne::MnuEdytujClick()
             Informacja(this, rsProgram, rsZaznaczOsobe);
             return;
         }
-        if (!EdytorOsoby())
+        const TEdytujOsobe edytor = OknaGlowne().EdytujOsobe;
+        if (!edytor)
             return;
-        const qint64 id = EdytorOsoby()(Db, FOsobaId, QString(), QString(), QString(), this);
+        const qint64 id = edytor(Db, FOsobaId, QString(), QString(), QString(), this);
         if (id > 0)
             OdswiezPoZmianie(id);
     });
@@ -1523,9 +1544,10 @@ void TFormGlowne::BtnZrodlaZdarzeniaClick()
     Bezpiecznie(this, [&] {
         int indeks = -1;
         QString opis;
-        if (!WybraneZdarzenie(indeks, opis) || !FOknoCytowan)
+        const TOknoZdarzenia okno = OknaGlowne().Cytowania;
+        if (!WybraneZdarzenie(indeks, opis) || !okno)
             return;
-        if (FOknoCytowan(Db, FZdarzenia.at(indeks).Id, opis, this)) {
+        if (okno(Db, FZdarzenia.at(indeks).Id, opis, this)) {
             WypelnijZdarzenia(FOsobaId);
             SgZdarzenia->setCurrentCell(indeks, 0);
         }
@@ -1537,9 +1559,10 @@ void TFormGlowne::BtnDowodZdarzeniaClick()
     Bezpiecznie(this, [&] {
         int indeks = -1;
         QString opis;
-        if (!WybraneZdarzenie(indeks, opis) || !FOknoDowodu)
+        const TOknoZdarzenia okno = OknaGlowne().Dowod;
+        if (!WybraneZdarzenie(indeks, opis) || !okno)
             return;
-        if (FOknoDowodu(Db, FZdarzenia.at(indeks).Id, opis, this)) {
+        if (okno(Db, FZdarzenia.at(indeks).Id, opis, this)) {
             WypelnijZdarzenia(FOsobaId);
             SgZdarzenia->setCurrentCell(indeks, 0);
         }
@@ -1579,10 +1602,10 @@ void TFormGlowne::TvRodzinaClick()
     Bezpiecznie(this, [&] {
         QTreeWidgetItem* wezel = FKliknietyWezel;
         FKliknietyWezel = nullptr;
-        if (!wezel || wezel != FWezelNieznaniRodzice || FOsobaId <= 0 || !FOknaRodziny.Rodzice)
+        if (!wezel || wezel != FWezelNieznaniRodzice || FOsobaId <= 0 || !OknaGlowne().Rodzice)
             return;
         const qint64 osoba = FOsobaId;
-        if (FOknaRodziny.Rodzice(Db, osoba, this) > 0)
+        if (OknaGlowne().Rodzice(Db, osoba, this) > 0)
             OdswiezPoZmianie(osoba);
     });
 }
@@ -1599,18 +1622,6 @@ void TFormGlowne::TvRodzinaDblClick()
 }
 
 // --- The family's commands ---
-
-TOknaRodziny OknaRodzinyProgramu()
-{
-    TOknaRodziny okna;
-    okna.Rodzice = [](TKroDb& db, qint64 osobaId, QWidget* w) { return EdytujRodzicow(db, osobaId, w); };
-    okna.Zwiazek = [](TKroDb& db, qint64 zwiazekId, qint64 osobaId, QWidget* w) {
-        return EdytujZwiazek(db, zwiazekId, osobaId, w);
-    };
-    okna.WybierzOsobe = [](TKroDb& db, const QString& tytul, qint64 wykluczona, const QString& nazwisko, int rola,
-                            QWidget* w) { return WybierzOsobe(db, tytul, wykluczona, nazwisko, rola, w); };
-    return okna;
-}
 
 int TFormGlowne::WybranyZwiazekIndeks() const
 {
@@ -1645,7 +1656,9 @@ void TFormGlowne::BtnZwiazekDodajClick()
             return;
         }
         const qint64 osoba = FOsobaId;
-        if (FOknaRodziny.Zwiazek(Db, 0, osoba, this) > 0)
+        if (!OknaGlowne().Zwiazek)
+            return;
+        if (OknaGlowne().Zwiazek(Db, 0, osoba, this) > 0)
             OdswiezPoZmianie(osoba);
     });
 }
@@ -1659,7 +1672,9 @@ void TFormGlowne::BtnZwiazekZmienClick()
             return;
         }
         const qint64 osoba = FOsobaId;
-        if (FOknaRodziny.Zwiazek(Db, zwiazek, osoba, this) > 0)
+        if (!OknaGlowne().Zwiazek)
+            return;
+        if (OknaGlowne().Zwiazek(Db, zwiazek, osoba, this) > 0)
             OdswiezPoZmianie(osoba);
     });
 }
@@ -1697,7 +1712,9 @@ void TFormGlowne::BtnRodzinaDzieckoClick()
         const qint64 zwiazek = FZwiazki.at(k).Id;
         const qint64 partner = FZwiazki.at(k).PartnerId;
         const QString nazwisko = NazwiskoDlaDziecka(Db, osoba, partner);
-        const qint64 dziecko = FOknaRodziny.WybierzOsobe(Db, rsDzieckoWskaz, osoba, nazwisko, rwDziecko, this);
+        if (!OknaGlowne().WybierzOsobe)
+            return;
+        const qint64 dziecko = OknaGlowne().WybierzOsobe(Db, rsDzieckoWskaz, osoba, nazwisko, rwDziecko, this);
         if (dziecko <= 0)
             return;
         Bezpiecznie(

@@ -12,6 +12,7 @@
 #include "core/KroDb.h"
 #include "core/KroQuery.h"
 #include "core/KroRodzina.h"
+#include "persons/KroPersonForm.h"
 #include "persons/KroPersonPickForm.h"
 
 #include <QMainWindow>
@@ -41,32 +42,63 @@ class TModelOsob;
 
 KRO_WYJATEK(EKroMainForm, EKro);
 
-// Where the anniversary bar takes its entries from. The analysis library
-// sets it when it is built; until then the bar stays hidden.
+class TFormGlowne;
+
+// Where the anniversary bar takes its entries from.
 struct TZrodloRocznic {
     std::function<TRoczniceLista(TKroDb&)> Dzis;
     std::function<TRoczniceLista(TKroDb&, qint32 dni, qint32 limit)> Nadchodzace;
 };
-void UstawZrodloRocznic(const TZrodloRocznic& zrodlo);
 
-// The family windows the card opens: the parents editor of a person (the
-// union now holding the person), the union editor seen from a person (union
-// 0: a new one; the union saved) and the person picker (the chosen person);
-// 0 on cancel. They are the persons library's windows unless a caller (a
-// test) puts others in their place.
-struct TOknaRodziny {
+// The evidence windows of one event (its citations, and what the fact rests
+// on): true when something changed there.
+using TOknoZdarzenia = std::function<bool(TKroDb& db, qint64 zdarzenieId, const QString& opis, QWidget* wlasciciel)>;
+
+// The window that saves a part of the family around a starting person (0:
+// none proposed) into a new family file, made from the schema script.
+using TZapisRodziny = std::function<void(
+    TKroDb& db, const QString& katalogProgramu, const QString& skrypt, qint64 osobaId, QWidget* wlasciciel)>;
+
+// The windows and services the main window opens from the libraries below
+// it, some of them built later. Set once at start by PolaczOkna; tests may
+// set their own before they make the window. A command whose entry point is
+// not set is disabled when the window is made: New and Edit without the
+// person editor, the card's family buttons without the union editor and the
+// person picker, the evidence buttons without their windows, "Zapisz
+// rodzinę..." without its window; the anniversary bar stays hidden without
+// its source, and without the biography's question nothing is asked.
+struct TOknaGlowne {
+    // The person editor (New, Edit and the card's Edit button).
+    TEdytujOsobe EdytujOsobe;
+    // The family windows of the card, 0 on cancel: the parents editor of a
+    // person (the union now holding the person), the union editor seen from
+    // a person (union 0: a new one; the union saved) and the person picker
+    // (the chosen person).
     std::function<qint64(TKroDb& db, qint64 osobaId, QWidget* wlasciciel)> Rodzice;
     std::function<qint64(TKroDb& db, qint64 zwiazekId, qint64 osobaId, QWidget* wlasciciel)> Zwiazek;
     std::function<qint64(
         TKroDb& db, const QString& tytul, qint64 wykluczona, const QString& nazwisko, int rola, QWidget* wlasciciel)>
         WybierzOsobe;
+    // The event's citations and its evidence (the sources windows).
+    TOknoZdarzenia Cytowania;
+    TOknoZdarzenia Dowod;
+    // The anniversary bar's entries (the analysis library).
+    TZrodloRocznic Rocznice;
+    // Saving a part of the family (the imports windows).
+    TZapisRodziny ZapisRodziny;
+    // Before a command clears the card or replaces the family, the card's
+    // biography offers to save what the window holds unsaved: false when
+    // the user chose to stay (the biography tab).
+    std::function<bool(TFormGlowne& okno)> PytanieOBiografie;
 };
-TOknaRodziny OknaRodzinyProgramu();
+void UstawOknaGlowne(const TOknaGlowne& okna);
+const TOknaGlowne& OknaGlowne();
 
-// The evidence windows of one event (its citations, and what the fact rests
-// on): true when something changed there. Until given, their buttons are
-// disabled.
-using TOknoZdarzenia = std::function<bool(TKroDb& db, qint64 zdarzenieId, const QString& opis, QWidget* wlasciciel)>;
+// Sets the entry points of every library with the program's windows: the
+// journal's reason question (TOknaRdzenia), the person windows for one
+// another (TOknaOsoby) and the main window's (TOknaGlowne). The program
+// calls it once at start, before the main window is made.
+void PolaczOkna();
 
 class TFormGlowne : public QMainWindow {
     Q_OBJECT
@@ -212,24 +244,15 @@ public:
     // the evidence windows; false (after telling why) when there is none.
     bool WybraneZdarzenie(int& indeks, QString& opis);
 
-    // The person editor of the whole program (the one the person picker
-    // opens too); New and Edit are disabled while it is unset.
-    void UstawEdytorOsoby(const TEdytujOsobe& edytor);
-    TOknaRodziny FOknaRodziny = OknaRodzinyProgramu();
-
     // The family tree's selection: the index in FZwiazki of the union whose
     // branch is selected (-1: none), its id (0: none), and the child selected
     // under a union's children (0: none).
     int WybranyZwiazekIndeks() const;
     qint64 WybranyZwiazekId() const;
     qint64 WybraneDzieckoId() const;
-    void UstawOknaZdarzenia(const TOknoZdarzenia& cytowania, const TOknoZdarzenia& dowod);
 
-    // Before a command clears the card or replaces the family, the card's
-    // biography offers to save what it holds unsaved: false when the user
-    // chose to stay, and the command ends there. The biography tab sets the
-    // question; without it nothing is asked.
-    std::function<bool()> PytanieOBiografie;
+    // The biography's question (TOknaGlowne): false when the user chose to
+    // stay, and the command ends there; true without a question.
     bool ZapytajOZapisBiografii();
 
 public slots:
@@ -285,8 +308,6 @@ private:
         bool ZdarzeniaWczytane = false;
     };
     TWczytaneKarty FWczytane;
-    TOknoZdarzenia FOknoCytowan;
-    TOknoZdarzenia FOknoDowodu;
 };
 
 // The family-name rule of the setting "rodzina".

@@ -75,11 +75,6 @@ const QString kNowaLinia = QStringLiteral("\n");
 // The suffix of the copy kept of a file that a new family replaces.
 const QString kPrzyrostekZastapionej = QStringLiteral("przed_nowa_rodzina");
 
-TZapisRodziny& ZapisRodziny()
-{
-    static TZapisRodziny zapis;
-    return zapis;
-}
 
 // The window's file dialog for one command; the chosen path, empty on cancel.
 QString WybierzPlik(TFormGlowne& okno, bool zapis, const QString& tytul, const QString& filtr, const QString& nazwa,
@@ -161,11 +156,6 @@ bool PrzeniesPlik(const QString& z, const QString& na)
 }
 } // namespace
 
-void UstawZapisRodziny(const TZapisRodziny& zapis)
-{
-    ZapisRodziny() = zapis;
-}
-
 bool TenSamPlik(const QString& a, const QString& b)
 {
     const QString ka = QFileInfo(a).canonicalFilePath();
@@ -209,7 +199,7 @@ TPoleceniaRodziny::TPoleceniaRodziny(TFormGlowne* okno)
         });
     // Saving a part of the family comes with its window.
     if (QAction* a = okno_.Akcja(QStringLiteral("MnuZapiszRodzine")))
-        a->setEnabled(bool(ZapisRodziny()));
+        a->setEnabled(bool(OknaGlowne().ZapisRodziny));
 }
 
 void TPoleceniaRodziny::OtworzPonownie(const QString& sciezka)
@@ -381,9 +371,9 @@ void TPoleceniaRodziny::MnuZapiszRodzineClick()
             Komunikat(&okno_, QMessageBox::Warning, rsZapiszRodzine, rsOtworzRodzine);
             return;
         }
-        if (!ZapisRodziny() || !okno_.ZapytajOZapisBiografii())
+        if (!OknaGlowne().ZapisRodziny || !okno_.ZapytajOZapisBiografii())
             return;
-        ZapisRodziny()(
+        OknaGlowne().ZapisRodziny(
             okno_.Db, KatalogProgramu(), SciezkaProgramu(QStringLiteral("db/schema.sql")), okno_.FOsobaId, &okno_);
     });
 }

@@ -19,13 +19,6 @@ class TKroDb;
 
 KRO_WYJATEK(EKroPoleceniaRodziny, EKro);
 
-// The window that saves a part of the family around a starting person (0:
-// none proposed) into a new family file, made from the schema script. The
-// imports library gives it to the main window; until then its menu item is
-// disabled.
-using TZapisRodziny = std::function<void(
-    TKroDb& db, const QString& katalogProgramu, const QString& skrypt, qint64 osobaId, QWidget* wlasciciel)>;
-void UstawZapisRodziny(const TZapisRodziny& zapis);
 
 // Whether both paths name one existing file: their canonical paths (links
 // resolved, the letter case as the file system keeps it) are equal. Paths

@@ -6,7 +6,6 @@
 #include "app/KroOkna.h"
 #include "app/KroProces.h"
 #include "app/KroUstawienia.h"
-#include "persons/KroPersonForm.h"
 
 #include <QApplication>
 
@@ -50,9 +49,10 @@ int main(int argc, char* argv[])
     UstawJezyk(CzytajUstawienie(QString::fromLatin1(UstJezyk), QStringLiteral("pl")));
     QApplication::setApplicationName(rsProgram);
 
-    // The person windows open one another (the person editor, the union
-    // editor, the person picker) through entry points set once here.
-    PolaczOknaOsob();
+    // Windows of one library open those of another (the person windows one
+    // another, the main window the person windows, the journal its reason
+    // question) through entry points set once here.
+    PolaczOkna();
 
     int wynik = 0;
     {

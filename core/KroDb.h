@@ -160,6 +160,8 @@ public:
     // Exclusive mode: the family's own wrapper holds the file's lock while open.
     bool Wylaczny = false;
     // Called just before every commit; raising from it rolls everything back.
+    // The journal closes its edit batch here and may ask for a reason
+    // (core/KroDziennik.h).
     THak PrzedZatwierdzeniem;
 
     // Opens the file read-write, made when missing. Refuses first, with a

@@ -21,9 +21,13 @@ const char* const kStatusPusty = "pusty";
 const char* const kStatusCofniety = "cofniety";
 const char* const kStatusPrzedawniony = "przedawniony";
 
-TZapytanieOPowod ZapytanieOPowod;
-
 namespace {
+
+TOknaRdzenia& Okna()
+{
+    static TOknaRdzenia okna;
+    return okna;
+}
 
 const TNapis rsRodzinaNieOtwarta("krodziennik.rsrodzinanieotwarta", "Rodzina nie jest otwarta.");
 const TNapis rsBrakPowodu(
@@ -281,6 +285,16 @@ bool ZdarzenieZmienione(TKroDb& db, qint64 zdarzenieId, const QString& zdjecie)
 
 } // namespace
 
+void UstawOknaRdzenia(const TOknaRdzenia& okna)
+{
+    Okna() = okna;
+}
+
+const TOknaRdzenia& OknaRdzenia()
+{
+    return Okna();
+}
+
 // ---------------------------------------------------------------- installation
 
 QStringList TabeleDziennika(TKroDb& db)
@@ -390,7 +404,8 @@ void ZamknijEdycje(TKroDb& db)
         const QString lista = ZmianyFaktowZeZrodlem(db, wpisId);
         if (!lista.isEmpty()) {
             QString powod;
-            if (!ZapytanieOPowod || !ZapytanieOPowod(lista, powod) || powod.trimmed().isEmpty())
+            const TZapytanieOPowod pytanie = OknaRdzenia().ZapytanieOPowod;
+            if (!pytanie || !pytanie(lista, powod) || powod.trimmed().isEmpty())
                 throw EKroBrakPowodu(Formatuj(rsBrakPowodu, {lista}));
             db.WykonajZ(QStringLiteral("UPDATE undo_batch SET reason = ? WHERE id = ?"),
                 {ParamTekst(powod.trimmed()), ParamLiczba(wpisId)});

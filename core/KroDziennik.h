@@ -38,11 +38,37 @@ extern const char* const kStatusPusty; // "pusty"
 extern const char* const kStatusCofniety; // "cofniety"
 extern const char* const kStatusPrzedawniony; // "przedawniony"
 
+// --- Windows the journal opens ---
+
+// The reason question at commit time. ZalozDziennik puts ZamknijEdycje into
+// the wrapper's hook TKroDb::PrzedZatwierdzeniem, so every outermost commit
+// on a family with the journal (Zatwierdz, or a write at depth 0) first
+// closes the open edit batch. When that batch changed or deleted an event
+// that a citation backs and has no reason yet, ZamknijEdycje calls
+// OknaRdzenia().ZapytanieOPowod with the changed facts as lines, while the
+// transaction is still open. In the program the question is the journal
+// window's dialog (ZapytajOPowodZmiany), shown modally from inside whatever
+// command committed, so a window test of a command that changes such an
+// event meets that dialog once it sets the question (PolaczOkna does). The
+// question only asks: it must not write to the family. The answer, trimmed,
+// becomes the batch's reason; no question set, Cancel or a blank answer
+// raise EKroBrakPowodu from the commit, which rolls the whole transaction
+// back. Explicit batches (imports) and batches that already have a reason
+// are not asked.
+//
 // Asks the user why source-backed facts changed: the changed facts as
 // lines, the reason (empty on entry) to fill; true when one was given.
 using TZapytanieOPowod = std::function<bool(const QString& zmiany, QString& powod)>;
-// Empty until the main window sets it; without it such changes are refused.
-extern TZapytanieOPowod ZapytanieOPowod;
+// The entry points the core library takes from the windows above it, set
+// once at start by the program (PolaczOkna in app/KroMainForm.h); tests
+// may set their own.
+struct TOknaRdzenia {
+    // The journal window's reason question (ZapytajOPowodZmiany); empty:
+    // changes of source-backed facts are refused.
+    TZapytanieOPowod ZapytanieOPowod;
+};
+void UstawOknaRdzenia(const TOknaRdzenia& okna);
+const TOknaRdzenia& OknaRdzenia();
 
 // Installs the triggers, the state table and the commit hook on the open
 // family (once; a second call does nothing). Runs after any upgrade.

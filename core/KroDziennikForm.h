@@ -3,7 +3,8 @@
 // the full list of each batch's changes and the commands to undo a batch,
 // give it a reason, clear old batches, set the automatic clearing and export
 // the list. Also the small dialog that asks why a source-backed fact
-// changes, which the main window gives the journal as ZapytanieOPowod.
+// changes, which the program gives the journal as its reason question
+// (TOknaRdzenia in core/KroDziennik.h).
 #pragma once
 
 #include <QDialog>

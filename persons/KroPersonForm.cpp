@@ -127,19 +127,22 @@ const TWpisEdycja* Znajdz(const TWpisyEdycji& lista, qint64 id)
 
 } // namespace
 
-TOknaOsoby& OknaOsoby()
+namespace {
+TOknaOsoby& Okna()
 {
     static TOknaOsoby okna;
     return okna;
 }
+} // namespace
 
-void PolaczOknaOsob()
+void UstawOknaOsoby(const TOknaOsoby& okna)
 {
-    OknaOsoby().EdytujZwiazek = [](TKroDb& db, qint64 zwiazekId, qint64 osobaId, QWidget* wlasciciel) {
-        return EdytujZwiazek(db, zwiazekId, osobaId, wlasciciel);
-    };
-    UstawEdytorOsoby([](TKroDb& db, qint64 id, const QString& nazwisko, const QString& rodowe, const QString& plec,
-                         QWidget* wlasciciel) { return EdytujOsobe(db, id, nazwisko, rodowe, plec, wlasciciel); });
+    Okna() = okna;
+}
+
+const TOknaOsoby& OknaOsoby()
+{
+    return Okna();
 }
 
 int ZakladkaWpisu(const TWpisEdycja& w)

@@ -25,20 +25,38 @@ class QTableWidget;
 class QWidget;
 class TKroDb;
 
-// Windows the person editor opens that live above it or beside it; the
-// main window sets them. A button whose window is not set is disabled.
+// The person editor: for an id of 0 or less a new person with the surname,
+// maiden name and sex presets. The saved person's id, 0 when cancelled; the
+// editor saves the person itself.
+using TEdytujOsobe = std::function<qint64(
+    TKroDb& db, qint64 id, const QString& nazwisko, const QString& rodowe, const QString& plec, QWidget* wlasciciel)>;
+
+// The windows the person windows open one another through, and those of
+// other libraries they open: the person editor behind the person picker's
+// new-person buttons and the union editor's child rows, the union editor
+// behind the person editor's union button, the couple's description behind
+// the union editor's. Set once at start by the program (PolaczOkna in app/KroMainForm.h);
+// tests may set their own. A button whose window is not set is disabled.
 struct TOknaOsoby {
+    // EdytujOsobe below.
+    TEdytujOsobe EdytujOsobe;
     // The union editor of union zwiazekId seen from person osobaId; the
     // union id when it saved, 0 when cancelled. It saves on its own.
     std::function<qint64(TKroDb& db, qint64 zwiazekId, qint64 osobaId, QWidget* wlasciciel)> EdytujZwiazek;
+    // The couple's description of a union (its full and short text): read,
+    // edited in the biography window (true when confirmed) and saved. It
+    // comes with the biography windows; while any part is unset, the union
+    // editor's "Opis związku..." is disabled.
+    struct TOpisZwiazku {
+        std::function<void(TKroDb& db, qint64 zwiazekId, QString& pelny, QString& krotki)> Wczytaj;
+        std::function<bool(TKroDb& db, const QString& tytul, const QString& para, qint64 zwiazekId, QString& pelny,
+            QString& krotki, QWidget* wlasciciel)>
+            Edytuj;
+        std::function<void(TKroDb& db, qint64 zwiazekId, const QString& pelny, const QString& krotki)> Zapisz;
+    } OpisZwiazku;
 };
-// The entry points every person editor of the run uses.
-TOknaOsoby& OknaOsoby();
-// Connects the windows of persons to each other: the union editor behind
-// the person editor's union button, and the person editor behind the
-// person picker's new-person buttons and the union editor's child rows.
-// The main window calls it once.
-void PolaczOknaOsob();
+void UstawOknaOsoby(const TOknaOsoby& okna);
+const TOknaOsoby& OknaOsoby();
 
 // Creates (id 0 or less, with the surname, maiden name and sex as presets)
 // or edits a person; the saved person's id, 0 when cancelled. A missing

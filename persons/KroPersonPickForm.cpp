@@ -3,6 +3,7 @@
 #include "app/KroNapisy.h"
 #include "app/KroOkna.h"
 #include "core/KroDb.h"
+#include "persons/KroPersonForm.h"
 #include "persons/KroSurnames.h"
 
 #include <QHBoxLayout>
@@ -35,12 +36,6 @@ const TNapis rsUrZm("kropersonpickform.rsurzm", "%s, %s");
 const TNapis rsZDatami("kropersonpickform.rszdatami", "%s   (%s)");
 const TNapis rsBezEdytora(
     "kropersonpickform.rsbezedytora", "Nowej osoby nie da się założyć z tego okna w tej wersji programu.");
-
-TEdytujOsobe& Edytor()
-{
-    static TEdytujOsobe edytor;
-    return edytor;
-}
 
 // The sex a new person of the role gets; empty: not preset.
 QString PlecRoli(int rola)
@@ -77,16 +72,6 @@ QString NapisNowej(int rola)
 }
 
 } // namespace
-
-void UstawEdytorOsoby(TEdytujOsobe edytor)
-{
-    Edytor() = std::move(edytor);
-}
-
-const TEdytujOsobe& EdytorOsoby()
-{
-    return Edytor();
-}
 
 TFormWybierzOsobe::TFormWybierzOsobe(
     TKroDb& db, qint64 wykluczona, const QString& nazwisko, int rola, QWidget* wlasciciel)
@@ -132,7 +117,7 @@ TFormWybierzOsobe::TFormWybierzOsobe(
     BtnNowaCorka->setVisible(Rola == rwDziecko);
     BtnNowa->setVisible(Rola != rwTylkoWybor);
     BtnNowa->setText(NapisNowej(Rola));
-    const bool edytor = static_cast<bool>(EdytorOsoby());
+    const bool edytor = static_cast<bool>(OknaOsoby().EdytujOsobe);
     for (QPushButton* b : {BtnNowa, BtnNowaCorka}) {
         b->setEnabled(edytor);
         if (!edytor)
@@ -226,13 +211,13 @@ void TFormWybierzOsobe::BtnNowaCorkaClick()
 
 void TFormWybierzOsobe::NowaOsoba(const QString& plec, bool corka)
 {
-    if (!EdytorOsoby())
+    if (!OknaOsoby().EdytujOsobe)
         return;
     QString nazwisko = Nazwisko.trimmed();
     if (plec == QLatin1String("F") && !nazwisko.isEmpty())
         nazwisko = FormaZenskaNazwiska(&Db, nazwisko);
     const QString rodowe = corka ? nazwisko : QString();
-    const qint64 id = EdytorOsoby()(Db, 0, nazwisko, rodowe, plec, this);
+    const qint64 id = OknaOsoby().EdytujOsobe(Db, 0, nazwisko, rodowe, plec, this);
     if (id > 0) {
         Wybrana = id;
         accept();

@@ -16,16 +16,6 @@ class QListWidget;
 class QPushButton;
 class TKroDb;
 
-// The person editor: for an id of 0 or less a new person with the surname,
-// maiden name and sex presets. The saved person's id, 0 when cancelled; the
-// editor saves the person itself. The person editor's unit or the main
-// window sets it; while it is unset, the buttons that would open it are
-// disabled.
-using TEdytujOsobe = std::function<qint64(
-    TKroDb& db, qint64 id, const QString& nazwisko, const QString& rodowe, const QString& plec, QWidget* wlasciciel)>;
-void UstawEdytorOsoby(TEdytujOsobe edytor);
-const TEdytujOsobe& EdytorOsoby();
-
 // What the caller wants the person for; it sets the new-person buttons.
 enum TRolaWyboru : int {
     rwZwykla = 0,

@@ -6,6 +6,7 @@
 #include "core/KroQuery.h"
 #include "persons/KroChildForm.h"
 #include "persons/KroEventForm.h"
+#include "persons/KroPersonForm.h"
 #include "persons/KroPersonPickForm.h"
 
 #include <QComboBox>
@@ -120,15 +121,9 @@ const TNapis rsOdpiac[6] = {
     {"krounionform.rsodpiac5", "Odpiąć partnerkę od tego związku?"},
 };
 
-TOpisZwiazku& Opis()
-{
-    static TOpisZwiazku opis;
-    return opis;
-}
-
 bool OpisDostepny()
 {
-    const TOpisZwiazku& o = OpisZwiazku();
+    const auto& o = OknaOsoby().OpisZwiazku;
     return o.Wczytaj && o.Edytuj && o.Zapisz;
 }
 
@@ -170,16 +165,6 @@ QTableWidgetItem* Komorka(const QString& tekst)
 }
 
 } // namespace
-
-void UstawOpisZwiazku(const TOpisZwiazku& opis)
-{
-    Opis() = opis;
-}
-
-const TOpisZwiazku& OpisZwiazku()
-{
-    return Opis();
-}
 
 TFormZwiazek::TFormZwiazek(TKroDb& db, QWidget* wlasciciel)
     : QDialog(wlasciciel)
@@ -428,7 +413,7 @@ void TFormZwiazek::OdswiezZdarzenia(int wybrany)
 void TFormZwiazek::OdswiezDzieci(int wybrany)
 {
     SgDzieci->setRowCount(int(Dzieci.size()));
-    const bool edytor = static_cast<bool>(EdytorOsoby());
+    const bool edytor = static_cast<bool>(OknaOsoby().EdytujOsobe);
     for (int i = 0; i < Dzieci.size(); ++i) {
         const TDzieckoEdycja& d = Dzieci[i];
         SgDzieci->setItem(i, 0, Komorka(EtykietaDziecka(d.Plec)));
@@ -657,8 +642,8 @@ void TFormZwiazek::SgDzieciButtonClick(int wiersz)
                 return;
             SgDzieci->selectRow(wiersz);
             TDzieckoEdycja& d = Dzieci[wiersz];
-            if (d.OsobaId > 0 && EdytorOsoby()) {
-                const qint64 id = EdytorOsoby()(Db, d.OsobaId, QString(), QString(), QString(), this);
+            if (d.OsobaId > 0 && OknaOsoby().EdytujOsobe) {
+                const qint64 id = OknaOsoby().EdytujOsobe(Db, d.OsobaId, QString(), QString(), QString(), this);
                 if (id > 0) {
                     d.Nazwa = EtykietaOsoby(Db, id);
                     d.Plec = KartaOsoby(Db, id).Plec;
@@ -725,7 +710,7 @@ void TFormZwiazek::BtnOpisClick()
             QString para = EtykietaOsoby(Db, Zwiazek.OsobaId);
             if (!Zwiazek.PartnerNazwa.trimmed().isEmpty())
                 para = Formatuj(rsPara, {para, Zwiazek.PartnerNazwa});
-            if (OpisZwiazku().Edytuj(Db, rsOpisZwiazku, para, Zwiazek.Id, OpisPelny, OpisKrotki, this))
+            if (OknaOsoby().OpisZwiazku.Edytuj(Db, rsOpisZwiazku, para, Zwiazek.Id, OpisPelny, OpisKrotki, this))
                 OpisZmieniony = true;
         },
         windowTitle());
@@ -763,7 +748,7 @@ void TFormZwiazek::BtnZapiszClick()
             // window closes all the same, so that the union is not written twice.
             if (OpisZmieniony && id > 0 && OpisDostepny()) {
                 Bezpiecznie(
-                    this, [&] { OpisZwiazku().Zapisz(Db, id, OpisPelny, OpisKrotki); }, rsZwiazek);
+                    this, [&] { OknaOsoby().OpisZwiazku.Zapisz(Db, id, OpisPelny, OpisKrotki); }, rsZwiazek);
             }
             accept();
         },
@@ -777,7 +762,7 @@ qint64 EdytujZwiazek(TKroDb& db, qint64 zwiazekId, qint64 osobaId, QWidget* wlas
     ZdarzeniaZwiazku(okno.Zdarzenia, db, zwiazekId);
     DzieciZwiazkuDoEdycji(okno.Dzieci, db, zwiazekId);
     if (zwiazekId > 0 && OpisDostepny())
-        OpisZwiazku().Wczytaj(db, zwiazekId, okno.OpisPelny, okno.OpisKrotki);
+        OknaOsoby().OpisZwiazku.Wczytaj(db, zwiazekId, okno.OpisPelny, okno.OpisKrotki);
     okno.Wypelnij();
     return okno.exec() == QDialog::Accepted ? okno.ZapisanyId : 0;
 }

@@ -21,20 +21,6 @@ class QPushButton;
 class QTableWidget;
 class TKroDb;
 
-// The couple's description of a union (its full and short text): read,
-// edited in the biography window (true when confirmed) and saved. The
-// biography units set it; while any part is unset, "Opis związku..." is
-// disabled.
-struct TOpisZwiazku {
-    std::function<void(TKroDb& db, qint64 zwiazekId, QString& pelny, QString& krotki)> Wczytaj;
-    std::function<bool(TKroDb& db, const QString& tytul, const QString& para, qint64 zwiazekId, QString& pelny,
-        QString& krotki, QWidget* wlasciciel)>
-        Edytuj;
-    std::function<void(TKroDb& db, qint64 zwiazekId, const QString& pelny, const QString& krotki)> Zapisz;
-};
-void UstawOpisZwiazku(const TOpisZwiazku& opis);
-const TOpisZwiazku& OpisZwiazku();
-
 // The union (0: a new one) of the person; the saved union's id, 0 when
 // cancelled. A missing union raises EKroUnions before the window opens.
 qint64 EdytujZwiazek(TKroDb& db, qint64 zwiazekId, qint64 osobaId, QWidget* wlasciciel = nullptr);

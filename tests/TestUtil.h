@@ -1,4 +1,11 @@
-// Helpers shared by the tests.
+// Test suite names: every GoogleTest suite is named after its file, the
+// file's name without "Test.cpp" alone or followed by words for a part or a
+// fixture (tests/core/KroDziennikTest.cpp holds KroDziennik and
+// KroDziennikOpisy, so CTest lists KroDziennik.Case), and a fixture class
+// carries its suite's name.
+//
+// Helpers shared by the tests; the window tests drive modal windows with
+// tests/OknaModalne.h.
 #pragma once
 
 #include <QString>

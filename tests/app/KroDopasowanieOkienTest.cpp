@@ -14,7 +14,7 @@
 
 namespace {
 
-class KroDopasowanie : public ::testing::Test {
+class KroDopasowanieOkien : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -30,7 +30,7 @@ protected:
     QDialog okno;
 };
 
-TEST_F(KroDopasowanie, EtykietaPrzesuwaRzad)
+TEST_F(KroDopasowanieOkien, EtykietaPrzesuwaRzad)
 {
     auto* etykieta = new QLabel("Nazwisko rodowe po przetłumaczeniu:", &okno);
     etykieta->setGeometry(10, 10, 40, 20);
@@ -47,7 +47,7 @@ TEST_F(KroDopasowanie, EtykietaPrzesuwaRzad)
     EXPECT_EQ(nizej->x(), 54) << "another row stays";
 }
 
-TEST_F(KroDopasowanie, RozciagnietePoleTraciSzerokosc)
+TEST_F(KroDopasowanieOkien, RozciagnietePoleTraciSzerokosc)
 {
     auto* etykieta = new QLabel("Miejscowość urodzenia:", &okno);
     etykieta->setGeometry(10, 10, 40, 20);
@@ -60,7 +60,7 @@ TEST_F(KroDopasowanie, RozciagnietePoleTraciSzerokosc)
     EXPECT_EQ(pole->width(), 300 - d) << "its right edge stays";
 }
 
-TEST_F(KroDopasowanie, PrzyciskRosnieOBrakujacaSzerokosc)
+TEST_F(KroDopasowanieOkien, PrzyciskRosnieOBrakujacaSzerokosc)
 {
     auto* przycisk = new QPushButton("&Wyczyść starsze wpisy", &okno);
     przycisk->setGeometry(10, 10, 40, 28);
@@ -72,7 +72,7 @@ TEST_F(KroDopasowanie, PrzyciskRosnieOBrakujacaSzerokosc)
     EXPECT_EQ(obok->x(), 60 + tekst + 16 - 40);
 }
 
-TEST_F(KroDopasowanie, PrzyciskDoPrawejRosnieWLewo)
+TEST_F(KroDopasowanieOkien, PrzyciskDoPrawejRosnieWLewo)
 {
     auto* lewy = new QPushButton("A", &okno);
     lewy->setProperty("kotwice", "prawa");
@@ -87,7 +87,7 @@ TEST_F(KroDopasowanie, PrzyciskDoPrawejRosnieWLewo)
     EXPECT_EQ(lewy->x(), 200 - m);
 }
 
-TEST_F(KroDopasowanie, ListaRosnieNajwyzejO150)
+TEST_F(KroDopasowanieOkien, ListaRosnieNajwyzejO150)
 {
     auto* lista = new QComboBox(&okno);
     lista->addItem(QString(80, QChar('W')));
@@ -96,7 +96,7 @@ TEST_F(KroDopasowanie, ListaRosnieNajwyzejO150)
     EXPECT_EQ(lista->width(), 200);
 }
 
-TEST_F(KroDopasowanie, OknoRosnieGdyRzadSiePrzepelnia)
+TEST_F(KroDopasowanieOkien, OknoRosnieGdyRzadSiePrzepelnia)
 {
     auto* przycisk = new QPushButton("Bardzo długi napis przycisku po przetłumaczeniu", &okno);
     przycisk->setGeometry(300, 10, 40, 28);
@@ -104,7 +104,7 @@ TEST_F(KroDopasowanie, OknoRosnieGdyRzadSiePrzepelnia)
     EXPECT_EQ(okno.width(), przycisk->x() + przycisk->width() + 6);
 }
 
-TEST_F(KroDopasowanie, UkladyIOknaBezRamkiZostaja)
+TEST_F(KroDopasowanieOkien, UkladyIOknaBezRamkiZostaja)
 {
     // Controls of a layout are Qt's own business.
     auto* uklad = new QHBoxLayout(&okno);

@@ -5,8 +5,8 @@
 
 #include "app/KroJezyk.h"
 #include "app/KroProgram.h"
+#include "tests/OknaModalne.h"
 #include "tests/TestUtil.h"
-#include "tests/app/OknaModalne.h"
 
 #include <gtest/gtest.h>
 
@@ -191,7 +191,7 @@ TEST_F(KroHelpFormTest, PelnaInstrukcjaWPrzegladarce)
 
     // Gone while the window is open: a message instead.
     QFile::remove(program.Sciezka("instrukcja.html"));
-    TOdpowiedzi odpowiedzi;
+    TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
     QTest::mouseClick(okno.BtnPelna, Qt::LeftButton);
     EXPECT_EQ(otwarte.size(), 1);
     EXPECT_EQ(odpowiedzi.Tytuly, QStringList {QStringLiteral("Kronikarium")});

@@ -7,10 +7,11 @@
 #include "app/KroMainForm.h"
 #include "app/KroNapisy.h"
 #include "app/KroUstawienia.h"
+#include "core/KroDziennik.h"
 #include "core/KroZycie.h"
 #include "sources/KroFakt.h"
+#include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
-#include "tests/app/OknaModalne.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,24 @@ protected:
     {
         ZapiszUstawienie(QString::fromLatin1(UstPominPowitanie), QStringLiteral("1"));
         ZapiszUstawienie(QString::fromLatin1(UstRodzina), QStringLiteral("Test"));
+        // The windows the card opens are the program's, unless a test puts
+        // its own in their place.
+        PolaczOkna();
     }
-    void TearDown() override { PrzywrocDomyslneNapisy(); }
+    // Puts a test's own windows among the program's.
+    static void Okna(const std::function<void(TOknaGlowne&)>& zmiana)
+    {
+        TOknaGlowne okna = OknaGlowne();
+        zmiana(okna);
+        UstawOknaGlowne(okna);
+    }
+    void TearDown() override
+    {
+        PrzywrocDomyslneNapisy();
+        UstawOknaGlowne({});
+        UstawOknaOsoby({});
+        UstawOknaRdzenia({});
+    }
 
     void Otworz(TFormGlowne& okno)
     {
@@ -145,59 +162,66 @@ TEST_F(KroKartaOsobyTest, ZakladkaWydarzenZeStylamiIDowodami)
     const qint64 ur = Zdarzenie(jan, QStringLiteral("birth"), 1900, krakow);
     const qint64 odrzucony = Zdarzenie(jan, QStringLiteral("death"), 1950, 0, QStringLiteral("w Wiedniu"));
     Wstaw(QStringLiteral("UPDATE event SET fact_status = 'rejected' WHERE id = ?"), {ParamLiczba(odrzucony)});
+    {
+        TFormGlowne okno;
+        Otworz(okno);
+
+        // Without events: no rows and the count 0 in the caption.
+        okno.PrzejdzDoOsoby(bez);
+        EXPECT_EQ(okno.SgZdarzenia->rowCount(), 0);
+        EXPECT_EQ(okno.PcKarta->tabText(1), QStringLiteral("Wydarzenia (0)"));
+
+        okno.PrzejdzDoOsoby(jan);
+        EXPECT_EQ(okno.PcKarta->tabText(1), QStringLiteral("Wydarzenia (2)"));
+        ASSERT_EQ(okno.FZdarzenia.size(), 3);
+        ASSERT_EQ(okno.SgZdarzenia->rowCount(), 3);
+        EXPECT_EQ(okno.FZdarzenia[0].Typ, QStringLiteral("#"));
+        EXPECT_EQ(Wiersz(okno.SgZdarzenia, 0), okno.FZdarzenia[0].Nazwa + QStringLiteral("||||||"));
+        EXPECT_TRUE(okno.SgZdarzenia->item(0, 0)->font().bold());
+        EXPECT_EQ(Wiersz(okno.SgZdarzenia, 1), QStringLiteral("narodziny|1900|Kraków||||brak źródła"));
+        EXPECT_FALSE(okno.SgZdarzenia->item(1, 0)->font().bold());
+        EXPECT_FALSE(okno.SgZdarzenia->item(1, 0)->font().italic());
+        // The rejected fact: grey, italic, its status in brackets before the
+        // description.
+        EXPECT_EQ(okno.SgZdarzenia->item(2, 3)->text(),
+            QStringLiteral("[") + EtykietaStatusuFaktu(QStringLiteral("rejected")) + QStringLiteral("] w Wiedniu"));
+        EXPECT_TRUE(okno.SgZdarzenia->item(2, 0)->font().italic());
+        EXPECT_EQ(okno.SgZdarzenia->item(2, 0)->foreground().color(),
+            okno.SgZdarzenia->palette().color(QPalette::Disabled, QPalette::Text));
+
+        // The evidence windows are not given: their buttons cannot be pressed,
+        // but the grid still says why a header row takes nothing.
+        EXPECT_FALSE(okno.BtnZrodlaZdarzenia->isEnabled());
+        EXPECT_FALSE(okno.BtnDowodZdarzenia->isEnabled());
+        {
+            TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
+            okno.SgZdarzenia->setCurrentCell(0, 6);
+            emit okno.SgZdarzenia->cellDoubleClicked(0, 6);
+            okno.SgZdarzenia->clearSelection();
+            okno.SgZdarzenia->setCurrentCell(-1, -1);
+            okno.BtnZrodlaZdarzeniaClick();
+            EXPECT_EQ(odpowiedzi.Teksty,
+                (QStringList {QStringLiteral("Ta pozycja nie jest zdarzeniem - nie da się do niej niczego podpiąć."),
+                    QStringLiteral("Najpierw wskaż zdarzenie na liście.")}));
+        }
+    }
+    // Given (the window takes them when it is made): a double click on the
+    // evidence column opens the evidence of the event, any other column its
+    // citations.
+    QStringList otwarte;
+    TOknaGlowne okna = OknaGlowne();
+    okna.Cytowania = [&](TKroDb&, qint64 id, const QString& opis, QWidget*) {
+        otwarte << QStringLiteral("cytowania %1: ").arg(id) + opis;
+        return false;
+    };
+    okna.Dowod = [&](TKroDb&, qint64 id, const QString& opis, QWidget*) {
+        otwarte << QStringLiteral("dowód %1: ").arg(id) + opis;
+        return true;
+    };
+    UstawOknaGlowne(okna);
     TFormGlowne okno;
     Otworz(okno);
-
-    // Without events: no rows and the count 0 in the caption.
-    okno.PrzejdzDoOsoby(bez);
-    EXPECT_EQ(okno.SgZdarzenia->rowCount(), 0);
-    EXPECT_EQ(okno.PcKarta->tabText(1), QStringLiteral("Wydarzenia (0)"));
-
     okno.PrzejdzDoOsoby(jan);
-    EXPECT_EQ(okno.PcKarta->tabText(1), QStringLiteral("Wydarzenia (2)"));
-    ASSERT_EQ(okno.FZdarzenia.size(), 3);
-    ASSERT_EQ(okno.SgZdarzenia->rowCount(), 3);
-    EXPECT_EQ(okno.FZdarzenia[0].Typ, QStringLiteral("#"));
-    EXPECT_EQ(Wiersz(okno.SgZdarzenia, 0), okno.FZdarzenia[0].Nazwa + QStringLiteral("||||||"));
-    EXPECT_TRUE(okno.SgZdarzenia->item(0, 0)->font().bold());
-    EXPECT_EQ(Wiersz(okno.SgZdarzenia, 1), QStringLiteral("narodziny|1900|Kraków||||brak źródła"));
-    EXPECT_FALSE(okno.SgZdarzenia->item(1, 0)->font().bold());
-    EXPECT_FALSE(okno.SgZdarzenia->item(1, 0)->font().italic());
-    // The rejected fact: grey, italic, its status in brackets before the
-    // description.
-    EXPECT_EQ(okno.SgZdarzenia->item(2, 3)->text(),
-        QStringLiteral("[") + EtykietaStatusuFaktu(QStringLiteral("rejected")) + QStringLiteral("] w Wiedniu"));
-    EXPECT_TRUE(okno.SgZdarzenia->item(2, 0)->font().italic());
-    EXPECT_EQ(okno.SgZdarzenia->item(2, 0)->foreground().color(),
-        okno.SgZdarzenia->palette().color(QPalette::Disabled, QPalette::Text));
-
-    // The evidence windows are not given: their buttons cannot be pressed,
-    // but the grid still says why a header row takes nothing.
-    EXPECT_FALSE(okno.BtnZrodlaZdarzenia->isEnabled());
-    EXPECT_FALSE(okno.BtnDowodZdarzenia->isEnabled());
-    {
-        TOdpowiedzi odpowiedzi;
-        okno.SgZdarzenia->setCurrentCell(0, 6);
-        emit okno.SgZdarzenia->cellDoubleClicked(0, 6);
-        okno.SgZdarzenia->clearSelection();
-        okno.SgZdarzenia->setCurrentCell(-1, -1);
-        okno.BtnZrodlaZdarzeniaClick();
-        EXPECT_EQ(odpowiedzi.Teksty,
-            (QStringList {QStringLiteral("Ta pozycja nie jest zdarzeniem - nie da się do niej niczego podpiąć."),
-                QStringLiteral("Najpierw wskaż zdarzenie na liście.")}));
-    }
-    // Given: a double click on the evidence column opens the evidence of
-    // the event, any other column its citations.
-    QStringList otwarte;
-    okno.UstawOknaZdarzenia(
-        [&](TKroDb&, qint64 id, const QString& opis, QWidget*) {
-            otwarte << QStringLiteral("cytowania %1: ").arg(id) + opis;
-            return false;
-        },
-        [&](TKroDb&, qint64 id, const QString& opis, QWidget*) {
-            otwarte << QStringLiteral("dowód %1: ").arg(id) + opis;
-            return true;
-        });
     EXPECT_TRUE(okno.BtnDowodZdarzenia->isEnabled());
     okno.SgZdarzenia->setCurrentCell(1, 6);
     emit okno.SgZdarzenia->cellDoubleClicked(1, 6);
@@ -307,13 +331,15 @@ TEST_F(KroKartaOsobyTest, DrzewoRodzinyINawigacjaPoKrewnych)
     // Clicking that node opens the parents editor; saved there, the tree
     // shows the parents.
     QList<qint64> edytowani;
-    okno.FOknaRodziny.Rodzice = [&](TKroDb& db, qint64 osoba, QWidget*) -> qint64 {
-        edytowani << osoba;
-        db.WykonajZ(QStringLiteral("INSERT INTO child_link(union_id, person_id, rel_father, rel_mother, sort_order, "
-                                   "is_primary) VALUES (?, ?, 'birth', 'birth', 0, 1)"),
-            {ParamLiczba(dziadkowie), ParamLiczba(osoba)});
-        return dziadkowie;
-    };
+    Okna([&](TOknaGlowne& o) {
+        o.Rodzice = [&](TKroDb& db, qint64 osoba, QWidget*) -> qint64 {
+            edytowani << osoba;
+            db.WykonajZ(QStringLiteral("INSERT INTO child_link(union_id, person_id, rel_father, rel_mother, "
+                                       "sort_order, is_primary) VALUES (?, ?, 'birth', 'birth', 0, 1)"),
+                {ParamLiczba(dziadkowie), ParamLiczba(osoba)});
+            return dziadkowie;
+        };
+    });
     kliknij(QStringLiteral("nieznani"));
     EXPECT_EQ(edytowani, QList<qint64> {ojciec});
     EXPECT_EQ(okno.FOsobaId, ojciec);
@@ -405,7 +431,7 @@ TEST_F(KroKartaOsobyTest, ZakladkaKtoraZawiodlaNieZatrzymujePozostalych)
     // events tab reads, is gone under another name.
     okno.Db.Wykonaj(QStringLiteral("ALTER TABLE citation RENAME TO citation_gdzie_indziej"));
     {
-        TOdpowiedzi odpowiedzi;
+        TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
         okno.PrzejdzDoOsoby(jan);
         ASSERT_EQ(odpowiedzi.Teksty.size(), 1);
         EXPECT_EQ(odpowiedzi.Tytuly[0], QStringLiteral("Kronikarium"));
@@ -424,7 +450,7 @@ TEST_F(KroKartaOsobyTest, ZakladkaKtoraZawiodlaNieZatrzymujePozostalych)
     // Two tabs failing: one box, both lines in the order of the tabs.
     okno.Db.Wykonaj(QStringLiteral("ALTER TABLE child_link RENAME TO child_link_gdzie_indziej"));
     {
-        TOdpowiedzi odpowiedzi;
+        TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
         okno.WyczyscKarte();
         okno.PokazOsobe(jan);
         ASSERT_EQ(odpowiedzi.Teksty.size(), 1);
@@ -447,15 +473,17 @@ TEST_F(KroKartaOsobyTest, PolecenieZwiazkowIDzieci)
     TFormGlowne okno;
     QList<QStringList> wywolania;
     qint64 wybrana = adam;
-    okno.FOknaRodziny.Zwiazek = [&](TKroDb&, qint64 z, qint64 o, QWidget*) -> qint64 {
-        wywolania << QStringList {QStringLiteral("związek"), QString::number(z), QString::number(o)};
-        return z;
-    };
-    okno.FOknaRodziny.WybierzOsobe
-        = [&](TKroDb&, const QString& tytul, qint64 wykluczona, const QString& nazwisko, int rola, QWidget*) -> qint64 {
-        wywolania << QStringList {tytul, QString::number(wykluczona), nazwisko, QString::number(rola)};
-        return wybrana;
-    };
+    Okna([&](TOknaGlowne& okna) {
+        okna.Zwiazek = [&](TKroDb&, qint64 z, qint64 o, QWidget*) -> qint64 {
+            wywolania << QStringList {QStringLiteral("związek"), QString::number(z), QString::number(o)};
+            return z;
+        };
+        okna.WybierzOsobe = [&](TKroDb&, const QString& tytul, qint64 wykluczona, const QString& nazwisko, int rola,
+                                QWidget*) -> qint64 {
+            wywolania << QStringList {tytul, QString::number(wykluczona), nazwisko, QString::number(rola)};
+            return wybrana;
+        };
+    });
     auto wybierz = [&](const QString& poczatek) {
         QTreeWidgetItem* w = Wezel(okno.TvRodzina, poczatek);
         ASSERT_NE(w, nullptr) << qPrintable(poczatek);
@@ -463,7 +491,7 @@ TEST_F(KroKartaOsobyTest, PolecenieZwiazkowIDzieci)
     };
     // Without a person or a selected union, each command says what to choose.
     {
-        TOdpowiedzi odpowiedzi;
+        TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
         okno.BtnZwiazekDodaj->click();
         Otworz(okno);
         okno.PrzejdzDoOsoby(jan);
@@ -509,7 +537,7 @@ TEST_F(KroKartaOsobyTest, PolecenieZwiazkowIDzieci)
     // Detaching a child asks first; No keeps it, Yes detaches it.
     wybierz(QStringLiteral("Adam Nowy"));
     {
-        TOdpowiedzi odpowiedzi({QStringLiteral("No")});
+        TOknaModalne odpowiedzi({Przycisk(QStringLiteral("No"))}, TOknaModalne::Domyslnie);
         okno.BtnRodzinaOdlacz->click();
         EXPECT_EQ(odpowiedzi.Teksty,
             QStringList {QStringLiteral("Odłączyć Adam Nowy od tej rodziny?\nSama osoba zostaje w bazie razem ze "
@@ -518,7 +546,7 @@ TEST_F(KroKartaOsobyTest, PolecenieZwiazkowIDzieci)
     EXPECT_EQ(okno.PcKarta->tabText(0), QStringLiteral("Rodzina (1 zw., 2 dz.)"));
     wybierz(QStringLiteral("Adam Nowy"));
     {
-        TOdpowiedzi odpowiedzi({QStringLiteral("Yes")});
+        TOknaModalne odpowiedzi({Przycisk(QStringLiteral("Yes"))}, TOknaModalne::Domyslnie);
         okno.BtnRodzinaOdlacz->click();
     }
     EXPECT_EQ(okno.PcKarta->tabText(0), QStringLiteral("Rodzina (1 zw., 1 dz.)"));
@@ -527,7 +555,7 @@ TEST_F(KroKartaOsobyTest, PolecenieZwiazkowIDzieci)
     // Deleting the union: the partner and the children stay.
     wybierz(QStringLiteral("żona"));
     {
-        TOdpowiedzi odpowiedzi({QStringLiteral("Yes")});
+        TOknaModalne odpowiedzi({Przycisk(QStringLiteral("Yes"))}, TOknaModalne::Domyslnie);
         okno.BtnZwiazekUsun->click();
         ASSERT_EQ(odpowiedzi.Teksty.size(), 1);
         EXPECT_EQ(odpowiedzi.Tytuly[0], QStringLiteral("Usunięcie związku"));
@@ -548,12 +576,13 @@ TEST_F(KroKartaOsobyTest, BladDodaniaDzieckaPokazanyZTytulemDzieci)
     TFormGlowne okno;
     // A picker that returns the person himself, whom the store refuses as
     // his own child.
-    okno.FOknaRodziny.WybierzOsobe
-        = [&](TKroDb&, const QString&, qint64, const QString&, int, QWidget*) -> qint64 { return jan; };
+    Okna([&](TOknaGlowne& o) {
+        o.WybierzOsobe = [&](TKroDb&, const QString&, qint64, const QString&, int, QWidget*) -> qint64 { return jan; };
+    });
     Otworz(okno);
     okno.PrzejdzDoOsoby(jan);
     okno.TvRodzina->setCurrentItem(okno.TvRodzina->topLevelItem(1));
-    TOdpowiedzi odpowiedzi;
+    TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
     okno.BtnRodzinaDziecko->click();
     ASSERT_EQ(odpowiedzi.Tytuly, QStringList {QStringLiteral("Dzieci")});
     EXPECT_FALSE(odpowiedzi.Teksty[0].isEmpty());
@@ -576,7 +605,7 @@ TEST_F(KroKartaOsobyTest, RodzinaOtwieraOknaOsobProgramu)
         klasy << QString::fromLatin1(w->metaObject()->className());
         qobject_cast<QDialog*>(w)->reject();
     };
-    TOknaModalne okna({anuluj, anuluj, anuluj});
+    TOknaModalne okna({Dowolne(anuluj), Dowolne(anuluj), Dowolne(anuluj)});
     // The unknown parents, a new union, a child for the first union.
     QTreeWidgetItem* nieznani = okno.FWezelNieznaniRodzice;
     ASSERT_NE(nieznani, nullptr);

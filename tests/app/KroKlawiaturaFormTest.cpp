@@ -3,6 +3,7 @@
 #include "app/KroKlawiaturaForm.h"
 
 #include "app/KroUstawienia.h"
+#include "tests/OknaModalne.h"
 #include "tests/TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ TEST(KroKlawiaturaFormTest, WybraneAlfabetyZUstawienia)
     EXPECT_TRUE(WybraneAlfabety().isEmpty());
 }
 
-class KroKlawiatura : public ::testing::Test {
+class KroKlawiaturaForm : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -95,7 +96,7 @@ protected:
     QLineEdit* inne = nullptr;
 };
 
-TEST_F(KroKlawiatura, SkrotOtwieraIZamyka)
+TEST_F(KroKlawiaturaForm, SkrotOtwieraIZamyka)
 {
     QTest::keyClick(pole, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_NE(OtwartaKlawiatura(), nullptr);
@@ -115,7 +116,7 @@ TEST_F(KroKlawiatura, SkrotOtwieraIZamyka)
     EXPECT_EQ(OtwartaKlawiatura(), nullptr);
 }
 
-TEST_F(KroKlawiatura, KlawiszWpisujeWMiejsceKursora)
+TEST_F(KroKlawiaturaForm, KlawiszWpisujeWMiejsceKursora)
 {
     pole->setText("Kowalski");
     pole->setCursorPosition(3);
@@ -144,7 +145,7 @@ TEST_F(KroKlawiatura, KlawiszWpisujeWMiejsceKursora)
     QTest::mouseClick(OtwartaKlawiatura()->ChkWielkie, Qt::LeftButton, {}, QPoint(4, 8));
 }
 
-TEST_F(KroKlawiatura, JezykPolaDodajeSwojAlfabetNaKoncu)
+TEST_F(KroKlawiaturaForm, JezykPolaDodajeSwojAlfabetNaKoncu)
 {
     ZapiszUstawienie(UstKlawiatury, "pl,de");
     PokazKlawiature(&okno, "uk");
@@ -159,7 +160,7 @@ TEST_F(KroKlawiatura, JezykPolaDodajeSwojAlfabetNaKoncu)
     EXPECT_EQ(k->width(), 376);
 }
 
-TEST_F(KroKlawiatura, BezAlfabetowJedenPustyRzad)
+TEST_F(KroKlawiaturaForm, BezAlfabetowJedenPustyRzad)
 {
     ZapiszUstawienie(UstKlawiatury, "-");
     PokazKlawiature(&okno, "");
@@ -170,7 +171,7 @@ TEST_F(KroKlawiatura, BezAlfabetowJedenPustyRzad)
     EXPECT_EQ(k->height(), 40 + 30 + 8);
 }
 
-TEST_F(KroKlawiatura, SiatkaDostajeLitereNaKoncuKomorki)
+TEST_F(KroKlawiaturaForm, SiatkaDostajeLitereNaKoncuKomorki)
 {
     QStandardItemModel model(2, 2);
     model.setItem(0, 1, new QStandardItem("Kowal"));
@@ -189,7 +190,7 @@ TEST_F(KroKlawiatura, SiatkaDostajeLitereNaKoncuKomorki)
     EXPECT_EQ(model.item(0, 1)->text(), "Kowalł");
 }
 
-TEST_F(KroKlawiatura, PrzyDoleEkranuNadOknem)
+TEST_F(KroKlawiaturaForm, PrzyDoleEkranuNadOknem)
 {
     const QRect obszar = okno.screen()->availableGeometry();
     okno.move(obszar.right() - 100, obszar.bottom() - 150);
@@ -204,26 +205,29 @@ TEST_F(KroKlawiatura, PrzyDoleEkranuNadOknem)
 TEST(KroKlawiaturaFormTest, WyborAlfabetowZapisujeUstawienie)
 {
     TKatalogTestowy program;
-    // Answers the choice dialog: clicks the buttons with the given captions.
-    auto odpowiedz = [](QStringList przyciski) {
-        QTimer::singleShot(50, [przyciski] {
-            QWidget* okno = QApplication::activeModalWidget();
-            ASSERT_NE(okno, nullptr);
-            EXPECT_EQ(okno->windowTitle(), "Klawiatury obcych języków");
+    // The choice dialog, its buttons with the given captions clicked.
+    auto wybor = [](QStringList przyciski) {
+        return Dowolne([przyciski](QWidget* okno) {
             for (const QString& tekst : przyciski)
                 for (QPushButton* b : okno->findChildren<QPushButton*>())
                     if (b->text() == tekst)
                         QTest::mouseClick(b, Qt::LeftButton);
-        });
+        }).Tytul("Klawiatury obcych języków");
     };
-    odpowiedz({"Żadne", "OK"});
-    EXPECT_TRUE(WybierzAlfabety());
+    {
+        TOknaModalne okna({wybor({"Żadne", "OK"})});
+        EXPECT_TRUE(WybierzAlfabety());
+    }
     EXPECT_EQ(CzytajUstawienie(UstKlawiatury), "-");
-    odpowiedz({"Wszystkie", "Anuluj"});
-    EXPECT_FALSE(WybierzAlfabety());
+    {
+        TOknaModalne okna({wybor({"Wszystkie", "Anuluj"})});
+        EXPECT_FALSE(WybierzAlfabety());
+    }
     EXPECT_EQ(CzytajUstawienie(UstKlawiatury), "-");
-    odpowiedz({"Wszystkie", "OK"});
-    EXPECT_TRUE(WybierzAlfabety());
+    {
+        TOknaModalne okna({wybor({"Wszystkie", "OK"})});
+        EXPECT_TRUE(WybierzAlfabety());
+    }
     const QStringList kody = CzytajUstawienie(UstKlawiatury).split(',');
     EXPECT_EQ(kody.size(), IleAlfabetow);
     EXPECT_EQ(WybraneAlfabety().size(), IleAlfabetow);
@@ -233,7 +237,7 @@ TEST(KroKlawiaturaFormTest, WyborAlfabetowZapisujeUstawienie)
 
 namespace {
 
-TEST_F(KroKlawiatura, DISABLED_Pokaz)
+TEST_F(KroKlawiaturaForm, DISABLED_Pokaz)
 {
     pole->setText("Kowalski");
     PokazKlawiature(&okno, "ru");

@@ -8,8 +8,8 @@
 #include "app/KroUstawienia.h"
 #include "core/KroDziennikForm.h"
 #include "core/KroStore.h"
+#include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
-#include "tests/app/OknaModalne.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,8 @@ protected:
         // A window shown opens this family again, not a new default one.
         ZapiszUstawienie(QString::fromLatin1(UstRodzina), QStringLiteral("Test"));
     }
-    // The person editor is the program's one: a test's own goes with it.
-    void TearDown() override { UstawEdytorOsoby({}); }
+    // A test's own windows go with it.
+    void TearDown() override { UstawOknaGlowne({}); }
 
     // The builder's connection closed, the family opened in the window.
     void Otworz(TFormGlowne& okno)
@@ -162,18 +162,19 @@ TEST_F(KroListaOsobTest, PrzejdzDoOsobyUkrytejIBrakujacej)
 TEST_F(KroListaOsobTest, NowaIEdycjaPrzezEdytorOkna)
 {
     const qint64 jan = Osoba("Jan", "Kowal", "M");
-    TFormGlowne okno;
-    QAction* nowa = okno.Akcja(QStringLiteral("MnuNowa"));
-    QAction* edytuj = okno.Akcja(QStringLiteral("MnuEdytuj"));
-    // Until the window has the person editor, its commands cannot be chosen.
-    EXPECT_FALSE(nowa->isEnabled());
-    EXPECT_FALSE(edytuj->isEnabled());
-    EXPECT_FALSE(okno.BtnEdytujOsobe->isEnabled());
-    EXPECT_TRUE(okno.Akcja(QStringLiteral("MnuUsun"))->isEnabled());
+    {
+        // Without the person editor, its commands cannot be chosen.
+        TFormGlowne bez;
+        EXPECT_FALSE(bez.Akcja(QStringLiteral("MnuNowa"))->isEnabled());
+        EXPECT_FALSE(bez.Akcja(QStringLiteral("MnuEdytuj"))->isEnabled());
+        EXPECT_FALSE(bez.BtnEdytujOsobe->isEnabled());
+        EXPECT_TRUE(bez.Akcja(QStringLiteral("MnuUsun"))->isEnabled());
+    }
 
     QList<qint64> otwarte;
-    okno.UstawEdytorOsoby([&](TKroDb& db, qint64 id, const QString& nazwisko, const QString& rodowe,
-                              const QString& plec, QWidget*) -> qint64 {
+    TOknaGlowne okna;
+    okna.EdytujOsobe = [&](TKroDb& db, qint64 id, const QString& nazwisko, const QString& rodowe, const QString& plec,
+                           QWidget*) -> qint64 {
         // The main window presets nothing.
         EXPECT_TRUE(nazwisko.isEmpty() && rodowe.isEmpty() && plec.isEmpty());
         otwarte << id;
@@ -187,12 +188,16 @@ TEST_F(KroListaOsobTest, NowaIEdycjaPrzezEdytorOkna)
         o.Nazwisko = QStringLiteral("Nowak");
         o.Plec = QStringLiteral("M");
         return ZapiszOsobe(db, o);
-    });
+    };
+    UstawOknaGlowne(okna);
+    TFormGlowne okno;
+    QAction* nowa = okno.Akcja(QStringLiteral("MnuNowa"));
+    QAction* edytuj = okno.Akcja(QStringLiteral("MnuEdytuj"));
     EXPECT_TRUE(nowa->isEnabled());
     EXPECT_TRUE(okno.BtnEdytujOsobe->isEnabled());
     {
         // No family: the new person is refused; no person: nothing to edit.
-        TOdpowiedzi odpowiedzi;
+        TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
         nowa->trigger();
         edytuj->trigger();
         EXPECT_EQ(odpowiedzi.Teksty,
@@ -224,7 +229,7 @@ TEST_F(KroListaOsobTest, UsuniecieOsobyZPytaniemICofniecieWDzienniku)
     Otworz(okno);
     QAction* usun = okno.Akcja(QStringLiteral("MnuUsun"));
     {
-        TOdpowiedzi odpowiedzi;
+        TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
         usun->trigger();
         EXPECT_EQ(odpowiedzi.Teksty, QStringList {QStringLiteral("Zaznacz osobę na liście.")});
     }
@@ -232,7 +237,7 @@ TEST_F(KroListaOsobTest, UsuniecieOsobyZPytaniemICofniecieWDzienniku)
     // since the journal undoes it. Answered No: nothing changes.
     okno.PrzejdzDoOsoby(jan);
     {
-        TOdpowiedzi odpowiedzi({QStringLiteral("No")});
+        TOknaModalne odpowiedzi({Przycisk(QStringLiteral("No"))}, TOknaModalne::Domyslnie);
         usun->trigger();
         EXPECT_EQ(odpowiedzi.Tytuly, QStringList {QStringLiteral("Usunięcie osoby")});
         EXPECT_EQ(odpowiedzi.Teksty,
@@ -245,7 +250,7 @@ TEST_F(KroListaOsobTest, UsuniecieOsobyZPytaniemICofniecieWDzienniku)
     // No union: no plural sentence and no breaks.
     okno.PrzejdzDoOsoby(adam);
     {
-        TOdpowiedzi odpowiedzi({QStringLiteral("Yes")});
+        TOknaModalne odpowiedzi({Przycisk(QStringLiteral("Yes"))}, TOknaModalne::Domyslnie);
         usun->trigger();
         EXPECT_EQ(odpowiedzi.Teksty, QStringList {QStringLiteral("Usunąć osobę Adam Lis (rekord #%1)?").arg(adam)});
     }
@@ -257,18 +262,12 @@ TEST_F(KroListaOsobTest, UsuniecieOsobyZPytaniemICofniecieWDzienniku)
 
     // Undone in the journal window: the person is back on the list.
     {
-        TOknaModalne okna({[](QWidget* w) {
-                               auto* d = qobject_cast<TFormDziennik*>(w);
-                               ASSERT_NE(d, nullptr);
+        // Undone in the journal, which then closes.
+        TOknaModalne okna({Okno<TFormDziennik>([](TFormDziennik* d) {
                                d->LvWpisy->setCurrentItem(d->LvWpisy->topLevelItem(0));
                                QTest::mouseClick(d->BtnCofnij, Qt::LeftButton);
-                           },
-            [](QWidget* w) {
-                auto* m = qobject_cast<QMessageBox*>(w);
-                ASSERT_NE(m, nullptr) << w->windowTitle().toStdString();
-                m->button(QMessageBox::Yes)->click();
-            },
-            [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); }});
+                           }),
+            Przycisk(QMessageBox::Yes), Znowu(Anuluj())});
         okno.Akcja(QStringLiteral("MnuDziennik"))->trigger();
         EXPECT_TRUE(okna.Wszystkie());
     }
@@ -290,7 +289,8 @@ TEST_F(KroListaOsobTest, KlawiszDeleteWPoluSzukaniaUsuwaTekst)
     okno.EdtSzukaj->setText(QStringLiteral("Kowal"));
     okno.EdtSzukaj->setCursorPosition(0);
     {
-        TOdpowiedzi odpowiedzi({QStringLiteral("No")});
+        // No question: a box would be a failure.
+        TOknaModalne odpowiedzi;
         QTest::keyClick(okno.EdtSzukaj, Qt::Key_Delete);
         QApplication::processEvents();
         EXPECT_TRUE(odpowiedzi.Teksty.isEmpty()) << qPrintable(odpowiedzi.Teksty.join(u'\n'));
@@ -299,7 +299,7 @@ TEST_F(KroListaOsobTest, KlawiszDeleteWPoluSzukaniaUsuwaTekst)
     // On the list the key deletes the person (here answered No).
     okno.LvOsoby->setFocus();
     {
-        TOdpowiedzi odpowiedzi({QStringLiteral("No")});
+        TOknaModalne odpowiedzi({Przycisk(QStringLiteral("No"))}, TOknaModalne::Domyslnie);
         QTest::keyClick(okno.LvOsoby, Qt::Key_Delete);
         EXPECT_EQ(odpowiedzi.Tytuly, QStringList {QStringLiteral("Usunięcie osoby")});
     }

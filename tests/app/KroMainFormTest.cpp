@@ -13,8 +13,8 @@
 #include "core/KroIdRodziny.h"
 #include "core/KroMigrate.h"
 #include "core/KroUstawieniaRodziny.h"
+#include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
-#include "tests/app/OknaModalne.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,12 @@ protected:
     {
     }
     void SetUp() override { ZapiszUstawienie(QString::fromLatin1(UstPominPowitanie), QStringLiteral("1")); }
-    void TearDown() override { UstawZrodloRocznic({}); }
+    void TearDown() override
+    {
+        UstawOknaGlowne({});
+        UstawOknaOsoby({});
+        UstawOknaRdzenia({});
+    }
 
     // Closes the builder's own connection so that the window may lock the file.
     void Oddaj() { db_.Zamknij(); }
@@ -76,7 +81,7 @@ TEST_F(KroMainFormTest, PierwszePokazanieZakladaIOtwieraDomyslnaRodzine)
         EXPECT_EQ(okno.windowTitle(), QStringLiteral("Kronikarium (wersja beta)"));
         EXPECT_EQ(Pasek(okno), QStringLiteral("Baza nie jest otwarta"));
         EXPECT_FALSE(okno.Db.Otwarta());
-        TOdpowiedzi odpowiedzi;
+        TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
         okno.show();
         QApplication::processEvents();
         EXPECT_TRUE(odpowiedzi.Teksty.isEmpty()) << qPrintable(odpowiedzi.Teksty.join(u'\n'));
@@ -141,7 +146,7 @@ TEST_F(KroMainFormTest, BrakSkryptuSchematuZostawiaOknoBezRodziny)
 {
     QFile::remove(SciezkaProgramu(QStringLiteral("db/schema.sql")));
     TFormGlowne okno;
-    TOdpowiedzi odpowiedzi;
+    TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
     okno.show();
     QApplication::processEvents();
     ASSERT_EQ(odpowiedzi.Teksty.size(), 1);
@@ -268,7 +273,7 @@ TEST_F(KroMainFormTest, OdmowaPodniesieniaZostawiaPlikNietkniety)
     Oddaj();
     const QByteArray przed = Skrot(Plik());
     TFormGlowne okno;
-    TOdpowiedzi odpowiedzi({QStringLiteral("No")});
+    TOknaModalne odpowiedzi({Przycisk(QStringLiteral("No"))}, TOknaModalne::Domyslnie);
     EXPECT_THROW(okno.OtworzRodzine(Plik()), EKroMainForm);
     ASSERT_EQ(odpowiedzi.Teksty.size(), 1);
     EXPECT_TRUE(odpowiedzi.Teksty[0].startsWith(
@@ -286,7 +291,7 @@ TEST_F(KroMainFormTest, ZgodaNaPodniesienieKopiaIPodsumowanie)
     Osoba(QStringLiteral("Jan"), QStringLiteral("Kowalski"));
     Oddaj();
     TFormGlowne okno;
-    TOdpowiedzi odpowiedzi({QStringLiteral("Yes")});
+    TOknaModalne odpowiedzi({Przycisk(QStringLiteral("Yes"))}, TOknaModalne::Domyslnie);
     okno.OtworzRodzine(Plik());
     ASSERT_TRUE(okno.Db.Otwarta());
     EXPECT_EQ(WersjaSchematu(okno.Db), kWersjaSchematu);
@@ -309,7 +314,7 @@ TEST_F(KroMainFormTest, OstrzezenieChmuryIJegoWyciszenie)
     ASSERT_TRUE(QFile::copy(Plik(), dropbox));
     TFormGlowne okno;
     {
-        TOdpowiedzi odpowiedzi; // "Rozumiem": the warning comes back next time
+        TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie); // "Rozumiem": the warning comes back next time
         okno.OtworzRodzine(dropbox);
         ASSERT_EQ(odpowiedzi.Tytuly, QStringList {QStringLiteral("Rodzina w folderze Dropbox")});
         EXPECT_TRUE(odpowiedzi.Teksty[0].startsWith(
@@ -318,14 +323,14 @@ TEST_F(KroMainFormTest, OstrzezenieChmuryIJegoWyciszenie)
             << qPrintable(odpowiedzi.Teksty[0]);
     }
     {
-        TOdpowiedzi odpowiedzi({QStringLiteral("BtnNiePrzypominaj")});
+        TOknaModalne odpowiedzi({Przycisk(QStringLiteral("BtnNiePrzypominaj"))}, TOknaModalne::Domyslnie);
         okno.OtworzRodzine(dropbox);
         EXPECT_EQ(odpowiedzi.Teksty.size(), 1);
         EXPECT_EQ(CzytajUstawienieRodziny(&okno.Db, KluczeRodziny::OstrzezenieChmuryPominiete),
             QFileInfo(dropbox).absoluteFilePath());
     }
     {
-        TOdpowiedzi odpowiedzi;
+        TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
         okno.OtworzRodzine(dropbox);
         EXPECT_TRUE(odpowiedzi.Teksty.isEmpty());
     }
@@ -334,11 +339,11 @@ TEST_F(KroMainFormTest, OstrzezenieChmuryIJegoWyciszenie)
     const QString onedrive = SciezkaProgramu(QStringLiteral("OneDrive/Test.db"));
     QDir().mkpath(QFileInfo(onedrive).absolutePath());
     ASSERT_TRUE(QFile::rename(dropbox, onedrive));
-    TOdpowiedzi odpowiedzi;
+    TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
     okno.OtworzRodzine(onedrive);
     EXPECT_EQ(odpowiedzi.Tytuly, QStringList {QStringLiteral("Rodzina w folderze OneDrive")});
     // Outside a cloud folder there is no warning.
-    TOdpowiedzi cisza;
+    TOknaModalne cisza({}, TOknaModalne::Domyslnie);
     okno.OtworzRodzine(Plik());
     EXPECT_TRUE(cisza.Teksty.isEmpty());
 }
@@ -450,7 +455,7 @@ TEST_F(KroMainFormTest, KoniecZamykaOkno)
 TEST_F(KroMainFormTest, WymagajRodzinyBezRodziny)
 {
     TFormGlowne okno;
-    TOdpowiedzi odpowiedzi;
+    TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
     EXPECT_FALSE(okno.WymagajRodziny());
     EXPECT_EQ(odpowiedzi.Teksty, QStringList {QStringLiteral("Najpierw otwórz rodzinę.")});
 }
@@ -472,12 +477,14 @@ TEST_F(KroMainFormTest, PasekRocznic)
     Oddaj();
     TRoczniceLista dzis;
     TRoczniceLista dalej;
-    UstawZrodloRocznic({[&](TKroDb&) { return dzis; },
+    TOknaGlowne okna;
+    okna.Rocznice = {[&](TKroDb&) { return dzis; },
         [&](TKroDb&, qint32 dni, qint32 limit) {
             EXPECT_EQ(dni, 7);
             EXPECT_EQ(limit, 1);
             return dalej;
-        }});
+        }};
+    UstawOknaGlowne(okna);
     TFormGlowne okno;
     okno.OtworzRodzine(Plik());
     EXPECT_FALSE(okno.PanelRocznice->isVisibleTo(&okno));
@@ -509,13 +516,26 @@ TEST_F(KroMainFormTest, PasekRocznic)
     EXPECT_FALSE(okno.PanelRocznice->isVisibleTo(&okno));
 }
 
-TEST_F(KroMainFormTest, OknoUstawiaPytanieOPowodISkrotKlawiatury)
+TEST_F(KroMainFormTest, PolaczeneOknaIPytanieOPowodISkrotKlawiatury)
 {
-    ZapytanieOPowod = nullptr;
-    TFormGlowne okno;
+    // The program's entry points: the journal's reason question and the
+    // windows each library opens.
+    PolaczOkna();
     using TPytanie = bool (*)(const QString&, QString&);
-    ASSERT_NE(ZapytanieOPowod.target<TPytanie>(), nullptr);
-    EXPECT_EQ(*ZapytanieOPowod.target<TPytanie>(), &ZapytajOPowodZmiany);
+    ASSERT_NE(OknaRdzenia().ZapytanieOPowod.target<TPytanie>(), nullptr);
+    EXPECT_EQ(*OknaRdzenia().ZapytanieOPowod.target<TPytanie>(), &ZapytajOPowodZmiany);
+    EXPECT_TRUE(OknaOsoby().EdytujOsobe && OknaOsoby().EdytujZwiazek);
+    const TOknaGlowne& glowne = OknaGlowne();
+    EXPECT_TRUE(glowne.EdytujOsobe && glowne.Rodzice && glowne.Zwiazek && glowne.WybierzOsobe);
+    // Those whose windows are not built yet stay empty, and their commands
+    // disabled.
+    EXPECT_FALSE(
+        glowne.Cytowania || glowne.Dowod || glowne.Rocznice.Dzis || glowne.ZapisRodziny || glowne.PytanieOBiografie);
+    TFormGlowne okno;
+    EXPECT_TRUE(okno.Akcja(QStringLiteral("MnuNowa"))->isEnabled());
+    EXPECT_TRUE(okno.BtnZwiazekDodaj->isEnabled());
+    EXPECT_FALSE(okno.BtnZrodlaZdarzenia->isEnabled());
+    EXPECT_FALSE(okno.Akcja(QStringLiteral("MnuZapiszRodzine"))->isEnabled());
 
     // Ctrl+Shift+K in the main window opens the on-screen keyboard for it,
     // a second press closes it.
@@ -535,7 +555,7 @@ TEST_F(KroMainFormTest, DziennikZmianBezRodzinyOdmawia)
     QAction* dziennik = okno.Akcja(QStringLiteral("MnuDziennik"));
     ASSERT_NE(dziennik, nullptr);
     EXPECT_TRUE(dziennik->isEnabled());
-    TOdpowiedzi odpowiedzi;
+    TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
     dziennik->trigger();
     EXPECT_EQ(odpowiedzi.Tytuly, QStringList {QStringLiteral("Dziennik zmian")});
     EXPECT_EQ(odpowiedzi.Teksty, QStringList {QStringLiteral("Najpierw otwórz rodzinę.")});
@@ -566,13 +586,11 @@ TEST_F(KroMainFormTest, DziennikZmianDlaOsobyNaKarcieICofniecie)
     qint64 osobaOkna = -1;
     QString opisOkna;
     {
-        TOknaModalne okna({[&](QWidget* w) {
-            auto* d = qobject_cast<TFormDziennik*>(w);
-            ASSERT_NE(d, nullptr) << w->windowTitle().toStdString();
+        TOknaModalne okna({Okno<TFormDziennik>([&](TFormDziennik* d) {
             osobaOkna = d->OsobaId;
             opisOkna = d->OsobaOpis;
             QTest::mouseClick(d->BtnZamknij, Qt::LeftButton);
-        }});
+        })});
         okno.Akcja(QStringLiteral("MnuDziennik"))->trigger();
         EXPECT_TRUE(okna.Wszystkie());
         EXPECT_EQ(okna.Tytuly, QStringList {QStringLiteral("Dziennik zmian")});
@@ -586,18 +604,12 @@ TEST_F(KroMainFormTest, DziennikZmianDlaOsobyNaKarcieICofniecie)
     okno.EdtSzukaj->setText(QStringLiteral("xyz"));
     okno.FOsoby.clear();
     {
-        TOknaModalne okna({[](QWidget* w) {
-                               auto* d = qobject_cast<TFormDziennik*>(w);
-                               ASSERT_NE(d, nullptr);
+        // Undone in the journal, which then closes.
+        TOknaModalne okna({Okno<TFormDziennik>([](TFormDziennik* d) {
                                d->LvWpisy->setCurrentItem(d->LvWpisy->topLevelItem(0));
                                QTest::mouseClick(d->BtnCofnij, Qt::LeftButton);
-                           },
-            [](QWidget* w) {
-                auto* m = qobject_cast<QMessageBox*>(w);
-                ASSERT_NE(m, nullptr) << w->windowTitle().toStdString();
-                m->button(QMessageBox::Yes)->click();
-            },
-            [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); }});
+                           }),
+            Przycisk(QMessageBox::Yes), Znowu(Anuluj())});
         okno.Akcja(QStringLiteral("MnuDziennik"))->trigger();
         EXPECT_TRUE(okna.Wszystkie());
     }
@@ -616,7 +628,7 @@ TEST_F(KroMainFormTest, KlawiaturyOtwierajaWyborAlfabetow)
     QAction* klawiatury = okno.Akcja(QStringLiteral("MnuKlawiatury"));
     ASSERT_NE(klawiatury, nullptr);
     EXPECT_TRUE(klawiatury->isEnabled());
-    TOknaModalne okna({[](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); }});
+    TOknaModalne okna({Anuluj().Tytul(QStringLiteral("Klawiatury obcych języków"))});
     klawiatury->trigger();
     EXPECT_TRUE(okna.Wszystkie());
     EXPECT_EQ(okna.Tytuly, QStringList {QStringLiteral("Klawiatury obcych języków")});
@@ -655,7 +667,7 @@ TEST_F(KroMainFormTest, MenuJezykowIPytanieORestart)
 
     // Another language: stored, ticked, a restart offered and put off.
     {
-        TOdpowiedzi odpowiedzi({QStringLiteral("BtnPozniej")});
+        TOknaModalne odpowiedzi({Przycisk(QStringLiteral("BtnPozniej"))}, TOknaModalne::Domyslnie);
         angielski->trigger();
         EXPECT_EQ(odpowiedzi.Teksty,
             QStringList {
@@ -669,7 +681,7 @@ TEST_F(KroMainFormTest, MenuJezykowIPytanieORestart)
     // Back to the language the texts are in: stored without a question; the
     // language of the setting again: nothing at all.
     for (int i = 0; i < 2; ++i) {
-        TOdpowiedzi odpowiedzi;
+        TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
         polski->trigger();
         EXPECT_TRUE(odpowiedzi.Teksty.isEmpty()) << i;
         EXPECT_EQ(CzytajUstawienie(jezyk), QStringLiteral("pl"));
@@ -678,7 +690,7 @@ TEST_F(KroMainFormTest, MenuJezykowIPytanieORestart)
 
     // A restart accepted: asked for and the window closed.
     {
-        TOdpowiedzi odpowiedzi({QStringLiteral("BtnUruchomPonownie")});
+        TOknaModalne odpowiedzi({Przycisk(QStringLiteral("BtnUruchomPonownie"))}, TOknaModalne::Domyslnie);
         angielski->trigger();
         EXPECT_EQ(odpowiedzi.Teksty.size(), 1);
     }

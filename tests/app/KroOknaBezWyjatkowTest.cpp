@@ -33,7 +33,7 @@
 #include "places/KroArchiwum.h"
 #include "places/KroSlownikForm.h"
 #include "tests/RodzinaTestowa.h"
-#include "tests/app/OknaModalne.h"
+#include "tests/OknaModalne.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -201,7 +201,7 @@ protected:
         UwagiQt().clear();
         ZapiszUstawienie(QString::fromLatin1(UstPominPowitanie), QStringLiteral("1"));
         ZapiszUstawienie(QString::fromLatin1(UstRodzina), QStringLiteral("Test"));
-        PolaczOknaOsob();
+        PolaczOkna();
         // A small family: a couple with a child, their events, an attribute,
         // an archive item.
         ojciec_ = Osoba("Jan", "Kowalski", "M");
@@ -259,8 +259,8 @@ protected:
     {
         TObchod obchod;
         const QString plik = db_.NazwaPliku();
-        std::deque<TOknaModalne::TAkcja> akcje;
-        akcje.push_back([&](QWidget* okno) {
+        std::deque<TOknaModalne::TOkno> akcje;
+        akcje.push_back(Dowolne([&](QWidget* okno) {
             obchod.Okno = okno;
             if (przygotuj)
                 przygotuj(okno);
@@ -270,10 +270,8 @@ protected:
             if (obchod.Okno)
                 if (auto* d = qobject_cast<QDialog*>(obchod.Okno.data()); d && d->isVisible())
                     d->reject();
-        });
-        for (int i = 0; i < 2000; ++i)
-            akcje.push_back([&](QWidget* okno) { Odpowiedz(obchod, okno); });
-        TOknaModalne okna(std::move(akcje));
+        }));
+        TOknaModalne okna(std::move(akcje), [&](QWidget* okno) { Odpowiedz(obchod, okno); });
         Krok(obchod, QStringLiteral("the window's function"), otworz);
         Napraw(db_, plik);
         return obchod;
@@ -414,10 +412,7 @@ TEST_P(KroOknaBezWyjatkowTest, OknoGlowneZPoleceniami)
         okno.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&okno));
         obchod.Okno = &okno;
-        std::deque<TOknaModalne::TAkcja> akcje;
-        for (int i = 0; i < 2000; ++i)
-            akcje.push_back([&](QWidget* w) { Odpowiedz(obchod, w); });
-        TOknaModalne okna(std::move(akcje));
+        TOknaModalne okna({}, [&](QWidget* w) { Odpowiedz(obchod, w); });
         // The person on the card, so that its commands have one.
         okno.LvOsoby->setCurrentIndex(okno.LvOsoby->model()->index(0, 0));
         Zepsuj(okno.Db, GetParam());
@@ -452,7 +447,7 @@ TEST(KroOknaBezWyjatkow, DatyListyOsobPodczasMalowania)
     }
     QWidget okno;
     TModelOsob model(osoby, db, &okno);
-    TOdpowiedzi odpowiedzi;
+    TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
     QVariant data;
     EXPECT_NO_THROW(data = model.data(model.index(0, 2)));
     EXPECT_EQ(data.toString(), QString());

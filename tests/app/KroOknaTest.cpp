@@ -5,7 +5,7 @@
 
 #include "core/KroBlad.h"
 #include "tests/TestUtil.h"
-#include "tests/app/OknaModalne.h"
+#include "tests/OknaModalne.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -76,7 +76,7 @@ TEST(KroOkna, StraznikPokazujeKazdyBladWOknie)
 {
     QWidget okno;
     okno.show();
-    TOdpowiedzi odpowiedzi;
+    TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
     bool wynik = true;
     EXPECT_NO_THROW(wynik = Bezpiecznie(&okno, [] { throw EKroProby(QStringLiteral("Pierwsza\r\nDruga")); }));
     EXPECT_FALSE(wynik);
@@ -112,7 +112,7 @@ TEST(KroOkna, StraznikZIkona)
         ikony << m->icon();
         m->defaultButton()->click();
     };
-    TOknaModalne okna({zapisz, zapisz});
+    TOknaModalne okna({Dowolne(zapisz), Dowolne(zapisz)});
     Bezpiecznie(
         &okno, [] { throw EKroProby(QStringLiteral("odmowa")); }, QString(), QMessageBox::Warning);
     Bezpiecznie(&okno, [] { throw EKroProby(QStringLiteral("błąd")); });
@@ -122,7 +122,8 @@ TEST(KroOkna, StraznikZIkona)
 TEST(KroOkna, KomunikatZOdpowiedziaIPodpisemProgramu)
 {
     QWidget okno;
-    TOdpowiedzi odpowiedzi({"No", "Yes"});
+    TOknaModalne odpowiedzi(
+        {Przycisk(QStringLiteral("No")), Przycisk(QStringLiteral("Yes"))}, TOknaModalne::Domyslnie);
     EXPECT_FALSE(PytanieTakNie(&okno, QString(), QStringLiteral("Usunąć?\r\nNa pewno?")));
     EXPECT_TRUE(PytanieTakNie(&okno, QStringLiteral("Usuwanie"), QStringLiteral("Usunąć?"), QMessageBox::Warning));
     EXPECT_EQ(Informacja(&okno, QString(), QStringLiteral("Gotowe")), QMessageBox::Ok);

@@ -8,9 +8,9 @@
 #include "app/KroProgram.h"
 #include "app/KroUstawienia.h"
 #include "core/KroDb.h"
+#include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
 #include "tests/TestUtil.h"
-#include "tests/app/OknaModalne.h"
 
 #include <gtest/gtest.h>
 
@@ -62,47 +62,24 @@ void Zapisz(const QString& plik, const QByteArray& tresc)
     f.write(tresc);
 }
 
-TOknaModalne::TAkcja WybierzPlik(const QString& sciezka)
-{
-    return [=](QWidget* w) {
-        auto* d = qobject_cast<QFileDialog*>(w);
-        ASSERT_NE(d, nullptr) << w->windowTitle().toStdString();
-        auto* pole = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(pole, nullptr);
-        pole->setText(sciezka);
-        static_cast<QDialog*>(d)->done(QDialog::Accepted);
-    };
-}
-
-TOknaModalne::TAkcja Odpowiedz(QMessageBox::StandardButton przycisk, QStringList* teksty = nullptr)
-{
-    return [=](QWidget* w) {
-        auto* m = qobject_cast<QMessageBox*>(w);
-        ASSERT_NE(m, nullptr) << w->windowTitle().toStdString();
-        if (teksty)
-            *teksty << m->text();
-        ASSERT_NE(m->button(przycisk), nullptr) << m->text().toStdString();
-        m->button(przycisk)->click();
-    };
-}
-
 // One action for any window of an import: the file dialog gets the file,
 // a question is answered No, a message Ok.
-TOknaModalne::TAkcja Dowolne(const QString& plik, QStringList* teksty)
+TOknaModalne::TOkno DowolneImportu(const QString& plik, QStringList* teksty)
 {
-    return [=](QWidget* w) {
-        if (qobject_cast<QFileDialog*>(w)) {
-            WybierzPlik(plik)(w);
-            return;
-        }
-        auto* m = qobject_cast<QMessageBox*>(w);
-        ASSERT_NE(m, nullptr) << w->windowTitle().toStdString();
-        *teksty << m->text();
-        if (QAbstractButton* nie = m->button(QMessageBox::No))
-            nie->click();
-        else
-            m->button(QMessageBox::Ok)->click();
-    };
+    const auto pasuje = [](QWidget* w) { return qobject_cast<QFileDialog*>(w) || qobject_cast<QMessageBox*>(w); };
+    return {QStringLiteral("a file dialog or a message box"), pasuje, [=](QWidget* w) {
+                if (qobject_cast<QFileDialog*>(w)) {
+                    WybierzPlik(plik).Akcja(w);
+                    return;
+                }
+                auto* m = qobject_cast<QMessageBox*>(w);
+                ASSERT_NE(m, nullptr) << w->windowTitle().toStdString();
+                *teksty << m->text();
+                if (QAbstractButton* nie = m->button(QMessageBox::No))
+                    nie->click();
+                else
+                    m->button(QMessageBox::Ok)->click();
+            }};
 }
 
 // A shared sample file, or empty (the test skips) when the folder is absent.
@@ -166,18 +143,6 @@ protected:
         Zapisz(sciezka, tresc);
         return sciezka;
     }
-    void Polecenie(
-        TFormGlowne& okno, const char* nazwa, std::deque<TOknaModalne::TAkcja> akcje, QStringList* tytuly = nullptr)
-    {
-        TOknaModalne okna(std::move(akcje));
-        QAction* a = okno.Akcja(QString::fromLatin1(nazwa));
-        ASSERT_NE(a, nullptr) << nazwa;
-        ASSERT_TRUE(a->isEnabled()) << nazwa;
-        a->trigger();
-        EXPECT_TRUE(okna.Wszystkie()) << nazwa << ": " << okna.Tytuly.join(u", ").toStdString();
-        if (tytuly)
-            *tytuly = okna.Tytuly;
-    }
     static qint64 Osoby(TKroDb& db) { return db.Liczba("SELECT COUNT(*) FROM person"); }
     QStringList Kopie() const
     {
@@ -194,7 +159,7 @@ TEST_F(KroPoleceniaImportuTest, ImportZMenuICofniecieZostawiajaRodzineJakByla)
 
     QStringList teksty, tytuly;
     Polecenie(okno, "MnuImportGed",
-        {WybierzPlik(plik), Odpowiedz(QMessageBox::Yes, &teksty), Odpowiedz(QMessageBox::Ok, &teksty)}, &tytuly);
+        {WybierzPlik(plik), Przycisk(QMessageBox::Yes, &teksty), Przycisk(QMessageBox::Ok, &teksty)}, &tytuly);
     ASSERT_EQ(tytuly,
         (QStringList {
             QStringLiteral("Wskaż plik GEDCOM"), QStringLiteral("Import"), QStringLiteral("Import zakończony")}));
@@ -211,7 +176,7 @@ TEST_F(KroPoleceniaImportuTest, ImportZMenuICofniecieZostawiajaRodzineJakByla)
 
     teksty.clear();
     Polecenie(
-        okno, "MnuCofnijImport", {Odpowiedz(QMessageBox::Yes, &teksty), Odpowiedz(QMessageBox::Ok, &teksty)}, &tytuly);
+        okno, "MnuCofnijImport", {Przycisk(QMessageBox::Yes, &teksty), Przycisk(QMessageBox::Ok, &teksty)}, &tytuly);
     ASSERT_EQ(teksty.size(), 2);
     EXPECT_TRUE(teksty[0].startsWith(QStringLiteral("Cofnąć ten import?\n\nImport z pliku maly.ged\nKiedy: ")));
     EXPECT_TRUE(teksty[0].contains(QStringLiteral("Zniknie osób: 3\n"))) << teksty[0].toStdString();
@@ -221,7 +186,7 @@ TEST_F(KroPoleceniaImportuTest, ImportZMenuICofniecieZostawiajaRodzineJakByla)
 
     // Nothing is left to undo.
     teksty.clear();
-    Polecenie(okno, "MnuCofnijImport", {Odpowiedz(QMessageBox::Ok, &teksty)});
+    Polecenie(okno, "MnuCofnijImport", {Przycisk(QMessageBox::Ok, &teksty)});
     EXPECT_EQ(teksty,
         QStringList {QStringLiteral("Nie ma czego cofać - od otwarcia tej rodziny nie było importu, "
                                     "albo ostatni został już cofnięty.")});
@@ -236,10 +201,10 @@ TEST_F(KroPoleceniaImportuTest, CalaRodzinaZImportuCofanaDoPustej)
     const QString plik = Plik(QStringLiteral("maly.ged"), kMalyGedcom);
     QStringList tytuly, teksty;
     // An empty family asks nothing before the import.
-    Polecenie(okno, "MnuImportGed", {WybierzPlik(plik), Odpowiedz(QMessageBox::Ok)}, &tytuly);
+    Polecenie(okno, "MnuImportGed", {WybierzPlik(plik), Przycisk(QMessageBox::Ok)}, &tytuly);
     EXPECT_EQ(tytuly, (QStringList {QStringLiteral("Wskaż plik GEDCOM"), QStringLiteral("Import zakończony")}));
     EXPECT_EQ(Osoby(okno.Db), 3);
-    Polecenie(okno, "MnuCofnijImport", {Odpowiedz(QMessageBox::Yes, &teksty), Odpowiedz(QMessageBox::Ok, &teksty)});
+    Polecenie(okno, "MnuCofnijImport", {Przycisk(QMessageBox::Yes, &teksty), Przycisk(QMessageBox::Ok, &teksty)});
     ASSERT_EQ(teksty.size(), 2);
     EXPECT_TRUE(teksty[0].contains(QStringLiteral("UWAGA: tym importem weszła CAŁA rodzina")));
     EXPECT_EQ(teksty[1], QStringLiteral("Import cofnięty - baza jest znów pusta."));
@@ -257,7 +222,7 @@ TEST_F(KroPoleceniaImportuTest, NieNaPytaniuCzysciRodzineDopieroPoWczytaniuPliku
     // stays whole and no copy is needed.
     const QString zly = Plik(QStringLiteral("zly.ged"), "to nie jest plik GEDCOM\n1 NAME ktos\n");
     QStringList tytuly, teksty;
-    Polecenie(okno, "MnuImportGed", {WybierzPlik(zly), Odpowiedz(QMessageBox::Ok, &teksty)}, &tytuly);
+    Polecenie(okno, "MnuImportGed", {WybierzPlik(zly), Przycisk(QMessageBox::Ok, &teksty)}, &tytuly);
     EXPECT_EQ(tytuly, (QStringList {QStringLiteral("Wskaż plik GEDCOM"), QStringLiteral("Kronikarium")}));
     ASSERT_EQ(teksty.size(), 1);
     EXPECT_TRUE(teksty[0].startsWith(QStringLiteral("Nie udało się zaimportować pliku:\n")));
@@ -270,7 +235,7 @@ TEST_F(KroPoleceniaImportuTest, NieNaPytaniuCzysciRodzineDopieroPoWczytaniuPliku
     // No with a good file: a copy of the old family lies in Backup/, the
     // family holds only the file's persons.
     const QString dobry = Plik(QStringLiteral("maly.ged"), kMalyGedcom);
-    Polecenie(okno, "MnuImportGed", {WybierzPlik(dobry), Odpowiedz(QMessageBox::No), Odpowiedz(QMessageBox::Ok)});
+    Polecenie(okno, "MnuImportGed", {WybierzPlik(dobry), Przycisk(QMessageBox::No), Przycisk(QMessageBox::Ok)});
     EXPECT_EQ(Osoby(okno.Db), 3);
     EXPECT_EQ(okno.Db.Liczba("SELECT COUNT(*) FROM person WHERE uuid = 'u-ewa'"), 0);
     const QStringList kopie = Kopie();
@@ -291,16 +256,17 @@ TEST_F(KroPoleceniaImportuTest, ProbkaZBibliotekiImportowanaICofana)
     const QString przed = ZawartoscRodziny(okno.Db);
     QStringList teksty;
     {
-        // The file, Yes to append, the report, No to the compatibility report.
-        TOknaModalne okna(
-            {WybierzPlik(plik), Odpowiedz(QMessageBox::Yes), Dowolne(plik, &teksty), Dowolne(plik, &teksty)});
+        // The file, Yes to append, the report, and No to the compatibility
+        // report when the file has tags to decide on.
+        TOknaModalne okna({WybierzPlik(plik), Przycisk(QMessageBox::Yes), DowolneImportu(plik, &teksty)},
+            DowolneImportu(plik, &teksty).Akcja);
         okno.Akcja(QStringLiteral("MnuImportGed"))->trigger();
     }
     ASSERT_FALSE(teksty.isEmpty());
     EXPECT_TRUE(teksty[0].contains(QStringLiteral("w pliku   w bazie   ocena"))) << teksty[0].toStdString();
     EXPECT_GT(Osoby(okno.Db), 1);
     teksty.clear();
-    Polecenie(okno, "MnuCofnijImport", {Odpowiedz(QMessageBox::Yes), Odpowiedz(QMessageBox::Ok, &teksty)});
+    Polecenie(okno, "MnuCofnijImport", {Przycisk(QMessageBox::Yes), Przycisk(QMessageBox::Ok, &teksty)});
     EXPECT_EQ(teksty, QStringList {QStringLiteral("Import cofnięty - rodzina wróciła do stanu sprzed niego.")});
     EXPECT_EQ(ZawartoscRodziny(okno.Db), przed);
 }
@@ -317,7 +283,8 @@ TEST_F(KroPoleceniaImportuTest, DISABLED_PokazRodzineZImportu)
     QApplication::processEvents();
     QStringList teksty;
     {
-        TOknaModalne okna({Dowolne(plik, &teksty), Dowolne(plik, &teksty), Dowolne(plik, &teksty)});
+        TOknaModalne okna(
+            {DowolneImportu(plik, &teksty), DowolneImportu(plik, &teksty), DowolneImportu(plik, &teksty)});
         okno.Akcja(QStringLiteral("MnuImportGed"))->trigger();
     }
     for (const QString& t : teksty)
@@ -331,10 +298,10 @@ TEST_F(KroPoleceniaImportuTest, EksportOtwieraOknoEksportu)
     Otworz(okno);
     QString klasa;
     QStringList tytuly;
-    Polecenie(okno, "MnuEksportGed", {[&klasa](QWidget* w) {
+    Polecenie(okno, "MnuEksportGed", {Dowolne([&klasa](QWidget* w) {
         klasa = QString::fromLatin1(w->metaObject()->className());
         qobject_cast<QDialog*>(w)->reject();
-    }},
+    })},
         &tytuly);
     EXPECT_EQ(tytuly, QStringList {QStringLiteral("Eksport GEDCOM")});
     EXPECT_NE(klasa, QStringLiteral("QMessageBox"));

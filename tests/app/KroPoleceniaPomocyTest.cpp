@@ -8,8 +8,8 @@
 #include "app/KroProces.h"
 #include "app/KroProgram.h"
 #include "app/KroUstawienia.h"
+#include "tests/OknaModalne.h"
 #include "tests/TestUtil.h"
-#include "tests/app/OknaModalne.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +22,13 @@
 
 namespace {
 
-class KroMenuPomocyTest : public ::testing::Test {
+class KroPoleceniaPomocyTest : public ::testing::Test {
 protected:
     TKatalogTestowy program {{QStringLiteral("db"), QStringLiteral("docs")}};
-    KroMenuPomocyTest() { ZapiszUstawienie(QString::fromLatin1(UstPominPowitanie), QStringLiteral("1")); }
+    KroPoleceniaPomocyTest() { ZapiszUstawienie(QString::fromLatin1(UstPominPowitanie), QStringLiteral("1")); }
 };
 
-TEST_F(KroMenuPomocyTest, InstrukcjaPodF1)
+TEST_F(KroPoleceniaPomocyTest, InstrukcjaPodF1)
 {
     TFormGlowne okno;
     okno.show();
@@ -39,12 +39,10 @@ TEST_F(KroMenuPomocyTest, InstrukcjaPodF1)
     EXPECT_TRUE(instrukcja->isEnabled());
     EXPECT_EQ(instrukcja->shortcut(), QKeySequence(Qt::Key_F1));
     int rozdzialy = 0;
-    TOknaModalne okna({[&](QWidget* w) {
-        auto* pomoc = qobject_cast<TFormPomoc*>(w);
-        ASSERT_NE(pomoc, nullptr) << w->windowTitle().toStdString();
+    TOknaModalne okna({Okno<TFormPomoc>([&](TFormPomoc* pomoc) {
         rozdzialy = pomoc->LbRozdzialy->count();
         QTest::mouseClick(pomoc->BtnZamknij, Qt::LeftButton);
-    }});
+    })});
     QTest::keyClick(&okno, Qt::Key_F1);
     EXPECT_TRUE(okna.Wszystkie());
     EXPECT_EQ(okna.Tytuly, QStringList {QStringLiteral("Instrukcja programu Kronikarium")});
@@ -52,7 +50,7 @@ TEST_F(KroMenuPomocyTest, InstrukcjaPodF1)
     EXPECT_GT(rozdzialy, 0);
 }
 
-TEST_F(KroMenuPomocyTest, OProgramie)
+TEST_F(KroPoleceniaPomocyTest, OProgramie)
 {
     EXPECT_EQ(TekstOProgramie(),
         QStringLiteral("Kronikarium 2027\n\nProgram do prowadzenia bazy genealogicznej.\nUłatwia uporządkowanie "
@@ -60,16 +58,14 @@ TEST_F(KroMenuPomocyTest, OProgramie)
                        "pozwala na pracę z pomocą dowolnego\nkomputera PC."));
     TFormGlowne okno;
     QStringList przyciski;
-    TOknaModalne okna({[&](QWidget* w) {
-        auto* m = qobject_cast<QMessageBox*>(w);
-        ASSERT_NE(m, nullptr);
+    TOknaModalne okna({Okno<QMessageBox>([&](QMessageBox* m) {
         EXPECT_EQ(m->text(), TekstOProgramie());
         EXPECT_EQ(m->icon(), QMessageBox::Information);
         for (QAbstractButton* b : m->buttons())
             przyciski << b->objectName();
         EXPECT_EQ(m->defaultButton(), m->button(QMessageBox::Ok));
         m->button(QMessageBox::Ok)->click();
-    }});
+    })});
     okno.Akcja(QStringLiteral("MnuOProgramie"))->trigger();
     EXPECT_TRUE(okna.Wszystkie());
     EXPECT_EQ(okna.Tytuly, QStringList {QStringLiteral("O programie")});
@@ -77,7 +73,7 @@ TEST_F(KroMenuPomocyTest, OProgramie)
     EXPECT_EQ(przyciski, QStringList {QStringLiteral("BtnOk")});
 }
 
-TEST_F(KroMenuPomocyTest, JezykNiezapisanyWPlikuUstawien)
+TEST_F(KroPoleceniaPomocyTest, JezykNiezapisanyWPlikuUstawien)
 {
     QDir().mkpath(KatalogJezykow());
     QFile en(SciezkaKatalogu(KatalogJezykow(), QStringLiteral("en")));
@@ -97,7 +93,7 @@ TEST_F(KroMenuPomocyTest, JezykNiezapisanyWPlikuUstawien)
     QAction* polski = okno.Akcja(QStringLiteral("MnuJezyk_pl"));
     ASSERT_TRUE(angielski && polski);
     ASSERT_TRUE(polski->isChecked());
-    TOdpowiedzi odpowiedzi;
+    TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
     angielski->trigger();
     EXPECT_EQ(odpowiedzi.Teksty,
         QStringList {QStringLiteral("Nie udało się zapisać wyboru języka w pliku ustawień programu (ustawienia.cfg). "

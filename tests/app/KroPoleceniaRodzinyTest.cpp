@@ -9,8 +9,8 @@
 #include "app/KroUstawienia.h"
 #include "core/KroMigrate.h"
 #include "core/KroUstawieniaRodziny.h"
+#include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
-#include "tests/app/OknaModalne.h"
 
 #include <gtest/gtest.h>
 
@@ -40,56 +40,6 @@ void Zapisz(const QString& plik, const QByteArray& tresc)
     f.write(tresc);
 }
 
-// The actions on the modal windows of one command.
-TOknaModalne::TAkcja WybierzPlik(const QString& sciezka, QString* folder = nullptr, QString* nazwa = nullptr)
-{
-    return [=](QWidget* w) {
-        auto* d = qobject_cast<QFileDialog*>(w);
-        ASSERT_NE(d, nullptr) << w->windowTitle().toStdString();
-        if (folder)
-            *folder = d->directory().absolutePath();
-        if (nazwa)
-            *nazwa = d->selectedFiles().value(0);
-        // Typed into the name field, as selectFile leaves a field that has
-        // the focus alone.
-        auto* pole = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(pole, nullptr);
-        pole->setText(sciezka);
-        // Accepted as typed: Qt's own overwrite question is Qt's, and an
-        // answer to it would race with the next window of the command.
-        static_cast<QDialog*>(d)->done(QDialog::Accepted);
-    };
-}
-
-TOknaModalne::TAkcja Anuluj()
-{
-    return [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); };
-}
-
-TOknaModalne::TAkcja Odpowiedz(QMessageBox::StandardButton przycisk, QStringList* teksty = nullptr)
-{
-    return [=](QWidget* w) {
-        auto* m = qobject_cast<QMessageBox*>(w);
-        ASSERT_NE(m, nullptr) << w->windowTitle().toStdString();
-        if (teksty)
-            *teksty << m->text();
-        ASSERT_NE(m->button(przycisk), nullptr) << m->text().toStdString();
-        m->button(przycisk)->click();
-    };
-}
-
-TOknaModalne::TAkcja Wpisz(const QString& tekst, QString* poczatek = nullptr)
-{
-    return [=](QWidget* w) {
-        auto* d = qobject_cast<QInputDialog*>(w);
-        ASSERT_NE(d, nullptr) << w->windowTitle().toStdString();
-        if (poczatek)
-            *poczatek = d->textValue();
-        d->setTextValue(tekst);
-        d->accept();
-    };
-}
-
 class KroPoleceniaRodzinyTest : public TRodzinaTestu {
 protected:
     KroPoleceniaRodzinyTest()
@@ -97,7 +47,7 @@ protected:
     {
         ZapiszUstawienie(QString::fromLatin1(UstPominPowitanie), QStringLiteral("1"));
     }
-    ~KroPoleceniaRodzinyTest() override { UstawZapisRodziny({}); }
+    ~KroPoleceniaRodzinyTest() override { UstawOknaGlowne({}); }
 
     QString Db(const QString& nazwa) const { return SciezkaProgramu(QStringLiteral("db/") + nazwa); }
     // The window on the default family Moja, with one person in it.
@@ -116,18 +66,6 @@ protected:
         TKroDb db;
         db.Otworz(plik);
         return Osoby(db);
-    }
-    void Polecenie(
-        TFormGlowne& okno, const char* nazwa, std::deque<TOknaModalne::TAkcja> akcje, QStringList* tytuly = nullptr)
-    {
-        TOknaModalne okna(std::move(akcje));
-        QAction* a = okno.Akcja(QString::fromLatin1(nazwa));
-        ASSERT_NE(a, nullptr) << nazwa;
-        ASSERT_TRUE(a->isEnabled()) << nazwa;
-        a->trigger();
-        EXPECT_TRUE(okna.Wszystkie()) << nazwa << ": " << okna.Tytuly.join(u", ").toStdString();
-        if (tytuly)
-            *tytuly = okna.Tytuly;
     }
     QStringList Kopie() const
     {
@@ -165,7 +103,7 @@ TEST_F(KroPoleceniaRodzinyTest, NowaRodzinaZakladanaIOtwierana)
     QString folder, nazwa;
     QStringList teksty, tytuly;
     // A name typed without an extension gets ".db".
-    Polecenie(okno, "MnuNowaBaza", {WybierzPlik(Db("Kowalscy"), &folder, &nazwa), Odpowiedz(QMessageBox::Ok, &teksty)},
+    Polecenie(okno, "MnuNowaBaza", {WybierzPlik(Db("Kowalscy"), &folder, &nazwa), Przycisk(QMessageBox::Ok, &teksty)},
         &tytuly);
     EXPECT_EQ(folder, SciezkaProgramu(QStringLiteral("db")));
     EXPECT_EQ(QFileInfo(nazwa).fileName(), QStringLiteral("genealogia_nowa.db"));
@@ -182,7 +120,7 @@ TEST_F(KroPoleceniaRodzinyTest, NowaRodzinaZakladanaIOtwierana)
     EXPECT_EQ(OsobyW(Db("Moja.db")), 1);
 
     // Another extension is kept as typed; Cancel ends the command.
-    Polecenie(okno, "MnuNowaBaza", {WybierzPlik(Db("Nowak.txt")), Odpowiedz(QMessageBox::Ok)});
+    Polecenie(okno, "MnuNowaBaza", {WybierzPlik(Db("Nowak.txt")), Przycisk(QMessageBox::Ok)});
     EXPECT_EQ(okno.Db.NazwaPliku(), Db("Nowak.txt"));
     Polecenie(okno, "MnuNowaBaza", {Anuluj()});
     EXPECT_EQ(okno.Db.NazwaPliku(), Db("Nowak.txt"));
@@ -195,7 +133,7 @@ TEST_F(KroPoleceniaRodzinyTest, NowaRodzinaNaOtwartejOdkladaSprawdzonaKopie)
     Otworz(okno);
     QStringList teksty;
     Polecenie(okno, "MnuNowaBaza",
-        {WybierzPlik(Db("Moja.db")), Odpowiedz(QMessageBox::Yes, &teksty), Odpowiedz(QMessageBox::Ok, &teksty)});
+        {WybierzPlik(Db("Moja.db")), Przycisk(QMessageBox::Yes, &teksty), Przycisk(QMessageBox::Ok, &teksty)});
     ASSERT_EQ(teksty.size(), 2);
     EXPECT_EQ(teksty[0], QStringLiteral("Plik Moja.db już istnieje.\n\nUsunąć go i założyć pustą rodzinę?"));
     ASSERT_TRUE(okno.Db.Otwarta());
@@ -224,8 +162,7 @@ TEST_F(KroPoleceniaRodzinyTest, NowaRodzinaNaObcymPlikuOdkladaGoBajtPoBajcie)
     Osoba(QStringLiteral("Anna"), QStringLiteral("Nowak"));
     db_.Zamknij();
     for (const QString& nazwa : {QStringLiteral("notatki.txt"), QStringLiteral("Test.db")})
-        Polecenie(
-            okno, "MnuNowaBaza", {WybierzPlik(Db(nazwa)), Odpowiedz(QMessageBox::Yes), Odpowiedz(QMessageBox::Ok)});
+        Polecenie(okno, "MnuNowaBaza", {WybierzPlik(Db(nazwa)), Przycisk(QMessageBox::Yes), Przycisk(QMessageBox::Ok)});
     const QStringList kopie = Kopie();
     ASSERT_EQ(kopie.size(), 2) << kopie.join(u' ').toStdString();
     EXPECT_TRUE(kopie[0].startsWith(QStringLiteral("Test_przed_nowa_rodzina_")));
@@ -245,13 +182,13 @@ TEST_F(KroPoleceniaRodzinyTest, NowaRodzinaBezKopiiNieUsuwaPliku)
     Otworz(okno);
     const QByteArray przed = Tresc(Db("Moja.db"));
     // No, and then a Backup/ that cannot hold a copy: the file stays.
-    Polecenie(okno, "MnuNowaBaza", {WybierzPlik(Db("Moja.db")), Odpowiedz(QMessageBox::No)});
+    Polecenie(okno, "MnuNowaBaza", {WybierzPlik(Db("Moja.db")), Przycisk(QMessageBox::No)});
     EXPECT_EQ(Osoby(okno.Db), 1);
     QDir(SciezkaProgramu(QStringLiteral("Backup"))).removeRecursively();
     Zapisz(SciezkaProgramu(QStringLiteral("Backup")), "plik w miejscu folderu");
     QStringList teksty;
     Polecenie(okno, "MnuNowaBaza",
-        {WybierzPlik(Db("Moja.db")), Odpowiedz(QMessageBox::Yes), Odpowiedz(QMessageBox::Ok, &teksty)});
+        {WybierzPlik(Db("Moja.db")), Przycisk(QMessageBox::Yes), Przycisk(QMessageBox::Ok, &teksty)});
     ASSERT_EQ(teksty.size(), 1);
     EXPECT_TRUE(teksty[0].startsWith(
         QStringLiteral("Nie udało się odłożyć kopii istniejącego pliku, więc pozostał nietknięty:\n")))
@@ -278,7 +215,7 @@ TEST_F(KroPoleceniaRodzinyTest, OtwarcieRodzinyIPlikuKtoryNiaNieJest)
 
     Zapisz(Db("tekst.db"), "to nie jest rodzina\n");
     QStringList teksty;
-    Polecenie(okno, "MnuOtworz", {WybierzPlik(Db("tekst.db")), Odpowiedz(QMessageBox::Ok, &teksty)});
+    Polecenie(okno, "MnuOtworz", {WybierzPlik(Db("tekst.db")), Przycisk(QMessageBox::Ok, &teksty)});
     ASSERT_EQ(teksty.size(), 1);
     EXPECT_TRUE(teksty[0].startsWith(QStringLiteral("Nie udało się otworzyć rodziny:\n"))) << teksty[0].toStdString();
     EXPECT_FALSE(okno.Db.Otwarta());
@@ -293,7 +230,7 @@ TEST_F(KroPoleceniaRodzinyTest, ZmianaNazwyDomyslnejRodziny)
     QStringList teksty, tytuly;
     // Blanks around the name are trimmed.
     Polecenie(okno, "MnuZmienNazwe",
-        {Wpisz(QStringLiteral("  Kowalscy z Łodzi "), &poczatek), Odpowiedz(QMessageBox::Ok, &teksty)}, &tytuly);
+        {Wpisz(QStringLiteral("  Kowalscy z Łodzi "), &poczatek), Przycisk(QMessageBox::Ok, &teksty)}, &tytuly);
     EXPECT_EQ(poczatek, QStringLiteral("Moja"));
     EXPECT_EQ(tytuly, (QStringList {QStringLiteral("Zmień nazwę rodziny"), QStringLiteral("Zmień nazwę rodziny")}));
     const QString nowa = Db(QStringLiteral("Kowalscy z Łodzi.db"));
@@ -320,7 +257,7 @@ TEST_F(KroPoleceniaRodzinyTest, ZmianaNazwyInnejRodzinyZostawiaUstawienie)
     TFormGlowne okno;
     Otworz(okno);
     okno.OtworzRodzine(Plik());
-    Polecenie(okno, "MnuZmienNazwe", {Wpisz(QStringLiteral("Nowak")), Odpowiedz(QMessageBox::Ok)});
+    Polecenie(okno, "MnuZmienNazwe", {Wpisz(QStringLiteral("Nowak")), Przycisk(QMessageBox::Ok)});
     EXPECT_EQ(okno.Db.NazwaPliku(), Db("Nowak.db"));
     EXPECT_NE(Tresc(Db("Nowak.db-journal")), QByteArray("stary dziennik"));
     EXPECT_EQ(CzytajUstawienie(QString::fromLatin1(UstRodzina)), QStringLiteral("Moja"));
@@ -357,7 +294,7 @@ TEST_F(KroPoleceniaRodzinyTest, ZmianaNazwyOdmawia)
     };
     for (const TPrzypadek& p : przypadki) {
         QStringList teksty;
-        Polecenie(okno, "MnuZmienNazwe", {Wpisz(p.Wpis), Odpowiedz(QMessageBox::Ok, &teksty)});
+        Polecenie(okno, "MnuZmienNazwe", {Wpisz(p.Wpis), Przycisk(QMessageBox::Ok, &teksty)});
         EXPECT_EQ(teksty, QStringList {p.Komunikat}) << p.Nazwa;
         EXPECT_EQ(okno.Db.NazwaPliku(), Db("Moja2.db")) << p.Nazwa;
     }
@@ -368,7 +305,7 @@ TEST_F(KroPoleceniaRodzinyTest, ZmianaNazwyOdmawia)
     Polecenie(okno, "MnuZmienNazwe", {Anuluj()});
     EXPECT_EQ(okno.Db.NazwaPliku(), Db("Moja2.db"));
     // One of 100 bytes is a good name.
-    Polecenie(okno, "MnuZmienNazwe", {Wpisz(QString(50, u'ą')), Odpowiedz(QMessageBox::Ok)});
+    Polecenie(okno, "MnuZmienNazwe", {Wpisz(QString(50, u'ą')), Przycisk(QMessageBox::Ok)});
     EXPECT_EQ(okno.Db.NazwaPliku(), Db(QString(50, u'ą') + QStringLiteral(".db")));
 }
 
@@ -376,7 +313,7 @@ TEST_F(KroPoleceniaRodzinyTest, ZmianaSamejWielkosciLiterBezImienniczki)
 {
     TFormGlowne okno;
     Otworz(okno);
-    Polecenie(okno, "MnuZmienNazwe", {Wpisz(QStringLiteral("moja")), Odpowiedz(QMessageBox::Ok)});
+    Polecenie(okno, "MnuZmienNazwe", {Wpisz(QStringLiteral("moja")), Przycisk(QMessageBox::Ok)});
     EXPECT_EQ(okno.Db.NazwaPliku(), Db("moja.db"));
     EXPECT_EQ(Osoby(okno.Db), 1);
     EXPECT_EQ(CzytajUstawienie(QString::fromLatin1(UstRodzina)), QStringLiteral("moja"));
@@ -391,7 +328,7 @@ TEST_F(KroPoleceniaRodzinyTest, KopiaRodzinyIJejOtwarcie)
     // Before any copy: where they would be, and no dialog.
     QDir(SciezkaProgramu(QStringLiteral("Backup"))).removeRecursively();
     QStringList teksty;
-    Polecenie(okno, "MnuOtworzKopie", {Odpowiedz(QMessageBox::Ok, &teksty)});
+    Polecenie(okno, "MnuOtworzKopie", {Przycisk(QMessageBox::Ok, &teksty)});
     ASSERT_EQ(teksty.size(), 1);
     EXPECT_TRUE(teksty[0].startsWith(QStringLiteral("Nie ma jeszcze żadnej kopii rodziny.\n\n")));
     EXPECT_TRUE(teksty[0].endsWith(QStringLiteral("Program odkłada je tutaj:\n")
@@ -399,7 +336,7 @@ TEST_F(KroPoleceniaRodzinyTest, KopiaRodzinyIJejOtwarcie)
         << teksty[0].toStdString();
 
     teksty.clear();
-    Polecenie(okno, "MnuZapiszKopie", {Odpowiedz(QMessageBox::Ok, &teksty)});
+    Polecenie(okno, "MnuZapiszKopie", {Przycisk(QMessageBox::Ok, &teksty)});
     const QStringList kopie = Kopie();
     ASSERT_EQ(kopie.size(), 1);
     const QString kopia = SciezkaProgramu(QStringLiteral("Backup/") + kopie[0]);
@@ -411,12 +348,12 @@ TEST_F(KroPoleceniaRodzinyTest, KopiaRodzinyIJejOtwarcie)
 
     // No at the question leaves the family; Yes works on the copy itself.
     QString folder;
-    Polecenie(okno, "MnuOtworzKopie", {WybierzPlik(kopia, &folder), Odpowiedz(QMessageBox::No)});
+    Polecenie(okno, "MnuOtworzKopie", {WybierzPlik(kopia, &folder), Przycisk(QMessageBox::No)});
     EXPECT_EQ(folder, SciezkaProgramu(QStringLiteral("Backup")));
     EXPECT_EQ(okno.Db.NazwaPliku(), Db("Moja.db"));
     teksty.clear();
     QStringList tytuly;
-    Polecenie(okno, "MnuOtworzKopie", {WybierzPlik(kopia), Odpowiedz(QMessageBox::Yes, &teksty)}, &tytuly);
+    Polecenie(okno, "MnuOtworzKopie", {WybierzPlik(kopia), Przycisk(QMessageBox::Yes, &teksty)}, &tytuly);
     EXPECT_EQ(tytuly, (QStringList {QStringLiteral("Wybierz kopię rodziny"), QStringLiteral("Otwórz kopię rodziny")}));
     EXPECT_EQ(teksty,
         QStringList {QStringLiteral("Program przejdzie na plik kopii:\n") + kopie[0]
@@ -433,7 +370,7 @@ TEST_F(KroPoleceniaRodzinyTest, NieudanaKopiaNiePrzesuwaPrzypomnienia)
     QDir(SciezkaProgramu(QStringLiteral("Backup"))).removeRecursively();
     Zapisz(SciezkaProgramu(QStringLiteral("Backup")), "plik w miejscu folderu");
     QStringList teksty;
-    Polecenie(okno, "MnuZapiszKopie", {Odpowiedz(QMessageBox::Ok, &teksty)});
+    Polecenie(okno, "MnuZapiszKopie", {Przycisk(QMessageBox::Ok, &teksty)});
     ASSERT_EQ(teksty.size(), 1);
     EXPECT_TRUE(teksty[0].startsWith(QStringLiteral("Nie udało się zapisać kopii rodziny:\n")))
         << teksty[0].toStdString();
@@ -445,7 +382,7 @@ TEST_F(KroPoleceniaRodzinyTest, PoleceniaBezRodzinyOdmawiaja)
     TFormGlowne okno;
     for (const char* nazwa : {"MnuZmienNazwe", "MnuZapiszKopie"}) {
         QStringList teksty;
-        Polecenie(okno, nazwa, {Odpowiedz(QMessageBox::Ok, &teksty)});
+        Polecenie(okno, nazwa, {Przycisk(QMessageBox::Ok, &teksty)});
         EXPECT_EQ(teksty, QStringList {QStringLiteral("Najpierw otwórz rodzinę.")}) << nazwa;
     }
 }
@@ -460,16 +397,19 @@ TEST_F(KroPoleceniaRodzinyTest, PytanieOBiografiePrzedZmianaRodziny)
     const QString kopia = SciezkaProgramu(QStringLiteral("Backup/") + Kopie().value(0));
     int pytania = 0;
     bool zostan = true;
-    okno.PytanieOBiografie = [&] {
+    TOknaGlowne okna;
+    okna.PytanieOBiografie = [&](TFormGlowne& pytajace) {
+        EXPECT_EQ(&pytajace, &okno);
         ++pytania;
         return !zostan;
     };
+    UstawOknaGlowne(okna);
     // The user stays with the unsaved biography: nothing changes.
     Polecenie(okno, "MnuNowaBaza", {WybierzPlik(Db("Nowa.db"))});
-    Polecenie(okno, "MnuNowaBaza", {WybierzPlik(Db("Moja.db")), Odpowiedz(QMessageBox::Yes)});
+    Polecenie(okno, "MnuNowaBaza", {WybierzPlik(Db("Moja.db")), Przycisk(QMessageBox::Yes)});
     Polecenie(okno, "MnuOtworz", {WybierzPlik(Plik())});
     Polecenie(okno, "MnuZmienNazwe", {Wpisz(QStringLiteral("Inna"))});
-    Polecenie(okno, "MnuOtworzKopie", {WybierzPlik(kopia), Odpowiedz(QMessageBox::Yes)});
+    Polecenie(okno, "MnuOtworzKopie", {WybierzPlik(kopia), Przycisk(QMessageBox::Yes)});
     Polecenie(okno, "MnuZapiszKopie", {});
     EXPECT_EQ(pytania, 6);
     EXPECT_EQ(okno.Db.NazwaPliku(), Db("Moja.db"));
@@ -502,12 +442,14 @@ TEST_F(KroPoleceniaRodzinyTest, ZapisCzesciRodzinyPrzezOknoImportow)
         QWidget* Wlasciciel;
     };
     QList<TWywolanie> wywolania;
-    UstawZapisRodziny([&](TKroDb& db, const QString& katalog, const QString& skrypt, qint64 osoba, QWidget* w) {
+    TOknaGlowne okna;
+    okna.ZapisRodziny = [&](TKroDb& db, const QString& katalog, const QString& skrypt, qint64 osoba, QWidget* w) {
         wywolania.append({&db, katalog, skrypt, osoba, w});
-    });
+    };
+    UstawOknaGlowne(okna);
     TFormGlowne okno;
     QStringList teksty;
-    Polecenie(okno, "MnuZapiszRodzine", {Odpowiedz(QMessageBox::Ok, &teksty)});
+    Polecenie(okno, "MnuZapiszRodzine", {Przycisk(QMessageBox::Ok, &teksty)});
     EXPECT_EQ(teksty, QStringList {QStringLiteral("Najpierw otwórz rodzinę.")});
     EXPECT_TRUE(wywolania.isEmpty());
     Otworz(okno);

@@ -4,12 +4,13 @@
 
 #include "app/KroMainForm.h"
 #include "app/KroProgram.h"
-#include "tests/app/OknaModalne.h"
+#include "tests/OknaModalne.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -78,8 +79,13 @@ TEST_F(KroProcesTest, DrugiStartPodnosiPierwszeOkno)
     druga.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=KroProcesPomocnik.*")});
     ASSERT_TRUE(druga.waitForStarted(10000));
     // The first instance answers from its event loop while the second waits.
-    while (!druga.waitForFinished(10))
+    // waitForFinished is false once the process has ended and its end was
+    // handled, so the loop asks the state; a minute is far more than enough.
+    QElapsedTimer czas;
+    czas.start();
+    while (druga.state() != QProcess::NotRunning && !druga.waitForFinished(10) && czas.elapsed() < 60000)
         QApplication::processEvents();
+    ASSERT_EQ(druga.state(), QProcess::NotRunning) << "the second instance did not end";
     EXPECT_EQ(druga.exitCode(), 0);
     EXPECT_TRUE(druga.readAllStandardOutput().contains("stan=" + QByteArray::number(int(TStanInstancji::Druga))));
     EXPECT_FALSE(okno.isMinimized());
@@ -140,7 +146,9 @@ QByteArray DrugiProces(const char* zmienna, const QString& wartosc, bool obslugu
     if (!druga.waitForStarted(10000))
         return "not started";
     if (obslugujZdarzenia) {
-        while (!druga.waitForFinished(10))
+        QElapsedTimer czas;
+        czas.start();
+        while (druga.state() != QProcess::NotRunning && !druga.waitForFinished(10) && czas.elapsed() < 60000)
             QApplication::processEvents();
     } else {
         druga.waitForFinished(30000);
@@ -171,7 +179,7 @@ TEST_F(KroProcesTest, NieodpowiadajacaInstancjaToNieCichyKoniec)
 TEST(KroProces, PytanieONieodpowiadajacejInstancji)
 {
     for (const char* odpowiedz : {"Yes", "No"}) {
-        TOdpowiedzi odpowiedzi({QString::fromLatin1(odpowiedz)});
+        TOknaModalne odpowiedzi({Przycisk(QString::fromLatin1(odpowiedz))});
         EXPECT_EQ(ZapytajOUruchomienie(4242), QByteArray(odpowiedz) == "Yes") << odpowiedz;
         ASSERT_EQ(odpowiedzi.Teksty.size(), 1);
         EXPECT_TRUE(odpowiedzi.Teksty[0].contains("nie odpowiada")) << odpowiedzi.Teksty[0].toStdString();
@@ -179,7 +187,7 @@ TEST(KroProces, PytanieONieodpowiadajacejInstancji)
         EXPECT_TRUE(odpowiedzi.Teksty[0].contains("mimo to"));
     }
     // Enter alone keeps the other instance alone.
-    TOdpowiedzi domyslna;
+    TOknaModalne domyslna({}, TOknaModalne::Domyslnie);
     EXPECT_FALSE(ZapytajOUruchomienie(1));
 }
 

@@ -1,6 +1,7 @@
 #include "app/KroSplashForm.h"
 
 #include "app/KroUstawienia.h"
+#include "tests/OknaModalne.h"
 #include "tests/TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -121,26 +122,26 @@ TEST(KroSplashFormTest, ZapisujeWyborPrzyZamknieciu)
 {
     TKatalogTestowy program;
     // Check the box, then click the window: the choice is written.
-    QTimer::singleShot(0, [] {
-        auto* okno = qobject_cast<TFormPowitanie*>(QApplication::activeModalWidget());
-        ASSERT_NE(okno, nullptr);
-        EXPECT_FALSE(okno->ChkPomin->isChecked());
-        QTest::mouseClick(okno->ChkPomin, Qt::LeftButton);
-        QTest::mouseClick(okno->LblWiersz1, Qt::LeftButton);
-    });
-    PokazPowitanie();
+    {
+        TOknaModalne okna({Okno<TFormPowitanie>([](TFormPowitanie* okno) {
+            EXPECT_FALSE(okno->ChkPomin->isChecked());
+            QTest::mouseClick(okno->ChkPomin, Qt::LeftButton);
+            QTest::mouseClick(okno->LblWiersz1, Qt::LeftButton);
+        })});
+        PokazPowitanie();
+    }
     EXPECT_EQ(Ustawienia(program), QByteArray("pomin_ekran_powitalny=1\r\n"));
     EXPECT_FALSE(PokazywacPowitanie());
 
     // Opened again (from the menu), it shows the stored choice; Escape keeps it.
-    QTimer::singleShot(0, [] {
-        auto* okno = qobject_cast<TFormPowitanie*>(QApplication::activeModalWidget());
-        ASSERT_NE(okno, nullptr);
-        EXPECT_TRUE(okno->ChkPomin->isChecked());
-        QTest::mouseClick(okno->ChkPomin, Qt::LeftButton);
-        QTest::keyClick(okno, Qt::Key_Escape);
-    });
-    PokazPowitanie();
+    {
+        TOknaModalne okna({Okno<TFormPowitanie>([](TFormPowitanie* okno) {
+            EXPECT_TRUE(okno->ChkPomin->isChecked());
+            QTest::mouseClick(okno->ChkPomin, Qt::LeftButton);
+            QTest::keyClick(okno, Qt::Key_Escape);
+        })});
+        PokazPowitanie();
+    }
     EXPECT_EQ(Ustawienia(program), QByteArray("pomin_ekran_powitalny=0\r\n"));
     EXPECT_TRUE(PokazywacPowitanie());
 }

@@ -52,7 +52,7 @@ bool InnyCzyta(const QString& plik)
     return rc == SQLITE_OK;
 }
 
-class KroPlikiRodziny : public ::testing::Test {
+class KroDbPlikiRodziny : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -73,7 +73,7 @@ protected:
 
 // ---------------------------------------------------------------- scripts
 
-TEST(PodzielSkrypt, DzieliNaSrednikachPozaApostrofamiIKomentarzami)
+TEST(KroDbPlikiPodzielSkrypt, DzieliNaSrednikachPozaApostrofamiIKomentarzami)
 {
     const QList<QPair<QString, QStringList>> przypadki = {
         {"CREATE TABLE a(x);CREATE TABLE b(y)", {"CREATE TABLE a(x)", "CREATE TABLE b(y)"}},
@@ -96,7 +96,7 @@ TEST(PodzielSkrypt, DzieliNaSrednikachPozaApostrofamiIKomentarzami)
         EXPECT_EQ(PodzielSkrypt(p.first), p.second) << p.first.toStdString();
 }
 
-TEST(WykonajSkrypt, LiczyPoleceniaIZatwierdzaPozaBlokami)
+TEST(KroDbPlikiWykonajSkrypt, LiczyPoleceniaIZatwierdzaPozaBlokami)
 {
     TKatalogTestowy katalog;
     TKroDb db;
@@ -115,7 +115,7 @@ TEST(WykonajSkrypt, LiczyPoleceniaIZatwierdzaPozaBlokami)
     EXPECT_EQ(db.Liczba("SELECT COUNT(*) FROM t"), 2);
 }
 
-TEST(WykonajSkrypt, BlednePolecenieNazwaneNumeremResztaNiezatwierdzona)
+TEST(KroDbPlikiWykonajSkrypt, BlednePolecenieNazwaneNumeremResztaNiezatwierdzona)
 {
     TKatalogTestowy katalog;
     TKroDb db;
@@ -134,7 +134,7 @@ TEST(WykonajSkrypt, BlednePolecenieNazwaneNumeremResztaNiezatwierdzona)
     EXPECT_FALSE(db.TabelaIstnieje("t"));
 }
 
-TEST(WykonajSkrypt, BrakujacyPlikJestNazwany)
+TEST(KroDbPlikiWykonajSkrypt, BrakujacyPlikJestNazwany)
 {
     TKatalogTestowy katalog;
     TKroDb db;
@@ -145,7 +145,7 @@ TEST(WykonajSkrypt, BrakujacyPlikJestNazwany)
         Komunikat([&] { db.WykonajSkrypt(katalog.Sciezka()); }), "Nie znaleziono pliku skryptu: " + katalog.Sciezka());
 }
 
-TEST(WykonajSkrypt, CzytaPlikZDowolnymiKoncamiWierszy)
+TEST(KroDbPlikiWykonajSkrypt, CzytaPlikZDowolnymiKoncamiWierszy)
 {
     TKatalogTestowy katalog;
     QFile f(katalog.Sciezka("s.sql"));
@@ -160,7 +160,7 @@ TEST(WykonajSkrypt, CzytaPlikZDowolnymiKoncamiWierszy)
 
 // ---------------------------------------------------------------- copies
 
-TEST_F(KroPlikiRodziny, NowaRodzinaZeSkryptuSchematuSieOtwiera)
+TEST_F(KroDbPlikiRodziny, NowaRodzinaZeSkryptuSchematuSieOtwiera)
 {
     db.Zamknij();
     TKroDb druga;
@@ -170,7 +170,7 @@ TEST_F(KroPlikiRodziny, NowaRodzinaZeSkryptuSchematuSieOtwiera)
     EXPECT_EQ(druga.Liczba("SELECT COUNT(*) FROM person"), 2);
 }
 
-TEST_F(KroPlikiRodziny, KopiaBajtowIKopiaVacuumMajaTeSameWiersze)
+TEST_F(KroDbPlikiRodziny, KopiaBajtowIKopiaVacuumMajaTeSameWiersze)
 {
     const QString bajty = katalog.Sciezka("Backup/bajty.bdb");
     const QString vacuum = katalog.Sciezka("Backup/vacuum.bdb");
@@ -195,7 +195,7 @@ TEST_F(KroPlikiRodziny, KopiaBajtowIKopiaVacuumMajaTeSameWiersze)
     EXPECT_EQ(Osoby(vacuum), wzor);
 }
 
-TEST_F(KroPlikiRodziny, KopiaOdmowionaWBlokuLubNaIstniejacyPlik)
+TEST_F(KroDbPlikiRodziny, KopiaOdmowionaWBlokuLubNaIstniejacyPlik)
 {
     const QString cel = katalog.Sciezka("db/kopia.bdb");
     db.ZacznijBlok();
@@ -216,7 +216,7 @@ TEST_F(KroPlikiRodziny, KopiaOdmowionaWBlokuLubNaIstniejacyPlik)
     EXPECT_EQ(Osoby(plik).count('\n'), 1);
 }
 
-TEST_F(KroPlikiRodziny, PolecenieSpozaBlokowZglaszaBledy)
+TEST_F(KroDbPlikiRodziny, PolecenieSpozaBlokowZglaszaBledy)
 {
     EXPECT_EQ(Komunikat([&] { db.WykonajPozaBlokiem("VACUUM INTO ?", {}); }),
         "Zapytanie ma 1 znaków zapytania, a podano 0 parametrów: VACUUM INTO ?");
@@ -226,7 +226,7 @@ TEST_F(KroPlikiRodziny, PolecenieSpozaBlokowZglaszaBledy)
     EXPECT_EQ(db.Liczba("SELECT COUNT(*) FROM person"), 2);
 }
 
-TEST_F(KroPlikiRodziny, NieudanaKopiaNieZostawiaPlikuIKonczyOdczyt)
+TEST_F(KroDbPlikiRodziny, NieudanaKopiaNieZostawiaPlikuIKonczyOdczyt)
 {
     const QString cel = katalog.Sciezka("nie_ma_folderu/kopia.bdb");
     EXPECT_TRUE(Komunikat([&] { db.KopiujDo(cel); }).startsWith("Nie udało się zapisać kopii rodziny " + cel));
@@ -236,7 +236,7 @@ TEST_F(KroPlikiRodziny, NieudanaKopiaNieZostawiaPlikuIKonczyOdczyt)
     EXPECT_EQ(db.Liczba("SELECT COUNT(*) FROM person"), 0);
 }
 
-TEST_F(KroPlikiRodziny, TrybWalBezKopiiBajtow)
+TEST_F(KroDbPlikiRodziny, TrybWalBezKopiiBajtow)
 {
     db.Zamknij();
     {
@@ -254,7 +254,7 @@ TEST_F(KroPlikiRodziny, TrybWalBezKopiiBajtow)
     EXPECT_FALSE(QFileInfo::exists(cel));
 }
 
-TEST_F(KroPlikiRodziny, RodzinaZablokowanaPrzezInnePolaczenieBezKopiiBajtow)
+TEST_F(KroDbPlikiRodziny, RodzinaZablokowanaPrzezInnePolaczenieBezKopiiBajtow)
 {
     sqlite3* inna = nullptr;
     ASSERT_EQ(sqlite3_open(plik.toUtf8().constData(), &inna), SQLITE_OK);
@@ -269,7 +269,7 @@ TEST_F(KroPlikiRodziny, RodzinaZablokowanaPrzezInnePolaczenieBezKopiiBajtow)
     EXPECT_TRUE(db.KopiujDo(cel));
 }
 
-TEST_F(KroPlikiRodziny, KopiaBajtowPelnychINieparzystychRozmiarow)
+TEST_F(KroDbPlikiRodziny, KopiaBajtowPelnychINieparzystychRozmiarow)
 {
     db.Zamknij();
     for (qint64 rozmiar : {qint64(2 * 0x100000), qint64(2 * 0x100000 + 1), qint64(0x100000 - 1)}) {
@@ -283,7 +283,7 @@ TEST_F(KroPlikiRodziny, KopiaBajtowPelnychINieparzystychRozmiarow)
     }
 }
 
-TEST_F(KroPlikiRodziny, PlikJednegoGibibajtaBezKopiiBajtow)
+TEST_F(KroDbPlikiRodziny, PlikJednegoGibibajtaBezKopiiBajtow)
 {
     db.Zamknij();
     ASSERT_TRUE(QFile::resize(plik, 0x40000000)); // sparse: no space taken
@@ -297,7 +297,7 @@ TEST_F(KroPlikiRodziny, PlikJednegoGibibajtaBezKopiiBajtow)
 
 // ---------------------------------------------------------------- deletion
 
-TEST_F(KroPlikiRodziny, UsuniecieRodzinyZabieraPlikDziennika)
+TEST_F(KroDbPlikiRodziny, UsuniecieRodzinyZabieraPlikDziennika)
 {
     db.Zamknij();
     ASSERT_TRUE(QFileInfo::exists(plik + "-journal")); // PERSIST keeps it between transactions
@@ -306,7 +306,7 @@ TEST_F(KroPlikiRodziny, UsuniecieRodzinyZabieraPlikDziennika)
     EXPECT_FALSE(QFileInfo::exists(plik + "-journal"));
 }
 
-TEST_F(KroPlikiRodziny, UsuniecieBrakujacejRodzinyZostawiaOsieroconyDziennik)
+TEST_F(KroDbPlikiRodziny, UsuniecieBrakujacejRodzinyZostawiaOsieroconyDziennik)
 {
     db.Zamknij();
     const QString inny = katalog.Sciezka("db/Inna.db");
@@ -320,7 +320,7 @@ TEST_F(KroPlikiRodziny, UsuniecieBrakujacejRodzinyZostawiaOsieroconyDziennik)
 
 // ---------------------------------------------------------------- cloud folders
 
-TEST(FolderChmury, NazywaUslugeSkladnikaSciezki)
+TEST(KroDbPlikiFolderChmury, NazywaUslugeSkladnikaSciezki)
 {
     for (const char* z : {"OneDrive", "OneDriveConsumer", "OneDriveCommercial"})
         qunsetenv(z);
@@ -346,7 +346,7 @@ TEST(FolderChmury, NazywaUslugeSkladnikaSciezki)
         EXPECT_EQ(FolderChmury(p.first), p.second) << p.first.toStdString();
 }
 
-TEST(FolderChmury, ZmienneOneDriveWskazujaFolder)
+TEST(KroDbPlikiFolderChmury, ZmienneOneDriveWskazujaFolder)
 {
     for (const char* z : {"OneDrive", "OneDriveConsumer", "OneDriveCommercial"})
         qunsetenv(z);

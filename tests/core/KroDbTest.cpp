@@ -29,7 +29,7 @@ protected:
 
 } // namespace
 
-TEST(KroParam, Budowanie)
+TEST(KroDbParam, Budowanie)
 {
     EXPECT_EQ(ParamTekstLubNull(QStringLiteral(" \t\r\n")).Rodzaj, 0);
     const TKroParam p = ParamTekstLubNull(QStringLiteral("  x "));
@@ -50,7 +50,7 @@ TEST(KroParam, Budowanie)
     EXPECT_EQ(CytujIdentyfikator(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
 }
 
-TEST(KroParam, ZnakiZapytaniaPozaCudzyslowamiIKomentarzami)
+TEST(KroDbParam, ZnakiZapytaniaPozaCudzyslowamiIKomentarzami)
 {
     struct {
         const char* sql;
@@ -72,7 +72,7 @@ TEST(KroParam, ZnakiZapytaniaPozaCudzyslowamiIKomentarzami)
     }
 }
 
-TEST(KroParam, NowyIdToGuidMalymiLiterami)
+TEST(KroDbParam, NowyIdToGuidMalymiLiterami)
 {
     const QString a = NowyId(), b = NowyId();
     EXPECT_NE(a, b);

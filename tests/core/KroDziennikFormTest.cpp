@@ -5,6 +5,7 @@
 
 #include "core/KroDziennik.h"
 #include "core/KroUndo.h"
+#include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
 
 #include <QApplication>
@@ -24,71 +25,6 @@
 #include <functional>
 
 namespace {
-
-// Answers the modal boxes a command opens, one action per box, in order.
-class TOdpowiedzi {
-public:
-    using TAkcja = std::function<void(QWidget*)>;
-    explicit TOdpowiedzi(std::deque<TAkcja> akcje)
-        : akcje_(std::move(akcje))
-    {
-        zegar_.setInterval(10);
-        QObject::connect(&zegar_, &QTimer::timeout, [this] {
-            QWidget* okno = QApplication::activeModalWidget();
-            if (!okno || okno == ostatnie_ || akcje_.empty())
-                return;
-            ostatnie_ = okno;
-            TAkcja akcja = akcje_.front();
-            akcje_.pop_front();
-            teksty.append(Tekst(okno));
-            // Run from the event loop, so that a box the action opens finds
-            // this timer free to fire again.
-            QTimer::singleShot(0, okno, [akcja, okno] { akcja(okno); });
-        });
-        zegar_.start();
-    }
-    bool Wszystkie() const { return akcje_.empty(); }
-    QStringList teksty; // the text of every box answered
-
-    static QString Tekst(QWidget* okno)
-    {
-        if (auto* m = qobject_cast<QMessageBox*>(okno))
-            return m->windowTitle() + "|" + m->text();
-        if (auto* d = qobject_cast<QInputDialog*>(okno))
-            return d->windowTitle() + "|" + d->labelText() + "|" + d->textValue();
-        return okno->windowTitle();
-    }
-
-private:
-    std::deque<TAkcja> akcje_;
-    QTimer zegar_;
-    QPointer<QWidget> ostatnie_;
-};
-
-TOdpowiedzi::TAkcja Przycisk(QMessageBox::StandardButton przycisk)
-{
-    return [przycisk](QWidget* okno) {
-        auto* m = qobject_cast<QMessageBox*>(okno);
-        ASSERT_NE(m, nullptr) << TOdpowiedzi::Tekst(okno).toStdString();
-        ASSERT_NE(m->button(przycisk), nullptr);
-        m->button(przycisk)->click();
-    };
-}
-
-TOdpowiedzi::TAkcja Wpisz(const QString& tekst)
-{
-    return [tekst](QWidget* okno) {
-        auto* d = qobject_cast<QInputDialog*>(okno);
-        ASSERT_NE(d, nullptr) << TOdpowiedzi::Tekst(okno).toStdString();
-        d->setTextValue(tekst);
-        d->accept();
-    };
-}
-
-TOdpowiedzi::TAkcja Anuluj()
-{
-    return [](QWidget* okno) { qobject_cast<QDialog*>(okno)->reject(); };
-}
 
 class KroDziennikForm : public TRodzinaTestu {
 protected:
@@ -123,7 +59,7 @@ protected:
         return w;
     }
 
-    static void Czekaj(const TOdpowiedzi& odp)
+    static void Czekaj(const TOknaModalne& odp)
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return odp.Wszystkie(); }, 5000));
     }
@@ -197,20 +133,19 @@ TEST_F(KroDziennikForm, CofniecieWybranegoWpisuPoPotwierdzeniu)
 
     {
         // No first: nothing changes.
-        TOdpowiedzi odp({Przycisk(QMessageBox::No)});
+        TOknaModalne odp({Przycisk(QMessageBox::No)});
         QTest::mouseClick(okno->BtnCofnij, Qt::LeftButton);
         Czekaj(odp);
         EXPECT_EQ(Nazwisko(jan), "Kowalski");
         EXPECT_FALSE(okno->Cofnieto);
     }
-    TOdpowiedzi odp({Przycisk(QMessageBox::Yes)});
+    TOknaModalne odp({Przycisk(QMessageBox::Yes)});
     QTest::mouseClick(okno->BtnCofnij, Qt::LeftButton);
     Czekaj(odp);
-    ASSERT_EQ(odp.teksty.size(), 1);
-    EXPECT_TRUE(
-        odp.teksty.at(0).startsWith("Cofnij wpis|Cofnąć ten wpis? Rodzina wróci do stanu sprzed niego:\n\n"))
-        << odp.teksty.at(0).toStdString();
-    EXPECT_TRUE(odp.teksty.at(0).endsWith(
+    ASSERT_EQ(odp.Opisy.size(), 1);
+    EXPECT_TRUE(odp.Opisy.at(0).startsWith("Cofnij wpis|Cofnąć ten wpis? Rodzina wróci do stanu sprzed niego:\n\n"))
+        << odp.Opisy.at(0).toStdString();
+    EXPECT_TRUE(odp.Opisy.at(0).endsWith(
         "\n\nPraca zapisana później zostaje. Pliki skanów skopiowane na dysk nie znikają."));
     EXPECT_EQ(Nazwisko(jan), "Kowal");
     EXPECT_EQ(Nazwisko(anna), "ŁÓDZKA-NOWAK") << "later work stays";
@@ -222,20 +157,20 @@ TEST_F(KroDziennikForm, CofniecieWybranegoWpisuPoPotwierdzeniu)
         << okno->MemoSzczegoly->toPlainText().toStdString();
 
     // A second undo is refused as information.
-    TOdpowiedzi odmowa({Przycisk(QMessageBox::Ok)});
+    TOknaModalne odmowa({Przycisk(QMessageBox::Ok)});
     QTest::mouseClick(okno->BtnCofnij, Qt::LeftButton);
     Czekaj(odmowa);
-    EXPECT_TRUE(odmowa.teksty.at(0).startsWith("Cofnij wpis|"));
+    EXPECT_TRUE(odmowa.Opisy.at(0).startsWith("Cofnij wpis|"));
     EXPECT_EQ(Nazwisko(jan), "Kowal");
 }
 
 TEST_F(KroDziennikForm, PowodWpisuZostajeWLiscie)
 {
     auto okno = Okno();
-    TOdpowiedzi odp({Wpisz("  akt ślubu z 1880  ")});
+    TOknaModalne odp({Wpisz("  akt ślubu z 1880  ")});
     QTest::mouseClick(okno->BtnPowod, Qt::LeftButton);
     Czekaj(odp);
-    EXPECT_EQ(odp.teksty.at(0), "Powód zmiany|Dlaczego ta zmiana? Powód zostaje w dzienniku przy tym wpisie.|");
+    EXPECT_EQ(odp.Opisy.at(0), "Powód zmiany|Dlaczego ta zmiana? Powód zostaje w dzienniku przy tym wpisie.|");
     EXPECT_EQ(Wiersz(*okno, 0).at(3), "akt ślubu z 1880");
     EXPECT_TRUE(okno->MemoSzczegoly->toPlainText().contains("Powód: akt ślubu z 1880"));
     // The reason is searched too.
@@ -247,27 +182,27 @@ TEST_F(KroDziennikForm, CzyszczenieSprawdzaLiczbeIPyta)
 {
     auto okno = Okno();
     {
-        TOdpowiedzi odp({Wpisz("sto"), Przycisk(QMessageBox::Ok)});
+        TOknaModalne odp({Wpisz("sto"), Przycisk(QMessageBox::Ok)});
         QTest::mouseClick(okno->BtnWyczysc, Qt::LeftButton);
         Czekaj(odp);
-        EXPECT_EQ(odp.teksty.at(0), "Wyczyść dziennik|Usunąć wpisy starsze niż ile dni? (0 = wszystkie wpisy)|90");
-        EXPECT_EQ(odp.teksty.at(1), "Wyczyść dziennik|Podaj liczbę dni (0 albo więcej).");
+        EXPECT_EQ(odp.Opisy.at(0), "Wyczyść dziennik|Usunąć wpisy starsze niż ile dni? (0 = wszystkie wpisy)|90");
+        EXPECT_EQ(odp.Opisy.at(1), "Wyczyść dziennik|Podaj liczbę dni (0 albo więcej).");
         EXPECT_EQ(okno->LvWpisy->topLevelItemCount(), 2);
     }
     {
-        TOdpowiedzi odp({Wpisz("2"), Przycisk(QMessageBox::No)});
+        TOknaModalne odp({Wpisz("2"), Przycisk(QMessageBox::No)});
         QTest::mouseClick(okno->BtnWyczysc, Qt::LeftButton);
         Czekaj(odp);
-        EXPECT_TRUE(odp.teksty.at(1).startsWith("Wyczyść dziennik|Usunąć wpisy starsze niż 2 dni?"));
+        EXPECT_TRUE(odp.Opisy.at(1).startsWith("Wyczyść dziennik|Usunąć wpisy starsze niż 2 dni?"));
         EXPECT_EQ(okno->LvWpisy->topLevelItemCount(), 2);
     }
     // A running import is never listed and survives clearing everything.
     const qint64 import = ZacznijImport(db_, riGedcom, "Import z pliku a.ged", "a.ged");
-    TOdpowiedzi odp({Wpisz("0"), Przycisk(QMessageBox::Yes), Przycisk(QMessageBox::Ok)});
+    TOknaModalne odp({Wpisz("0"), Przycisk(QMessageBox::Yes), Przycisk(QMessageBox::Ok)});
     QTest::mouseClick(okno->BtnWyczysc, Qt::LeftButton);
     Czekaj(odp);
-    EXPECT_TRUE(odp.teksty.at(1).startsWith("Wyczyść dziennik|Usunąć CAŁY dziennik?"));
-    EXPECT_EQ(odp.teksty.at(2), "Wyczyść dziennik|Usunięto wpisów: 2.");
+    EXPECT_TRUE(odp.Opisy.at(1).startsWith("Wyczyść dziennik|Usunąć CAŁY dziennik?"));
+    EXPECT_EQ(odp.Opisy.at(2), "Wyczyść dziennik|Usunięto wpisów: 2.");
     EXPECT_EQ(okno->LvWpisy->topLevelItemCount(), 0);
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM undo_batch"), 1);
     EXPECT_EQ(Licz("SELECT id FROM undo_batch"), import);
@@ -277,15 +212,15 @@ TEST_F(KroDziennikForm, CzyszczenieAutomatyczneZapisujeDni)
 {
     auto okno = Okno();
     {
-        TOdpowiedzi odp({Wpisz("-3"), Przycisk(QMessageBox::Ok)});
+        TOknaModalne odp({Wpisz("-3"), Przycisk(QMessageBox::Ok)});
         QTest::mouseClick(okno->BtnAuto, Qt::LeftButton);
         Czekaj(odp);
         EXPECT_EQ(CzytajDniAuto(db_), 0);
     }
-    TOdpowiedzi odp({Wpisz(" 1 ")});
+    TOknaModalne odp({Wpisz(" 1 ")});
     QTest::mouseClick(okno->BtnAuto, Qt::LeftButton);
     Czekaj(odp);
-    EXPECT_TRUE(odp.teksty.at(0).endsWith("|0"));
+    EXPECT_TRUE(odp.Opisy.at(0).endsWith("|0"));
     EXPECT_EQ(CzytajDniAuto(db_), 1);
     EXPECT_EQ(okno->LblIle->text(), "Wpisów: 2     Czyszczenie automatyczne: wpisy starsze niż 1 dzień.");
 }
@@ -349,18 +284,14 @@ TEST_F(KroDziennikForm, PokazDziennikMowiCzyCofnieto)
 {
     // Closed without an undo.
     {
-        TOdpowiedzi odp({[](QWidget* okno) {
-            auto* d = qobject_cast<TFormDziennik*>(okno);
-            ASSERT_NE(d, nullptr);
-            QTest::mouseClick(d->BtnZamknij, Qt::LeftButton);
-        }});
+        TOknaModalne odp(
+            {::Okno<TFormDziennik>([](TFormDziennik* d) { QTest::mouseClick(d->BtnZamknij, Qt::LeftButton); })});
         EXPECT_FALSE(PokazDziennik(db_, jan, "Jan Kowalski"));
         Czekaj(odp);
     }
     // The newest entry undone, then closed.
-    TOdpowiedzi odp(
-        {[](QWidget* okno) { QTest::mouseClick(qobject_cast<TFormDziennik*>(okno)->BtnCofnij, Qt::LeftButton); },
-            Przycisk(QMessageBox::Yes), [](QWidget* okno) { qobject_cast<QDialog*>(okno)->reject(); }});
+    TOknaModalne odp({::Okno<TFormDziennik>([](TFormDziennik* d) { QTest::mouseClick(d->BtnCofnij, Qt::LeftButton); }),
+        Przycisk(QMessageBox::Yes), Znowu(Anuluj())});
     EXPECT_TRUE(PokazDziennik(db_, 0, QString()));
     Czekaj(odp);
     EXPECT_EQ(Nazwisko(anna), "Łódzka");
@@ -393,17 +324,17 @@ TEST(KroDziennikFormPowod, PustyPowodNieWychodziZOkna)
 {
     QString powod;
     {
-        TOdpowiedzi odp({Wpisz("   "), Przycisk(QMessageBox::Ok), Wpisz("  odnaleziony akt  ")});
+        TOknaModalne odp({Wpisz("   "), Przycisk(QMessageBox::Ok), Wpisz("  odnaleziony akt  ")});
         EXPECT_TRUE(ZapytajOPowodZmiany("chrzest 1851", powod));
         EXPECT_EQ(powod, "odnaleziony akt");
-        ASSERT_EQ(odp.teksty.size(), 3);
+        ASSERT_EQ(odp.Opisy.size(), 3);
         EXPECT_TRUE(
-            odp.teksty.at(0).startsWith("Powód zmiany|Zmieniasz fakt poparty źródłem:\n\nchrzest 1851\n\n"));
-        EXPECT_EQ(odp.teksty.at(1),
+            odp.Opisy.at(0).startsWith("Powód zmiany|Zmieniasz fakt poparty źródłem:\n\nchrzest 1851\n\n"));
+        EXPECT_EQ(odp.Opisy.at(1),
             "Powód zmiany|Powód nie może być pusty. Wpisz go albo zrezygnuj ze zmiany przyciskiem Anuluj.");
-        EXPECT_TRUE(odp.teksty.at(2).endsWith("zapisana.|")) << "offered again with the reason given first";
+        EXPECT_TRUE(odp.Opisy.at(2).endsWith("zapisana.|")) << "offered again with the reason given first";
     }
-    TOdpowiedzi odp({Anuluj()});
+    TOknaModalne odp({Anuluj()});
     EXPECT_FALSE(ZapytajOPowodZmiany("chrzest 1851", powod));
     EXPECT_EQ(powod, "odnaleziony akt");
 }

@@ -26,10 +26,10 @@ protected:
         for (qint64 p : {jan, anna})
             Wstaw("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, 'partner', 1)",
                 {ParamLiczba(zwiazek), ParamLiczba(p)});
-        ZapytanieOPowod = nullptr;
+        UstawOknaRdzenia({});
         ZalozDziennik(db_);
     }
-    void TearDown() override { ZapytanieOPowod = nullptr; }
+    void TearDown() override { UstawOknaRdzenia({}); }
 
     // Every row of every family table but the journal's own, with the type
     // and exact value of each column: the family as bytes.
@@ -109,10 +109,10 @@ TEST_F(KroDziennik, UsuniecieZapisujeWierszeKaskadIOczyszczania)
     // The person's baptism is backed by a source: its deletion needs a reason.
     EXPECT_THROW(db_.WykonajZ("DELETE FROM person WHERE id = ?", {ParamLiczba(jan)}), EKroBrakPowodu);
     EXPECT_EQ(OstatniWpis(), w0);
-    ZapytanieOPowod = [](const QString& zmiany, QString& powod) {
+    UstawOknaRdzenia({[](const QString& zmiany, QString& powod) {
         powod = zmiany;
         return true;
-    };
+    }});
     WBloku(db_, [&] { db_.WykonajZ("DELETE FROM person WHERE id = ?", {ParamLiczba(jan)}); });
     EXPECT_EQ(Tekst("SELECT reason FROM undo_batch WHERE id = ?", {ParamLiczba(OstatniWpis())}),
         "chrzest 1851 - Jan Kowal - usunięte");
@@ -144,11 +144,11 @@ TEST_F(KroDziennik, ZmianaFaktuZeZrodlemWymagaPowodu)
     });
 
     QString pokazane;
-    ZapytanieOPowod = [&](const QString& zmiany, QString& powod) {
+    UstawOknaRdzenia({[&](const QString& zmiany, QString& powod) {
         pokazane = zmiany;
         powod = "  akt poprawiony  ";
         return true;
-    };
+    }});
     // Deleting the citation and moving the event in one transaction asks too.
     WBloku(db_, [&] {
         db_.WykonajZ("DELETE FROM citation WHERE uuid = 'c1'", {});
@@ -157,10 +157,10 @@ TEST_F(KroDziennik, ZmianaFaktuZeZrodlemWymagaPowodu)
     EXPECT_EQ(pokazane, "chrzest 1851 - Jan Kowal");
     EXPECT_EQ(Tekst("SELECT reason FROM undo_batch WHERE id = ?", {ParamLiczba(OstatniWpis())}), "akt poprawiony");
 
-    ZapytanieOPowod = [](const QString&, QString& powod) {
+    UstawOknaRdzenia({[](const QString&, QString& powod) {
         powod = "   ";
         return true;
-    };
+    }});
     Wstaw("INSERT INTO citation(uuid, source_id, target_type, target_id) VALUES ('c3', ?, 'event', ?)",
         {ParamLiczba(zrodlo), ParamLiczba(chrzest)});
     EXPECT_THROW(db_.WykonajZ("DELETE FROM event WHERE id = ?", {ParamLiczba(chrzest)}), EKroBrakPowodu)
@@ -175,11 +175,11 @@ TEST_F(KroDziennik, PonadDziesiecZdarzenDajeResztePoLiczbie)
             {ParamTekst(QString("r%1").arg(i)), ParamLiczba(zrodlo), ParamLiczba(e)});
     }
     QString pokazane;
-    ZapytanieOPowod = [&](const QString& zmiany, QString& powod) {
+    UstawOknaRdzenia({[&](const QString& zmiany, QString& powod) {
         pokazane = zmiany;
         powod = "spis";
         return true;
-    };
+    }});
     db_.WykonajZ("UPDATE event SET description = 'x' WHERE event_type = 'residence'", {});
     const QStringList linie = pokazane.split("\r\n");
     ASSERT_EQ(linie.size(), 11);
@@ -258,10 +258,10 @@ TEST_F(KroDziennik, PrzerwanePrzebiegiIOczyszczanie)
 TEST_F(KroDziennik, CofniecieOddajeKazdyWierszBajtWBajt)
 {
     const qint64 drugie = Zdarzenie(anna, "birth", 1855, miejsce, "w domu");
-    ZapytanieOPowod = [](const QString&, QString& powod) {
+    UstawOknaRdzenia({[](const QString&, QString& powod) {
         powod = "porządki";
         return true;
-    };
+    }});
     const QStringList przed = Zrzut();
     WBloku(db_, [&] {
         db_.WykonajZ(

@@ -26,7 +26,7 @@ class KroKoszMediow : public TRodzinaTestu {
 protected:
     void SetUp() override
     {
-        ZapytanieOPowod = nullptr;
+        UstawOknaRdzenia({});
         ZalozDziennik(db_);
     }
     void TearDown() override { ZdejmijDziennik(db_); }

@@ -63,9 +63,9 @@ void PrintTo(const TTabelaMiejsc& t, std::ostream* os)
     *os << t.nazwa;
 }
 
-class KroKrok38 : public TRodzinaTestu, public ::testing::WithParamInterface<TTabelaMiejsc> {
+class KroKrokiMigracjiKrok38 : public TRodzinaTestu, public ::testing::WithParamInterface<TTabelaMiejsc> {
 protected:
-    KroKrok38()
+    KroKrokiMigracjiKrok38()
         : TRodzinaTestu(TWersja::Zadna)
     {
     }
@@ -74,7 +74,7 @@ protected:
 } // namespace
 
 // The step ends with a table that takes a camp, or fails and leaves version 37.
-TEST_P(KroKrok38, ObozDaSieZapisacAlboKrokSiePrzerywa)
+TEST_P(KroKrokiMigracjiKrok38, ObozDaSieZapisacAlboKrokSiePrzerywa)
 {
     const TTabelaMiejsc& t = GetParam();
     NowaStara();
@@ -96,7 +96,7 @@ TEST_P(KroKrok38, ObozDaSieZapisacAlboKrokSiePrzerywa)
     EXPECT_EQ(zapisany, blad.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabele, KroKrok38, ::testing::ValuesIn(kTabeleMiejsc),
+INSTANTIATE_TEST_SUITE_P(Tabele, KroKrokiMigracjiKrok38, ::testing::ValuesIn(kTabeleMiejsc),
     [](const ::testing::TestParamInfo<TTabelaMiejsc>& i) { return std::string(i.param.nazwa); });
 
 // ---------------------------------------------------------------- the program's views
@@ -105,9 +105,9 @@ namespace {
 
 const char* const kWidoki[] = {"v_zdarzenie", "v_fakt", "v_person_display", "v_stan_zycia"};
 
-class KroWidokiMigracji : public TRodzinaTestu {
+class KroKrokiMigracjiWidoki : public TRodzinaTestu {
 protected:
-    KroWidokiMigracji()
+    KroKrokiMigracjiWidoki()
         : TRodzinaTestu(TWersja::Zadna)
     {
     }
@@ -143,7 +143,7 @@ protected:
 
 } // namespace
 
-TEST_F(KroWidokiMigracji, ObcyWidokONaszejNazwieZastapionyOdWersji1)
+TEST_F(KroKrokiMigracjiWidoki, ObcyWidokONaszejNazwieZastapionyOdWersji1)
 {
     NowaStara();
     ObceWidoki();
@@ -151,7 +151,7 @@ TEST_F(KroWidokiMigracji, ObcyWidokONaszejNazwieZastapionyOdWersji1)
     SprawdzWidoki();
 }
 
-TEST_F(KroWidokiMigracji, ObcyWidokONaszejNazwieZastapionyPrzyOstatnimKroku)
+TEST_F(KroKrokiMigracjiWidoki, ObcyWidokONaszejNazwieZastapionyPrzyOstatnimKroku)
 {
     NowaAktualna();
     Skrypt("UPDATE schema_meta SET value = '37' WHERE key = 'schema_version'");

@@ -123,7 +123,7 @@ TEST_F(KroUstawieniaRodziny, RodzinaBezTabeliDajeBladBazy)
     EXPECT_THROW(UsunUstawienieRodziny(&db, "rodzina.ja"), EKroDb);
 }
 
-TEST(KluczeRodziny, KluczFolderuZdjecITabelaKluczy)
+TEST(KroUstawieniaRodzinyKlucze, KluczFolderuZdjecITabelaKluczy)
 {
     EXPECT_EQ(KluczKataloguZdjec(15), "foto_dir.person.15");
     EXPECT_EQ(KluczKataloguZdjec(1234567890123), "foto_dir.person.1234567890123");

@@ -13,7 +13,7 @@ namespace {
 const QStringList kBezCzcionki {QStringLiteral("/nie/ma/czcionek")};
 constexpr double kZnak = 9 * 25.4 / 72 * 0.55; // one character at 9 pt
 
-class DiagramEtapy : public TDiagramTestu {
+class KroDiagramEtapy : public TDiagramTestu {
 protected:
     // The visible nodes after a visibility pass.
     static TIndeksy Widoczne(const TFlagi& f)
@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(DiagramEtapy, UkladBezModelu)
+TEST_F(KroDiagramEtapy, UkladBezModelu)
 {
     try {
         TKroDiagramLayout l(nullptr);
@@ -36,7 +36,7 @@ TEST_F(DiagramEtapy, UkladBezModelu)
     }
 }
 
-TEST_F(DiagramEtapy, WspolrzedneWierszyIUkrytychWezlow)
+TEST_F(KroDiagramEtapy, WspolrzedneWierszyIUkrytychWezlow)
 {
     TModelReczny m(&db_);
     const int32_t p = m.Os(0);
@@ -65,7 +65,7 @@ TEST_F(DiagramEtapy, WspolrzedneWierszyIUkrytychWezlow)
 }
 
 // Visibility: a plain tree around the proband (node 0).
-class DiagramWidocznosc : public DiagramEtapy {
+class KroDiagramEtapyWidocznosc : public KroDiagramEtapy {
 protected:
     void Drzewo(TModelReczny& m)
     {
@@ -85,7 +85,7 @@ protected:
     int32_t fRodzice, fDziadkowie, fWlasna;
 };
 
-TEST_F(DiagramWidocznosc, OsobaBezZwinietych)
+TEST_F(KroDiagramEtapyWidocznosc, OsobaBezZwinietych)
 {
     TModelReczny m(&db_);
     Drzewo(m);
@@ -100,7 +100,7 @@ TEST_F(DiagramWidocznosc, OsobaBezZwinietych)
     EXPECT_TRUE(rodz.at(fDziadkowie));
 }
 
-TEST_F(DiagramWidocznosc, OsobaZwinietaWGore)
+TEST_F(KroDiagramEtapyWidocznosc, OsobaZwinietaWGore)
 {
     TModelReczny m(&db_);
     Drzewo(m);
@@ -121,7 +121,7 @@ TEST_F(DiagramWidocznosc, OsobaZwinietaWGore)
     EXPECT_EQ(Widoczne(l.Widoczny), TIndeksy({p, w, c1, c2}));
 }
 
-TEST_F(DiagramWidocznosc, MatkaZwinietaWDol)
+TEST_F(KroDiagramEtapyWidocznosc, MatkaZwinietaWDol)
 {
     // The proband's wife is reached as a partner; her mother collapsed
     // downward hides the wife's sister, never the wife.
@@ -140,7 +140,7 @@ TEST_F(DiagramWidocznosc, MatkaZwinietaWDol)
     EXPECT_EQ(Widoczne(l.Widoczny), TIndeksy({p, zona, ojciec, matka}));
 }
 
-TEST_F(DiagramWidocznosc, ProbantBezWezlaZaczynaOdZera)
+TEST_F(KroDiagramEtapyWidocznosc, ProbantBezWezlaZaczynaOdZera)
 {
     TModelReczny m(&db_);
     Drzewo(m);
@@ -152,7 +152,7 @@ TEST_F(DiagramWidocznosc, ProbantBezWezlaZaczynaOdZera)
     EXPECT_EQ(Widoczne(l.Widoczny), TIndeksy({p, w, o, mt, dz, bb}));
 }
 
-TEST_F(DiagramWidocznosc, PelnyPrzycinaMalzonkowUkrytychDzieci)
+TEST_F(KroDiagramEtapyWidocznosc, PelnyPrzycinaMalzonkowUkrytychDzieci)
 {
     TModelReczny m(&db_, tdPelny);
     const int32_t p = m.Os(0);
@@ -183,7 +183,7 @@ TEST_F(DiagramWidocznosc, PelnyPrzycinaMalzonkowUkrytychDzieci)
     EXPECT_EQ(l.ObliczWidocznosc(&s, p, true, os, rodz), 6);
 }
 
-TEST_F(DiagramWidocznosc, PelnyPunktZwinieciaZostaje)
+TEST_F(KroDiagramEtapyWidocznosc, PelnyPunktZwinieciaZostaje)
 {
     TModelReczny m(&db_, tdPelny);
     const int32_t p = m.Os(0);
@@ -205,9 +205,9 @@ TEST_F(DiagramWidocznosc, PelnyPunktZwinieciaZostaje)
 }
 
 // Frame metrics and word wrap.
-class DiagramZawijanie : public DiagramEtapy { };
+class KroDiagramEtapyZawijanie : public KroDiagramEtapy { };
 
-TEST_F(DiagramZawijanie, ZawinWiersz)
+TEST_F(KroDiagramEtapyZawijanie, ZawinWiersz)
 {
     TModelReczny m(&db_);
     m.Os(0);
@@ -242,7 +242,7 @@ TEST_F(DiagramZawijanie, ZawinWiersz)
     EXPECT_EQ(l.NajszerszyNapis(QStringLiteral("   ")), 0);
 }
 
-TEST_F(DiagramZawijanie, RozmiarRamek)
+TEST_F(KroDiagramEtapyZawijanie, RozmiarRamek)
 {
     TModelReczny m(&db_);
     const int32_t a = m.Os(0, QStringLiteral("Anna Brzoza-Lipska Kowalska"));
@@ -268,7 +268,7 @@ TEST_F(DiagramZawijanie, RozmiarRamek)
     EXPECT_NEAR(l.WysokoscRamki, 5 * 3.96875 + 4, 1e-9);
 }
 
-TEST_F(DiagramZawijanie, DlugieSlowoPoszerzaWszystkieRamki)
+TEST_F(KroDiagramEtapyZawijanie, DlugieSlowoPoszerzaWszystkieRamki)
 {
     TModelReczny m(&db_);
     const int32_t a = m.Os(0, QStringLiteral("Konstantynopolitańczykowianeczka"));
@@ -285,7 +285,7 @@ TEST_F(DiagramZawijanie, DlugieSlowoPoszerzaWszystkieRamki)
     EXPECT_EQ(l.LiczbaZawinietych, 0);
 }
 
-TEST_F(DiagramZawijanie, UkrytyNiePoszerza)
+TEST_F(KroDiagramEtapyZawijanie, UkrytyNiePoszerza)
 {
     TModelReczny m(&db_);
     const int32_t p = m.Os(0, QStringLiteral("Jan"));
@@ -300,7 +300,7 @@ TEST_F(DiagramZawijanie, UkrytyNiePoszerza)
     EXPECT_TRUE(l.Teksty.at(o).isEmpty());
 }
 
-TEST_F(DiagramZawijanie, RamkiBezTekstu)
+TEST_F(KroDiagramEtapyZawijanie, RamkiBezTekstu)
 {
     TModelReczny m(&db_);
     const int32_t a = m.Os(0, QStringLiteral(" "));
@@ -316,12 +316,12 @@ TEST_F(DiagramZawijanie, RamkiBezTekstu)
 }
 
 // Visit order and partner blocks.
-class DiagramBloki : public DiagramEtapy {
+class KroDiagramEtapyBloki : public KroDiagramEtapy {
 protected:
     TIndeksy WezlyBloku(const TKroDiagramLayout& l, int32_t wezel) { return l.Bloki.at(l.BlokWezla.at(wezel)).Wezly; }
 };
 
-TEST_F(DiagramBloki, KolejnoscOdwiedzin)
+TEST_F(KroDiagramEtapyBloki, KolejnoscOdwiedzin)
 {
     TModelReczny m(&db_);
     const int32_t p = m.Os(0);
@@ -347,7 +347,7 @@ TEST_F(DiagramBloki, KolejnoscOdwiedzin)
     EXPECT_EQ(l.Kolejnosc, numery);
 }
 
-TEST_F(DiagramBloki, PojedynczyIParaZUkrytaRodzina)
+TEST_F(KroDiagramEtapyBloki, PojedynczyIParaZUkrytaRodzina)
 {
     TModelReczny m(&db_, tdPelny);
     const int32_t a = m.Os(0);
@@ -375,7 +375,7 @@ TEST_F(DiagramBloki, PojedynczyIParaZUkrytaRodzina)
     EXPECT_FALSE(l.Partnerzy(a, 99));
 }
 
-TEST_F(DiagramBloki, TrzyZonyWokolMeza)
+TEST_F(KroDiagramEtapyBloki, TrzyZonyWokolMeza)
 {
     TModelReczny m(&db_);
     const int32_t z3 = m.Os(0);
@@ -392,7 +392,7 @@ TEST_F(DiagramBloki, TrzyZonyWokolMeza)
     EXPECT_EQ(l.Bloki.at(0).Szerokosc, 4 * 40.0 + 3 * 4.0);
 }
 
-TEST_F(DiagramBloki, LancuchPartnerow)
+TEST_F(KroDiagramEtapyBloki, LancuchPartnerow)
 {
     TModelReczny m(&db_, tdPelny);
     const int32_t a = m.Os(0);
@@ -408,7 +408,7 @@ TEST_F(DiagramBloki, LancuchPartnerow)
     EXPECT_EQ(WezlyBloku(l, a), TIndeksy({a, b, c, d}));
 }
 
-TEST_F(DiagramBloki, RoznePokoleniaOsobno)
+TEST_F(KroDiagramEtapyBloki, RoznePokoleniaOsobno)
 {
     TModelReczny m(&db_, tdPelny);
     const int32_t a = m.Os(0);
@@ -423,7 +423,7 @@ TEST_F(DiagramBloki, RoznePokoleniaOsobno)
     EXPECT_EQ(l.Pokolenia.at(1), TIndeksy({l.BlokWezla.at(b)}));
 }
 
-TEST_F(DiagramBloki, OdstepMiedzyBlokami)
+TEST_F(KroDiagramEtapyBloki, OdstepMiedzyBlokami)
 {
     TModelReczny m(&db_, tdPelny);
     const int32_t o = m.Os(-1);

@@ -56,9 +56,9 @@ const TPrzypadek kPrzypadki[] = {
     {"SzerokieRodziny", 15, tdPelny, 500, 2, Odstepy(1, 200, 4, 10)},
 };
 
-class DiagramLosowe : public TDiagramTestu, public ::testing::WithParamInterface<TPrzypadek> { };
+class KroDiagramLosowe : public TDiagramTestu, public ::testing::WithParamInterface<TPrzypadek> { };
 
-TEST_P(DiagramLosowe, UkladJakZapisany)
+TEST_P(KroDiagramLosowe, UkladJakZapisany)
 {
     const TPrzypadek& p = GetParam();
     TModelReczny m(&db_, p.Tryb);
@@ -73,7 +73,7 @@ TEST_P(DiagramLosowe, UkladJakZapisany)
         QStringLiteral("tests/fixtures/diagram/losowe/%1.txt").arg(QLatin1String(p.Nazwa)), ZapisUkladu(l)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rodziny, DiagramLosowe, ::testing::ValuesIn(kPrzypadki),
+INSTANTIATE_TEST_SUITE_P(Rodziny, KroDiagramLosowe, ::testing::ValuesIn(kPrzypadki),
     [](const ::testing::TestParamInfo<TPrzypadek>& i) { return std::string(i.param.Nazwa); });
 
 } // namespace

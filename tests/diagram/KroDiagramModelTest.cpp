@@ -7,9 +7,9 @@
 
 namespace {
 
-class DiagramGraf : public TDiagramTestu { };
+class KroDiagramModelGraf : public TDiagramTestu { };
 
-TEST_F(DiagramGraf, RoleZonyIdaDoDrugiegoMiejsca)
+TEST_F(KroDiagramModelGraf, RoleZonyIdaDoDrugiegoMiejsca)
 {
     const qint64 a = M(QStringLiteral("Adam"));
     const qint64 b = K(QStringLiteral("Beata"));
@@ -36,7 +36,7 @@ TEST_F(DiagramGraf, RoleZonyIdaDoDrugiegoMiejsca)
     }
 }
 
-TEST_F(DiagramGraf, TrzeciPartnerINieznaneWierszePominiete)
+TEST_F(KroDiagramModelGraf, TrzeciPartnerINieznaneWierszePominiete)
 {
     const qint64 a = M(QStringLiteral("Adam"));
     const qint64 b = K(QStringLiteral("Beata"));
@@ -52,7 +52,7 @@ TEST_F(DiagramGraf, TrzeciPartnerINieznaneWierszePominiete)
     ASSERT_EQ(d.Osoby.at(d.IndeksOsoby.at(c)).Zwiazki.size(), 0);
 }
 
-TEST_F(DiagramGraf, PorzadekZwiazkowWedlugSlubu)
+TEST_F(KroDiagramModelGraf, PorzadekZwiazkowWedlugSlubu)
 {
     const qint64 a = M(QStringLiteral("Adam"));
     const qint64 b = K(QStringLiteral("Beata"));
@@ -77,7 +77,7 @@ TEST_F(DiagramGraf, PorzadekZwiazkowWedlugSlubu)
     EXPECT_EQ(d.Rodziny.at(0).Slub, QStringLiteral("1880"));
 }
 
-TEST_F(DiagramGraf, DzieckoBezGlownegoLaczaZostajeWPierwszym)
+TEST_F(KroDiagramModelGraf, DzieckoBezGlownegoLaczaZostajeWPierwszym)
 {
     const qint64 a = M(QStringLiteral("Adam"));
     const qint64 b = K(QStringLiteral("Beata"));
@@ -96,7 +96,7 @@ TEST_F(DiagramGraf, DzieckoBezGlownegoLaczaZostajeWPierwszym)
         EXPECT_EQ(z.Dzieci.size(), 1) << z.ZwiazekId;
 }
 
-TEST(DiagramNazwy, TrybyILinie)
+TEST(KroDiagramModelNazwy, TrybyILinie)
 {
     EXPECT_EQ(NazwaTrybuDiagramu(tdOsoba), QStringLiteral("diagram osoby"));
     EXPECT_EQ(NazwaTrybuDiagramu(tdZwiazek), QStringLiteral("diagram związku"));
@@ -121,7 +121,7 @@ TEST(DiagramNazwy, TrybyILinie)
         EXPECT_EQ(WLiniiRodu(QString::fromLatin1(p.plec), p.linia), p.przechodzi) << p.nazwa;
 }
 
-TEST(DiagramNazwy, BezBazy)
+TEST(KroDiagramModelNazwy, BezBazy)
 {
     EXPECT_THROW(TKroDiagram(nullptr), EKroDiagram);
     const TOpcjeDiagramu o = DomyslneOpcjeDiagramu();
@@ -131,7 +131,7 @@ TEST(DiagramNazwy, BezBazy)
     EXPECT_EQ(o.MaksOsob, 3000);
 }
 
-TEST(DiagramFakty, CzesciRokIMiejsce)
+TEST(KroDiagramModelFakty, CzesciRokIMiejsce)
 {
     EXPECT_EQ(CzesciFaktu(QStringLiteral("1|2|3|4|5|6|7|8")), QStringList({"1", "2", "3", "4", "5", "6"}));
     EXPECT_EQ(CzesciFaktu(QStringLiteral("1850|3")), QStringList({"1850", "3", "", "", "", ""}));
@@ -144,9 +144,9 @@ TEST(DiagramFakty, CzesciRokIMiejsce)
 }
 
 // Frame texts: the rows fill one node from its names and facts.
-class DiagramRamka : public TDiagramTestu { };
+class KroDiagramModelRamka : public TDiagramTestu { };
 
-TEST_F(DiagramRamka, WierszeWedlugOpcji)
+TEST_F(KroDiagramModelRamka, WierszeWedlugOpcji)
 {
     const qint64 o = M(QStringLiteral("Jan"));
     TKroDiagram d(&db_);
@@ -210,7 +210,7 @@ TEST_F(DiagramRamka, WierszeWedlugOpcji)
     EXPECT_EQ(d.Wezly.at(0).RokUrodzenia, 1850);
 }
 
-TEST_F(DiagramRamka, UkrytaZyjacaIZmarlaZBazy)
+TEST_F(KroDiagramModelRamka, UkrytaZyjacaIZmarlaZBazy)
 {
     const qint64 zywy = M(QStringLiteral("Jan"));
     const qint64 zmarly = M(QStringLiteral("Piotr"));
@@ -237,7 +237,7 @@ TEST_F(DiagramRamka, UkrytaZyjacaIZmarlaZBazy)
     EXPECT_EQ(d.Wezly.at(1).Braki, 3);
 }
 
-TEST_F(DiagramRamka, ZrodloOsobyLubZdarzenia)
+TEST_F(KroDiagramModelRamka, ZrodloOsobyLubZdarzenia)
 {
     const qint64 a = M(QStringLiteral("Adam"));
     const qint64 b = K(QStringLiteral("Beata"));
@@ -259,7 +259,7 @@ TEST_F(DiagramRamka, ZrodloOsobyLubZdarzenia)
     EXPECT_EQ(d.Wezly.at(1).Braki, 1);
 }
 
-TEST_F(DiagramRamka, NajdluzszyWierszPierwszyZRownych)
+TEST_F(KroDiagramModelRamka, NajdluzszyWierszPierwszyZRownych)
 {
     const qint64 a = M(QStringLiteral("Abcd"), QStringLiteral("Efgh"));
     const qint64 b = K(QStringLiteral("Ijkl"), QStringLiteral("Mnop"));
@@ -274,7 +274,7 @@ TEST_F(DiagramRamka, NajdluzszyWierszPierwszyZRownych)
 }
 
 // Building by mode.
-class DiagramBudowa : public TDiagramTestu {
+class KroDiagramModelBudowa : public TDiagramTestu {
 protected:
     // Three generations around Jan: his parents and grandparents on both
     // sides, his wife Anna with her parents, their son Piotr and grandson.
@@ -318,7 +318,7 @@ protected:
     qint64 zwiazekJana;
 };
 
-TEST_F(DiagramBudowa, OsobaKolejnoscPokoleniaIRole)
+TEST_F(KroDiagramModelBudowa, OsobaKolejnoscPokoleniaIRole)
 {
     TKroDiagram d(&db_);
     d.Zbuduj(Opcje());
@@ -347,7 +347,7 @@ TEST_F(DiagramBudowa, OsobaKolejnoscPokoleniaIRole)
     EXPECT_EQ(d.Opis(), QStringLiteral("diagram osoby - osób: 10, rodzin: 5"));
 }
 
-TEST_F(DiagramBudowa, ZakresyPokolen)
+TEST_F(KroDiagramModelBudowa, ZakresyPokolen)
 {
     const struct {
         const char* nazwa;
@@ -372,7 +372,7 @@ TEST_F(DiagramBudowa, ZakresyPokolen)
     EXPECT_EQ(d.Opcje.PokolenPrzodkow, 0);
 }
 
-TEST_F(DiagramBudowa, LinieRodu)
+TEST_F(KroDiagramModelBudowa, LinieRodu)
 {
     const struct {
         const char* nazwa;
@@ -393,7 +393,7 @@ TEST_F(DiagramBudowa, LinieRodu)
     }
 }
 
-TEST_F(DiagramBudowa, LiniaZenskaGubiSynow)
+TEST_F(KroDiagramModelBudowa, LiniaZenskaGubiSynow)
 {
     // A son of the female line is shown but not followed.
     TKroDiagram d(&db_);
@@ -405,7 +405,7 @@ TEST_F(DiagramBudowa, LiniaZenskaGubiSynow)
     EXPECT_EQ(Osoby(d), QList<qint64>({anna, jan, piotr}));
 }
 
-TEST_F(DiagramBudowa, NieznanaPlecPrzechodziObieLinie)
+TEST_F(KroDiagramModelBudowa, NieznanaPlecPrzechodziObieLinie)
 {
     const qint64 n = Osoba(QStringLiteral("Nieznane"), QStringLiteral("Kowal"), QStringLiteral("U"));
     const qint64 u = Zwiazek(n, QStringLiteral("partner"), 0, QString());
@@ -422,7 +422,7 @@ TEST_F(DiagramBudowa, NieznanaPlecPrzechodziObieLinie)
     }
 }
 
-TEST_F(DiagramBudowa, RodzinyWspolmalzonkow)
+TEST_F(KroDiagramModelBudowa, RodzinyWspolmalzonkow)
 {
     TKroDiagram d(&db_);
     TOpcjeDiagramu o = Opcje();
@@ -434,7 +434,7 @@ TEST_F(DiagramBudowa, RodzinyWspolmalzonkow)
     EXPECT_EQ(d.Wezly.at(4).Pokolenie, -1);
 }
 
-TEST_F(DiagramBudowa, PartnerPotemPotomekZostajePartnerem)
+TEST_F(KroDiagramModelBudowa, PartnerPotemPotomekZostajePartnerem)
 {
     // Piotr is first reached as the partner of Jan's second union.
     const qint64 u = Zwiazek(jan, QStringLiteral("husband"), piotr, QStringLiteral("partner"));
@@ -449,7 +449,7 @@ TEST_F(DiagramBudowa, PartnerPotemPotomekZostajePartnerem)
     EXPECT_EQ(d.Wezly.at(w).Pokolenie, 0);
 }
 
-TEST_F(DiagramBudowa, GranicaOsob)
+TEST_F(KroDiagramModelBudowa, GranicaOsob)
 {
     TKroDiagram d(&db_);
     TOpcjeDiagramu o = Opcje();
@@ -476,7 +476,7 @@ TEST_F(DiagramBudowa, GranicaOsob)
     EXPECT_EQ(d.LiczbaWezlow, 10);
 }
 
-TEST_F(DiagramBudowa, NieznanyProbant)
+TEST_F(KroDiagramModelBudowa, NieznanyProbant)
 {
     for (TTrybDiagramu t : {tdOsoba, tdZwiazek, tdPelny}) {
         TKroDiagram d(&db_);
@@ -498,7 +498,7 @@ TEST_F(DiagramBudowa, NieznanyProbant)
     }
 }
 
-TEST_F(DiagramBudowa, Zwiazek)
+TEST_F(KroDiagramModelBudowa, Zwiazek)
 {
     TKroDiagram d(&db_);
     TOpcjeDiagramu o = Opcje(tdZwiazek);
@@ -512,7 +512,7 @@ TEST_F(DiagramBudowa, Zwiazek)
     EXPECT_TRUE(d.Komunikaty.isEmpty());
 }
 
-TEST_F(DiagramBudowa, ZwiazekWybranyIDrugaLinia)
+TEST_F(KroDiagramModelBudowa, ZwiazekWybranyIDrugaLinia)
 {
     const qint64 ewa = K(QStringLiteral("Ewa"));
     const qint64 druga = Para(jan, ewa);
@@ -535,7 +535,7 @@ TEST_F(DiagramBudowa, ZwiazekWybranyIDrugaLinia)
                        "pokolenia, bez potomków - osób: 5, rodzin: 3"));
 }
 
-TEST_F(DiagramBudowa, ZwiazekBezWybranegoPartnera)
+TEST_F(KroDiagramModelBudowa, ZwiazekBezWybranegoPartnera)
 {
     // No partner, or one who is not in the family: the first union (by
     // marriage date) is drawn.
@@ -561,7 +561,7 @@ TEST_F(DiagramBudowa, ZwiazekBezWybranegoPartnera)
     EXPECT_EQ(d.Komunikaty.size(), 1);
 }
 
-TEST_F(DiagramBudowa, ZwiazekBezZwiazku)
+TEST_F(KroDiagramModelBudowa, ZwiazekBezZwiazku)
 {
     TKroDiagram d(&db_);
     TOpcjeDiagramu o = Opcje(tdZwiazek);
@@ -574,7 +574,7 @@ TEST_F(DiagramBudowa, ZwiazekBezZwiazku)
     EXPECT_NE(d.WezelOsoby(ojciec), -1);
 }
 
-TEST_F(DiagramBudowa, PelnyIKorzen)
+TEST_F(KroDiagramModelBudowa, PelnyIKorzen)
 {
     const qint64 obcy = M(QStringLiteral("Obcy"), QStringLiteral("Zet"));
     TKroDiagram d(&db_);
@@ -598,7 +598,7 @@ TEST_F(DiagramBudowa, PelnyIKorzen)
     EXPECT_EQ(d.Opis(), QStringLiteral("pełny diagram - osób: 13, rodzin: 6"));
 }
 
-TEST_F(DiagramBudowa, OpisZakresu)
+TEST_F(KroDiagramModelBudowa, OpisZakresu)
 {
     TKroDiagram d(&db_);
     TOpcjeDiagramu o = Opcje();
@@ -612,7 +612,7 @@ TEST_F(DiagramBudowa, OpisZakresu)
                        "analiza braków - osób: 6, rodzin: 3"));
 }
 
-TEST_F(DiagramBudowa, PonownaBudowaJakNowy)
+TEST_F(KroDiagramModelBudowa, PonownaBudowaJakNowy)
 {
     TKroDiagram d(&db_);
     TOpcjeDiagramu o = Opcje();

@@ -16,7 +16,7 @@ namespace {
 
 const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu");
 
-TEST(DiagramOpcje, SzerokosciRamek)
+TEST(KroDiagramOpcje, SzerokosciRamek)
 {
     EXPECT_EQ(LiczbaSzerokosciRamek(), 4);
     const double szerokosci[] = {40, 50, 60, 80};
@@ -31,7 +31,7 @@ TEST(DiagramOpcje, SzerokosciRamek)
     EXPECT_TRUE(o.WierszZapasowy);
 }
 
-TEST(DiagramOpcje, TekstMm)
+TEST(KroDiagramOpcje, TekstMm)
 {
     const QLocale dawny;
     QLocale::setDefault(QLocale::c());
@@ -55,7 +55,7 @@ TEST(DiagramOpcje, TekstMm)
     QLocale::setDefault(dawny);
 }
 
-TEST(DiagramOpcje, StanGalezi)
+TEST(KroDiagramOpcje, StanGalezi)
 {
     TStanGalezi s;
     s.Zwin(7, true);
@@ -85,7 +85,7 @@ TEST(DiagramOpcje, StanGalezi)
     EXPECT_TRUE(s.CzyZwiniety(12, true));
 }
 
-TEST(DiagramMiara, Oszacowanie)
+TEST(KroDiagramOpcjeMiara, Oszacowanie)
 {
     TMiaraPisma m(QStringList {QStringLiteral("/nie/ma/takiego")});
     // A character outside the basic plane is two UTF-16 units.
@@ -97,7 +97,7 @@ TEST(DiagramMiara, Oszacowanie)
     EXPECT_TRUE(m.PlikKroju(QStringLiteral("DejaVu Sans")).isEmpty());
 }
 
-TEST(DiagramMiara, PustyTekstNiePrzygotowuje)
+TEST(KroDiagramOpcjeMiara, PustyTekstNiePrzygotowuje)
 {
     TMiaraPisma m(QStringList {kDejaVu});
     EXPECT_EQ(m.Szerokosc(QString(), 9), 0);
@@ -105,7 +105,7 @@ TEST(DiagramMiara, PustyTekstNiePrzygotowuje)
     EXPECT_FALSE(m.Gotowa);
 }
 
-TEST(DiagramMiara, DejaVuSans)
+TEST(KroDiagramOpcjeMiara, DejaVuSans)
 {
     if (!QFileInfo::exists(kDejaVu + QStringLiteral("/DejaVuSans.ttf")))
         GTEST_SKIP() << "DejaVu Sans is not installed";
@@ -134,7 +134,7 @@ TEST(DiagramMiara, DejaVuSans)
     EXPECT_EQ(lista, posortowana);
 }
 
-TEST(DiagramMiara, RodzinaTylkoPogrubiona)
+TEST(KroDiagramOpcjeMiara, RodzinaTylkoPogrubiona)
 {
     if (!QFileInfo::exists(kDejaVu + QStringLiteral("/DejaVuSerif-Bold.ttf")))
         GTEST_SKIP() << "DejaVu fonts are not installed";

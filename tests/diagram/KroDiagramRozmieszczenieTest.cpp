@@ -11,7 +11,7 @@ namespace {
 
 const QStringList kBezCzcionki {QStringLiteral("/nie/ma/czcionek")};
 
-class DiagramRozmieszczenie : public TDiagramTestu {
+class KroDiagramRozmieszczenie : public TDiagramTestu {
 protected:
     static double Srodek(const TKroDiagramLayout& l, int32_t w) { return l.XWezla(w) + l.SzerokoscRamkiMm / 2; }
     static double Os(const TKroDiagramLayout& l, const TKroDiagram& m, int32_t f)
@@ -23,7 +23,7 @@ protected:
     static double& X(TKroDiagramLayout& l, int32_t w) { return l.Bloki[l.BlokWezla.at(w)].X; }
 };
 
-TEST_F(DiagramRozmieszczenie, RodzenstwoWedlugKolejnosciIOdwrocenie)
+TEST_F(KroDiagramRozmieszczenie, RodzenstwoWedlugKolejnosciIOdwrocenie)
 {
     TModelReczny m(&db_);
     const int32_t p = m.Os(0);
@@ -49,7 +49,7 @@ TEST_F(DiagramRozmieszczenie, RodzenstwoWedlugKolejnosciIOdwrocenie)
     EXPECT_DOUBLE_EQ(Os(l, m, 0), (Srodek(l, dzieci.at(0)) + Srodek(l, dzieci.at(2))) / 2);
 }
 
-TEST_F(DiagramRozmieszczenie, BlokWisiPodRodzicamiMezczyzny)
+TEST_F(KroDiagramRozmieszczenie, BlokWisiPodRodzicamiMezczyzny)
 {
     // The wife comes first in the block and has parents of her own; the
     // block hangs under the husband's parents, where he is the last of three
@@ -69,7 +69,7 @@ TEST_F(DiagramRozmieszczenie, BlokWisiPodRodzicamiMezczyzny)
     }
 }
 
-TEST_F(DiagramRozmieszczenie, DzieciDwochMalzenstw)
+TEST_F(KroDiagramRozmieszczenie, DzieciDwochMalzenstw)
 {
     TModelReczny m(&db_);
     const int32_t a = m.Os(0, QString(), QStringLiteral("F"));
@@ -85,7 +85,7 @@ TEST_F(DiagramRozmieszczenie, DzieciDwochMalzenstw)
     EXPECT_GE(l.XWezla(y1) - l.XWezla(x2), 60 - 1e-9);
 }
 
-TEST_F(DiagramRozmieszczenie, PunktRodzinyObokAlboDaleko)
+TEST_F(KroDiagramRozmieszczenie, PunktRodzinyObokAlboDaleko)
 {
     TModelReczny m(&db_);
     const int32_t a = m.Os(0);
@@ -108,7 +108,7 @@ TEST_F(DiagramRozmieszczenie, PunktRodzinyObokAlboDaleko)
 }
 
 // Compaction and gap narrowing, on positions set by hand.
-TEST_F(DiagramRozmieszczenie, JedynakPrzyciagaRodzicow)
+TEST_F(KroDiagramRozmieszczenie, JedynakPrzyciagaRodzicow)
 {
     TModelReczny m(&db_);
     const int32_t a = m.Os(0);
@@ -124,7 +124,7 @@ TEST_F(DiagramRozmieszczenie, JedynakPrzyciagaRodzicow)
     EXPECT_DOUBLE_EQ(X(l, c), 52);
 }
 
-TEST_F(DiagramRozmieszczenie, GrupaRodzenstwaOgraniczonaSasiadem)
+TEST_F(KroDiagramRozmieszczenie, GrupaRodzenstwaOgraniczonaSasiadem)
 {
     TModelReczny m(&db_, tdPelny);
     const int32_t p = m.Os(0);
@@ -147,7 +147,7 @@ TEST_F(DiagramRozmieszczenie, GrupaRodzenstwaOgraniczonaSasiadem)
     EXPECT_DOUBLE_EQ(X(l, p), 76);
 }
 
-TEST_F(DiagramRozmieszczenie, PojedynczaGrupaWWierszuIdzieCalkiem)
+TEST_F(KroDiagramRozmieszczenie, PojedynczaGrupaWWierszuIdzieCalkiem)
 {
     TModelReczny m(&db_, tdPelny);
     const int32_t p = m.Os(0);
@@ -164,7 +164,7 @@ TEST_F(DiagramRozmieszczenie, PojedynczaGrupaWWierszuIdzieCalkiem)
     EXPECT_DOUBLE_EQ(X(l, p), 500);
 }
 
-TEST_F(DiagramRozmieszczenie, ZwezPrzerwy)
+TEST_F(KroDiagramRozmieszczenie, ZwezPrzerwy)
 {
     TModelReczny m(&db_, tdPelny);
     const int32_t a = m.Os(0), b = m.Os(0), c = m.Os(1), d = m.Os(0), e = m.Os(0);
@@ -187,9 +187,9 @@ TEST_F(DiagramRozmieszczenie, ZwezPrzerwy)
 }
 
 // Union diagrams: the two families side by side.
-class DiagramZwiazku : public DiagramRozmieszczenie { };
+class KroDiagramRozmieszczenieZwiazku : public KroDiagramRozmieszczenie { };
 
-TEST_F(DiagramZwiazku, MezczyznaPoLewej)
+TEST_F(KroDiagramRozmieszczenieZwiazku, MezczyznaPoLewej)
 {
     const struct {
         const char* nazwa;
@@ -213,7 +213,7 @@ TEST_F(DiagramZwiazku, MezczyznaPoLewej)
     }
 }
 
-TEST_F(DiagramZwiazku, PrzodkowieObuStronOsobno)
+TEST_F(KroDiagramRozmieszczenieZwiazku, PrzodkowieObuStronOsobno)
 {
     TModelReczny m(&db_, tdZwiazek);
     const int32_t k = m.Os(0, QString(), QStringLiteral("F"));
@@ -237,7 +237,7 @@ TEST_F(DiagramZwiazku, PrzodkowieObuStronOsobno)
     EXPECT_LT(l.XWezla(mz), l.XWezla(k));
 }
 
-TEST_F(DiagramZwiazku, JedniRodzice)
+TEST_F(KroDiagramRozmieszczenieZwiazku, JedniRodzice)
 {
     TModelReczny m(&db_, tdZwiazek);
     const int32_t mz = m.Os(0);
@@ -249,7 +249,7 @@ TEST_F(DiagramZwiazku, JedniRodzice)
     EXPECT_DOUBLE_EQ(Srodek(l, k), Os(l, m, f));
 }
 
-TEST_F(DiagramZwiazku, DzieciObuZwiazkow)
+TEST_F(KroDiagramRozmieszczenieZwiazku, DzieciObuZwiazkow)
 {
     TModelReczny m(&db_, tdZwiazek);
     const int32_t k = m.Os(0, QString(), QStringLiteral("F"));
@@ -266,7 +266,7 @@ TEST_F(DiagramZwiazku, DzieciObuZwiazkow)
     EXPECT_DOUBLE_EQ(l.XWezla(z) - l.XWezla(c.at(2)), 60);
 }
 
-TEST_F(DiagramZwiazku, RodziceMalzonkaDzieckaWylaczajaTrybZwiazku)
+TEST_F(KroDiagramRozmieszczenieZwiazku, RodziceMalzonkaDzieckaWylaczajaTrybZwiazku)
 {
     TModelReczny m(&db_, tdZwiazek);
     const int32_t k = m.Os(0, QString(), QStringLiteral("F"));

@@ -13,7 +13,7 @@ namespace {
 
 const QStringList kBezCzcionki {QStringLiteral("/nie/ma/czcionek")};
 
-class DiagramWlasnosci : public TDiagramTestu {
+class KroDiagramWlasnosci : public TDiagramTestu {
 protected:
     // Generations 0 to 3: couples, some with a second marriage, and their
     // children, some of whom marry persons from outside.
@@ -90,7 +90,7 @@ protected:
     }
 };
 
-TEST_F(DiagramWlasnosci, WygenerowaneRodziny)
+TEST_F(KroDiagramWlasnosci, WygenerowaneRodziny)
 {
     for (quint32 ziarno = 1; ziarno <= 40; ++ziarno) {
         for (TTrybDiagramu tryb : {tdOsoba, tdPelny}) {

@@ -14,7 +14,7 @@ namespace {
 
 const QStringList kBezCzcionki {QStringLiteral("/nie/ma/czcionek")};
 
-class DiagramLinie : public TDiagramTestu {
+class KroDiagramWynikLinie : public TDiagramTestu {
 protected:
     static QList<TLiniaUkladu> Rodziny(const TKroDiagramLayout& l, int32_t rodzina, int32_t typ)
     {
@@ -38,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(DiagramLinie, ParaObokSiebie)
+TEST_F(KroDiagramWynikLinie, ParaObokSiebie)
 {
     TModelReczny m(&db_);
     const int32_t a = m.Os(0);
@@ -62,7 +62,7 @@ TEST_F(DiagramLinie, ParaObokSiebie)
     EXPECT_DOUBLE_EQ(yp, y);
 }
 
-TEST_F(DiagramLinie, TrzeciaZonaPrzezTor)
+TEST_F(KroDiagramWynikLinie, TrzeciaZonaPrzezTor)
 {
     TModelReczny m(&db_);
     int32_t maz;
@@ -88,7 +88,7 @@ TEST_F(DiagramLinie, TrzeciaZonaPrzezTor)
     EXPECT_EQ(l.WysokoscArkusza, 210.0);
 }
 
-TEST_F(DiagramLinie, DwaZejsciaZJednejRamki)
+TEST_F(KroDiagramWynikLinie, DwaZejsciaZJednejRamki)
 {
     TModelReczny m(&db_);
     int32_t maz;
@@ -108,7 +108,7 @@ TEST_F(DiagramLinie, DwaZejsciaZJednejRamki)
     EXPECT_EQ(b, 0);
 }
 
-TEST_F(DiagramLinie, WysokoscPrzerwyRosnieOdSzostegoToru)
+TEST_F(KroDiagramWynikLinie, WysokoscPrzerwyRosnieOdSzostegoToru)
 {
     const struct {
         const char* nazwa;
@@ -132,7 +132,7 @@ TEST_F(DiagramLinie, WysokoscPrzerwyRosnieOdSzostegoToru)
     }
 }
 
-TEST_F(DiagramLinie, ZejscieDoDzieci)
+TEST_F(KroDiagramWynikLinie, ZejscieDoDzieci)
 {
     TModelReczny m(&db_);
     const int32_t a = m.Os(0);
@@ -160,7 +160,7 @@ TEST_F(DiagramLinie, ZejscieDoDzieci)
     EXPECT_EQ(l.TorDzieci.at(f), -1);
 }
 
-TEST_F(DiagramLinie, SzynaDlaTrojgaDzieci)
+TEST_F(KroDiagramWynikLinie, SzynaDlaTrojgaDzieci)
 {
     TModelReczny m(&db_);
     const int32_t a = m.Os(0);
@@ -182,9 +182,9 @@ TEST_F(DiagramLinie, SzynaDlaTrojgaDzieci)
 }
 
 // The run's results.
-class DiagramWynik : public TDiagramTestu { };
+class KroDiagramWynik : public TDiagramTestu { };
 
-TEST_F(DiagramWynik, PustyModel)
+TEST_F(KroDiagramWynik, PustyModel)
 {
     TModelReczny m(&db_, tdPelny);
     TKroDiagramLayout l(&m, kBezCzcionki);
@@ -197,7 +197,7 @@ TEST_F(DiagramWynik, PustyModel)
     EXPECT_TRUE(l.Komunikaty.isEmpty());
 }
 
-TEST_F(DiagramWynik, TrafienieNaKrawedzi)
+TEST_F(KroDiagramWynik, TrafienieNaKrawedzi)
 {
     TModelReczny m(&db_);
     const int32_t a = m.Os(0);
@@ -216,7 +216,7 @@ TEST_F(DiagramWynik, TrafienieNaKrawedzi)
     EXPECT_EQ(l.RamkaW(r.X, r.Y + l.WysokoscRamki + 0.001), -1);
 }
 
-TEST_F(DiagramWynik, ZnakiZwijania)
+TEST_F(KroDiagramWynik, ZnakiZwijania)
 {
     TModelReczny m(&db_);
     const int32_t p = m.Os(0);
@@ -254,7 +254,7 @@ TEST_F(DiagramWynik, ZnakiZwijania)
     EXPECT_FALSE(ramka(w).ZnakWGore);
 }
 
-TEST_F(DiagramWynik, OpisyIRolka)
+TEST_F(KroDiagramWynik, OpisyIRolka)
 {
     const QLocale dawny;
     QLocale::setDefault(QLocale::c());
@@ -297,7 +297,7 @@ TEST_F(DiagramWynik, OpisyIRolka)
     QLocale::setDefault(dawny);
 }
 
-TEST_F(DiagramWynik, OpisZawinietych)
+TEST_F(KroDiagramWynik, OpisZawinietych)
 {
     const QLocale dawny;
     QLocale::setDefault(QLocale::c());
@@ -314,9 +314,9 @@ TEST_F(DiagramWynik, OpisZawinietych)
 }
 
 // Palettes and the legend.
-class DiagramPalety : public TDiagramTestu { };
+class KroDiagramWynikPalety : public TDiagramTestu { };
 
-TEST_F(DiagramPalety, PaletyINazwy)
+TEST_F(KroDiagramWynikPalety, PaletyINazwy)
 {
     const char* nazwy[] = {"Pergamin", "Chłodny błękit", "Ciemna", "Czarno-biała"};
     for (int i = 0; i < 4; ++i)
@@ -334,7 +334,7 @@ TEST_F(DiagramPalety, PaletyINazwy)
     EXPECT_EQ(h.Kolory.RamkaProbant, QStringLiteral("#9c6644"));
 }
 
-TEST_F(DiagramPalety, KoloryRamek)
+TEST_F(KroDiagramWynikPalety, KoloryRamek)
 {
     TModelReczny m(&db_);
     const int32_t a = m.Os(0, QString(), QStringLiteral("M"));
@@ -353,7 +353,7 @@ TEST_F(DiagramPalety, KoloryRamek)
     EXPECT_EQ(KolorTekstuRamki(&m, p), QStringLiteral("#1a1a1a"));
 }
 
-TEST_F(DiagramPalety, Legenda)
+TEST_F(KroDiagramWynikPalety, Legenda)
 {
     auto teksty = [](const TLegendaDiagramu& l) {
         QStringList w;
@@ -402,9 +402,9 @@ TEST_F(DiagramPalety, Legenda)
 
 namespace {
 
-class DiagramPrzesuniecia : public TDiagramTestu { };
+class KroDiagramWynikPrzesuniecia : public TDiagramTestu { };
 
-TEST_F(DiagramPrzesuniecia, PunktDzieckaOmijaCudzeZejscia)
+TEST_F(KroDiagramWynikPrzesuniecia, PunktDzieckaOmijaCudzeZejscia)
 {
     // Single parents in row 0, each with one child in row 1; positions set
     // by hand before the routing runs again.
@@ -446,9 +446,9 @@ TEST_F(DiagramPrzesuniecia, PunktDzieckaOmijaCudzeZejscia)
 
 namespace {
 
-class DiagramTory : public TDiagramTestu { };
+class KroDiagramWynikTory : public TDiagramTestu { };
 
-TEST_F(DiagramTory, SzynyBliskieNaOsobnychTorach)
+TEST_F(KroDiagramWynikTory, SzynyBliskieNaOsobnychTorach)
 {
     // Bar one spans 60 .. 100; bar two starts d mm to the right of it.
     const struct {
@@ -481,7 +481,7 @@ TEST_F(DiagramTory, SzynyBliskieNaOsobnychTorach)
     }
 }
 
-TEST_F(DiagramTory, SzynyJednejOsobyRozplatane)
+TEST_F(KroDiagramWynikTory, SzynyJednejOsobyRozplatane)
 {
     // The man's two families' bars would share a track; the first family's
     // bar moves below the second's so that the lines do not cross.

@@ -15,7 +15,7 @@ namespace {
 
 const QStringList kBezCzcionki {QStringLiteral("/nie/ma/czcionek")};
 
-class DiagramZnaki : public TDiagramTestu {
+class KroDiagramZnaki : public TDiagramTestu {
 protected:
     // Generations 0 to 4: couples (some without one partner), their
     // children, who marry each other, persons from outside or twice.
@@ -70,7 +70,7 @@ protected:
     }
 };
 
-TEST_F(DiagramZnaki, ZgodneZRegulaDlaKazdejRamki)
+TEST_F(KroDiagramZnaki, ZgodneZRegulaDlaKazdejRamki)
 {
     QRandomGenerator los(4112);
     int znakow = 0;

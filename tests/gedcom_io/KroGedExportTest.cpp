@@ -27,7 +27,7 @@ const TDialekt kDialekty[]
 // maiden name, a name form, an adopted child, a living grandchild, events
 // with places, coordinates, roles, a Julian range date, citations, a source
 // with a repository, media with and without a path.
-class TRodzinaEksportu : public TRodzinaTestu {
+class KroGedExportRodzina : public TRodzinaTestu {
 protected:
     void SetUp() override
     {
@@ -118,7 +118,7 @@ protected:
     qint64 jan_ = 0, anna_ = 0, dziecko_ = 0, wnuk_ = 0;
 };
 
-TEST_F(TRodzinaEksportu, KazdyDialektZgodnyZWzorcemICzytelnyBezOstrzezen)
+TEST_F(KroGedExportRodzina, KazdyDialektZgodnyZWzorcemICzytelnyBezOstrzezen)
 {
     QDir().mkpath(katalog_.Sciezka("export"));
     for (const TDialekt& d : kDialekty) {
@@ -145,7 +145,7 @@ TEST_F(TRodzinaEksportu, KazdyDialektZgodnyZWzorcemICzytelnyBezOstrzezen)
     }
 }
 
-TEST_F(TRodzinaEksportu, OchronaZyjacychUkrywaDatyIMiejsca)
+TEST_F(KroGedExportRodzina, OchronaZyjacychUkrywaDatyIMiejsca)
 {
     QDir().mkpath(katalog_.Sciezka("export"));
     QString podsumowanie;
@@ -164,7 +164,7 @@ TEST_F(TRodzinaEksportu, OchronaZyjacychUkrywaDatyIMiejsca)
 // alone reports success for an empty file there) and the message says why in
 // the program's words (Qt itself says "Unknown error"). A small memory file
 // system is mounted for it, which needs the superuser.
-TEST_F(TRodzinaEksportu, PelnyDyskMowiOBrakuMiejsca)
+TEST_F(KroGedExportRodzina, PelnyDyskMowiOBrakuMiejsca)
 {
     QTemporaryDir punkt;
     if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=32k", "tmpfs", punkt.path()}) != 0)
@@ -194,7 +194,7 @@ TEST_F(TRodzinaEksportu, PelnyDyskMowiOBrakuMiejsca)
     EXPECT_FALSE(QFileInfo::exists(punkt.filePath("rodzina.ged")));
 }
 
-TEST_F(TRodzinaEksportu, NieudanyZapisZostawiaStaryPlik)
+TEST_F(KroGedExportRodzina, NieudanyZapisZostawiaStaryPlik)
 {
     QDir().mkpath(katalog_.Sciezka("export"));
     const QString nazwa = katalog_.Sciezka("export/stary.ged");
@@ -254,7 +254,7 @@ TEST(KroGedExportLinie, CiecieNaGranicyZnakuIBezSpacji)
     EXPECT_EQ(PunktCiecia(litery), 180);
 }
 
-TEST(KroGedTagi, Klasyfikacja)
+TEST(KroGedExportTagi, Klasyfikacja)
 {
     struct {
         const char* nazwa;
@@ -297,7 +297,7 @@ TEST(KroGedTagi, Klasyfikacja)
     EXPECT_TRUE(OpiszTag("QQQQ").Znaczenie.isEmpty());
 }
 
-TEST(KroGedTagi, DozwoloneWDialektach)
+TEST(KroGedExportTagi, DozwoloneWDialektach)
 {
     struct {
         const char* tag;
@@ -318,7 +318,7 @@ TEST(KroGedTagi, DozwoloneWDialektach)
     }
 }
 
-TEST(KroGedTagi, JezykiPolaINaglowki)
+TEST(KroGedExportTagi, JezykiPolaINaglowki)
 {
     EXPECT_EQ(PoleZTagu("addr"), QStringLiteral("address_mail"));
     EXPECT_EQ(TagPola("Religion"), QString());
@@ -345,7 +345,7 @@ TEST(KroGedTagi, JezykiPolaINaglowki)
 // The shared GEDCOM 7 files are the grammar reference for the enumerations
 // our 7.0 export writes (PEDI, ROLE, MEDI, the TYPE of a NAME): they spell
 // them in capitals, and so must we.
-TEST_F(TRodzinaEksportu, Eksport7ZgodnyZeWzorcowymiPlikami)
+TEST_F(KroGedExportRodzina, Eksport7ZgodnyZeWzorcowymiPlikami)
 {
     const QString katalog = SciezkaDanychTestowych(QStringLiteral("gedcom/7"));
     if (katalog.isEmpty() || !QDir(katalog).exists())

@@ -64,9 +64,9 @@ TEST(KroGedValidate, SpisLiczyZnacznikiWKontekstach)
                     .startsWith(probka));
 }
 
-class TMapowania : public TRodzinaTestu { };
+class KroGedValidateMapowania : public TRodzinaTestu { };
 
-TEST_F(TMapowania, KontekstSzczegolnyPrzedOgolnym)
+TEST_F(KroGedValidateMapowania, KontekstSzczegolnyPrzedOgolnym)
 {
     ZapiszMapowanie(db_, "_milt", "*", dtNotatka, QString(), QString());
     ZapiszMapowanie(db_, "_MILT", "INDI", dtZdarzenie, " military ", "Wojsko");
@@ -90,7 +90,7 @@ TEST_F(TMapowania, KontekstSzczegolnyPrzedOgolnym)
     EXPECT_FALSE(MapowanieZnacznika(db_, "_MILT", "FAM", d, cel, etykieta));
 }
 
-TEST_F(TMapowania, SpisZapisanyWczytanyIRaport)
+TEST_F(KroGedValidateMapowania, SpisZapisanyWczytanyIRaport)
 {
     TZnacznikiPliku spis = SpisFixtury();
     ZapiszMapowanie(db_, "_MILT", "*", dtZdarzenie, "military", QString());
@@ -115,7 +115,7 @@ TEST_F(TMapowania, SpisZapisanyWczytanyIRaport)
 
 namespace {
 
-TEST_F(TMapowania, MapowanieTylkoTamGdzieImportJeStosuje)
+TEST_F(KroGedValidateMapowania, MapowanieTylkoTamGdzieImportJeStosuje)
 {
     struct {
         const char* nazwa;

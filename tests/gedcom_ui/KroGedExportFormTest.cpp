@@ -4,8 +4,8 @@
 // failing export that leaves the old file and the summary as they were.
 #include "gedcom/KroGedExportForm.h"
 
+#include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
-#include "tests/persons/OdpowiedziOkien.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,10 +87,10 @@ TEST_F(KroGedExportForm, EksportPiszePlikIPodsumowanie)
     okno->EdtAutor->setText("  Tomasz  ");
     okno->EdtPlik->setText(katalog_.Sciezka("nowy/podkatalog/rodzina.ged"));
     const QString plik = okno->PlikDocelowy();
-    TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+    TOknaModalne odp({Przycisk(QMessageBox::Ok)});
     QTest::mouseClick(okno->BtnEksportuj, Qt::LeftButton);
-    ASSERT_EQ(odp.teksty.size(), 1);
-    EXPECT_EQ(odp.teksty[0], "Eksport GEDCOM|Plik zapisany:\n" + plik);
+    ASSERT_EQ(odp.Opisy.size(), 1);
+    EXPECT_EQ(odp.Opisy[0], "Eksport GEDCOM|Plik zapisany:\n" + plik);
     const QByteArray dane = Tresc(plik);
     EXPECT_TRUE(dane.startsWith("\xEF\xBB\xBF"
                                 "0 HEAD\r\n"))
@@ -107,19 +107,19 @@ TEST_F(KroGedExportForm, SprawdzeniaPrzedEksportem)
     auto okno = Okno();
     okno->EdtPlik->setText("   ");
     {
-        TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+        TOknaModalne odp({Przycisk(QMessageBox::Ok)});
         okno->BtnEksportujClick();
-        ASSERT_EQ(odp.teksty.size(), 1);
-        EXPECT_EQ(odp.teksty[0], "Eksport GEDCOM|Podaj nazwę pliku.");
+        ASSERT_EQ(odp.Opisy.size(), 1);
+        EXPECT_EQ(odp.Opisy[0], "Eksport GEDCOM|Podaj nazwę pliku.");
     }
     // A folder that cannot be made: a file stands in its way.
     Zapisz(katalog_.Sciezka("zajete"), "plik");
     okno->EdtPlik->setText(katalog_.Sciezka("zajete/rodzina.ged"));
     {
-        TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+        TOknaModalne odp({Przycisk(QMessageBox::Ok)});
         okno->BtnEksportujClick();
-        ASSERT_EQ(odp.teksty.size(), 1);
-        EXPECT_EQ(odp.teksty[0],
+        ASSERT_EQ(odp.Opisy.size(), 1);
+        EXPECT_EQ(odp.Opisy[0],
             "Eksport GEDCOM|Nie udało się utworzyć katalogu:\n" + QDir::cleanPath(katalog_.Sciezka("zajete")));
     }
     // A name without a folder goes where the default file goes.
@@ -135,10 +135,10 @@ TEST_F(KroGedExportForm, OdmowaNadpisaniaINieudanyEksport)
     auto okno = Okno();
     okno->EdtPlik->setText(plik);
     {
-        TOdpowiedzi odp({Przycisk(QMessageBox::No)});
+        TOknaModalne odp({Przycisk(QMessageBox::No)});
         okno->BtnEksportujClick();
-        ASSERT_EQ(odp.teksty.size(), 1);
-        EXPECT_EQ(odp.teksty[0], "Eksport GEDCOM|Plik już istnieje:\n" + plik + "\n\nNadpisać?");
+        ASSERT_EQ(odp.Opisy.size(), 1);
+        EXPECT_EQ(odp.Opisy[0], "Eksport GEDCOM|Plik już istnieje:\n" + plik + "\n\nNadpisać?");
     }
     EXPECT_EQ(Tresc(plik), "stary");
     EXPECT_TRUE(okno->MemRaport->toPlainText().isEmpty());
@@ -146,7 +146,7 @@ TEST_F(KroGedExportForm, OdmowaNadpisaniaINieudanyEksport)
     // A successful export first, so that the summary holds something.
     okno->EdtPlik->setText(katalog_.Sciezka("pierwszy.ged"));
     {
-        TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+        TOknaModalne odp({Przycisk(QMessageBox::Ok)});
         okno->BtnEksportujClick();
     }
     const QString przed = okno->MemRaport->toPlainText();
@@ -154,10 +154,10 @@ TEST_F(KroGedExportForm, OdmowaNadpisaniaINieudanyEksport)
     // Living persons cannot be told without the life-status view: the run fails.
     db_.Wykonaj("DROP VIEW v_stan_zycia");
     okno->EdtPlik->setText(plik);
-    TOdpowiedzi odp({Przycisk(QMessageBox::Yes), Przycisk(QMessageBox::Ok)});
+    TOknaModalne odp({Przycisk(QMessageBox::Yes), Przycisk(QMessageBox::Ok)});
     okno->BtnEksportujClick();
-    ASSERT_EQ(odp.teksty.size(), 2);
-    EXPECT_TRUE(odp.teksty[1].startsWith("Eksport GEDCOM|Eksport się nie powiódł:\n")) << odp.teksty[1].toStdString();
+    ASSERT_EQ(odp.Opisy.size(), 2);
+    EXPECT_TRUE(odp.Opisy[1].startsWith("Eksport GEDCOM|Eksport się nie powiódł:\n")) << odp.Opisy[1].toStdString();
     EXPECT_EQ(Tresc(plik), "stary") << "the old file outlives a failed run";
     EXPECT_EQ(okno->MemRaport->toPlainText(), przed);
 }
@@ -166,7 +166,7 @@ TEST_F(KroGedExportForm, PrzegladajWpisujeWybranyPlik)
 {
     auto okno = Okno();
     const QString wybrany = katalog_.Sciezka("wybrany.ged");
-    TOdpowiedzi odp({::Okno<QFileDialog>([&](QFileDialog* d) {
+    TOknaModalne odp({::Okno<QFileDialog>([&](QFileDialog* d) {
         // Typed into the name field, as a user would.
         auto* nazwa = d->findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(nazwa, nullptr);
@@ -174,7 +174,7 @@ TEST_F(KroGedExportForm, PrzegladajWpisujeWybranyPlik)
         static_cast<QDialog*>(d)->done(QDialog::Accepted);
     })});
     okno->BtnPrzegladajClick();
-    EXPECT_EQ(odp.teksty, QStringList({"Eksport GEDCOM"}));
+    EXPECT_EQ(odp.Opisy, QStringList({"Eksport GEDCOM"}));
     EXPECT_EQ(QDir::cleanPath(okno->EdtPlik->text()), QDir::cleanPath(wybrany));
 }
 

@@ -5,8 +5,8 @@
 #include "gedcom/KroTagMapForm.h"
 
 #include "core/KroQuery.h"
+#include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
-#include "tests/persons/OdpowiedziOkien.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,7 +100,7 @@ TEST_F(KroTagMapForm, ZapisIOdmowy)
         const char* nazwa;
         TDecyzjaTagu decyzja;
         QString cel; // typed, or a list item picked when it begins with "="
-        std::deque<TOdpowiedzi::TAkcja> odpowiedzi;
+        std::deque<TOknaModalne::TOkno> odpowiedzi;
         QString pytanie; // the first box answered, empty when none
         bool zapisane;
         QString wynik;
@@ -128,12 +128,12 @@ TEST_F(KroTagMapForm, ZapisIOdmowy)
             okno->EdtCel->setEditText(p.cel);
         if (p.decyzja == dtNotatka)
             okno->EdtEtykieta->setText(" Wojsko ");
-        TOdpowiedzi odp(p.odpowiedzi);
+        TOknaModalne odp(p.odpowiedzi);
         QTest::mouseClick(okno->BtnZapisz, Qt::LeftButton);
         EXPECT_TRUE(odp.Wszystkie());
         if (!p.pytanie.isEmpty()) {
-            ASSERT_FALSE(odp.teksty.isEmpty());
-            EXPECT_EQ(odp.teksty[0], p.pytanie);
+            ASSERT_FALSE(odp.Opisy.isEmpty());
+            EXPECT_EQ(odp.Opisy[0], p.pytanie);
         }
         EXPECT_EQ(okno->result() == QDialog::Accepted, p.zapisane);
         EXPECT_EQ(okno->isVisible(), !p.zapisane);
@@ -170,14 +170,14 @@ TEST_F(KroTagMapForm, RegulaOgolna)
 
 TEST_F(KroTagMapForm, AnulowanieNicNieZapisuje)
 {
-    TOdpowiedzi odp({::Okno<TFormMapowanieTagu>([](TFormMapowanieTagu* o) {
+    TOknaModalne odp({::Okno<TFormMapowanieTagu>([](TFormMapowanieTagu* o) {
         o->CbDecyzja->setCurrentIndex(dtNazwisko);
         QTest::mouseClick(o->BtnAnuluj, Qt::LeftButton);
     })});
     EXPECT_FALSE(MapujZnacznik(db_, "_MARNM", "INDI", OpiszTagWKontekscie("_MARNM", "INDI"), "Nowak"));
-    EXPECT_EQ(odp.teksty, QStringList({"Mapowanie znacznika"}));
+    EXPECT_EQ(odp.Opisy, QStringList({"Mapowanie znacznika"}));
     EXPECT_EQ(Mapowania(), "");
-    TOdpowiedzi zapis({::Okno<TFormMapowanieTagu>([](TFormMapowanieTagu* o) {
+    TOknaModalne zapis({::Okno<TFormMapowanieTagu>([](TFormMapowanieTagu* o) {
         o->CbDecyzja->setCurrentIndex(dtNazwisko);
         o->EdtEtykieta->setText("po mężu");
         QTest::mouseClick(o->BtnZapisz, Qt::LeftButton);

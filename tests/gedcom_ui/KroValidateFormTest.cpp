@@ -6,8 +6,8 @@
 
 #include "gedcom/KroGedRead.h"
 #include "gedcom/KroTagMapForm.h"
+#include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
-#include "tests/persons/OdpowiedziOkien.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -126,15 +126,15 @@ TEST_F(KroValidateForm, MapowanieTylkoTamGdzieImportJeStosuje)
         okno->LvZnaczniki->clearSelection();
         if (!p.tag.isEmpty())
             Zaznacz(okno.get(), p.tag);
-        TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+        TOknaModalne odp({Przycisk(QMessageBox::Ok)});
         okno->BtnMapujClick();
-        ASSERT_EQ(odp.teksty.size(), 1);
-        EXPECT_EQ(odp.teksty[0], p.komunikat);
+        ASSERT_EQ(odp.Opisy.size(), 1);
+        EXPECT_EQ(odp.Opisy[0], p.komunikat);
     }
 
     // Under INDI the dialog opens (a double click too) and its decision shows at once.
     Zaznacz(okno.get(), "_MILT");
-    TOdpowiedzi odp({::Okno<TFormMapowanieTagu>([](TFormMapowanieTagu* o) {
+    TOknaModalne odp({::Okno<TFormMapowanieTagu>([](TFormMapowanieTagu* o) {
         EXPECT_EQ(o->LblTag->text(), "_MILT   (w kontekście INDI)");
         o->CbDecyzja->setCurrentIndex(dtAtrybut);
         o->EdtCel->setEditText("occupation");
@@ -158,18 +158,18 @@ TEST_F(KroValidateForm, UsuniecieMapowaniaZRegulaOgolna)
     okno->ChkTylkoDecyzje->setChecked(false);
     Zaznacz(okno.get(), "_MARNM");
     {
-        TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+        TOknaModalne odp({Przycisk(QMessageBox::Ok)});
         okno->BtnUsunClick();
-        EXPECT_EQ(odp.teksty, QStringList({"Zgodność pliku GEDCOM|Ten znacznik nie ma jeszcze żadnego mapowania."}));
+        EXPECT_EQ(odp.Opisy, QStringList({"Zgodność pliku GEDCOM|Ten znacznik nie ma jeszcze żadnego mapowania."}));
     }
     Zaznacz(okno.get(), "_MILT");
     {
-        TOdpowiedzi odp({Przycisk(QMessageBox::Yes), Przycisk(QMessageBox::No)});
+        TOknaModalne odp({Przycisk(QMessageBox::Yes), Przycisk(QMessageBox::No)});
         okno->BtnUsunClick();
-        ASSERT_EQ(odp.teksty.size(), 2);
-        EXPECT_EQ(odp.teksty[0],
+        ASSERT_EQ(odp.Opisy.size(), 2);
+        EXPECT_EQ(odp.Opisy[0],
             "Zgodność pliku GEDCOM|Usunąć mapowanie znacznika _MILT?\nWróci on na listę oczekujących na decyzję.");
-        EXPECT_EQ(odp.teksty[1],
+        EXPECT_EQ(odp.Opisy[1],
             "Zgodność pliku GEDCOM|Znacznik _MILT ma jeszcze regułę ogólną - obowiązującą "
             "wszędzie (dopisz do notatki).\nUsunąć także ją?");
     }
@@ -179,9 +179,9 @@ TEST_F(KroValidateForm, UsuniecieMapowaniaZRegulaOgolna)
         << "the general rule still maps it";
     okno->LvZnaczniki->setCurrentItem(okno->LvZnaczniki->topLevelItem(i));
     {
-        TOdpowiedzi odp({Przycisk(QMessageBox::Yes), Przycisk(QMessageBox::Yes)});
+        TOknaModalne odp({Przycisk(QMessageBox::Yes), Przycisk(QMessageBox::Yes)});
         okno->BtnUsunClick();
-        EXPECT_EQ(odp.teksty.size(), 2);
+        EXPECT_EQ(odp.Opisy.size(), 2);
     }
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM ged_tag_map"), 0);
     i = int(Kolumna(okno->LvZnaczniki).indexOf("_MILT"));
@@ -196,7 +196,7 @@ TEST_F(KroValidateForm, RaportZapisanyPrzezPlikTymczasowy)
     const TZnacznikiPliku spis = Spis();
     auto okno = Okno(spis);
     const QString plik = katalog_.Sciezka("export/zgodnosc_rodzina.txt");
-    TOdpowiedzi odp(
+    TOknaModalne odp(
         {::Okno<QFileDialog>([&](QFileDialog* d) {
              EXPECT_EQ(d->windowTitle(), "Zapis raportu zgodności");
              EXPECT_EQ(QDir::cleanPath(d->directory().absolutePath()), QDir::cleanPath(katalog_.Sciezka("export")))
@@ -208,8 +208,8 @@ TEST_F(KroValidateForm, RaportZapisanyPrzezPlikTymczasowy)
          }),
             Przycisk(QMessageBox::Ok)});
     okno->BtnRaportClick();
-    ASSERT_EQ(odp.teksty.size(), 2);
-    EXPECT_EQ(odp.teksty[1], "Zgodność pliku GEDCOM|Raport zapisany:\n" + plik);
+    ASSERT_EQ(odp.Opisy.size(), 2);
+    EXPECT_EQ(odp.Opisy[1], "Zgodność pliku GEDCOM|Raport zapisany:\n" + plik);
     QFile f(plik);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     TZnacznikiPliku uzupelniony = spis;
@@ -228,15 +228,15 @@ TEST_F(KroValidateForm, RaportZapisanyPrzezPlikTymczasowy)
 TEST_F(KroValidateForm, OstatniaZgodnoscISprawdzeniePliku)
 {
     {
-        TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+        TOknaModalne odp({Przycisk(QMessageBox::Ok)});
         PokazOstatniaZgodnosc(db_, katalog_.Sciezka("export"));
-        EXPECT_EQ(odp.teksty,
+        EXPECT_EQ(odp.Opisy,
             QStringList({"Zgodność pliku GEDCOM|Nie ma jeszcze żadnego raportu.\nZaimportuj plik GEDCOM albo "
                          "sprawdź plik bez importowania (Plik > Sprawdź plik GEDCOM...)."}));
     }
     const QString plik = SciezkaZrodel("tests/fixtures/gedcom/spis/spis-znacznikow.ged");
     {
-        TOdpowiedzi odp({::Okno<TFormZgodnosc>([](TFormZgodnosc* o) {
+        TOknaModalne odp({::Okno<TFormZgodnosc>([](TFormZgodnosc* o) {
             EXPECT_EQ(o->LblPlik->text(), "Plik: spis-znacznikow.ged");
             EXPECT_GT(o->LvZnaczniki->topLevelItemCount(), 0);
             o->reject();
@@ -248,7 +248,7 @@ TEST_F(KroValidateForm, OstatniaZgodnoscISprawdzeniePliku)
     const qint64 wierszy = Licz("SELECT COUNT(*) FROM ged_tag_seen");
     EXPECT_GT(wierszy, 0);
     {
-        TOdpowiedzi odp({::Okno<TFormZgodnosc>([&](TFormZgodnosc* o) {
+        TOknaModalne odp({::Okno<TFormZgodnosc>([&](TFormZgodnosc* o) {
             EXPECT_EQ(o->Spis.size(), wierszy);
             o->reject();
         })});

@@ -3,9 +3,10 @@
 // back, and the refusal of a child without a person.
 #include "persons/KroChildForm.h"
 
+#include "persons/KroPersonForm.h"
 #include "persons/KroPersonPickForm.h"
+#include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
-#include "tests/persons/OdpowiedziOkien.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,7 +18,7 @@ namespace {
 
 class KroChildForm : public TRodzinaTestu {
 protected:
-    void TearDown() override { UstawEdytorOsoby({}); }
+    void TearDown() override { UstawOknaOsoby({}); }
 
     std::unique_ptr<TFormDziecko> Okno(const TDzieckoEdycja& d, const QString& nazwisko = {})
     {
@@ -39,9 +40,9 @@ TEST_F(KroChildForm, NoweBezOsobyNieDoZapisu)
     EXPECT_EQ(okno->windowTitle(), "Dziecko w rodzinie");
     EXPECT_EQ(okno->LblOsoba->text(), "nie wskazano osoby");
     EXPECT_TRUE(okno->BtnWskaz->isEnabled());
-    TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+    TOknaModalne odp({Przycisk(QMessageBox::Ok)});
     okno->BtnOkClick();
-    EXPECT_EQ(odp.teksty, QStringList({"Dziecko|Wskaż osobę, która ma być dzieckiem tej rodziny."}));
+    EXPECT_EQ(odp.Opisy, QStringList({"Dziecko|Wskaż osobę, która ma być dzieckiem tej rodziny."}));
     EXPECT_NE(okno->result(), QDialog::Accepted);
 }
 
@@ -50,14 +51,14 @@ TEST_F(KroChildForm, WyborCorkiPrzezWybieracz)
     const qint64 ewa = Osoba("Ewa", "Nowak", "F");
     Zdarzenie(ewa, "birth", 1880);
     auto okno = Okno(Nowe(), "Nowak");
-    TOdpowiedzi odp({::Okno<TFormWybierzOsobe>([](TFormWybierzOsobe* w) {
+    TOknaModalne odp({::Okno<TFormWybierzOsobe>([](TFormWybierzOsobe* w) {
         EXPECT_EQ(w->Rola, int(rwDziecko));
         EXPECT_EQ(w->Nazwisko, "Nowak");
         EXPECT_TRUE(w->BtnNowaCorka->isVisibleTo(w));
         w->BtnOk->click();
     })});
     okno->BtnWskazClick();
-    EXPECT_EQ(odp.teksty, QStringList({"Dziecko - wskaż osobę"}));
+    EXPECT_EQ(odp.Opisy, QStringList({"Dziecko - wskaż osobę"}));
     EXPECT_EQ(okno->Dziecko.OsobaId, ewa);
     EXPECT_EQ(okno->Dziecko.Plec, "F");
     EXPECT_EQ(okno->LblOsoba->text(), "córka: Ewa Nowak (ur. 1880)");
@@ -79,7 +80,7 @@ TEST_F(KroChildForm, ZapisanePowiazanieZmieniaTylkoPochodzenie)
     d.Ojciec = "guardian";
     d.Matka = "cos-innego";
     d.Kolejnosc = 2;
-    TOdpowiedzi odp({::Okno<TFormDziecko>([](TFormDziecko* o) {
+    TOknaModalne odp({::Okno<TFormDziecko>([](TFormDziecko* o) {
         EXPECT_FALSE(o->BtnWskaz->isEnabled()) << "a stored link keeps its person";
         EXPECT_EQ(o->LblOsoba->text(), "syn: Jan Nowak");
         EXPECT_EQ(o->CbOjciec->currentText(), "opieka");
@@ -92,7 +93,7 @@ TEST_F(KroChildForm, ZapisanePowiazanieZmieniaTylkoPochodzenie)
     EXPECT_EQ(d.Kolejnosc, 2);
     EXPECT_EQ(d.LinkId, 3);
 
-    TOdpowiedzi anuluj({Anuluj()});
+    TOknaModalne anuluj({Anuluj()});
     d.Ojciec = "step";
     EXPECT_FALSE(EdytujDziecko(db_, d, {}));
     EXPECT_EQ(d.Ojciec, "step");

@@ -4,8 +4,8 @@
 // of another field.
 #include "persons/KroEventForm.h"
 
+#include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
-#include "tests/persons/OdpowiedziOkien.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,9 +92,9 @@ TEST_F(KroEventForm, BledyPolDatyWPodgladzieIPrzyZapisie)
             continue;
         }
         EXPECT_EQ(okno->LblPodglad->text(), p.blad);
-        TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+        TOknaModalne odp({Przycisk(QMessageBox::Ok)});
         okno->BtnOkClick();
-        EXPECT_EQ(odp.teksty, QStringList({"Data zdarzenia|" + p.blad}));
+        EXPECT_EQ(odp.Opisy, QStringList({"Data zdarzenia|" + p.blad}));
         EXPECT_NE(okno->result(), QDialog::Accepted) << "the window stays open";
         EXPECT_EQ(okno->focusWidget(), (*okno).*p.pole) << "the field to mend has the focus";
     }
@@ -153,9 +153,9 @@ TEST_F(KroEventForm, OdczytPoZapisie)
 
     auto drugie = Okno(Slub());
     drugie->CbTyp->setEditText("  ");
-    TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+    TOknaModalne odp({Przycisk(QMessageBox::Ok)});
     drugie->BtnOkClick();
-    EXPECT_EQ(odp.teksty, QStringList({"Zdarzenie|Wybierz rodzaj zdarzenia."}));
+    EXPECT_EQ(odp.Opisy, QStringList({"Zdarzenie|Wybierz rodzaj zdarzenia."}));
     drugie->CbTyp->setEditText("rozwód");
     drugie->BtnOkClick();
     EXPECT_EQ(drugie->Zdarzenie.Typ, "divorce") << "a label gives its code";
@@ -223,14 +223,14 @@ TEST_F(KroEventForm, EdycjaZMiejscamiRodziny)
 {
     Wstaw("INSERT INTO place(name) VALUES ('Tarnów')");
     TZdarzenieEdycja z = Slub(1850);
-    TOdpowiedzi odp({::Okno<TFormZdarzenie>([](TFormZdarzenie* o) {
+    TOknaModalne odp({::Okno<TFormZdarzenie>([](TFormZdarzenie* o) {
         EXPECT_EQ(o->CbMiejsce->findText("Tarnów"), 0);
         o->CbMiejsce->setEditText("Tarnów");
         o->BtnOk->click();
     })});
     ASSERT_TRUE(EdytujZdarzenie(db_, z));
     EXPECT_EQ(z.Miejsce, "Tarnów");
-    TOdpowiedzi anuluj({Anuluj()});
+    TOknaModalne anuluj({Anuluj()});
     z.Miejsce = "bez zmian";
     EXPECT_FALSE(EdytujZdarzenie(db_, z));
     EXPECT_EQ(z.Miejsce, "bez zmian");

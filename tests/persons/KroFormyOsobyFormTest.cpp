@@ -3,8 +3,8 @@
 // box, and OK and Cancel of the list.
 #include "persons/KroFormyOsobyForm.h"
 
+#include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
-#include "tests/persons/OdpowiedziOkien.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,7 +33,7 @@ protected:
     }
 
     // Fills the one-form dialog and confirms it.
-    static TOdpowiedzi::TAkcja Wpisz(
+    static TOknaModalne::TOkno Wpisz(
         const QString& jezyk, const QString& imie, const QString& nazwisko, bool zawsze = false)
     {
         return Okno<TFormFormaOsoby>([=](TFormFormaOsoby* o) {
@@ -69,17 +69,17 @@ protected:
 TEST_F(KroFormyOsobyForm, DodanaFormaStajeNaKoncuIZostajeZaznaczona)
 {
     auto okno = Lista({Forma("de", "Johann", "Kowalski")});
-    TOdpowiedzi odp({Wpisz("niemiecki", "x", "y"), Przycisk(QMessageBox::Ok), Anuluj()});
+    TOknaModalne odp({Wpisz("niemiecki", "x", "y"), Przycisk(QMessageBox::Ok), Znowu(Anuluj())});
     okno->BtnDodajClick();
     EXPECT_TRUE(odp.Wszystkie());
-    ASSERT_EQ(odp.teksty.size(), 3);
-    EXPECT_EQ(odp.teksty[1],
+    ASSERT_EQ(odp.Opisy.size(), 3);
+    EXPECT_EQ(odp.Opisy[1],
         "Imię i nazwisko w innych językach|Język „niemiecki” ma już formę - osoba może mieć jedną formę w każdym "
         "języku.")
         << "a second form in a language already present";
     EXPECT_EQ(okno->Formy.size(), 1) << "cancelling after the message leaves the list unchanged";
 
-    TOdpowiedzi odp2({Wpisz("en", "John", "Smith", true)});
+    TOknaModalne odp2({Wpisz("en", "John", "Smith", true)});
     okno->BtnDodajClick();
     ASSERT_EQ(okno->Formy.size(), 2);
     EXPECT_EQ(okno->Formy[1].Jezyk, "en");
@@ -91,15 +91,15 @@ TEST_F(KroFormyOsobyForm, BledneWpisyOtwierajaFormeOdNowaZWpisami)
 {
     auto okno = Lista({});
     QString drugiJezyk;
-    TOdpowiedzi odp({Wpisz("ru", "", ""), Przycisk(QMessageBox::Ok), Okno<TFormFormaOsoby>([&](TFormFormaOsoby* o) {
-                         drugiJezyk = o->CbJezyk->currentText();
-                         o->EdtNazwisko->setText("Иванов");
-                         QTest::mouseClick(o->BtnZapisz, Qt::LeftButton);
-                     })});
+    TOknaModalne odp({Wpisz("ru", "", ""), Przycisk(QMessageBox::Ok), Okno<TFormFormaOsoby>([&](TFormFormaOsoby* o) {
+                          drugiJezyk = o->CbJezyk->currentText();
+                          o->EdtNazwisko->setText("Иванов");
+                          QTest::mouseClick(o->BtnZapisz, Qt::LeftButton);
+                      })});
     okno->BtnDodajClick();
     EXPECT_TRUE(odp.Wszystkie());
-    ASSERT_EQ(odp.teksty.size(), 3);
-    EXPECT_EQ(odp.teksty[1], "Imię i nazwisko w innych językach|Forma nr 1 nie ma ani imienia, ani nazwiska.");
+    ASSERT_EQ(odp.Opisy.size(), 3);
+    EXPECT_EQ(odp.Opisy[1], "Imię i nazwisko w innych językach|Forma nr 1 nie ma ani imienia, ani nazwiska.");
     EXPECT_EQ(drugiJezyk, "rosyjski (ru)") << "the dialog reopens with the user's entries";
     ASSERT_EQ(okno->Formy.size(), 1);
     EXPECT_EQ(okno->Formy[0].Nazwisko, "Иванов");
@@ -109,13 +109,13 @@ TEST_F(KroFormyOsobyForm, DrugaFormaZawszeZabieraZnakPierwszej)
 {
     auto okno = Lista({Forma("de", "Johann", "", true), Forma("en", "John", "")});
     okno->Odswiez(1);
-    TOdpowiedzi odp({Okno<TFormFormaOsoby>([](TFormFormaOsoby* o) {
+    TOknaModalne odp({Okno<TFormFormaOsoby>([](TFormFormaOsoby* o) {
         EXPECT_EQ(o->EdtImie1->text(), "John") << "Zmień opens the selected form";
         o->ChkZawsze->setChecked(true);
         QTest::mouseClick(o->BtnZapisz, Qt::LeftButton);
     })});
     okno->BtnZmienClick();
-    EXPECT_EQ(odp.teksty.size(), 1) << "no message";
+    EXPECT_EQ(odp.Opisy.size(), 1) << "no message";
     EXPECT_FALSE(okno->Formy[0].Wymuszona);
     EXPECT_TRUE(okno->Formy[1].Wymuszona);
     EXPECT_EQ(okno->Wybrany(), 1);
@@ -143,13 +143,13 @@ TEST_F(KroFormyOsobyForm, JezykZPolaJakoKod)
         TFormFormaOsoby okno(&db_, glowna, "M");
         okno.Wypelnij(Forma("", "Jan", ""));
         okno.show();
-        TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+        TOknaModalne odp(Gdy(p.kod.isEmpty(), {Przycisk(QMessageBox::Ok)}));
         okno.CbJezyk->setEditText(p.tekst);
         okno.BtnZapiszClick();
         if (p.kod.isEmpty()) {
             QTest::qWait(100);
-            ASSERT_EQ(odp.teksty.size(), 1);
-            EXPECT_EQ(odp.teksty[0], p.komunikat);
+            ASSERT_EQ(odp.Opisy.size(), 1);
+            EXPECT_EQ(odp.Opisy[0], p.komunikat);
             EXPECT_EQ(okno.result(), 0) << "the dialog stays open";
         } else {
             EXPECT_EQ(okno.result(), QDialog::Accepted);
@@ -162,36 +162,33 @@ TEST_F(KroFormyOsobyForm, UsunJedynaFormeIOk)
 {
     TFormyOsoby formy {Forma("de", "Johann", "Kowalski")};
     bool wynik = false;
-    TOdpowiedzi odp({Okno<TFormFormyOsoby>([](TFormFormyOsoby* o) {
-                         EXPECT_EQ(o->Wybrany(), 0) << "the first row is selected";
-                         o->BtnUsunClick();
-                     }),
-        Przycisk(QMessageBox::Yes)});
-    QTimer::singleShot(500, [] {
-        if (auto* o = qobject_cast<TFormFormyOsoby*>(QApplication::activeModalWidget())) {
+    TOknaModalne odp({Okno<TFormFormyOsoby>([](TFormFormyOsoby* o) {
+                          EXPECT_EQ(o->Wybrany(), 0) << "the first row is selected";
+                          o->BtnUsunClick();
+                      }),
+        Przycisk(QMessageBox::Yes), Znowu(Okno<TFormFormyOsoby>([](TFormFormyOsoby* o) {
             EXPECT_EQ(o->LvFormy->topLevelItemCount(), 0);
             EXPECT_EQ(o->Wybrany(), -1);
             QTest::mouseClick(o->BtnOk, Qt::LeftButton);
-        }
-    });
+        }))});
     wynik = EdytujFormyOsoby(&db_, glowna, "M", formy);
     EXPECT_TRUE(wynik);
     EXPECT_TRUE(formy.isEmpty());
-    ASSERT_EQ(odp.teksty.size(), 2);
-    EXPECT_EQ(odp.teksty[1], "Imię i nazwisko w innych językach|Usunąć formę „Johann Kowalski”?");
+    ASSERT_EQ(odp.Opisy.size(), 3);
+    EXPECT_EQ(odp.Opisy[1], "Imię i nazwisko w innych językach|Usunąć formę „Johann Kowalski”?");
 }
 
 TEST_F(KroFormyOsobyForm, AnulujOdrzucaWszystkieZmiany)
 {
     TFormyOsoby formy {Forma("de", "Johann", "Kowalski"), Forma("en", "John", "")};
-    TOdpowiedzi odp({Okno<TFormFormyOsoby>([](TFormFormyOsoby* o) {
-                         o->BtnUsunClick();
-                         o->BtnDodajClick();
-                     }),
-        Przycisk(QMessageBox::Yes), Wpisz("fr", "Jean", ""), Okno<TFormFormyOsoby>([](TFormFormyOsoby* o) {
+    TOknaModalne odp({Okno<TFormFormyOsoby>([](TFormFormyOsoby* o) {
+                          o->BtnUsunClick();
+                          o->BtnDodajClick();
+                      }),
+        Przycisk(QMessageBox::Yes), Wpisz("fr", "Jean", ""), Znowu(Okno<TFormFormyOsoby>([](TFormFormyOsoby* o) {
             EXPECT_EQ(o->Formy.size(), 2) << "one deleted, one added";
             QTest::mouseClick(o->BtnAnuluj, Qt::LeftButton);
-        })});
+        }))});
     EXPECT_FALSE(EdytujFormyOsoby(&db_, glowna, "M", formy));
     EXPECT_EQ(formy.size(), 2);
     EXPECT_EQ(formy[0].Imie1, "Johann");
@@ -201,10 +198,10 @@ TEST_F(KroFormyOsobyForm, ZmienIUsunBezZaznaczenia)
 {
     auto okno = Lista({Forma("de", "Johann", "")});
     okno->Odswiez(-1);
-    TOdpowiedzi odp({Przycisk(QMessageBox::Ok), Przycisk(QMessageBox::Ok)});
+    TOknaModalne odp({Przycisk(QMessageBox::Ok), Przycisk(QMessageBox::Ok)});
     okno->BtnZmienClick();
     okno->BtnUsunClick();
-    EXPECT_EQ(odp.teksty,
+    EXPECT_EQ(odp.Opisy,
         QStringList({"Imię i nazwisko w innych językach|Zaznacz formę na liście.",
             "Imię i nazwisko w innych językach|Zaznacz formę na liście."}));
 }

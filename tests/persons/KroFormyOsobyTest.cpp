@@ -82,7 +82,7 @@ TEST_F(KroFormyOsobyTest, JezykInterfejsuNieWymagaPrzelaczenia)
 
 namespace {
 
-class KroNazwyDoPokazaniaTest : public ::testing::Test {
+class KroFormyOsobyNazwyDoPokazaniaTest : public ::testing::Test {
 protected:
     TKatalogTestowy program;
     TKroDb db;
@@ -112,7 +112,7 @@ protected:
     }
 };
 
-TEST_F(KroNazwyDoPokazaniaTest, WybieraWierszDoPokazania)
+TEST_F(KroFormyOsobyNazwyDoPokazaniaTest, WybieraWierszDoPokazania)
 {
     EXPECT_FALSE(SaFormyWJezykach(&db));
     EXPECT_FALSE(SaFormyWJezykach(nullptr));
@@ -148,7 +148,7 @@ TEST_F(KroNazwyDoPokazaniaTest, WybieraWierszDoPokazania)
         SqlNazwyDoPokazania(QStringLiteral("o.id"), QStringLiteral("pl")));
 }
 
-TEST_F(KroNazwyDoPokazaniaTest, BezuzytecznyKodToBiezacyJezyk)
+TEST_F(KroFormyOsobyNazwyDoPokazaniaTest, BezuzytecznyKodToBiezacyJezyk)
 {
     // A row with an empty language that is neither primary nor forced is no
     // candidate, whatever the code given.

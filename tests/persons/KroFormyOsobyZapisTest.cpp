@@ -23,9 +23,9 @@ struct TPrzypadekSprawdzenia {
     const char* komunikat;
 };
 
-class SprawdzFormyOsobyTest : public ::testing::TestWithParam<TPrzypadekSprawdzenia> { };
+class KroFormyOsobyZapisSprawdzTest : public ::testing::TestWithParam<TPrzypadekSprawdzenia> { };
 
-TEST_P(SprawdzFormyOsobyTest, Przypadek)
+TEST_P(KroFormyOsobyZapisSprawdzTest, Przypadek)
 {
     const TPrzypadekSprawdzenia& p = GetParam();
     int indeks = 99;
@@ -68,7 +68,7 @@ const TPrzypadekSprawdzenia kSprawdzenia[] = {
     {"pierwszy_blad_wygrywa", {Forma("", "", "")}, 0, "Forma nr 1 nie ma ani imienia, ani nazwiska."},
 };
 
-INSTANTIATE_TEST_SUITE_P(Listy, SprawdzFormyOsobyTest, ::testing::ValuesIn(kSprawdzenia),
+INSTANTIATE_TEST_SUITE_P(Listy, KroFormyOsobyZapisSprawdzTest, ::testing::ValuesIn(kSprawdzenia),
     [](const ::testing::TestParamInfo<TPrzypadekSprawdzenia>& i) { return std::string(i.param.nazwa); });
 
 class KroFormyOsobyZapisTest : public RodzinaOsob { };

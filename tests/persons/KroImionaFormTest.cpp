@@ -3,8 +3,8 @@
 // family, the read-only entries of the program's file and the questions.
 #include "persons/KroImionaForm.h"
 
+#include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
-#include "tests/persons/OdpowiedziOkien.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -53,7 +53,7 @@ protected:
                 lista->setCurrentItem(lista->topLevelItem(i));
     }
 
-    static TOdpowiedzi::TAkcja Forma(const QString& forma, const QString& jezyk)
+    static TOknaModalne::TOkno Forma(const QString& forma, const QString& jezyk)
     {
         return ::Okno<TFormFormaImienia>([=](TFormFormaImienia* o) {
             o->EdtForma->setText(forma);
@@ -81,7 +81,7 @@ TEST_F(KroImionaForm, NoweImieZTekstuSzukania)
 {
     auto okno = Okno();
     okno->EdtSzukaj->setText("Bożydar");
-    TOdpowiedzi odp({::Okno<TFormFormaImienia>([](TFormFormaImienia* o) {
+    TOknaModalne odp({::Okno<TFormFormaImienia>([](TFormFormaImienia* o) {
         EXPECT_EQ(o->windowTitle(), "Nowe imię");
         EXPECT_EQ(o->CbImie->currentText(), "Bożydar");
         EXPECT_TRUE(o->EdtForma->isHidden());
@@ -94,14 +94,14 @@ TEST_F(KroImionaForm, NoweImieZTekstuSzukania)
     EXPECT_TRUE(Kolumna(okno->LvImiona).contains("Bożydar"));
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM given_name_variant"), 1);
 
-    TOdpowiedzi odp2({::Okno<TFormFormaImienia>([](TFormFormaImienia* o) {
-                          o->CbImie->setEditText("johann");
-                          QTest::mouseClick(o->BtnZapisz, Qt::LeftButton);
-                      }),
-        Przycisk(QMessageBox::Ok), Anuluj()});
+    TOknaModalne odp2({::Okno<TFormFormaImienia>([](TFormFormaImienia* o) {
+                           o->CbImie->setEditText("johann");
+                           QTest::mouseClick(o->BtnZapisz, Qt::LeftButton);
+                       }),
+        Przycisk(QMessageBox::Ok), Znowu(Anuluj())});
     okno->BtnNoweImieClick();
-    ASSERT_EQ(odp2.teksty.size(), 3);
-    EXPECT_EQ(odp2.teksty[1], "Nowe imię|Imię „johann” jest już w słowniku (jako Jan).");
+    ASSERT_EQ(odp2.Opisy.size(), 3);
+    EXPECT_EQ(odp2.Opisy[1], "Nowe imię|Imię „johann” jest już w słowniku (jako Jan).");
 }
 
 TEST_F(KroImionaForm, FormyProgramuTylkoDoOdczytu)
@@ -110,14 +110,14 @@ TEST_F(KroImionaForm, FormyProgramuTylkoDoOdczytu)
     Zaznacz(okno->LvImiona, "Jan");
     Zaznacz(okno->LvFormy, "Johann");
     okno->LvImiona->setFocus();
-    TOdpowiedzi odp({Przycisk(QMessageBox::Ok), Przycisk(QMessageBox::Ok), Przycisk(QMessageBox::Ok)});
+    TOknaModalne odp({Przycisk(QMessageBox::Ok), Przycisk(QMessageBox::Ok), Przycisk(QMessageBox::Ok)});
     okno->BtnEdytujClick();
     okno->BtnUsunClick();
     okno->LvFormy->clearSelection();
     okno->BtnUsunClick();
     const QString bazowa = "Słownik imion|Ta forma pochodzi ze słownika programu i nie da się jej zmienić ani usunąć. "
                            "Możesz dopisać własną formę.";
-    EXPECT_EQ(odp.teksty,
+    EXPECT_EQ(odp.Opisy,
         QStringList({bazowa, bazowa,
             "Słownik imion|To imię pochodzi ze słownika programu i nie da się go usunąć. Usunąć można tylko formy i "
             "imiona dopisane w tej rodzinie."}));
@@ -127,35 +127,35 @@ TEST_F(KroImionaForm, DodanieEdycjaIUsuniecieFormyRodziny)
 {
     auto okno = Okno();
     Zaznacz(okno->LvImiona, "Maria");
-    TOdpowiedzi odp({Forma("Anne", "de"), Przycisk(QMessageBox::No), Anuluj()});
+    TOknaModalne odp({Forma("Anne", "de"), Przycisk(QMessageBox::No), Znowu(Anuluj())});
     okno->BtnDodajFormeClick();
-    ASSERT_GE(odp.teksty.size(), 2);
+    ASSERT_GE(odp.Opisy.size(), 2);
     EXPECT_EQ(
-        odp.teksty[1], "Forma imienia|Forma „Anne” należy już do imienia Anna. Dopisać ją także do imienia Maria?");
+        odp.Opisy[1], "Forma imienia|Forma „Anne” należy już do imienia Anna. Dopisać ją także do imienia Maria?");
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM given_name_variant"), 0) << "No keeps the dialog open";
 
-    TOdpowiedzi odp2({Forma("Мария", "ua")});
+    TOknaModalne odp2({Forma("Мария", "ua")});
     okno->BtnDodajFormeClick();
     EXPECT_EQ(okno->WybraneImie()->Imie, "Maria");
     Zaznacz(okno->LvFormy, "Мария");
     ASSERT_NE(okno->WybranaForma(), nullptr);
     EXPECT_EQ(okno->LvFormy->currentItem()->text(2), "dopisane");
 
-    TOdpowiedzi odp3({::Okno<TFormFormaImienia>([](TFormFormaImienia* o) {
+    TOknaModalne odp3({::Okno<TFormFormaImienia>([](TFormFormaImienia* o) {
         EXPECT_EQ(o->windowTitle(), "Forma imienia");
         EXPECT_TRUE(o->LblLacinka->text().startsWith("Łacinką: ")) << o->LblLacinka->text().toStdString();
         o->EdtForma->setText("Марія");
         QTest::mouseClick(o->BtnZapisz, Qt::LeftButton);
     })});
     okno->BtnEdytujClick();
-    EXPECT_EQ(odp3.teksty.size(), 1) << "editing never asks";
+    EXPECT_EQ(odp3.Opisy.size(), 1) << "editing never asks";
     EXPECT_EQ(Tekst("SELECT variant FROM given_name_variant"), "Марія");
 
     Zaznacz(okno->LvFormy, "Марія");
-    TOdpowiedzi odp4({Przycisk(QMessageBox::Yes)});
+    TOknaModalne odp4({Przycisk(QMessageBox::Yes)});
     okno->BtnUsunClick();
-    ASSERT_EQ(odp4.teksty.size(), 1);
-    EXPECT_EQ(odp4.teksty[0], "Słownik imion|Usunąć formę „Марія” imienia Maria?");
+    ASSERT_EQ(odp4.Opisy.size(), 1);
+    EXPECT_EQ(odp4.Opisy[0], "Słownik imion|Usunąć formę „Марія” imienia Maria?");
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM given_name_variant"), 0);
 }
 
@@ -169,10 +169,10 @@ TEST_F(KroImionaForm, JezykFormySprawdzany)
     okno.show();
     okno.EdtForma->setText("Jean");
     okno.CbJezyk->setEditText("kartofel");
-    TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+    TOknaModalne odp({Przycisk(QMessageBox::Ok)});
     okno.BtnZapiszClick();
-    ASSERT_EQ(odp.teksty.size(), 1);
-    EXPECT_EQ(odp.teksty[0],
+    ASSERT_EQ(odp.Opisy.size(), 1);
+    EXPECT_EQ(odp.Opisy[0],
         "Forma imienia|Nie rozpoznaję języka „kartofel”. Wybierz go z listy albo wpisz dwu- lub "
         "trzyliterowy kod ISO, np. cs.");
     EXPECT_EQ(okno.result(), 0);

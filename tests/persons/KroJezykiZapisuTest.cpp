@@ -37,9 +37,9 @@ const TPrzypadekKodu kKody[] = {
     {"nieznane_slowo", "marsjański", "", false},
 };
 
-class KodJezykaZapisuTest : public ::testing::TestWithParam<TPrzypadekKodu> { };
+class KroJezykiZapisuKodTest : public ::testing::TestWithParam<TPrzypadekKodu> { };
 
-TEST_P(KodJezykaZapisuTest, Przypadek)
+TEST_P(KroJezykiZapisuKodTest, Przypadek)
 {
     const TPrzypadekKodu& p = GetParam();
     bool ok = !p.ok;
@@ -47,7 +47,7 @@ TEST_P(KodJezykaZapisuTest, Przypadek)
     EXPECT_EQ(ok, p.ok);
 }
 
-INSTANTIATE_TEST_SUITE_P(Teksty, KodJezykaZapisuTest, ::testing::ValuesIn(kKody),
+INSTANTIATE_TEST_SUITE_P(Teksty, KroJezykiZapisuKodTest, ::testing::ValuesIn(kKody),
     [](const ::testing::TestParamInfo<TPrzypadekKodu>& i) { return std::string(i.param.nazwa); });
 
 TEST(KroJezykiZapisuTest, CzternascieKodowWKolejnosciListy)

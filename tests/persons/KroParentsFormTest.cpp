@@ -4,8 +4,8 @@
 #include "persons/KroParentsForm.h"
 
 #include "persons/KroPersonPickForm.h"
+#include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
-#include "tests/persons/OdpowiedziOkien.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,7 +17,7 @@
 namespace {
 
 // Chooses the person in the picker, after checking its title, role and preset.
-TOdpowiedzi::TAkcja Wybierz(qint64 id, int rola, const QString& nazwisko)
+TOknaModalne::TOkno Wybierz(qint64 id, int rola, const QString& nazwisko)
 {
     return ::Okno<TFormWybierzOsobe>([=](TFormWybierzOsobe* w) {
         EXPECT_EQ(w->Rola, rola);
@@ -57,10 +57,10 @@ TEST_F(KroParentsForm, OjciecIMatkaZPochodzeniem)
     EXPECT_FALSE(okno->CbPochOjciec->isEnabled());
     EXPECT_EQ(okno->CbPochOjciec->currentText(), "biologiczne");
     {
-        TOdpowiedzi odp({Wybierz(ojciec, rwOjciec, "Olszewicki"), Wybierz(matka, rwMatka, "Olszewicki")});
+        TOknaModalne odp({Wybierz(ojciec, rwOjciec, "Olszewicki"), Wybierz(matka, rwMatka, "Olszewicki")});
         okno->BtnOjciecClick();
         okno->BtnMatkaClick();
-        EXPECT_EQ(odp.teksty, QStringList({"Ojciec - wskaż osobę", "Matka - wskaż osobę"}));
+        EXPECT_EQ(odp.Opisy, QStringList({"Ojciec - wskaż osobę", "Matka - wskaż osobę"}));
     }
     EXPECT_EQ(okno->EdtOjciec->text(), "Piotr Olszewicki");
     EXPECT_EQ(okno->EdtMatka->text(), "Maria Olszewicka");
@@ -82,7 +82,7 @@ TEST_F(KroParentsForm, SamaMatkaDwaRazyTaSamaRodzina)
     qint64 zwiazki[2] = {};
     for (qint64& zwiazek : zwiazki) {
         auto okno = Okno();
-        TOdpowiedzi odp({Wybierz(matka, rwMatka, "Olszewicki")});
+        TOknaModalne odp({Wybierz(matka, rwMatka, "Olszewicki")});
         okno->BtnMatkaClick();
         okno->CbPochMatka->setCurrentIndex(1);
         okno->BtnOkClick();
@@ -99,11 +99,11 @@ TEST_F(KroParentsForm, SamaMatkaDwaRazyTaSamaRodzina)
 TEST_F(KroParentsForm, TaSamaOsobaOjcemIMatka)
 {
     auto okno = Okno();
-    TOdpowiedzi odp(
+    TOknaModalne odp(
         {Wybierz(matka, rwMatka, "Olszewicki"), Wybierz(matka, rwOjciec, "Olszewicki"), Przycisk(QMessageBox::Ok)});
     okno->BtnMatkaClick();
     okno->BtnOjciecClick();
-    EXPECT_EQ(odp.teksty.value(2), "Rodzice|Ta sama osoba nie może być ojcem i matką.");
+    EXPECT_EQ(odp.Opisy.value(2), "Rodzice|Ta sama osoba nie może być ojcem i matką.");
     EXPECT_EQ(okno->OjciecId, 0);
     EXPECT_EQ(okno->MatkaId, matka);
 }
@@ -112,7 +112,7 @@ TEST_F(KroParentsForm, WyczyszczonyOjciecNieDoZapisu)
 {
     auto okno = Okno();
     {
-        TOdpowiedzi odp({Wybierz(ojciec, rwOjciec, "Olszewicki")});
+        TOknaModalne odp({Wybierz(ojciec, rwOjciec, "Olszewicki")});
         okno->BtnOjciecClick();
     }
     okno->CbPochOjciec->setCurrentIndex(2);
@@ -120,9 +120,9 @@ TEST_F(KroParentsForm, WyczyszczonyOjciecNieDoZapisu)
     EXPECT_EQ(okno->EdtOjciec->text(), "nieznany");
     EXPECT_FALSE(okno->CbPochOjciec->isEnabled());
     EXPECT_EQ(okno->CbPochOjciec->currentIndex(), 2) << "the relation keeps its selection";
-    TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+    TOknaModalne odp({Przycisk(QMessageBox::Ok)});
     okno->BtnOkClick();
-    EXPECT_EQ(odp.teksty, QStringList({"Rodzice|Wskaż ojca, matkę albo oboje - inaczej nie ma czego zapisać."}));
+    EXPECT_EQ(odp.Opisy, QStringList({"Rodzice|Wskaż ojca, matkę albo oboje - inaczej nie ma czego zapisać."}));
     EXPECT_NE(okno->result(), QDialog::Accepted);
 }
 
@@ -130,9 +130,9 @@ TEST_F(KroParentsForm, BladMagazynuZostawiaOkno)
 {
     auto okno = Okno();
     okno->OjciecId = dziecko;
-    TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+    TOknaModalne odp({Przycisk(QMessageBox::Ok)});
     okno->BtnOkClick();
-    EXPECT_EQ(odp.teksty, QStringList({"Rodzice|Nikt nie jest własnym rodzicem."}));
+    EXPECT_EQ(odp.Opisy, QStringList({"Rodzice|Nikt nie jest własnym rodzicem."}));
     EXPECT_NE(okno->result(), QDialog::Accepted);
     EXPECT_EQ(okno->OjciecId, dziecko) << "the choices stay";
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM union_rec"), 0);
@@ -142,12 +142,12 @@ TEST_F(KroParentsForm, WejscieIPustePresety)
 {
     EXPECT_EQ(EdytujRodzicow(db_, 0), 0) << "no window for no person";
     const qint64 bezNazwiska = Osoba("Zofia", "", "F");
-    TOdpowiedzi odp({::Okno<TFormRodzice>([](TFormRodzice* o) { o->BtnMatka->click(); }),
+    TOknaModalne odp({::Okno<TFormRodzice>([](TFormRodzice* o) { o->BtnMatka->click(); }),
         ::Okno<TFormWybierzOsobe>([](TFormWybierzOsobe* w) {
             EXPECT_EQ(w->Nazwisko, "") << "a child without a surname gives an empty preset";
             w->reject();
         }),
-        Anuluj()});
+        Znowu(Anuluj())});
     dziecko = bezNazwiska;
     EXPECT_EQ(EdytujRodzicow(db_, bezNazwiska), 0);
     EXPECT_TRUE(odp.Wszystkie());

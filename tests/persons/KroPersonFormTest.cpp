@@ -13,8 +13,8 @@
 #include "persons/KroUnionForm.h"
 #include "persons/KroWpisForm.h"
 #include "sources/KroMedia.h"
+#include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
-#include "tests/persons/OdpowiedziOkien.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,10 +31,14 @@ namespace {
 
 class KroPersonForm : public TRodzinaTestu {
 protected:
-    ~KroPersonForm() override
+    ~KroPersonForm() override { UstawOknaOsoby({}); }
+    // Puts the union editor in the entry points, as the program does.
+    static void UstawEdytorZwiazku(
+        std::function<qint64(TKroDb& db, qint64 zwiazekId, qint64 osobaId, QWidget* wlasciciel)> edytor)
     {
-        OknaOsoby() = TOknaOsoby();
-        UstawEdytorOsoby(nullptr);
+        TOknaOsoby okna = OknaOsoby();
+        okna.EdytujZwiazek = std::move(edytor);
+        UstawOknaOsoby(okna);
     }
 
     std::unique_ptr<TFormOsoba> Okno(qint64 id)
@@ -76,7 +80,7 @@ protected:
             w << t->tabText(i);
         return w;
     }
-    static TOdpowiedzi::TAkcja Wpis(std::function<void(TFormWpis*)> akcja)
+    static TOknaModalne::TOkno Wpis(std::function<void(TFormWpis*)> akcja)
     {
         return ::Okno<TFormWpis>(std::move(akcja));
     }
@@ -92,7 +96,7 @@ TEST_F(KroPersonForm, NowaOsobaZFormaIWpisami)
     o->CbPlec->setCurrentIndex(0);
     o->MemNotatka->setPlainText("kowal z Wiślicy ");
     {
-        TOdpowiedzi odp({::Okno<TFormFormyOsoby>([](TFormFormyOsoby* f) {
+        TOknaModalne odp({::Okno<TFormFormyOsoby>([](TFormFormyOsoby* f) {
             TFormaOsoby ru;
             ru.Jezyk = "ru";
             ru.Imie1 = "Иван";
@@ -104,7 +108,7 @@ TEST_F(KroPersonForm, NowaOsobaZFormaIWpisami)
     }
     EXPECT_EQ(o->BtnFormy->text(), "Języki (1)...");
     {
-        TOdpowiedzi odp({Wpis([](TFormWpis* w) {
+        TOknaModalne odp({Wpis([](TFormWpis* w) {
             w->CbRodzaj->setCurrentIndex(w->Kody.indexOf("Zbirth"));
             w->EdtDzien1->setText("12");
             w->EdtMiesiac1->setText("3");
@@ -116,7 +120,7 @@ TEST_F(KroPersonForm, NowaOsobaZFormaIWpisami)
     }
     o->PageZakladki->setCurrentIndex(2);
     {
-        TOdpowiedzi odp({Wpis([](TFormWpis* w) {
+        TOknaModalne odp({Wpis([](TFormWpis* w) {
             w->CbRodzaj->setCurrentIndex(w->Kody.indexOf("Poccupation"));
             w->EdtTresc->setText("kowal");
             w->BtnOkClick();
@@ -125,7 +129,7 @@ TEST_F(KroPersonForm, NowaOsobaZFormaIWpisami)
     }
     o->PageZakladki->setCurrentIndex(5);
     {
-        TOdpowiedzi odp({Wpis([](TFormWpis* w) {
+        TOknaModalne odp({Wpis([](TFormWpis* w) {
             w->CbRodzaj->setEditText("Wyznanie");
             w->EdtTresc->setText("rzymskokatolickie");
             w->BtnOkClick();
@@ -180,7 +184,7 @@ TEST_F(KroPersonForm, ZmianaDotykaTylkoZmienionychWierszy)
     ASSERT_EQ(Kolumna(o->SgWpisy, 0).size(), 2);
     o->SgWpisy->selectRow(1);
     {
-        TOdpowiedzi odp({Wpis([](TFormWpis* w) {
+        TOknaModalne odp({Wpis([](TFormWpis* w) {
             EXPECT_EQ(w->EdtRok1->text(), "1920");
             w->EdtRok1->setText("1921");
             w->BtnOkClick();
@@ -208,9 +212,9 @@ TEST_F(KroPersonForm, BezImieniaINazwiskaPyta)
         SCOPED_TRACE(tak ? "Tak" : "Nie");
         auto o = Okno(0);
         o->EdtImie2->setText("Maria") /* the second given name is not looked at */;
-        TOdpowiedzi odp({Przycisk(tak ? QMessageBox::Yes : QMessageBox::No)});
+        TOknaModalne odp({Przycisk(tak ? QMessageBox::Yes : QMessageBox::No)});
         o->BtnZapiszClick();
-        EXPECT_EQ(odp.teksty, QStringList({"Osoba|Osoba nie ma ani imienia, ani nazwiska.\nZapisać mimo to?"}));
+        EXPECT_EQ(odp.Opisy, QStringList({"Osoba|Osoba nie ma ani imienia, ani nazwiska.\nZapisać mimo to?"}));
         EXPECT_EQ(o->result(), tak ? QDialog::Accepted : 0);
     }
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM person"), 1);
@@ -227,11 +231,11 @@ TEST_F(KroPersonForm, OdmowaMagazynuZostawiaOknoOtwarte)
     wspolny.Typ = "divorce";
     wspolny.ZwiazekId = z;
     o->Wpisy.append(wspolny);
-    TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+    TOknaModalne odp({Przycisk(QMessageBox::Ok)});
     o->BtnZapiszClick();
-    ASSERT_EQ(odp.teksty.size(), 1);
-    EXPECT_TRUE(odp.teksty[0].endsWith("Nowe zdarzenie wspólne zakłada się przy związku, nie na karcie osoby"))
-        << odp.teksty[0].toStdString();
+    ASSERT_EQ(odp.Opisy.size(), 1);
+    EXPECT_TRUE(odp.Opisy[0].endsWith("Nowe zdarzenie wspólne zakłada się przy związku, nie na karcie osoby"))
+        << odp.Opisy[0].toStdString();
     EXPECT_EQ(o->result(), 0) << "the window stays open";
     EXPECT_EQ(o->EdtImie1->text(), "Janusz") << "with the user's input";
     EXPECT_EQ(Tekst("SELECT given1 FROM person_name WHERE person_id = ?", {ParamLiczba(jan)}), "Jan")
@@ -258,7 +262,7 @@ TEST_F(KroPersonForm, PredefiniowaneWartosciNowejOsoby)
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
-        TOdpowiedzi odp({::Okno<TFormOsoba>([&p](TFormOsoba* o) {
+        TOknaModalne odp({::Okno<TFormOsoba>([&p](TFormOsoba* o) {
             EXPECT_EQ(o->EdtNazwisko->text(), p.widzianeNazwisko);
             EXPECT_EQ(o->EdtRodowe->text(), p.widzianeRodowe);
             EXPECT_EQ(o->CbPlec->currentText(), p.widzianaPlec);
@@ -315,9 +319,9 @@ TEST_F(KroPersonForm, UsuwanieWpisow)
     Zwiazek(jan, anna, "engagement", 1875, &zareczyny);
     auto o = Okno(jan);
     {
-        TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+        TOknaModalne odp({Przycisk(QMessageBox::Ok)});
         o->BtnUsunClick();
-        EXPECT_EQ(odp.teksty, QStringList({"Wpisy|Zaznacz wpis do usunięcia."}));
+        EXPECT_EQ(odp.Opisy, QStringList({"Wpisy|Zaznacz wpis do usunięcia."}));
     }
     TWpisEdycja nowy;
     nowy.Typ = "baptism";
@@ -325,16 +329,16 @@ TEST_F(KroPersonForm, UsuwanieWpisow)
     o->OdswiezListe();
     o->SgWpisy->selectRow(2);
     {
-        TOdpowiedzi odp({Przycisk(QMessageBox::Yes)});
+        TOknaModalne odp({Przycisk(QMessageBox::Yes)});
         o->BtnUsunClick();
-        EXPECT_EQ(odp.teksty, QStringList({"Wpisy|Usunąć wpis „" + EtykietaZdarzenia("baptism") + "\"?"}));
+        EXPECT_EQ(odp.Opisy, QStringList({"Wpisy|Usunąć wpis „" + EtykietaZdarzenia("baptism") + "\"?"}));
     }
     EXPECT_TRUE(o->Usuniete.isEmpty()) << "a never-saved entry is only dropped";
     o->SgWpisy->selectRow(1);
     {
-        TOdpowiedzi odp({Przycisk(QMessageBox::Yes)});
+        TOknaModalne odp({Przycisk(QMessageBox::Yes)});
         o->BtnUsunClick();
-        EXPECT_EQ(odp.teksty,
+        EXPECT_EQ(odp.Opisy,
             QStringList({"Wpisy|Zdarzenie „zaręczyny\" jest wspólne dla obojga - wspólne z: Anna "
                          "Nowak.\n\nUsunięcie skasuje je także z karty drugiej osoby. Usunąć?"}));
     }
@@ -351,7 +355,7 @@ TEST_F(KroPersonForm, ZmarlaOsobaDlaEdytoraWpisu)
     auto o = Okno(0);
     o->CbZycie->setCurrentIndex(1);
     o->PageZakladki->setCurrentIndex(4);
-    TOdpowiedzi odp({Wpis([](TFormWpis* w) {
+    TOknaModalne odp({Wpis([](TFormWpis* w) {
         EXPECT_EQ(w->CbRodzaj->currentText(), "zamieszkanie");
         EXPECT_EQ(w->ChkDoSmierci->text(), "do śmierci");
         w->reject();
@@ -368,23 +372,23 @@ TEST_F(KroPersonForm, OknoZwiazkuZwiazkiIPonowneWczytanie)
     EXPECT_FALSE(Okno(jan)->BtnZwiazek->isEnabled()) << "no union window set";
 
     qint64 wywolany = 0;
-    OknaOsoby().EdytujZwiazek = [&](TKroDb&, qint64 zwiazek, qint64, QWidget*) {
+    UstawEdytorZwiazku([&](TKroDb&, qint64 zwiazek, qint64, QWidget*) {
         wywolany = zwiazek;
         return zwiazek;
-    };
+    });
     {
         auto nowa = Okno(0);
         ASSERT_TRUE(nowa->BtnZwiazek->isEnabled());
-        TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+        TOknaModalne odp({Przycisk(QMessageBox::Ok)});
         nowa->BtnZwiazekClick();
-        EXPECT_EQ(odp.teksty,
+        EXPECT_EQ(odp.Opisy,
             QStringList({"Związki|Tę osobę trzeba najpierw zapisać - związek przypisuje się do "
                          "osoby, która jest już w bazie."}));
         auto bez = Okno(jan);
-        TOdpowiedzi odp2({Przycisk(QMessageBox::Ok)});
+        TOknaModalne odp2({Przycisk(QMessageBox::Ok)});
         bez->BtnZwiazekClick();
-        ASSERT_EQ(odp2.teksty.size(), 1);
-        EXPECT_TRUE(odp2.teksty[0].startsWith("Związki|Ta osoba nie ma zapisanego żadnego związku."));
+        ASSERT_EQ(odp2.Opisy.size(), 1);
+        EXPECT_TRUE(odp2.Opisy[0].startsWith("Związki|Ta osoba nie ma zapisanego żadnego związku."));
         EXPECT_EQ(wywolany, 0);
     }
 
@@ -395,14 +399,14 @@ TEST_F(KroPersonForm, OknoZwiazkuZwiazkiIPonowneWczytanie)
     // The user changes the birth, then the union's window changes the
     // engagement and adds a divorce, all saved by that window.
     o->Wpisy[0].Miejsce = "Kraków";
-    OknaOsoby().EdytujZwiazek = [&](TKroDb& db, qint64 zwiazek, qint64, QWidget*) {
+    UstawEdytorZwiazku([&](TKroDb& db, qint64 zwiazek, qint64, QWidget*) {
         wywolany = zwiazek;
         db.WykonajZ("UPDATE event SET date_y = 1876 WHERE id = ?", {ParamLiczba(zareczyny)});
         db.WykonajZ("INSERT INTO event(uuid, event_type, scope, union_id, date_y) VALUES (?, 'divorce', 'union', ?, "
                     "1890)",
             {ParamTekst(NowyId()), ParamLiczba(zwiazek)});
         return zwiazek;
-    };
+    });
     o->BtnZwiazekClick();
     EXPECT_EQ(wywolany, z) << "one union opens directly";
     EXPECT_EQ(Kolumna(o->SgWpisy, 0),
@@ -423,21 +427,26 @@ TEST_F(KroPersonForm, PolaczoneOknaOsob)
     const qint64 jan = Osoba("Jan", "Kowalski", "M");
     const qint64 anna = Osoba("Anna", "Nowak", "F");
     const qint64 z = Zwiazek(jan, anna, "engagement", 1875);
-    PolaczOknaOsob();
-    ASSERT_TRUE(EdytorOsoby());
+    // The person windows as the program connects them.
+    TOknaOsoby okna;
+    okna.EdytujOsobe = [](TKroDb& db, qint64 id, const QString& nazwisko, const QString& rodowe, const QString& plec,
+                           QWidget* w) { return EdytujOsobe(db, id, nazwisko, rodowe, plec, w); };
+    okna.EdytujZwiazek
+        = [](TKroDb& db, qint64 zwiazek, qint64 osoba, QWidget* w) { return EdytujZwiazek(db, zwiazek, osoba, w); };
+    UstawOknaOsoby(okna);
     auto o = Okno(jan);
     ASSERT_TRUE(o->BtnZwiazek->isEnabled());
-    TOdpowiedzi odp({::Okno<TFormZwiazek>([z](TFormZwiazek* w) {
+    TOknaModalne odp({::Okno<TFormZwiazek>([z](TFormZwiazek* w) {
         EXPECT_EQ(w->Zwiazek.Id, z);
         w->reject();
     })});
     o->BtnZwiazekClick();
     EXPECT_TRUE(odp.Wszystkie()) << "the person editor opens the union editor";
-    TOdpowiedzi nowa({::Okno<TFormOsoba>([](TFormOsoba* w) {
+    TOknaModalne nowa({::Okno<TFormOsoba>([](TFormOsoba* w) {
         EXPECT_EQ(w->EdtNazwisko->text(), "Nowak");
         w->reject();
     })});
-    EXPECT_EQ(EdytorOsoby()(db_, 0, "Nowak", "", "F", nullptr), 0) << "and the picker's buttons open it";
+    EXPECT_EQ(OknaOsoby().EdytujOsobe(db_, 0, "Nowak", "", "F", nullptr), 0) << "and the picker's buttons open it";
     EXPECT_TRUE(nowa.Wszystkie());
 }
 
@@ -447,14 +456,14 @@ TEST_F(KroPersonForm, BladOknaZwiazkuPokazanyIWpisyWczytane)
     const qint64 anna = Osoba("Anna", "Nowak", "F");
     qint64 zareczyny = 0;
     Zwiazek(jan, anna, "engagement", 1875, &zareczyny);
-    OknaOsoby().EdytujZwiazek = [&](TKroDb& db, qint64, qint64, QWidget*) -> qint64 {
+    UstawEdytorZwiazku([&](TKroDb& db, qint64, qint64, QWidget*) -> qint64 {
         db.WykonajZ("UPDATE event SET date_y = 1877 WHERE id = ?", {ParamLiczba(zareczyny)});
         throw EKroStore("Związek musi należeć do osoby");
-    };
+    });
     auto o = Okno(jan);
-    TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+    TOknaModalne odp({Przycisk(QMessageBox::Ok)});
     o->BtnZwiazekClick();
-    EXPECT_EQ(odp.teksty, QStringList({"Związki|Związek musi należeć do osoby"}));
+    EXPECT_EQ(odp.Opisy, QStringList({"Związki|Związek musi należeć do osoby"}));
     ASSERT_EQ(o->Wpisy.size(), 1);
     EXPECT_EQ(o->Wpisy[0].Data.Rok, 1877) << "what the union's window saved is read again";
 }

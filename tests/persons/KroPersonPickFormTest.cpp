@@ -3,8 +3,9 @@
 // buttons of each role with the presets they hand to the person editor.
 #include "persons/KroPersonPickForm.h"
 
+#include "persons/KroPersonForm.h"
+#include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
-#include "tests/persons/OdpowiedziOkien.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -22,16 +23,18 @@ struct TWywolanie {
 
 class KroPersonPickForm : public TRodzinaTestu {
 protected:
-    void TearDown() override { UstawEdytorOsoby({}); }
+    void TearDown() override { UstawOknaOsoby({}); }
 
     // A person editor that records its call and returns wynik (0: cancelled).
     void Edytor(qint64 wynik)
     {
-        UstawEdytorOsoby([this, wynik](TKroDb&, qint64 id, const QString& nazwisko, const QString& rodowe,
-                             const QString& plec, QWidget*) {
+        TOknaOsoby okna;
+        okna.EdytujOsobe = [this, wynik](TKroDb&, qint64 id, const QString& nazwisko, const QString& rodowe,
+                               const QString& plec, QWidget*) {
             wywolania.append({id, nazwisko, rodowe, plec});
             return wynik;
-        });
+        };
+        UstawOknaOsoby(okna);
     }
 
     std::unique_ptr<TFormWybierzOsobe> Okno(qint64 wykluczona = 0, const QString& nazwisko = {}, int rola = 0)
@@ -106,9 +109,9 @@ TEST_F(KroPersonPickForm, JedynaOsobaWykluczonaNieDajeWyboru)
     auto okno = Okno(jan);
     EXPECT_TRUE(Linie(*okno).isEmpty());
     EXPECT_EQ(okno->LblIle->text(), "Znaleziono: 0");
-    TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+    TOknaModalne odp({Przycisk(QMessageBox::Ok)});
     okno->BtnOkClick();
-    EXPECT_EQ(odp.teksty, QStringList({"Osoby|Wskaż osobę na liście albo załóż nową."}));
+    EXPECT_EQ(odp.Opisy, QStringList({"Osoby|Wskaż osobę na liście albo załóż nową."}));
     EXPECT_EQ(okno->Wybrana, 0);
     EXPECT_NE(okno->result(), QDialog::Accepted);
 }
@@ -184,9 +187,9 @@ TEST_F(KroPersonPickForm, NowaOsobaZapisanaZamykaWybor)
 {
     Osoba("Jan", "Nowak", "M");
     Edytor(42);
-    TOdpowiedzi odp({::Okno<TFormWybierzOsobe>([](TFormWybierzOsobe* o) { o->BtnNowa->click(); })});
+    TOknaModalne odp({::Okno<TFormWybierzOsobe>([](TFormWybierzOsobe* o) { o->BtnNowa->click(); })});
     EXPECT_EQ(WybierzOsobe(db_, "Dziecko - wskaż osobę", 0, "Nowak", rwDziecko), 42);
-    EXPECT_EQ(odp.teksty, QStringList({"Dziecko - wskaż osobę"}));
+    EXPECT_EQ(odp.Opisy, QStringList({"Dziecko - wskaż osobę"}));
 }
 
 TEST_F(KroPersonPickForm, BezEdytoraNowaOsobaWylaczona)
@@ -201,7 +204,7 @@ TEST_F(KroPersonPickForm, BezEdytoraNowaOsobaWylaczona)
 TEST_F(KroPersonPickForm, AnulowanieDajeZero)
 {
     Osoba("Jan", "Nowak", "M");
-    TOdpowiedzi odp({Anuluj()});
+    TOknaModalne odp({Anuluj()});
     EXPECT_EQ(WybierzOsobe(db_, "Probant diagramu", 0, {}, rwTylkoWybor), 0);
 }
 

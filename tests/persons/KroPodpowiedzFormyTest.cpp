@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST(KroSystemLacinkiTest, SystemJezykaDocelowego)
+TEST(KroPodpowiedzFormySystemLacinkiTest, SystemJezykaDocelowego)
 {
     const struct {
         const char* jezyk;

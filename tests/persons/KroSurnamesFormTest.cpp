@@ -4,8 +4,8 @@
 #include "persons/KroSurnamesForm.h"
 #include "persons/KroSurnameForm.h"
 
+#include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
-#include "tests/persons/OdpowiedziOkien.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,7 +44,7 @@ protected:
         return w;
     }
 
-    static TOdpowiedzi::TAkcja Edytor(std::function<void(TFormWariant*)> akcja)
+    static TOknaModalne::TOkno Edytor(std::function<void(TFormWariant*)> akcja)
     {
         return ::Okno<TFormWariant>(std::move(akcja));
     }
@@ -79,10 +79,10 @@ TEST_F(KroSurnamesForm, UsuniecieOstatniejFormyUsuwaRod)
     auto okno = Okno();
     okno->Zaznacz("Nowak", 0);
     okno->LvWarianty->setCurrentItem(okno->LvWarianty->topLevelItem(0));
-    TOdpowiedzi odp({Przycisk(QMessageBox::Yes)});
+    TOknaModalne odp({Przycisk(QMessageBox::Yes)});
     okno->BtnUsunClick();
-    ASSERT_EQ(odp.teksty.size(), 1);
-    EXPECT_EQ(odp.teksty[0],
+    ASSERT_EQ(odp.Opisy.size(), 1);
+    EXPECT_EQ(odp.Opisy[0],
         "Warianty nazwisk|Usunąć formę „Nowakowa\"?\n\nOsoby w bazie zostają nietknięte - znika tylko informacja, "
         "że ta forma należy do rodu.");
     EXPECT_EQ(Kolumna(okno->LvRody), QStringList({"Kowalski"}));
@@ -95,7 +95,7 @@ TEST_F(KroSurnamesForm, EdycjaPrzenosiFormeDoNowegoRodu)
     Wariant("Kowalski", "Kowalska");
     auto okno = Okno();
     okno->LvWarianty->setCurrentItem(okno->LvWarianty->topLevelItem(0));
-    TOdpowiedzi odp({Edytor([](TFormWariant* o) {
+    TOknaModalne odp({Edytor([](TFormWariant* o) {
         EXPECT_EQ(o->windowTitle(), "Forma nazwiska - edycja");
         o->CbKanoniczne->setEditText("Kowal");
         QTest::mouseClick(o->BtnZapisz, Qt::LeftButton);
@@ -110,7 +110,7 @@ TEST_F(KroSurnamesForm, DodanieIFormaDoRaportow)
 {
     Wariant("Kowalski", "Kowalska");
     auto okno = Okno();
-    TOdpowiedzi odp({Edytor([](TFormWariant* o) {
+    TOknaModalne odp({Edytor([](TFormWariant* o) {
         EXPECT_EQ(o->windowTitle(), "Forma nazwiska - nowa");
         EXPECT_EQ(o->CbKanoniczne->currentText(), "Kowalski") << "the selected family is the preset";
         o->CbForma->setEditText("Kowalskowa");
@@ -197,15 +197,15 @@ TEST_F(KroSurnamesForm, SprawdzeniaEdytora)
         okno.CbJezyk->setEditText(p.jezyk);
         okno.EdtRokOd->setText(p.od);
         okno.EdtRokDo->setText(p.doRoku);
-        TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+        TOknaModalne odp(Gdy(!p.komunikat.isEmpty(), {Przycisk(QMessageBox::Ok)}));
         okno.BtnZapiszClick();
         if (p.komunikat.isEmpty()) {
             EXPECT_EQ(okno.result(), QDialog::Accepted);
             EXPECT_GT(okno.Wariant.Id, 0);
-            EXPECT_TRUE(odp.teksty.isEmpty());
+            EXPECT_TRUE(odp.Opisy.isEmpty());
         } else {
-            ASSERT_EQ(odp.teksty.size(), 1);
-            EXPECT_EQ(odp.teksty[0], p.komunikat);
+            ASSERT_EQ(odp.Opisy.size(), 1);
+            EXPECT_EQ(odp.Opisy[0], p.komunikat);
             EXPECT_EQ(okno.result(), 0);
             EXPECT_EQ(okno.CbForma->currentText(), p.forma) << "the input stays";
         }
@@ -235,7 +235,7 @@ TEST_F(KroSurnamesForm, PodpowiedziPodobnychILacinki)
 
 TEST_F(KroSurnamesForm, DodajWariantAnulowanyDajeZero)
 {
-    TOdpowiedzi odp({Anuluj()});
+    TOknaModalne odp({Anuluj()});
     EXPECT_EQ(DodajWariant(db_, "  Kowalski "), 0);
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM surname_variant"), 0);
 }

@@ -51,9 +51,9 @@ const TPrzypadekZapisu kZapisy[] = {
     {"dwa_slowa", "Анна Белая", "", {"Anna Beła", "Anna Biełaja", "Anna Belaja", "Anna Belaya", "Anna Belaja"}},
 };
 
-class TransliterujTest : public ::testing::TestWithParam<TPrzypadekZapisu> { };
+class KroTranslitTransliterujTest : public ::testing::TestWithParam<TPrzypadekZapisu> { };
 
-TEST_P(TransliterujTest, Systemy)
+TEST_P(KroTranslitTransliterujTest, Systemy)
 {
     const TPrzypadekZapisu& p = GetParam();
     for (int s = 0; s < 5; ++s)
@@ -62,7 +62,7 @@ TEST_P(TransliterujTest, Systemy)
             << "system " << s;
 }
 
-INSTANTIATE_TEST_SUITE_P(Nazwy, TransliterujTest, ::testing::ValuesIn(kZapisy),
+INSTANTIATE_TEST_SUITE_P(Nazwy, KroTranslitTransliterujTest, ::testing::ValuesIn(kZapisy),
     [](const ::testing::TestParamInfo<TPrzypadekZapisu>& i) { return std::string(i.param.nazwa); });
 
 TEST(KroTranslitTest, CyrylicaIOdmiana)

@@ -7,9 +7,10 @@
 
 #include "persons/KroChildForm.h"
 #include "persons/KroEventForm.h"
+#include "persons/KroPersonForm.h"
 #include "persons/KroPersonPickForm.h"
+#include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
-#include "tests/persons/OdpowiedziOkien.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,7 +25,7 @@
 namespace {
 
 // Chooses the person in the picker.
-TOdpowiedzi::TAkcja Wybierz(qint64 id, std::function<void(TFormWybierzOsobe*)> sprawdz = {})
+TOknaModalne::TOkno Wybierz(qint64 id, std::function<void(TFormWybierzOsobe*)> sprawdz = {})
 {
     return ::Okno<TFormWybierzOsobe>([=](TFormWybierzOsobe* w) {
         if (sprawdz)
@@ -36,15 +37,16 @@ TOdpowiedzi::TAkcja Wybierz(qint64 id, std::function<void(TFormWybierzOsobe*)> s
     });
 }
 
-// The child editor: the person through the picker, then the two relations.
-std::deque<TOdpowiedzi::TAkcja> Dziecko(qint64 id, int ojciec, int matka)
+// The child editor: the person through the picker, then (the editor back on
+// top) the two relations.
+std::deque<TOknaModalne::TOkno> Dziecko(qint64 id, int ojciec, int matka)
 {
     return {::Okno<TFormDziecko>([](TFormDziecko* o) { o->BtnWskaz->click(); }), Wybierz(id),
-        ::Okno<TFormDziecko>([=](TFormDziecko* o) {
+        Znowu(::Okno<TFormDziecko>([=](TFormDziecko* o) {
             o->CbOjciec->setCurrentIndex(ojciec);
             o->CbMatka->setCurrentIndex(matka);
             o->BtnOk->click();
-        })};
+        }))};
 }
 
 class KroUnionForm : public TRodzinaTestu {
@@ -54,11 +56,7 @@ protected:
         jan = Osoba("Jan", "Nowak", "M");
         anna = Osoba("Anna", "Kos", "F");
     }
-    void TearDown() override
-    {
-        UstawEdytorOsoby({});
-        UstawOpisZwiazku({});
-    }
+    void TearDown() override { UstawOknaOsoby({}); }
     std::unique_ptr<TFormZwiazek> Okno(qint64 zwiazekId, qint64 osobaId)
     {
         auto okno = std::make_unique<TFormZwiazek>(db_);
@@ -103,7 +101,7 @@ TEST_F(KroUnionForm, RodzinaZbudowanaRecznieIOdczytana)
     {
         auto okno = Okno(0, jan);
         EXPECT_EQ(okno->windowTitle(), "Związek - nowy");
-        std::deque<TOdpowiedzi::TAkcja> akcje = {Wybierz(anna,
+        std::deque<TOknaModalne::TOkno> akcje = {Wybierz(anna,
                                                      [](TFormWybierzOsobe* w) {
                                                          EXPECT_EQ(w->windowTitle(), "Związek - wskaż żonę");
                                                          EXPECT_EQ(w->Rola, int(rwPartnerka));
@@ -120,7 +118,7 @@ TEST_F(KroUnionForm, RodzinaZbudowanaRecznieIOdczytana)
         for (const auto& [osoba, o, m] : {std::tuple {piotr, 0, 0}, {ewa, 1, 0}, {adam, 3, 4}})
             for (auto& a : Dziecko(osoba, o, m))
                 akcje.push_back(a);
-        TOdpowiedzi odp(akcje);
+        TOknaModalne odp(akcje);
         okno->BtnPartnerClick();
         EXPECT_EQ(okno->LblPartner->text(), "Anna Kos");
         okno->BtnZdarzenieDodajClick();
@@ -184,7 +182,7 @@ TEST_F(KroUnionForm, PodpisyWedlugRodzajuIPlci)
     EXPECT_EQ(nieznani->LblPartnerPodpis->text(), "Partner:");
     EXPECT_EQ(nieznani->BtnPartner->text(), "W&skaż partnera...");
     EXPECT_EQ(nieznani->LblPartner->text(), "nieznany");
-    TOdpowiedzi odp({::Okno<TFormWybierzOsobe>([](TFormWybierzOsobe* w) {
+    TOknaModalne odp({::Okno<TFormWybierzOsobe>([](TFormWybierzOsobe* w) {
         EXPECT_EQ(w->Rola, int(rwZwykla));
         EXPECT_EQ(w->windowTitle(), "Związek - wskaż partnera");
         w->reject();
@@ -227,9 +225,9 @@ TEST_F(KroUnionForm, SprawdzeniaDzieci)
         SCOPED_TRACE(p.nazwa);
         auto akcje = Dziecko(p.osoba, 0, 0);
         akcje.push_back(Przycisk(QMessageBox::Ok));
-        TOdpowiedzi odp(akcje);
+        TOknaModalne odp(akcje);
         okno->BtnDzieckoDodajClick();
-        EXPECT_EQ(odp.teksty.value(3), p.komunikat);
+        EXPECT_EQ(odp.Opisy.value(3), p.komunikat);
         EXPECT_EQ(okno->Dzieci.size(), 1);
     }
 }
@@ -252,9 +250,9 @@ TEST_F(KroUnionForm, KolejnoscDzieciIOdlaczenie)
     EXPECT_EQ(Kolumna(okno->SgDzieci, 1), QStringList({"C Nowak", "A Nowak", "B Nowak"}));
     okno->SgDzieci->selectRow(2);
     {
-        TOdpowiedzi odp({Przycisk(QMessageBox::Yes)});
+        TOknaModalne odp({Przycisk(QMessageBox::Yes)});
         okno->BtnDzieckoOdlaczClick();
-        EXPECT_EQ(odp.teksty.value(0),
+        EXPECT_EQ(odp.Opisy.value(0),
             "Dzieci|Odłączyć B Nowak od tej rodziny?\nSama osoba zostaje w bazie razem ze swoimi zdarzeniami.");
     }
     okno->BtnZapiszClick();
@@ -275,26 +273,26 @@ TEST_F(KroUnionForm, OdpiecieIZmianaPartnera)
     db_.WykonajZ("UPDATE union_partner SET surname_after = 'Lisowa' WHERE person_id = ?", {ParamLiczba(ewa)});
     auto okno = Okno(id, jan);
     {
-        TOdpowiedzi odp({Wybierz(anna)});
+        TOknaModalne odp({Wybierz(anna)});
         okno->BtnPartnerClick();
         EXPECT_EQ(okno->Zwiazek.PartnerId, anna) << "the same partner again changes nothing";
     }
     {
-        TOdpowiedzi odp({Wybierz(ewa)});
+        TOknaModalne odp({Wybierz(ewa)});
         okno->BtnPartnerClick();
     }
     EXPECT_EQ(okno->Zwiazek.PartnerId, ewa);
     EXPECT_EQ(okno->LblPartnerPrzed->text(), "Lisowa") << "her surname after her earlier union";
     EXPECT_EQ(okno->EdtPartnerPo->text(), "");
     {
-        TOdpowiedzi odp({Przycisk(QMessageBox::Yes)});
+        TOknaModalne odp({Przycisk(QMessageBox::Yes)});
         okno->BtnPartnerCzyscClick();
-        EXPECT_EQ(odp.teksty.value(0), "Związek|Odpiąć żonę od tego związku?\nSama osoba zostaje w bazie.");
+        EXPECT_EQ(odp.Opisy.value(0), "Związek|Odpiąć żonę od tego związku?\nSama osoba zostaje w bazie.");
     }
     EXPECT_EQ(okno->LblPartner->text(), "nieznana");
-    TOdpowiedzi odp({Przycisk(QMessageBox::Yes)});
+    TOknaModalne odp({Przycisk(QMessageBox::Yes)});
     okno->BtnZapiszClick();
-    EXPECT_EQ(odp.teksty.value(0), "Związek|Związek nie ma ani partnera, ani zdarzeń, ani dzieci.\nZapisać mimo to?");
+    EXPECT_EQ(odp.Opisy.value(0), "Związek|Związek nie ma ani partnera, ani zdarzeń, ani dzieci.\nZapisać mimo to?");
     ASSERT_EQ(okno->result(), QDialog::Accepted);
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM union_partner WHERE union_id = ?", {ParamLiczba(id)}), 1);
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM person WHERE id = ?", {ParamLiczba(anna)}), 1);
@@ -303,7 +301,7 @@ TEST_F(KroUnionForm, OdpiecieIZmianaPartnera)
 TEST_F(KroUnionForm, PustyZwiazekNieZapisanyPoOdmowie)
 {
     auto okno = Okno(0, jan);
-    TOdpowiedzi odp({Przycisk(QMessageBox::No)});
+    TOknaModalne odp({Przycisk(QMessageBox::No)});
     okno->BtnZapiszClick();
     EXPECT_NE(okno->result(), QDialog::Accepted);
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM union_rec"), 0);
@@ -313,7 +311,7 @@ TEST_F(KroUnionForm, OdmowaMagazynuZostawiaOknoZDanymi)
 {
     auto okno = Okno(0, jan);
     {
-        TOdpowiedzi odp({Wybierz(anna)});
+        TOknaModalne odp({Wybierz(anna)});
         okno->BtnPartnerClick();
     }
     TZdarzenieEdycja slub;
@@ -328,9 +326,9 @@ TEST_F(KroUnionForm, OdmowaMagazynuZostawiaOknoZDanymi)
     okno->OdswiezDzieci();
     okno->MemNotatka->setPlainText("notatka");
     {
-        TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+        TOknaModalne odp({Przycisk(QMessageBox::Ok)});
         okno->BtnZapiszClick();
-        EXPECT_EQ(odp.teksty, QStringList({"Związek|Partner nie może być jednocześnie dzieckiem tego samego związku"}));
+        EXPECT_EQ(odp.Opisy, QStringList({"Związek|Partner nie może być jednocześnie dzieckiem tego samego związku"}));
     }
     EXPECT_NE(okno->result(), QDialog::Accepted) << "the window stays open";
     EXPECT_EQ(okno->MemNotatka->toPlainText(), "notatka");
@@ -341,7 +339,7 @@ TEST_F(KroUnionForm, OdmowaMagazynuZostawiaOknoZDanymi)
 
     okno->SgDzieci->selectRow(0);
     {
-        TOdpowiedzi odp({Przycisk(QMessageBox::Yes)});
+        TOknaModalne odp({Przycisk(QMessageBox::Yes)});
         okno->BtnDzieckoOdlaczClick();
     }
     okno->BtnZapiszClick();
@@ -365,7 +363,7 @@ TEST_F(KroUnionForm, ZakresZdarzeniaZostajePrzyZapisie)
     ZapiszZdarzeniePary(db_, id, z);
     auto okno = Okno(id, jan);
     okno->SgZdarzenia->selectRow(0);
-    TOdpowiedzi odp({::Okno<TFormZdarzenie>([](TFormZdarzenie* o) {
+    TOknaModalne odp({::Okno<TFormZdarzenie>([](TFormZdarzenie* o) {
         o->CbMiejsce->setEditText("Dębica");
         o->BtnOk->click();
     })});
@@ -387,15 +385,15 @@ TEST_F(KroUnionForm, UsuniecieZdarzenia)
     const qint64 zid = ZapiszZdarzeniePary(db_, id, z);
     auto okno = Okno(id, jan);
     {
-        TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+        TOknaModalne odp({Przycisk(QMessageBox::Ok)});
         okno->BtnZdarzenieUsunClick();
-        EXPECT_EQ(odp.teksty, QStringList({"Zdarzenia pary|Zaznacz zdarzenie do usunięcia."}));
+        EXPECT_EQ(odp.Opisy, QStringList({"Zdarzenia pary|Zaznacz zdarzenie do usunięcia."}));
     }
     okno->SgZdarzenia->selectRow(0);
     {
-        TOdpowiedzi odp({Przycisk(QMessageBox::Yes)});
+        TOknaModalne odp({Przycisk(QMessageBox::Yes)});
         okno->BtnZdarzenieUsunClick();
-        EXPECT_EQ(odp.teksty,
+        EXPECT_EQ(odp.Opisy,
             QStringList({"Zdarzenia pary|Zdarzenie „rozwód\" dotyczy obojga - zniknie z kart obu osób. Usunąć?"}));
     }
     EXPECT_EQ(okno->UsunieteZdarzenia, QVector<qint64>({zid}));
@@ -416,13 +414,14 @@ TEST_F(KroUnionForm, EdycjaOsobyDzieckaIOpis)
         EXPECT_EQ(b->text(), "Edytuj...");
         EXPECT_FALSE(b->isEnabled()) << "no person editor set";
     }
-    UstawEdytorOsoby([&](TKroDb& db, qint64 osoba, const QString&, const QString&, const QString&, QWidget*) {
+    TOknaOsoby okna;
+    okna.EdytujOsobe = [&](TKroDb& db, qint64 osoba, const QString&, const QString&, const QString&, QWidget*) {
         db.WykonajZ("UPDATE person_name SET given1 = 'Paweł' WHERE person_id = ?", {ParamLiczba(osoba)});
         db.WykonajZ("UPDATE person SET sex = 'F' WHERE id = ?", {ParamLiczba(osoba)});
         return osoba;
-    });
+    };
     QString zapisany;
-    UstawOpisZwiazku({[](TKroDb&, qint64, QString& p, QString&) { p = "stary"; },
+    okna.OpisZwiazku = {[](TKroDb&, qint64, QString& p, QString&) { p = "stary"; },
         [](TKroDb&, const QString& tytul, const QString& para, qint64, QString& p, QString&, QWidget*) {
             EXPECT_EQ(tytul, "Opis związku");
             EXPECT_EQ(para, "Jan Nowak i Anna Kos");
@@ -430,8 +429,9 @@ TEST_F(KroUnionForm, EdycjaOsobyDzieckaIOpis)
             p = "nowy";
             return true;
         },
-        [&](TKroDb&, qint64, const QString& p, const QString&) { zapisany = p; }});
-    TOdpowiedzi odp({::Okno<TFormZwiazek>([](TFormZwiazek* o) {
+        [&](TKroDb&, qint64, const QString& p, const QString&) { zapisany = p; }};
+    UstawOknaOsoby(okna);
+    TOknaModalne odp({::Okno<TFormZwiazek>([](TFormZwiazek* o) {
         auto* b = qobject_cast<QPushButton*>(o->SgDzieci->cellWidget(0, 4));
         b->click();
         EXPECT_EQ(o->SgDzieci->item(0, 1)->text(), "Paweł Nowak");

@@ -9,8 +9,8 @@
 #include "places/KroArchiwum.h"
 #include "places/KroPrzynaleznosc.h"
 #include "places/KroSlownikForm.h"
+#include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
-#include "tests/persons/OdpowiedziOkien.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -175,9 +175,9 @@ TEST_F(KroWpisForm, MiedzyDwiemaDatami)
     EXPECT_FALSE(o->ChkOdUrodzenia->isVisible()) << "only for a residence";
     o->EdtRok2->setText("1850");
     {
-        TOdpowiedzi odp({Przycisk(QMessageBox::No)});
+        TOknaModalne odp({Przycisk(QMessageBox::No)});
         o->BtnOkClick();
-        EXPECT_EQ(odp.teksty,
+        EXPECT_EQ(odp.Opisy,
             QStringList({"Wpis|Druga data (1850) jest wcześniejsza niż pierwsza (1860).\nZapisać mimo to?"}));
         EXPECT_EQ(o->result(), 0);
     }
@@ -237,9 +237,9 @@ TEST_F(KroWpisForm, PoleOpisoweWartoscAlboNotatka)
     w.Typ = "religion";
     {
         auto o = Edytor(5, w);
-        TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+        TOknaModalne odp({Przycisk(QMessageBox::Ok)});
         o->BtnOkClick();
-        EXPECT_EQ(odp.teksty, QStringList({"Wpis|Pole opisowe musi mieć wartość albo notatkę."}));
+        EXPECT_EQ(odp.Opisy, QStringList({"Wpis|Pole opisowe musi mieć wartość albo notatkę."}));
         EXPECT_EQ(o->result(), 0);
     }
     auto o = Edytor(5, w);
@@ -280,13 +280,13 @@ TEST_F(KroWpisForm, NiemozliweDatyOdrzucone)
         o->EdtDzien1->setText(p.dz);
         o->EdtMiesiac1->setText(p.m);
         o->EdtRok1->setText(p.r);
-        TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+        TOknaModalne odp(Gdy(!p.komunikat.isEmpty(), {Przycisk(QMessageBox::Ok)}));
         o->BtnOkClick();
         if (p.komunikat.isEmpty()) {
             EXPECT_EQ(o->result(), QDialog::Accepted);
-            EXPECT_TRUE(odp.teksty.isEmpty());
+            EXPECT_TRUE(odp.Opisy.isEmpty());
         } else {
-            EXPECT_EQ(odp.teksty, QStringList({"Wpis|" + p.komunikat}));
+            EXPECT_EQ(odp.Opisy, QStringList({"Wpis|" + p.komunikat}));
             EXPECT_EQ(o->result(), 0);
             EXPECT_EQ(o->LblPodglad->text(), p.komunikat) << "the preview says it while typing";
         }
@@ -295,9 +295,9 @@ TEST_F(KroWpisForm, NiemozliweDatyOdrzucone)
     auto okres = Edytor(2, WpisTypu("employment", 1900));
     okres->EdtMiesiac2->setText("13");
     okres->EdtRok2->setText("1910");
-    TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+    TOknaModalne odp({Przycisk(QMessageBox::Ok)});
     okres->BtnOkClick();
-    EXPECT_EQ(odp.teksty, QStringList({"Wpis|Druga data: Miesiąc musi mieścić się w zakresie 1-12."}));
+    EXPECT_EQ(odp.Opisy, QStringList({"Wpis|Druga data: Miesiąc musi mieścić się w zakresie 1-12."}));
     EXPECT_EQ(okres->result(), 0);
 }
 
@@ -455,7 +455,7 @@ TEST_F(KroWpisForm, KartaPozycjiZeSlownika)
     auto o = Edytor(2, WpisTypu("employment", 1920));
     o->CbInstytucja->setEditText("  Huta Pokój ");
     o->CbZawod->setEditText("hutnik");
-    TOdpowiedzi odp({::Okno<TFormPozycjaSlownika>([](TFormPozycjaSlownika* k) {
+    TOknaModalne odp({::Okno<TFormPozycjaSlownika>([](TFormPozycjaSlownika* k) {
         EXPECT_EQ(k->EdtNazwa->text(), "Huta Pokój") << "a new item prefilled with the name";
         k->EdtNazwa->setText("Huta „Pokój\"");
         QTest::mouseClick(k->BtnZapisz, Qt::LeftButton);

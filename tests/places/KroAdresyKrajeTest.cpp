@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-TEST(ProfilKrajuTest, PustyIMalyKodToPolska)
+TEST(KroAdresyKrajeProfilKrajuTest, PustyIMalyKodToPolska)
 {
     EXPECT_EQ(ProfilKraju("").Kod, "PL");
     EXPECT_EQ(ProfilKraju(" pl ").Kod, "PL");
     EXPECT_EQ(ProfilKraju(" pl ").PrzedrostkiUlic.size(), 16);
 }
 
-TEST(ProfilKrajuTest, KrajBezProfilu)
+TEST(KroAdresyKrajeProfilKrajuTest, KrajBezProfilu)
 {
     const TProfilAdresu p = ProfilKraju("FR");
     EXPECT_EQ(p.Kod, "");
@@ -22,7 +22,7 @@ TEST(ProfilKrajuTest, KrajBezProfilu)
     EXPECT_EQ(p.PrzedrostekBudynku, "");
 }
 
-TEST(ProfilKrajuTest, ListySlow)
+TEST(KroAdresyKrajeProfilKrajuTest, ListySlow)
 {
     struct Przypadek {
         const char* kod;
@@ -62,7 +62,7 @@ TEST(ProfilKrajuTest, ListySlow)
     EXPECT_EQ(ProfilKraju("US").SlowaPodregionu, QStringList {"county "});
 }
 
-TEST(KodPocztowyTest, Wzory)
+TEST(KroAdresyKrajeKodPocztowyTest, Wzory)
 {
     struct Przypadek {
         const char* kod;
@@ -95,7 +95,7 @@ TEST(KodPocztowyTest, Wzory)
     }
 }
 
-TEST(KodKrajuZNazwyTest, NazwyIAliasy)
+TEST(KroAdresyKrajeKodKrajuZNazwyTest, NazwyIAliasy)
 {
     UstawJezykTestowy("pl", "");
     const char* us[] = {"USA", "Stany Zjednoczone", "u.s.a.", "Ameryka", " us "};
@@ -109,7 +109,7 @@ TEST(KodKrajuZNazwyTest, NazwyIAliasy)
     EXPECT_EQ(KodKrajuZNazwy("  "), "");
 }
 
-TEST(ListaKrajowTest, KrajDomowyPierwszy)
+TEST(KroAdresyKrajeListaKrajowTest, KrajDomowyPierwszy)
 {
     UstawJezykTestowy("pl", "DE");
     QStringList l = ListaKrajowAdresu();
@@ -125,7 +125,7 @@ TEST(ListaKrajowTest, KrajDomowyPierwszy)
     EXPECT_EQ(KrajDomowy(), "PL");
 }
 
-TEST(EtykietyTest, Poziomy)
+TEST(KroAdresyKrajeEtykietyTest, Poziomy)
 {
     struct Przypadek {
         const char* kod;
@@ -152,7 +152,7 @@ TEST(EtykietyTest, Poziomy)
     }
 }
 
-TEST(DopasowanieTest, PrzedrostkiIKoncowki)
+TEST(KroAdresyKrajeDopasowanieTest, PrzedrostkiIKoncowki)
 {
     EXPECT_EQ(DlugoscPrzedrostka("ul", ProfilKraju("PL").PrzedrostkiUlic), 3);
     EXPECT_EQ(DlugoscPrzedrostka("UL. Długa", ProfilKraju("PL").PrzedrostkiUlic), 3);

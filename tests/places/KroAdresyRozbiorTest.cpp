@@ -56,9 +56,9 @@ const TPrzypadek przypadki[] = {
 
 } // namespace
 
-class RozbiorAdresuTest : public ::testing::TestWithParam<TPrzypadek> { };
+class KroAdresyRozbiorTest : public ::testing::TestWithParam<TPrzypadek> { };
 
-TEST_P(RozbiorAdresuTest, PolaIZapisZPowrotem)
+TEST_P(KroAdresyRozbiorTest, PolaIZapisZPowrotem)
 {
     const TPrzypadek& c = GetParam();
     TAdres a;
@@ -74,10 +74,10 @@ TEST_P(RozbiorAdresuTest, PolaIZapisZPowrotem)
     EXPECT_EQ(FormatujAdres(a, true), QString::fromUtf8(c.pelny ? c.pelny : c.tekst));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kraje, RozbiorAdresuTest, ::testing::ValuesIn(przypadki),
+INSTANTIATE_TEST_SUITE_P(Kraje, KroAdresyRozbiorTest, ::testing::ValuesIn(przypadki),
     [](const ::testing::TestParamInfo<TPrzypadek>& i) { return std::string(i.param.nazwa); });
 
-TEST(RozbiorAdresuInneTest, PustyTekst)
+TEST(KroAdresyRozbiorInneTest, PustyTekst)
 {
     TAdres a;
     bool pewny = true;
@@ -86,7 +86,7 @@ TEST(RozbiorAdresuInneTest, PustyTekst)
     EXPECT_EQ(a.AutoRozbior, 0);
 }
 
-TEST(RozbiorAdresuInneTest, SamKrajToMiejscowosc)
+TEST(KroAdresyRozbiorInneTest, SamKrajToMiejscowosc)
 {
     TAdres a;
     bool pewny = true;
@@ -95,7 +95,7 @@ TEST(RozbiorAdresuInneTest, SamKrajToMiejscowosc)
     EXPECT_EQ(a.Kraj, "");
 }
 
-TEST(RozbiorAdresuInneTest, NumerNajpierwZUkosnikiem)
+TEST(KroAdresyRozbiorInneTest, NumerNajpierwZUkosnikiem)
 {
     TAdres a;
     bool pewny = false;
@@ -105,7 +105,7 @@ TEST(RozbiorAdresuInneTest, NumerNajpierwZUkosnikiem)
     EXPECT_EQ(a.Ulica, "High Street");
 }
 
-TEST(RozbiorAdresuInneTest, KoncowkaNazwyMiejsca)
+TEST(KroAdresyRozbiorInneTest, KoncowkaNazwyMiejsca)
 {
     TAdres a;
     bool pewny = false;
@@ -119,7 +119,7 @@ TEST(RozbiorAdresuInneTest, KoncowkaNazwyMiejsca)
     EXPECT_EQ(a.Ulica, "ul. Łąka");
 }
 
-TEST(FormatujAdresTest, KrotkiIBudynek)
+TEST(KroAdresyRozbiorFormatujAdresTest, KrotkiIBudynek)
 {
     TAdres a;
     a.Ulica = "ul. Długa";
@@ -137,7 +137,7 @@ TEST(FormatujAdresTest, KrotkiIBudynek)
     EXPECT_EQ(FormatujAdres(a, false), "ul. Długa 5/3, 12A");
 }
 
-TEST(DolaczCzescTest, Tabela)
+TEST(KroAdresyRozbiorDolaczCzescTest, Tabela)
 {
     EXPECT_EQ(DolaczCzesc("a", " b ", ", "), "a, b");
     EXPECT_EQ(DolaczCzesc("a", "  ", ", "), "a");
@@ -149,7 +149,7 @@ TEST(DolaczCzescTest, Tabela)
     EXPECT_EQ(t, "Springfield");
 }
 
-TEST(RozbiorAdresuInneTest, DziwneTekstyNieSzkodza)
+TEST(KroAdresyRozbiorInneTest, DziwneTekstyNieSzkodza)
 {
     // Odd texts in every profile: the parser and the formatter always give
     // an answer, and what they cannot place stays in the note or the text.

@@ -4,7 +4,7 @@
 
 namespace {
 
-class AdresyTest : public TRodzinaTestu {
+class KroAdresyTest : public TRodzinaTestu {
 protected:
     TAdres Adres(const QString& ulica, const QString& nr, qint64 miejsce = 0)
     {
@@ -17,9 +17,9 @@ protected:
 };
 
 // A version-1 family, for the upgrade steps on their own.
-class StaraRodzinaAdresyTest : public TRodzinaTestu {
+class KroAdresyStaraRodzinaTest : public TRodzinaTestu {
 protected:
-    StaraRodzinaAdresyTest()
+    KroAdresyStaraRodzinaTest()
         : TRodzinaTestu(TWersja::Stara)
     {
     }
@@ -27,7 +27,7 @@ protected:
 
 } // namespace
 
-TEST_F(AdresyTest, PustyAdresNieJestZapisywany)
+TEST_F(KroAdresyTest, PustyAdresNieJestZapisywany)
 {
     const qint64 m = Miejsce("Łuków", "town");
     TAdres a;
@@ -44,7 +44,7 @@ TEST_F(AdresyTest, PustyAdresNieJestZapisywany)
     EXPECT_EQ(CzytajAdres(db_, 999).Id, 0);
 }
 
-TEST_F(AdresyTest, ZapisIOdczyt)
+TEST_F(KroAdresyTest, ZapisIOdczyt)
 {
     const qint64 m = Miejsce("Warszawa", "city");
     TAdres a = Adres(" ul. Długa ", "5", m);
@@ -73,7 +73,7 @@ TEST_F(AdresyTest, ZapisIOdczyt)
     EXPECT_EQ(db_.LiczbaZ("SELECT COUNT(*) FROM event WHERE id = ? AND address_id IS NULL", {ParamLiczba(e)}), 1);
 }
 
-TEST_F(AdresyTest, KodKrajuMiejscaIPodzialDoMiejsca)
+TEST_F(KroAdresyTest, KodKrajuMiejscaIPodzialDoMiejsca)
 {
     const qint64 berlin = Miejsce("Berlin", "city");
     TAdres a = Adres("Hauptstraße", "1", berlin);
@@ -110,7 +110,7 @@ TEST_F(AdresyTest, KodKrajuMiejscaIPodzialDoMiejsca)
     EXPECT_EQ(KodKrajuMiejsca(db_, 0), "PL");
 }
 
-TEST_F(AdresyTest, ListyPrzegladuIWyboru)
+TEST_F(KroAdresyTest, ListyPrzegladuIWyboru)
 {
     const qint64 jan = Osoba("Jan", "Nowak");
     const qint64 anna = Osoba("Anna", "Adamska");
@@ -152,7 +152,7 @@ TEST_F(AdresyTest, ListyPrzegladuIWyboru)
     EXPECT_EQ(wybor[2].Osoba, "Nowak Jan");
 }
 
-TEST_F(AdresyTest, ZapisZListyPrzepisujeTekst)
+TEST_F(KroAdresyTest, ZapisZListyPrzepisujeTekst)
 {
     const qint64 jan = Osoba("Jan", "Nowak");
     const qint64 m = Miejsce("Kraków", "city");
@@ -172,7 +172,7 @@ TEST_F(AdresyTest, ZapisZListyPrzepisujeTekst)
     EXPECT_EQ(db_.LiczbaZ("SELECT place_id FROM event WHERE id = ?", {ParamLiczba(e)}), m);
 }
 
-TEST_F(AdresyTest, UsunOsieroconeAdresyCytujeNazwyTabel)
+TEST_F(KroAdresyTest, UsunOsieroconeAdresyCytujeNazwyTabel)
 {
     const qint64 sierota = ZapiszAdres(db_, Adres("a", "1"));
     const qint64 zdarzenia = ZapiszAdres(db_, Adres("b", "2"));
@@ -189,7 +189,7 @@ TEST_F(AdresyTest, UsunOsieroconeAdresyCytujeNazwyTabel)
     EXPECT_EQ(CzytajAdres(db_, dziwna).Id, dziwna);
 }
 
-TEST_F(StaraRodzinaAdresyTest, KrokiAdresowNaStarejRodzinie)
+TEST_F(KroAdresyStaraRodzinaTest, KrokiAdresowNaStarejRodzinie)
 {
     // An old family: residence texts and a mailing address, no address table.
     const qint64 jan = Osoba("Jan", "Nowak");

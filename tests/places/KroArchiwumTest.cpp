@@ -4,7 +4,7 @@
 
 namespace {
 
-class ArchiwumTest : public TRodzinaTestu {
+class KroArchiwumTest : public TRodzinaTestu {
 protected:
     qint64 Pozycja(const QString& rodzaj, const QString& nazwa, const QString& warianty = QString(),
         const QString& kategoria = QString())
@@ -19,9 +19,9 @@ protected:
 };
 
 // A version-1 family, for the upgrade steps on their own.
-class StaraRodzinaArchiwumTest : public TRodzinaTestu {
+class KroArchiwumStaraRodzinaTest : public TRodzinaTestu {
 protected:
-    StaraRodzinaArchiwumTest()
+    KroArchiwumStaraRodzinaTest()
         : TRodzinaTestu(TWersja::Stara)
     {
     }
@@ -29,7 +29,7 @@ protected:
 
 } // namespace
 
-TEST(KluczNazwyTest, Tabela)
+TEST(KroArchiwumKluczNazwyTest, Tabela)
 {
     EXPECT_EQ(KluczNazwy("  Kowal   Wiejski "), "kowal wiejski");
     EXPECT_EQ(KluczNazwy("ŁĄCZNOŚĆ"), "łączność");
@@ -59,7 +59,7 @@ TEST(KluczNazwyTest, Tabela)
     EXPECT_TRUE(k.isEmpty());
 }
 
-TEST_F(ArchiwumTest, SzukanieZapisIDuplikaty)
+TEST_F(KroArchiwumTest, SzukanieZapisIDuplikaty)
 {
     const qint64 kowal = Pozycja("occupation", "Kowal", "kuźnik\r\nkowal wiejski", "rzemiosło");
     const qint64 kuznik = Pozycja("occupation", "Kuźnik");
@@ -87,7 +87,7 @@ TEST_F(ArchiwumTest, SzukanieZapisIDuplikaty)
     EXPECT_EQ(nazwy, QStringList({"Kowal", "kowal wiejski", "Kuźnik"}));
 }
 
-TEST_F(ArchiwumTest, ListaZFiltrem)
+TEST_F(KroArchiwumTest, ListaZFiltrem)
 {
     Pozycja("occupation", "Młynarz");
     Pozycja("occupation", "Cieśla", "MŁYNARCZYK");
@@ -98,7 +98,7 @@ TEST_F(ArchiwumTest, ListaZFiltrem)
     EXPECT_EQ(ListaPozycjiArchiwum(db_, "employer", "").size(), 0);
 }
 
-TEST_F(ArchiwumTest, ZmianaNazwyPrzepisujeWpisy)
+TEST_F(KroArchiwumTest, ZmianaNazwyPrzepisujeWpisy)
 {
     const qint64 id = Pozycja("occupation", "kowal");
     const qint64 osoba = Osoba("Jan", "Nowak");
@@ -117,7 +117,7 @@ TEST_F(ArchiwumTest, ZmianaNazwyPrzepisujeWpisy)
     EXPECT_EQ(db_.TekstZ("SELECT name_key FROM archive_item WHERE id = ?", {ParamLiczba(id)}), "kowal");
 }
 
-TEST_F(ArchiwumTest, ScalanieIUsuwanie)
+TEST_F(KroArchiwumTest, ScalanieIUsuwanie)
 {
     TPozycjaArchiwum z;
     z.Rodzaj = "school";
@@ -159,7 +159,7 @@ TEST_F(ArchiwumTest, ScalanieIUsuwanie)
     EXPECT_EQ(CzytajAdres(db_, adresCelu).Id, 0);
 }
 
-TEST_F(ArchiwumTest, PowiazanieWpisu)
+TEST_F(KroArchiwumTest, PowiazanieWpisu)
 {
     const qint64 osoba = Osoba("Jan", "Nowak");
     const qint64 e = Zdarzenie(osoba, "employment", 1930);
@@ -187,7 +187,7 @@ TEST_F(ArchiwumTest, PowiazanieWpisu)
     EXPECT_EQ(zawod, "");
 }
 
-TEST_F(StaraRodzinaArchiwumTest, ZawodyZeStarejRodzinyDoSlownika)
+TEST_F(KroArchiwumStaraRodzinaTest, ZawodyZeStarejRodzinyDoSlownika)
 {
     const qint64 osoba = Osoba("Jan", "Nowak");
     const qint64 a1 = Atrybut(osoba, "occupation", "Rolnik");

@@ -16,14 +16,14 @@ TWydarzenieHist Wydarzenie(
     return w;
 }
 
-class HistoriaTest : public TRodzinaTestu {
+class KroHistoriaTest : public TRodzinaTestu {
 protected:
     qint64 Zapisz(const TWydarzenieHist& w) { return ZapiszWydarzenieHist(db_, w); }
 };
 
 } // namespace
 
-TEST_F(HistoriaTest, ZapisIOdczyt)
+TEST_F(KroHistoriaTest, ZapisIOdczyt)
 {
     TWydarzenieHist w = Wydarzenie("  II wojna światowa ", 1939, 1945, " świat ");
     w.Miesiac = 9;
@@ -44,7 +44,7 @@ TEST_F(HistoriaTest, ZapisIOdczyt)
     EXPECT_EQ(CzytajWydarzenieHist(db_, id).Id, 0);
 }
 
-TEST_F(HistoriaTest, Odmowy)
+TEST_F(KroHistoriaTest, Odmowy)
 {
     EXPECT_THROW(Zapisz(Wydarzenie(" ", 1939)), EKroHistoria);
     EXPECT_THROW(Zapisz(Wydarzenie("x", 0)), EKroHistoria);
@@ -90,7 +90,7 @@ TEST_F(HistoriaTest, Odmowy)
     }
 }
 
-TEST(DatyHistTest, Teksty)
+TEST(KroHistoriaDatyTest, Teksty)
 {
     EXPECT_EQ(TekstDatyHist(0, 1, 1), "");
     EXPECT_EQ(TekstDatyHist(1939, 0, 5), "1939");
@@ -101,7 +101,7 @@ TEST(DatyHistTest, Teksty)
     EXPECT_EQ(OkresWydarzeniaHist(Wydarzenie("a", 1939, 1939)), "1939");
 }
 
-TEST(ZasiegiTest, EtykietyIKody)
+TEST(KroHistoriaZasiegiTest, EtykietyIKody)
 {
     EXPECT_EQ(KodyZasiegow().size(), 16);
     EXPECT_EQ(EtykietaZasiegu("kraj:DE"), "Niemcy");
@@ -113,7 +113,7 @@ TEST(ZasiegiTest, EtykietyIKody)
     EXPECT_EQ(ZasiegZEtykiety("  Mazowsze "), "Mazowsze");
 }
 
-TEST_F(HistoriaTest, OsobyZyjaceWtedy)
+TEST_F(KroHistoriaTest, OsobyZyjaceWtedy)
 {
     const qint64 obszar = Miejsce("Galicja");
     const qint64 miasto = Miejsce("Kraków", "city", obszar);
@@ -144,7 +144,7 @@ TEST_F(HistoriaTest, OsobyZyjaceWtedy)
     EXPECT_EQ(OsobyZyjaceWtedy(db_, 999).size(), 0);
 }
 
-TEST_F(HistoriaTest, OsCzasu)
+TEST_F(KroHistoriaTest, OsCzasu)
 {
     const qint64 warszawa = Miejsce("Warszawa", "city");
     DodajOkres(db_, warszawa, TOkresPrzynaleznosci {0, 1815, 1914, "X-RUI", "rosyjski", "", "", "", ""});
@@ -184,7 +184,7 @@ TEST_F(HistoriaTest, OsCzasu)
     EXPECT_TRUE(OsCzasuOsoby(db_, inna).isEmpty());
 }
 
-TEST_F(HistoriaTest, DawnePrzynaleznosciIKraj)
+TEST_F(KroHistoriaTest, DawnePrzynaleznosciIKraj)
 {
     const qint64 wies = Miejsce("Wieś", "village");
     db_.WykonajZ("INSERT INTO place_admin(place_id, kind, name, year_from, year_to) VALUES "

@@ -9,9 +9,9 @@
 
 namespace {
 
-class KatalogiHistoriiTest : public TRodzinaTestu {
+class KroKatalogiHistoriiTest : public TRodzinaTestu {
 protected:
-    ~KatalogiHistoriiTest() override
+    ~KroKatalogiHistoriiTest() override
     {
         UstawJezykTestowy(QStringLiteral("pl"), QString());
         PrzywrocDomyslneNapisy();
@@ -21,7 +21,7 @@ protected:
 
 } // namespace
 
-TEST_F(KatalogiHistoriiTest, KolejnoscKatalogowWMenu)
+TEST_F(KroKatalogiHistoriiTest, KolejnoscKatalogowWMenu)
 {
     struct Przypadek {
         const char* nazwa;
@@ -50,7 +50,7 @@ TEST_F(KatalogiHistoriiTest, KolejnoscKatalogowWMenu)
     }
 }
 
-TEST_F(KatalogiHistoriiTest, NazwyKatalogowIKrajow)
+TEST_F(KroKatalogiHistoriiTest, NazwyKatalogowIKrajow)
 {
     EXPECT_EQ(NazwaKatalogu("GB"), "Wielka Brytania i Irlandia");
     EXPECT_EQ(NazwaKatalogu("gb"), "gb"); // exact codes only
@@ -79,7 +79,7 @@ TEST_F(KatalogiHistoriiTest, NazwyKatalogowIKrajow)
         EXPECT_EQ(PasujeDoKraju(QString::fromUtf8(p.tekst), QString::fromLatin1(p.kod)), p.pasuje) << p.tekst;
 }
 
-TEST_F(KatalogiHistoriiTest, KatalogiMajaSwojeWiersze)
+TEST_F(KroKatalogiHistoriiTest, KatalogiMajaSwojeWiersze)
 {
     struct Przypadek {
         const char* nazwa;
@@ -127,7 +127,7 @@ TEST_F(KatalogiHistoriiTest, KatalogiMajaSwojeWiersze)
     EXPECT_TRUE(pl[29].Opis.isEmpty());
 }
 
-TEST_F(KatalogiHistoriiTest, ImportDodajeTylkoNoweNazwy)
+TEST_F(KroKatalogiHistoriiTest, ImportDodajeTylkoNoweNazwy)
 {
     EXPECT_EQ(ImportujKatalog(db_, "PL"), 35); // 30 + 6, the Spring of Nations once
     EXPECT_EQ(Wydarzen(), 35);
@@ -149,7 +149,7 @@ TEST_F(KatalogiHistoriiTest, ImportDodajeTylkoNoweNazwy)
     EXPECT_EQ(Wydarzen(), 35 + 13 + 1 + 14 + 10 + 14 + 7 + 6); // 99 names and the renamed one
 }
 
-TEST_F(KatalogiHistoriiTest, NieznanyKodNieDotykaBazy)
+TEST_F(KroKatalogiHistoriiTest, NieznanyKodNieDotykaBazy)
 {
     for (const char* kod : {"pl", "FR", "", "IE", " PL"})
         EXPECT_EQ(ImportujKatalog(db_, kod), 0) << kod;
@@ -157,7 +157,7 @@ TEST_F(KatalogiHistoriiTest, NieznanyKodNieDotykaBazy)
     EXPECT_FALSE(db_.WTransakcji());
 }
 
-TEST_F(KatalogiHistoriiTest, ImportWJezykuInterfejsuDodajeTlumaczenia)
+TEST_F(KroKatalogiHistoriiTest, ImportWJezykuInterfejsuDodajeTlumaczenia)
 {
     ImportujKatalog(db_, "DE");
     UstawNapis("krokatalogihistorii.rshzjednoczenie", "German reunification");
@@ -165,7 +165,7 @@ TEST_F(KatalogiHistoriiTest, ImportWJezykuInterfejsuDodajeTlumaczenia)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM hist_event WHERE name = 'German reunification'"), 1);
 }
 
-TEST_F(KatalogiHistoriiTest, BladWycofujeCalyImport)
+TEST_F(KroKatalogiHistoriiTest, BladWycofujeCalyImport)
 {
     Skrypt("CREATE TRIGGER bez_wyborow BEFORE INSERT ON hist_event WHEN NEW.name = 'Wybory czerwcowe' "
            "BEGIN SELECT RAISE(ABORT, 'zakaz'); END");

@@ -48,9 +48,9 @@ void Zapisz(const QString& plik, const QByteArray& tekst)
 
 // A program folder with the system's Leaflet in its map modules (as the
 // build lays it out), or none when the system lacks it.
-class MapyStronyTest : public ::testing::Test {
+class KroMapyStronyTest : public ::testing::Test {
 protected:
-    ~MapyStronyTest() override
+    ~KroMapyStronyTest() override
     {
         UstawJezykTestowy(QStringLiteral("pl"), QString());
         PrzywrocDomyslneNapisy();
@@ -128,7 +128,7 @@ QStringList Lista(const QJsonValue& v)
 
 } // namespace
 
-TEST(MapyTekst, ZnakowanieHtmlIJs)
+TEST(KroMapyStronyTekst, ZnakowanieHtmlIJs)
 {
     EXPECT_EQ(TekstHtml("a & <b> \"c\" 'd' &amp;"), "a &amp; &lt;b&gt; &quot;c&quot; 'd' &amp;amp;");
     EXPECT_EQ(TekstJs("a\\b \"c\"\r\nd</script>"), "a\\\\b \\\"c\\\"\\nd\\u003c/script\\u003e");
@@ -137,7 +137,7 @@ TEST(MapyTekst, ZnakowanieHtmlIJs)
     EXPECT_FALSE(TekstJs(TekstHtml(kZlaNazwa)).contains('\n'));
 }
 
-TEST(MapyTekst, LiczbyIKrotkieNazwy)
+TEST(KroMapyStronyTekst, LiczbyIKrotkieNazwy)
 {
     const QLocale dawny;
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland)); // a decimal comma
@@ -167,7 +167,7 @@ TEST(MapyTekst, LiczbyIKrotkieNazwy)
     EXPECT_DOUBLE_EQ(SzerokoscTekstu("abcde", 12), 37.2);
 }
 
-TEST(MapyWidok, OknoKonturu)
+TEST(KroMapyStronyWidok, OknoKonturu)
 {
     TMapa pusta;
     const TWidokMapy domyslny = UstawWidok(pusta);
@@ -189,7 +189,7 @@ TEST(MapyWidok, OknoKonturu)
     EXPECT_DOUBLE_EQ(UstawWidok(biegun).Cos, 0.2);
 }
 
-TEST(MapyWidok, KrokSiatki)
+TEST(KroMapyStronyWidok, KrokSiatki)
 {
     struct Przypadek {
         const char* nazwa;
@@ -220,7 +220,7 @@ TEST(MapyWidok, KrokSiatki)
     }
 }
 
-TEST_F(MapyStronyTest, KluczNazwyKrajuWJezykuNapisow)
+TEST_F(KroMapyStronyTest, KluczNazwyKrajuWJezykuNapisow)
 {
     struct Przypadek {
         const char* jezyk;
@@ -244,7 +244,7 @@ TEST_F(MapyStronyTest, KluczNazwyKrajuWJezykuNapisow)
     }
 }
 
-TEST_F(MapyStronyTest, KonturyZaOknemPomijane)
+TEST_F(KroMapyStronyTest, KonturyZaOknemPomijane)
 {
     Kontury(R"({"type":"FeatureCollection","features":[
         {"type":"Feature","properties":{"NAME":"Daleko"},"geometry":{"type":"Polygon",
@@ -263,7 +263,7 @@ TEST_F(MapyStronyTest, KonturyZaOknemPomijane)
     EXPECT_EQ(d.count('Z'), 2);
 }
 
-TEST_F(MapyStronyTest, ZleKonturyToBladINicNieZapisane)
+TEST_F(KroMapyStronyTest, ZleKonturyToBladINicNieZapisane)
 {
     for (const QByteArray& zle :
         {QByteArray("{\"features\": [ nie json"), QByteArray(R"({"features":[{"type":"Feature","properties":{}}]})")}) {
@@ -278,7 +278,7 @@ TEST_F(MapyStronyTest, ZleKonturyToBladINicNieZapisane)
     EXPECT_TRUE(s.contains("class=\"s\""));
 }
 
-TEST_F(MapyStronyTest, LimityWierszy)
+TEST_F(KroMapyStronyTest, LimityWierszy)
 {
     ASSERT_TRUE(ZLeafletem());
     TMapa m;
@@ -296,7 +296,7 @@ TEST_F(MapyStronyTest, LimityWierszy)
     EXPECT_FALSE(svg.contains("więcej"));
 }
 
-TEST_F(MapyStronyTest, KolejnoscIEtykietyPunktowKonturu)
+TEST_F(KroMapyStronyTest, KolejnoscIEtykietyPunktowKonturu)
 {
     TMapa m;
     // Equal counts keep their order; the point of 10 is drawn first. The
@@ -313,7 +313,7 @@ TEST_F(MapyStronyTest, KolejnoscIEtykietyPunktowKonturu)
     EXPECT_TRUE(s.contains(QRegularExpression(R"re(<text class="pn" x="\d+" y="\d+">Pierwszy)re")));
 }
 
-TEST_F(MapyStronyTest, BezLeafletuRadaMapyKonturowej)
+TEST_F(KroMapyStronyTest, BezLeafletuRadaMapyKonturowej)
 {
     const QString s = StronaLeaflet(Trasa(), katalog_.Sciezka());
     EXPECT_FALSE(s.contains("<script"));
@@ -321,7 +321,7 @@ TEST_F(MapyStronyTest, BezLeafletuRadaMapyKonturowej)
                            "Wybierz mapę konturową.</p>"));
 }
 
-TEST_F(MapyStronyTest, ZapisPlikuIWyborPodkladu)
+TEST_F(KroMapyStronyTest, ZapisPlikuIWyborPodkladu)
 {
     ASSERT_TRUE(ZLeafletem());
     const QString plik = ZapiszMape(Trasa(), katalog_.Sciezka(), "mapa_wedrowek_7", false);
@@ -354,7 +354,7 @@ TEST_F(MapyStronyTest, ZapisPlikuIWyborPodkladu)
     }
 }
 
-TEST_F(MapyStronyTest, StronaInteraktywnaWPrzegladarce)
+TEST_F(KroMapyStronyTest, StronaInteraktywnaWPrzegladarce)
 {
     WYMAGAJ_PRZEGLADARKI();
     if (!ZLeafletem()) {
@@ -387,7 +387,7 @@ TEST_F(MapyStronyTest, StronaInteraktywnaWPrzegladarce)
     EXPECT_EQ(w["tytul"].toString().simplified(), ("Wędrówki - " + nazwa).simplified());
 }
 
-TEST_F(MapyStronyTest, StronaBezPunktowIJedenPunktWPrzegladarce)
+TEST_F(KroMapyStronyTest, StronaBezPunktowIJedenPunktWPrzegladarce)
 {
     WYMAGAJ_PRZEGLADARKI();
     if (!ZLeafletem()) {
@@ -419,7 +419,7 @@ TEST_F(MapyStronyTest, StronaBezPunktowIJedenPunktWPrzegladarce)
     }
 }
 
-TEST_F(MapyStronyTest, StronaKonturowaWPrzegladarce)
+TEST_F(KroMapyStronyTest, StronaKonturowaWPrzegladarce)
 {
     WYMAGAJ_PRZEGLADARKI();
     Kontury(R"({"type":"FeatureCollection","features":[{"type":"Feature",

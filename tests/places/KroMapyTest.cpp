@@ -8,7 +8,7 @@
 
 namespace {
 
-class MapyTest : public TRodzinaTestu {
+class KroMapyTest : public TRodzinaTestu {
 protected:
     qint64 MiejsceZ(const QString& nazwa, double szer, double dl)
     {
@@ -44,7 +44,7 @@ protected:
 
 } // namespace
 
-TEST(MapaModel, PunktyLaczaSiePoMiejscu)
+TEST(KroMapyModel, PunktyLaczaSiePoMiejscu)
 {
     TMapa m;
     EXPECT_EQ(m.DodajPunkt(1, "A", 50, 20), 0);
@@ -69,7 +69,7 @@ TEST(MapaModel, PunktyLaczaSiePoMiejscu)
     EXPECT_EQ(m.BezWspolrzednych[0].Liczba, 2);
 }
 
-TEST_F(MapyTest, UrodzeniaPustejRodziny)
+TEST_F(KroMapyTest, UrodzeniaPustejRodziny)
 {
     const TMapa m = MapaUrodzen(db_, QString(), true);
     EXPECT_EQ(m.Tytul, "Miejsca urodzenia");
@@ -79,7 +79,7 @@ TEST_F(MapyTest, UrodzeniaPustejRodziny)
     EXPECT_EQ(m.Podtytul, "Miejscowości na mapie: 0, urodzonych w nich osób: 0");
 }
 
-TEST_F(MapyTest, UrodzeniaLiczaOsobyWMiejscach)
+TEST_F(KroMapyTest, UrodzeniaLiczaOsobyWMiejscach)
 {
     const qint64 krakow = MiejsceZ("Kraków", 50.06, 19.94);
     const qint64 lwow = Miejsce("Lwów");
@@ -108,7 +108,7 @@ TEST_F(MapyTest, UrodzeniaLiczaOsobyWMiejscach)
     EXPECT_EQ(m.Podtytul, "Miejscowości na mapie: 1, urodzonych w nich osób: 2");
 }
 
-TEST_F(MapyTest, UrodzeniaUkrywajaZyjacych)
+TEST_F(KroMapyTest, UrodzeniaUkrywajaZyjacych)
 {
     const qint64 krakow = MiejsceZ("Kraków", 50.06, 19.94);
     const qint64 zywy = Osoba("Jan", "Kowalski");
@@ -124,7 +124,7 @@ TEST_F(MapyTest, UrodzeniaUkrywajaZyjacych)
     EXPECT_EQ(jawna.Podtytul, "Miejscowości na mapie: 1, urodzonych w nich osób: 1");
 }
 
-TEST_F(MapyTest, UrodzeniaRoduPoNazwiskuLubNazwiskuPanienskim)
+TEST_F(KroMapyTest, UrodzeniaRoduPoNazwiskuLubNazwiskuPanienskim)
 {
     const qint64 krakow = MiejsceZ("Kraków", 50.06, 19.94);
     Urodzenie(Osoba("Jan", "Kowalski"), 1880, krakow);
@@ -152,7 +152,7 @@ TEST_F(MapyTest, UrodzeniaRoduPoNazwiskuLubNazwiskuPanienskim)
     EXPECT_EQ(MapaUrodzen(db_, "Kowalski", false).Punkty[0].Wiersze.last(), "(bez nazwiska) (ur. 1884)");
 }
 
-TEST_F(MapyTest, TrasaOsobyWKolejnosciDat)
+TEST_F(KroMapyTest, TrasaOsobyWKolejnosciDat)
 {
     const qint64 warszawa = MiejsceZ("Warszawa", 52.23, 21.01);
     const qint64 krakow = MiejsceZ("Kraków", 50.06, 19.94);
@@ -186,7 +186,7 @@ TEST_F(MapyTest, TrasaOsobyWKolejnosciDat)
     EXPECT_EQ(m.Podtytul, "Przystanków na mapie: 3");
 }
 
-TEST_F(MapyTest, ParafieLiczaAktyZCytowan)
+TEST_F(KroMapyTest, ParafieLiczaAktyZCytowan)
 {
     const qint64 krakow = MiejsceZ("Kraków", 50.06, 19.94);
     const qint64 jan = Osoba("Jan", "Kowalski");
@@ -219,7 +219,7 @@ TEST_F(MapyTest, ParafieLiczaAktyZCytowan)
     EXPECT_EQ(m.Podtytul, "Miejscowości z aktami: 1");
 }
 
-TEST_F(MapyTest, ZasiegParafiiWRoku)
+TEST_F(KroMapyTest, ZasiegParafiiWRoku)
 {
     const qint64 siedziba = MiejsceZ("Bieżanów", 50.02, 20.03);
     const qint64 wies = MiejsceZ("Prokocim", 50.01, 20.0);

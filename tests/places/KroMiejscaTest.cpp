@@ -7,7 +7,7 @@
 
 namespace {
 
-class MiejscaTest : public TRodzinaTestu {
+class KroMiejscaTest : public TRodzinaTestu {
 protected:
     TMiejsceSlownika Nowe(const QString& nazwa, const QString& rodzaj = QString(), qint64 rodzic = 0)
     {
@@ -44,7 +44,7 @@ protected:
 
 } // namespace
 
-TEST_F(MiejscaTest, UzyciaMiejsca)
+TEST_F(KroMiejscaTest, UzyciaMiejsca)
 {
     const qint64 m = Miejsce("Łuków", "town");
     EXPECT_EQ(UzyciaMiejsca(db_, m), 0);
@@ -61,7 +61,7 @@ TEST_F(MiejscaTest, UzyciaMiejsca)
     EXPECT_TRUE(TabeleZMiejscem(db_).contains("event"));
 }
 
-TEST_F(MiejscaTest, NowaTabelaZMiejscemLiczySieBezZmianyKodu)
+TEST_F(KroMiejscaTest, NowaTabelaZMiejscemLiczySieBezZmianyKodu)
 {
     const qint64 m = Miejsce("Łuków", "town");
     db_.Wykonaj("CREATE TABLE \"nowa \"\"tabela\" (id INTEGER PRIMARY KEY, place_id INTEGER)");
@@ -74,7 +74,7 @@ TEST_F(MiejscaTest, NowaTabelaZMiejscemLiczySieBezZmianyKodu)
     EXPECT_EQ(WczytajMiejsce(db_, m).Uzyc, 2);
 }
 
-TEST_F(MiejscaTest, EtykietyRodzajow)
+TEST_F(KroMiejscaTest, EtykietyRodzajow)
 {
     EXPECT_EQ(EtykietaRodzajuMiejsca("village"), "wieś");
     EXPECT_EQ(EtykietaRodzajuMiejsca("unknown"), "(nieokreślony)");
@@ -85,7 +85,7 @@ TEST_F(MiejscaTest, EtykietyRodzajow)
     EXPECT_EQ(WczytajMiejsce(db_, m).Rodzaj, "unknown");
 }
 
-TEST_F(MiejscaTest, ListaMiejscFiltryIAdministracyjne)
+TEST_F(KroMiejscaTest, ListaMiejscFiltryIAdministracyjne)
 {
     const qint64 kraj = Miejsce("Polska", "country");
     for (const char* typ : {"region", "county", "commune", "parish", "cemetery"})
@@ -110,7 +110,7 @@ TEST_F(MiejscaTest, ListaMiejscFiltryIAdministracyjne)
     EXPECT_DOUBLE_EQ(z[0].Lat, 50);
 }
 
-TEST_F(MiejscaTest, ListaMiejscPodajePrzynaleznoscPrzodka)
+TEST_F(KroMiejscaTest, ListaMiejscPodajePrzynaleznoscPrzodka)
 {
     const qint64 gmina = Miejsce("Gmina", "town");
     const qint64 wies = Miejsce("Wieś", "village", gmina);
@@ -121,7 +121,7 @@ TEST_F(MiejscaTest, ListaMiejscPodajePrzynaleznoscPrzodka)
     EXPECT_TRUE(lista[0].Przynaleznosc.contains("lubelskie")) << lista[0].Przynaleznosc.toStdString();
 }
 
-TEST_F(MiejscaTest, ListaCmentarzyZPochowkami)
+TEST_F(KroMiejscaTest, ListaCmentarzyZPochowkami)
 {
     const qint64 miasto = Miejsce("Kraków", "city");
     const qint64 rakowice = Miejsce("Rakowicki", "cemetery", miasto);
@@ -138,7 +138,7 @@ TEST_F(MiejscaTest, ListaCmentarzyZPochowkami)
     EXPECT_EQ(Nazwy(ListaCmentarzy(db_, "krak")), QStringList({"Rakowicki"}));
 }
 
-TEST_F(MiejscaTest, ZapiszMiejsceSprawdzaNazweIPetle)
+TEST_F(KroMiejscaTest, ZapiszMiejsceSprawdzaNazweIPetle)
 {
     EXPECT_EQ(Komunikat([&] { ZapiszMiejsce(db_, Nowe("  ")); }), "Miejsce musi mieć nazwę.");
     const qint64 a = ZapiszMiejsce(db_, Nowe(" Dziad "));
@@ -164,7 +164,7 @@ TEST_F(MiejscaTest, ZapiszMiejsceSprawdzaNazweIPetle)
     EXPECT_EQ(WczytajMiejsce(db_, c).Nadrzedne, "Ojciec");
 }
 
-TEST_F(MiejscaTest, ZapiszMiejscePolaZapisu)
+TEST_F(KroMiejscaTest, ZapiszMiejscePolaZapisu)
 {
     TMiejsceSlownika m = Nowe("Lwów", "city");
     m.MaWspolrzedne = true;
@@ -200,7 +200,7 @@ TEST_F(MiejscaTest, ZapiszMiejscePolaZapisu)
         1);
 }
 
-TEST_F(MiejscaTest, NazwyAlternatywne)
+TEST_F(KroMiejscaTest, NazwyAlternatywne)
 {
     const qint64 m = Miejsce("Gdańsk", "city");
     db_.WykonajZ("INSERT INTO place_name(place_id, name, is_primary) VALUES (?, 'Gdańsk', 1)", {ParamLiczba(m)});
@@ -220,7 +220,7 @@ TEST_F(MiejscaTest, NazwyAlternatywne)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM place_name WHERE is_primary = 1"), 1);
 }
 
-TEST_F(MiejscaTest, IdMiejscaPoNazwieWolaWlasnaNazwe)
+TEST_F(KroMiejscaTest, IdMiejscaPoNazwieWolaWlasnaNazwe)
 {
     const qint64 stare = Miejsce("Gdańsk", "city");
     const qint64 inne = Miejsce("Danzig", "village");
@@ -232,7 +232,7 @@ TEST_F(MiejscaTest, IdMiejscaPoNazwieWolaWlasnaNazwe)
     EXPECT_EQ(IdMiejscaPoNazwie(db_, "  "), 0);
 }
 
-TEST_F(MiejscaTest, WyrazenieUzycCytujeTabele)
+TEST_F(KroMiejscaTest, WyrazenieUzycCytujeTabele)
 {
     db_.Wykonaj("CREATE TABLE \"x\"\"y\" (place_id INTEGER)");
     const QString w = WyrazenieUzyc(db_);
@@ -243,7 +243,7 @@ TEST_F(MiejscaTest, WyrazenieUzycCytujeTabele)
 
 // ---------------------------------------------------------------- deleting
 
-TEST_F(MiejscaTest, UsunMiejsceUzyteLiczyWFormieMnogiej)
+TEST_F(KroMiejscaTest, UsunMiejsceUzyteLiczyWFormieMnogiej)
 {
     struct {
         const char* nazwa;
@@ -274,7 +274,7 @@ TEST_F(MiejscaTest, UsunMiejsceUzyteLiczyWFormieMnogiej)
     }
 }
 
-TEST_F(MiejscaTest, UsunMiejsceZNazwamiIOkresami)
+TEST_F(KroMiejscaTest, UsunMiejsceZNazwamiIOkresami)
 {
     const qint64 m = Miejsce("Stare");
     db_.WykonajZ("INSERT INTO place_name(place_id, name) VALUES (?, 'Alt')", {ParamLiczba(m)});
@@ -286,7 +286,7 @@ TEST_F(MiejscaTest, UsunMiejsceZNazwamiIOkresami)
 
 // ---------------------------------------------------------------- merging
 
-TEST_F(MiejscaTest, ScalMiejscaOdmowy)
+TEST_F(KroMiejscaTest, ScalMiejscaOdmowy)
 {
     const qint64 a = Miejsce("A");
     const qint64 b = Miejsce("B", "", a);
@@ -301,7 +301,7 @@ TEST_F(MiejscaTest, ScalMiejscaOdmowy)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM place_name"), 0);
 }
 
-TEST_F(MiejscaTest, ScalMiejscaPrzepinaOdwolania)
+TEST_F(KroMiejscaTest, ScalMiejscaPrzepinaOdwolania)
 {
     const qint64 t = Miejsce("Rodzic", "city");
     const qint64 f = Miejsce("Dziecko", "settlement", t);
@@ -344,7 +344,7 @@ TEST_F(MiejscaTest, ScalMiejscaPrzepinaOdwolania)
     EXPECT_FALSE(w.MaWspolrzedne);
 }
 
-TEST_F(MiejscaTest, ScalMiejscaNazwaJuzJestRazem)
+TEST_F(KroMiejscaTest, ScalMiejscaNazwaJuzJestRazem)
 {
     const qint64 t = Miejsce("Gdańsk");
     const qint64 f = Miejsce("Danzig");
@@ -353,7 +353,7 @@ TEST_F(MiejscaTest, ScalMiejscaNazwaJuzJestRazem)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM place_name WHERE name = 'Danzig'"), 1);
 }
 
-TEST_F(MiejscaTest, ScalMiejscaWspolrzedne)
+TEST_F(KroMiejscaTest, ScalMiejscaWspolrzedne)
 {
     struct {
         const char* nazwa;
@@ -381,7 +381,7 @@ TEST_F(MiejscaTest, ScalMiejscaWspolrzedne)
     }
 }
 
-TEST_F(MiejscaTest, ScalMiejscaOkresyPrzynaleznosci)
+TEST_F(KroMiejscaTest, ScalMiejscaOkresyPrzynaleznosci)
 {
     const qint64 t1 = Miejsce("T1");
     const qint64 f1 = Miejsce("F1");
@@ -398,7 +398,7 @@ TEST_F(MiejscaTest, ScalMiejscaOkresyPrzynaleznosci)
     EXPECT_EQ(Tekst("SELECT unit1 FROM place_jurisdiction WHERE place_id = ?", {ParamLiczba(t2)}), "scalanego");
 }
 
-TEST_F(MiejscaTest, ScalMiejscaBladWycofujeCalyBlok)
+TEST_F(KroMiejscaTest, ScalMiejscaBladWycofujeCalyBlok)
 {
     const qint64 t = Miejsce("Cel");
     const qint64 f = Miejsce("Scalane");
@@ -421,7 +421,7 @@ TEST_F(MiejscaTest, ScalMiejscaBladWycofujeCalyBlok)
     EXPECT_EQ(Tekst("SELECT note FROM place WHERE id = ?", {ParamLiczba(t)}), "potem");
 }
 
-TEST_F(MiejscaTest, ScalMiejscaBladWSrodkuWycofujeIPrzekazuje)
+TEST_F(KroMiejscaTest, ScalMiejscaBladWSrodkuWycofujeIPrzekazuje)
 {
     struct Przypadek {
         const char* nazwa;

@@ -4,7 +4,7 @@
 
 namespace {
 
-class MieszkancyTest : public TRodzinaTestu {
+class KroMieszkancyTest : public TRodzinaTestu {
 protected:
     // An event with its sort key (year * 10000 + month * 100 + day).
     qint64 Zd(qint64 osoba, const char* typ, int rok, qint64 miejsce, int klucz = 0)
@@ -35,7 +35,7 @@ protected:
 
 } // namespace
 
-TEST_F(MieszkancyTest, OsobyMiejscaIMiejscPodNim)
+TEST_F(KroMieszkancyTest, OsobyMiejscaIMiejscPodNim)
 {
     const qint64 wies = Miejsce("Wola", "village");
     const qint64 kaplica = Miejsce("Kaplica", "building", wies);
@@ -70,7 +70,7 @@ TEST_F(MieszkancyTest, OsobyMiejscaIMiejscPodNim)
     EXPECT_TRUE(Mieszkancy(db_, 0).isEmpty());
 }
 
-TEST_F(MieszkancyTest, ZdarzeniePrzezAdresIPetlaWDanych)
+TEST_F(KroMieszkancyTest, ZdarzeniePrzezAdresIPetlaWDanych)
 {
     const qint64 miasto = Miejsce("Miasto", "city");
     const qint64 ulica = Miejsce("Ulica", "address", miasto);
@@ -84,7 +84,7 @@ TEST_F(MieszkancyTest, ZdarzeniePrzezAdresIPetlaWDanych)
     EXPECT_EQ(Wiersze(Mieszkancy(db_, miasto)), QStringList({"Lis Ewa |  | zamieszkanie 1930"}));
 }
 
-TEST_F(MieszkancyTest, RodzinaBezAdresowPoSamymMiejscu)
+TEST_F(KroMieszkancyTest, RodzinaBezAdresowPoSamymMiejscu)
 {
     const qint64 wies = Miejsce("Wola", "village");
     const qint64 osoba = Osoba("Jan", "Nowak", "M");

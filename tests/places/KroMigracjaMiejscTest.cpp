@@ -10,9 +10,9 @@
 
 namespace {
 
-class MigracjaMiejscTest : public TRodzinaTestu {
+class KroMigracjaMiejscTest : public TRodzinaTestu {
 protected:
-    MigracjaMiejscTest()
+    KroMigracjaMiejscTest()
         : TRodzinaTestu(TWersja::Stara)
     {
     }
@@ -41,7 +41,7 @@ protected:
 
 } // namespace
 
-TEST_F(MigracjaMiejscTest, StaraRodzinaDwaRazy)
+TEST_F(KroMigracjaMiejscTest, StaraRodzinaDwaRazy)
 {
     const qint64 kraj = Miejsce("Polska", "country", 0, "PL");
     const qint64 woj = Miejsce("lubelskie", "region", kraj);

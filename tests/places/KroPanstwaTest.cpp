@@ -13,14 +13,14 @@
 namespace {
 
 // A program folder with the shipped states file (read afresh for each test).
-class PanstwaTest : public ::testing::Test {
+class KroPanstwaTest : public ::testing::Test {
 protected:
-    PanstwaTest()
+    KroPanstwaTest()
         : katalog_({"slowniki"})
     {
         ZwolnijPanstwaBazowe();
     }
-    ~PanstwaTest() override
+    ~KroPanstwaTest() override
     {
         ZwolnijPanstwaBazowe();
         UstawJezykTestowy(QString(), QString());
@@ -30,11 +30,11 @@ protected:
 };
 
 // A current family, for the family's own states.
-class PanstwaRodzinyTest : public TRodzinaTestu { };
+class KroPanstwaRodzinyTest : public TRodzinaTestu { };
 
 } // namespace
 
-TEST(ParsujOkresyTest, Tabela)
+TEST(KroPanstwaParsujOkresyTest, Tabela)
 {
     struct Przypadek {
         const char* tekst;
@@ -63,7 +63,7 @@ TEST(ParsujOkresyTest, Tabela)
     }
 }
 
-TEST(ParsujOkresyTest, FormyZapisuIOpisu)
+TEST(KroPanstwaParsujOkresyTest, FormyZapisuIOpisu)
 {
     TPanstwo p;
     ASSERT_TRUE(ParsujOkresy("1918-1939,1991-", p.Okresy));
@@ -75,14 +75,14 @@ TEST(ParsujOkresyTest, FormyZapisuIOpisu)
     EXPECT_EQ(FormatujOkresy({}), "");
 }
 
-TEST(ParsujOkresyTest, DawnePanstwo)
+TEST(KroPanstwaParsujOkresyTest, DawnePanstwo)
 {
     EXPECT_TRUE(CzyDawne({{1900, 0}, {1920, 1939}}));
     EXPECT_FALSE(CzyDawne({{1900, 1910}, {1920, 0}}));
     EXPECT_FALSE(CzyDawne({}));
 }
 
-TEST_F(PanstwaTest, PlikMaKazdyPotrzebnyKod)
+TEST_F(KroPanstwaTest, PlikMaKazdyPotrzebnyKod)
 {
     QStringList kody;
     for (const TBazowe& b : PanstwaBazowe())
@@ -95,7 +95,7 @@ TEST_F(PanstwaTest, PlikMaKazdyPotrzebnyKod)
             EXPECT_FALSE(b.Nazwy.value(QString::fromLatin1(j)).isEmpty()) << qPrintable(b.Kod) << " " << j;
 }
 
-TEST_F(PanstwaTest, OkresyZaborowZgodneZRegula)
+TEST_F(KroPanstwaTest, OkresyZaborowZgodneZRegula)
 {
     // The states of the partitions cover the years the partition rule gives them.
     auto okresy = [](const char* kod) {
@@ -110,7 +110,7 @@ TEST_F(PanstwaTest, OkresyZaborowZgodneZRegula)
     EXPECT_EQ(okresy("X-DER").first().RokOd, 1871);
 }
 
-TEST_F(PanstwaTest, WczytanieZPlikuWlasnego)
+TEST_F(KroPanstwaTest, WczytanieZPlikuWlasnego)
 {
     QFile f(katalog_.Sciezka("slowniki/panstwa.txt"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -133,7 +133,7 @@ TEST_F(PanstwaTest, WczytanieZPlikuWlasnego)
     EXPECT_EQ(NazwaBazowa(l[2]), "DD");
 }
 
-TEST_F(PanstwaTest, TylkoKatalogProgramu)
+TEST_F(KroPanstwaTest, TylkoKatalogProgramu)
 {
     // The test folder holds slowniki/panstwa.txt two levels above a/b: a
     // program folder a/b without its own file has no built-in states.
@@ -144,7 +144,7 @@ TEST_F(PanstwaTest, TylkoKatalogProgramu)
     UstawKatalogProgramu(katalog_.Sciezka());
 }
 
-TEST_F(PanstwaTest, NazwyIKody)
+TEST_F(KroPanstwaTest, NazwyIKody)
 {
     EXPECT_EQ(NazwaPanstwa(nullptr, "PL"), "Polska");
     EXPECT_EQ(NazwaPanstwa(nullptr, "pl"), "Polska");
@@ -158,7 +158,7 @@ TEST_F(PanstwaTest, NazwyIKody)
     EXPECT_EQ(KodPanstwaZNazwy(nullptr, ""), "");
 }
 
-TEST_F(PanstwaRodzinyTest, WlasnePanstwa)
+TEST_F(KroPanstwaRodzinyTest, WlasnePanstwa)
 {
     const QString a = ZapiszPanstwo(db_, QString(), " Księstwo Łowickie ", "1820-1830", " ");
     const QString b = ZapiszPanstwo(db_, QString(), "Drugie", "", "notatka");
@@ -193,7 +193,7 @@ TEST_F(PanstwaRodzinyTest, WlasnePanstwa)
     EXPECT_EQ(NazwaPanstwa(&db_, "U-1"), "U-1");
 }
 
-TEST_F(PanstwaTest, KrokSchematuDwaRazy)
+TEST_F(KroPanstwaTest, KrokSchematuDwaRazy)
 {
     db_.Otworz(katalog_.Sciezka("rodzina.db"));
     db_.Wykonaj("CREATE TABLE place_admin (id INTEGER PRIMARY KEY, place_id INTEGER, kind TEXT, name TEXT, "

@@ -3,7 +3,7 @@
 
 namespace {
 
-class ParafieTest : public TRodzinaTestu {
+class KroParafieTest : public TRodzinaTestu {
 protected:
     qint64 Karta(const QString& nazwa, const QString& wyznanie = QString(), qint64 siedziba = 0)
     {
@@ -17,7 +17,7 @@ protected:
 
 } // namespace
 
-TEST_F(ParafieTest, ZapisIOdczyt)
+TEST_F(KroParafieTest, ZapisIOdczyt)
 {
     const qint64 siedziba = Miejsce("Łuków", "town");
     TParafia p;
@@ -38,7 +38,7 @@ TEST_F(ParafieTest, ZapisIOdczyt)
     EXPECT_EQ(CzytajParafie(db_, 999).Id, 0);
 }
 
-TEST_F(ParafieTest, NazwyBezWzgleduNaWielkoscLiter)
+TEST_F(KroParafieTest, NazwyBezWzgleduNaWielkoscLiter)
 {
     // Letter case of every letter counts as one name, Polish ones included.
     const qint64 id = Karta("Łuków");
@@ -61,7 +61,7 @@ TEST_F(ParafieTest, NazwyBezWzgleduNaWielkoscLiter)
     EXPECT_EQ(db_.Liczba("SELECT COUNT(*) FROM parish"), 1);
 }
 
-TEST_F(ParafieTest, ListaZFiltrem)
+TEST_F(KroParafieTest, ListaZFiltrem)
 {
     const qint64 siedziba = Miejsce("Kraków", "city");
     Karta("Mariacka", "rzymskokatolickie", siedziba);
@@ -73,7 +73,7 @@ TEST_F(ParafieTest, ListaZFiltrem)
     EXPECT_EQ(ListaParafii(db_, "bożego").size(), 1);
 }
 
-TEST_F(ParafieTest, Zasiegi)
+TEST_F(KroParafieTest, Zasiegi)
 {
     const qint64 p = Karta("Parafia A");
     const qint64 m1 = Miejsce("Wola", "village");
@@ -103,7 +103,7 @@ TEST_F(ParafieTest, Zasiegi)
     EXPECT_EQ(db_.Liczba("SELECT COUNT(*) FROM parish_extent"), 1);
 }
 
-TEST(EtykietyParafiiTest, Opisy)
+TEST(KroParafieEtykietyTest, Opisy)
 {
     TParafia usc;
     usc.Nazwa = "USC Łuków";
@@ -119,7 +119,7 @@ TEST(EtykietyParafiiTest, Opisy)
     EXPECT_EQ(KodyWyznan().size(), 8);
 }
 
-TEST_F(ParafieTest, MigracjaDwaRazy)
+TEST_F(KroParafieTest, MigracjaDwaRazy)
 {
     db_.Wykonaj("INSERT INTO repository(uuid, name, kind) VALUES ('r1', 'Dolsk', 'parafia')");
     db_.Wykonaj("INSERT INTO repository(uuid, name, kind) VALUES ('r2', '  ', 'parafia')");
@@ -156,7 +156,7 @@ TEST_F(ParafieTest, MigracjaDwaRazy)
     EXPECT_EQ(db_.Liczba("SELECT COUNT(*) FROM parish"), 2);
 }
 
-TEST_F(ParafieTest, SiedzibaZMiastaParafii)
+TEST_F(KroParafieTest, SiedzibaZMiastaParafii)
 {
     const qint64 miasto = Miejsce("Kalisz", "city");
     Miejsce("Kalisz św. Mikołaja", "parish", miasto);

@@ -18,11 +18,11 @@ TOkresPrzynaleznosci Okres(int od, int do_, const QString& panstwo, const QStrin
     return o;
 }
 
-class PrzynaleznoscTest : public TRodzinaTestu { };
+class KroPrzynaleznoscTest : public TRodzinaTestu { };
 
 } // namespace
 
-TEST_F(PrzynaleznoscTest, RokPrzedWTrakcieIPoKazdymOkresie)
+TEST_F(KroPrzynaleznoscTest, RokPrzedWTrakcieIPoKazdymOkresie)
 {
     const qint64 rodzic = Miejsce("Powiat dawny");
     DodajOkres(db_, rodzic, Okres(0, 0, "X-RON"));
@@ -69,7 +69,7 @@ TEST_F(PrzynaleznoscTest, RokPrzedWTrakcieIPoKazdymOkresie)
     EXPECT_EQ(PrzynaleznoscWRoku(db_, wies, 1700).Id, 0);
 }
 
-TEST_F(PrzynaleznoscTest, RokZeroTylkoOtwarte)
+TEST_F(KroPrzynaleznoscTest, RokZeroTylkoOtwarte)
 {
     EXPECT_TRUE(OkresObejmuje(Okres(1945, 0, "PL"), 0));
     EXPECT_TRUE(OkresObejmuje(Okres(1945, 0, "PL"), 1945));
@@ -79,7 +79,7 @@ TEST_F(PrzynaleznoscTest, RokZeroTylkoOtwarte)
     EXPECT_TRUE(OkresObejmuje(Okres(0, 1910, "PL"), 1));
 }
 
-TEST_F(PrzynaleznoscTest, PetlaRodzicowKonczySie)
+TEST_F(KroPrzynaleznoscTest, PetlaRodzicowKonczySie)
 {
     const qint64 a = Miejsce("A");
     const qint64 b = Miejsce("B", QString(), a);
@@ -87,7 +87,7 @@ TEST_F(PrzynaleznoscTest, PetlaRodzicowKonczySie)
     EXPECT_EQ(PrzynaleznoscWRoku(db_, a, 1900).Id, 0);
 }
 
-TEST_F(PrzynaleznoscTest, ZapisIWczytanie)
+TEST_F(KroPrzynaleznoscTest, ZapisIWczytanie)
 {
     const qint64 m = Miejsce("M");
     TOkresPrzynaleznosci pusty;
@@ -102,7 +102,7 @@ TEST_F(PrzynaleznoscTest, ZapisIWczytanie)
     EXPECT_EQ(db_.Liczba("SELECT COUNT(*) FROM place_jurisdiction WHERE year_from IS NULL"), 1);
 }
 
-TEST_F(PrzynaleznoscTest, ZapewnijOkresBiezacy)
+TEST_F(KroPrzynaleznoscTest, ZapewnijOkresBiezacy)
 {
     const qint64 m = Miejsce("M");
     TOkresPrzynaleznosci tylkoNotatka;
@@ -116,7 +116,7 @@ TEST_F(PrzynaleznoscTest, ZapewnijOkresBiezacy)
     EXPECT_EQ(WczytajPrzynaleznosc(db_, m).size(), 1);
 }
 
-TEST_F(PrzynaleznoscTest, Opisy)
+TEST_F(KroPrzynaleznoscTest, Opisy)
 {
     EXPECT_EQ(OpisPrzynaleznosci(db_, Okres(0, 0, "", "", "", "Łuków")), "pow. Łuków");
     EXPECT_EQ(OpisPrzynaleznosci(db_, Okres(0, 0, "PL", "pruski", "poznańskie", "Śrem", "Dolsk")),
@@ -127,7 +127,7 @@ TEST_F(PrzynaleznoscTest, Opisy)
     EXPECT_EQ(OpisLatOkresu(Okres(0, 0, "")), "");
 }
 
-TEST(ZaboryTest, KodyIEtykiety)
+TEST(KroPrzynaleznoscZaboryTest, KodyIEtykiety)
 {
     EXPECT_EQ(KodZaboru("Zabór Rosyjski"), "rosyjski");
     EXPECT_EQ(KodZaboru("ros."), "rosyjski");
@@ -151,7 +151,7 @@ TEST(ZaboryTest, KodyIEtykiety)
         EXPECT_EQ(PanstwoZaboru(p.zabor, p.rok), p.panstwo) << p.zabor << p.rok;
 }
 
-TEST(JednostkiTest, Etykiety)
+TEST(KroPrzynaleznoscJednostkiTest, Etykiety)
 {
     struct Przypadek {
         const char* kod;
@@ -184,7 +184,7 @@ TEST(JednostkiTest, Etykiety)
     EXPECT_FALSE(CzyTypAdministracyjny("city"));
 }
 
-TEST_F(PrzynaleznoscTest, MigracjaStarychWierszy)
+TEST_F(KroPrzynaleznoscTest, MigracjaStarychWierszy)
 {
     const qint64 a = Miejsce("Dolsk", "town");
     const qint64 b = Miejsce("Kalisz", "city");
@@ -231,7 +231,7 @@ TEST_F(PrzynaleznoscTest, MigracjaStarychWierszy)
     EXPECT_EQ(db_.Liczba("SELECT COUNT(*) FROM place_jurisdiction"), 5);
 }
 
-TEST_F(PrzynaleznoscTest, MigracjaMiejscAdministracyjnych)
+TEST_F(KroPrzynaleznoscTest, MigracjaMiejscAdministracyjnych)
 {
     const qint64 kraj = Miejsce("Polska", "country", 0, "PL");
     const qint64 woj = Miejsce("lubelskie", "region", kraj);
@@ -280,7 +280,7 @@ TEST_F(PrzynaleznoscTest, MigracjaMiejscAdministracyjnych)
     EXPECT_EQ(WczytajPrzynaleznosc(db_, wies).first().Jednostka3, "Stoczek");
 }
 
-TEST_F(PrzynaleznoscTest, WieleMiejscNaRazJakKazdeZOsobna)
+TEST_F(KroPrzynaleznoscTest, WieleMiejscNaRazJakKazdeZOsobna)
 {
     const qint64 rodzic = Miejsce("Powiat dawny");
     DodajOkres(db_, rodzic, Okres(0, 0, "X-RON"));

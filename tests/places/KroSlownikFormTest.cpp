@@ -4,8 +4,8 @@
 #include "places/KroSlownikForm.h"
 
 #include "core/KroDb.h"
+#include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
-#include "tests/persons/OdpowiedziOkien.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -49,7 +49,7 @@ protected:
         ASSERT_EQ(e.size(), 1) << nazwa.toStdString();
         okno.LvPozycje->setCurrentItem(e.first());
     }
-    static TOdpowiedzi::TAkcja Karta(std::function<void(TFormPozycjaSlownika*)> akcja)
+    static TOknaModalne::TOkno Karta(std::function<void(TFormPozycjaSlownika*)> akcja)
     {
         return Okno<TFormPozycjaSlownika>(std::move(akcja));
     }
@@ -119,7 +119,7 @@ TEST_F(KroSlownikForm, DodanieProponujeSzukanyTekst)
     TFormSlownik okno(db_, "school", false, 0);
     okno.Wczytaj();
     okno.EdtSzukaj->setText("  Gimnazjum im. Kopernika  ");
-    TOdpowiedzi odp({Karta([](TFormPozycjaSlownika* k) {
+    TOknaModalne odp({Karta([](TFormPozycjaSlownika* k) {
         EXPECT_EQ(k->windowTitle(), "Szkoły i uczelnie - nowa pozycja");
         EXPECT_EQ(k->EdtNazwa->text(), "Gimnazjum im. Kopernika");
         EXPECT_TRUE(k->PanelAdres->isVisible());
@@ -155,10 +155,10 @@ TEST_F(KroSlownikForm, KartaOdmawiaPustejIPowtorzonejNazwy)
         karta.show();
         karta.EdtNazwa->setText(p.wpis);
         karta.MemNotatka->setPlainText("notatka");
-        TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+        TOknaModalne odp({Przycisk(QMessageBox::Ok)});
         karta.BtnZapiszClick();
-        ASSERT_EQ(odp.teksty.size(), 1);
-        EXPECT_EQ(odp.teksty[0], p.komunikat);
+        ASSERT_EQ(odp.Opisy.size(), 1);
+        EXPECT_EQ(odp.Opisy[0], p.komunikat);
         EXPECT_EQ(karta.result(), 0) << "the card stays open";
         EXPECT_EQ(karta.MemNotatka->toPlainText(), "notatka") << "with the user's input";
     }
@@ -212,15 +212,15 @@ TEST_F(KroSlownikForm, ScalanieZWyboremCelu)
     TFormSlownik okno(db_, "occupation", false, 0);
     okno.Wczytaj();
     {
-        TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+        TOknaModalne odp({Przycisk(QMessageBox::Ok)});
         okno.BtnScalClick();
         EXPECT_EQ(
-            odp.teksty, QStringList({"Scalanie|Wskaż na liście pozycję, która jest duplikatem - to ona zniknie."}));
+            odp.Opisy, QStringList({"Scalanie|Wskaż na liście pozycję, która jest duplikatem - to ona zniknie."}));
     }
     Zaznacz(okno, "kowol");
     for (bool nie : {true, false}) {
         SCOPED_TRACE(nie ? "Nie" : "Tak");
-        std::deque<TOdpowiedzi::TAkcja> akcje = {Okno<TFormSlownik>([](TFormSlownik* w) {
+        std::deque<TOknaModalne::TOkno> akcje = {Okno<TFormSlownik>([](TFormSlownik* w) {
             EXPECT_EQ(w->windowTitle(), "Z czym scalić „kowol\"?");
             EXPECT_FALSE(Kolumna(w->LvPozycje).contains("kowol")) << "the duplicate is left out";
             EXPECT_EQ(w->BtnDodaj, nullptr);
@@ -230,21 +230,21 @@ TEST_F(KroSlownikForm, ScalanieZWyboremCelu)
         akcje.push_back(Przycisk(nie ? QMessageBox::No : QMessageBox::Yes));
         if (!nie)
             akcje.push_back(Przycisk(QMessageBox::Ok));
-        TOdpowiedzi odp(akcje);
+        TOknaModalne odp(akcje);
         okno.BtnScalClick();
         ASSERT_TRUE(odp.Wszystkie());
-        EXPECT_EQ(odp.teksty[1],
+        EXPECT_EQ(odp.Opisy[1],
             "Scalanie|„kowol\" zniknie ze słownika, a osoby przejdą do „kowal\". Nazwa „kowol\" zostanie jego inną "
             "formą, a teksty we wpisach osób zostaną takie, jakie są.\n\nScalić?");
         if (nie) {
             EXPECT_EQ(Licz("SELECT COUNT(*) FROM archive_item"), 3) << "No changes nothing";
         } else {
-            EXPECT_EQ(odp.teksty[2], "Scalanie|Scalone. Przepiętych powiązań: 1.");
+            EXPECT_EQ(odp.Opisy[2], "Scalanie|Scalone. Przepiętych powiązań: 1.");
             EXPECT_EQ(Licz("SELECT item_id FROM person_attr"), kowal);
             EXPECT_EQ(okno.WybranyId(), kowal) << "the target is selected";
         }
     }
-    TOdpowiedzi anuluj({Anuluj()});
+    TOknaModalne anuluj({Anuluj()});
     okno.BtnScalClick();
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM archive_item"), 2) << "a cancelled picker merges nothing";
 }
@@ -258,20 +258,20 @@ TEST_F(KroSlownikForm, UsuwaniePytaOWskazania)
     TFormSlownik okno(db_, "occupation", false, 0);
     okno.Wczytaj();
     {
-        TOdpowiedzi odp({Przycisk(QMessageBox::Yes)});
+        TOknaModalne odp;
         okno.BtnUsunClick();
-        EXPECT_TRUE(odp.teksty.isEmpty()) << "nothing selected: no question";
+        EXPECT_TRUE(odp.Opisy.isEmpty()) << "nothing selected: no question";
     }
     Zaznacz(okno, "młynarz");
     {
-        TOdpowiedzi odp({Przycisk(QMessageBox::Yes)});
+        TOknaModalne odp({Przycisk(QMessageBox::Yes)});
         okno.BtnUsunClick();
-        EXPECT_EQ(odp.teksty, QStringList({"Archiwum - zawody|Usunąć „młynarz\" ze słownika?"}));
+        EXPECT_EQ(odp.Opisy, QStringList({"Archiwum - zawody|Usunąć „młynarz\" ze słownika?"}));
     }
     Zaznacz(okno, "kowal");
-    TOdpowiedzi odp({Przycisk(QMessageBox::Yes)});
+    TOknaModalne odp({Przycisk(QMessageBox::Yes)});
     okno.BtnUsunClick();
-    EXPECT_EQ(odp.teksty,
+    EXPECT_EQ(odp.Opisy,
         QStringList({"Archiwum - zawody|Usunąć „kowal\" ze słownika?\nWskazują na nią 3 osoby - "
                      "wpisy zostaną, ale stracą powiązanie ze słownikiem. Jeśli to duplikat, lepiej "
                      "go scalić."}));
@@ -287,12 +287,12 @@ TEST_F(KroSlownikForm, EdycjaIWyborBezZaznaczenia)
         SCOPED_TRACE(wybor ? "Wybor" : "Lista");
         TFormSlownik okno(db_, "military_unit", wybor, 0);
         okno.Wczytaj();
-        TOdpowiedzi odp({Przycisk(QMessageBox::Ok)});
+        TOknaModalne odp({Przycisk(QMessageBox::Ok)});
         if (wybor)
             okno.BtnWybierzClick();
         else
             okno.BtnEdytujClick();
-        EXPECT_EQ(odp.teksty, QStringList({"Archiwum - jednostki wojskowe|Wskaż pozycję na liście."}));
+        EXPECT_EQ(odp.Opisy, QStringList({"Archiwum - jednostki wojskowe|Wskaż pozycję na liście."}));
     }
 }
 

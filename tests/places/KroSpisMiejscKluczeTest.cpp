@@ -34,19 +34,19 @@ const TKlucz klucze[] = {
     {"Pusty", "", ""},
 };
 
-class KluczSzukaniaTest : public ::testing::TestWithParam<TKlucz> { };
+class KroSpisMiejscKluczeSzukaniaTest : public ::testing::TestWithParam<TKlucz> { };
 
 } // namespace
 
-TEST_P(KluczSzukaniaTest, Klucz)
+TEST_P(KroSpisMiejscKluczeSzukaniaTest, Klucz)
 {
     EXPECT_EQ(KluczSzukania(QString::fromUtf8(GetParam().tekst)), QString::fromUtf8(GetParam().klucz));
 }
 
-INSTANTIATE_TEST_SUITE_P(Nazwy, KluczSzukaniaTest, ::testing::ValuesIn(klucze),
+INSTANTIATE_TEST_SUITE_P(Nazwy, KroSpisMiejscKluczeSzukaniaTest, ::testing::ValuesIn(klucze),
     [](const ::testing::TestParamInfo<TKlucz>& i) { return std::string(i.param.nazwa); });
 
-TEST(ZnakNaKluczTest, TablicaIZnakiSpozaNiej)
+TEST(KroSpisMiejscKluczeZnakNaKluczTest, TablicaIZnakiSpozaNiej)
 {
     QString w;
     EXPECT_TRUE(ZnakNaKlucz(0x0142, w));
@@ -76,19 +76,19 @@ const TKlucz obozy[] = {
     {"Pusty", "  ", ""},
 };
 
-class KluczObozuTest : public ::testing::TestWithParam<TKlucz> { };
+class KroSpisMiejscKluczeObozuTest : public ::testing::TestWithParam<TKlucz> { };
 
 } // namespace
 
-TEST_P(KluczObozuTest, Rdzen)
+TEST_P(KroSpisMiejscKluczeObozuTest, Rdzen)
 {
     EXPECT_EQ(KluczObozu(QString::fromUtf8(GetParam().tekst)), QString::fromUtf8(GetParam().klucz));
 }
 
-INSTANTIATE_TEST_SUITE_P(Nazwy, KluczObozuTest, ::testing::ValuesIn(obozy),
+INSTANTIATE_TEST_SUITE_P(Nazwy, KroSpisMiejscKluczeObozuTest, ::testing::ValuesIn(obozy),
     [](const ::testing::TestParamInfo<TKlucz>& i) { return std::string(i.param.nazwa); });
 
-TEST(KluczJednostkiTest, SlowaJednostekZPrzoduIZTylu)
+TEST(KroSpisMiejscKluczeJednostkiTest, SlowaJednostekZPrzoduIZTylu)
 {
     EXPECT_EQ(KluczJednostki("powiat krakowski"), "krakowski");
     EXPECT_EQ(KluczJednostki("pow. krakowski"), "krakowski");
@@ -102,7 +102,7 @@ TEST(KluczJednostkiTest, SlowaJednostekZPrzoduIZTylu)
     EXPECT_EQ(KluczJednostki("woj. małopolskie"), "malopolskie");
 }
 
-TEST(KluczJednostkiTest, ZgodnoscJednostek)
+TEST(KroSpisMiejscKluczeJednostkiTest, ZgodnoscJednostek)
 {
     EXPECT_TRUE(JednostkaZgodna("gmina Nowa Wieś", "Nowa Wieś"));
     EXPECT_FALSE(JednostkaZgodna("powiat krakowski", "powiat wielicki"));
@@ -111,7 +111,7 @@ TEST(KluczJednostkiTest, ZgodnoscJednostek)
     EXPECT_TRUE(JednostkaZgodna("Nowa", "gm. Nowa Wieś"));
 }
 
-TEST(ZaczynaSieOdObozuTest, SlowaObozowJenieckich)
+TEST(KroSpisMiejscKluczeZaczynaSieOdObozuTest, SlowaObozowJenieckich)
 {
     EXPECT_TRUE(ZaczynaSieOdObozu("Stalag IV B"));
     EXPECT_TRUE(ZaczynaSieOdObozu("OFLAG"));

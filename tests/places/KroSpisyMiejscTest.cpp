@@ -8,7 +8,7 @@
 
 namespace {
 
-class SpisyMiejscTest : public TRodzinaTestu {
+class KroSpisyMiejscTest : public TRodzinaTestu {
 protected:
     void SetUp() override
     {
@@ -89,7 +89,7 @@ protected:
 
 } // namespace
 
-TEST_F(SpisyMiejscTest, OtwieraSpisyIOdrzucaPlikiBezUkladuSpisu)
+TEST_F(KroSpisyMiejscTest, OtwieraSpisyIOdrzucaPlikiBezUkladuSpisu)
 {
     UlozSpisy();
     // No country in meta: the file name in upper case.
@@ -158,7 +158,7 @@ TEST_F(SpisyMiejscTest, OtwieraSpisyIOdrzucaPlikiBezUkladuSpisu)
     EXPECT_TRUE(komunikat.contains("bez_rowid.db nie da się przeszukać")) << komunikat.toStdString();
 }
 
-TEST_F(SpisyMiejscTest, SpisJestTylkoCzytany)
+TEST_F(KroSpisyMiejscTest, SpisJestTylkoCzytany)
 {
     UlozSpisy();
     const QString plik = Folder() + "polska.db";
@@ -180,7 +180,7 @@ TEST_F(SpisyMiejscTest, SpisJestTylkoCzytany)
     EXPECT_FALSE(QFile::exists(Folder() + "nie_ma.db"));
 }
 
-TEST_F(SpisyMiejscTest, PustyKluczNiczegoNieOtwiera)
+TEST_F(KroSpisyMiejscTest, PustyKluczNiczegoNieOtwiera)
 {
     UlozSpisy();
     EXPECT_TRUE(SzukajMiejscowosci(" -.,\" ", QString(), 10).isEmpty());
@@ -191,7 +191,7 @@ TEST_F(SpisyMiejscTest, PustyKluczNiczegoNieOtwiera)
     EXPECT_TRUE(Kody(ListaSpisow()).contains("CZ"));
 }
 
-TEST_F(SpisyMiejscTest, SzukanieIKolejnoscTrafien)
+TEST_F(KroSpisyMiejscTest, SzukanieIKolejnoscTrafien)
 {
     UlozSpisy();
     struct Przypadek {
@@ -277,7 +277,7 @@ TEST_F(SpisyMiejscTest, SzukanieIKolejnoscTrafien)
         EXPECT_EQ(Nazwy(SzukajWSpisach(p.szukane, p.kraj, p.limit, p.dokladnie)), p.wynik) << p.nazwa;
 }
 
-TEST_F(SpisyMiejscTest, PolaTrafienia)
+TEST_F(KroSpisyMiejscTest, PolaTrafienia)
 {
     UlozSpisy();
     const TPozycjeSpisu krakow = SzukajDokladnie("Kraków", "PL");
@@ -317,7 +317,7 @@ TEST_F(SpisyMiejscTest, PolaTrafienia)
     EXPECT_TRUE(NazwyPozycji(obca).isEmpty());
 }
 
-TEST(SpisyMiejscTeksty, OpisZrodla)
+TEST(KroSpisyMiejscTeksty, OpisZrodla)
 {
     struct Przypadek {
         const char* nazwa;
@@ -338,7 +338,7 @@ TEST(SpisyMiejscTeksty, OpisZrodla)
         EXPECT_EQ(OpisZrodlaSpisu(p.spis), QString::fromUtf8(p.tekst)) << p.nazwa;
 }
 
-TEST(SpisyMiejscTeksty, OpisObozuIUwagaNazwy)
+TEST(KroSpisyMiejscTeksty, OpisObozuIUwagaNazwy)
 {
     struct Przypadek {
         const char* nazwa;

@@ -7,7 +7,7 @@
 
 namespace {
 
-class UzupelnianieTest : public TRodzinaTestu {
+class KroUzupelnianieMiejscTest : public TRodzinaTestu {
 protected:
     void SetUp() override
     {
@@ -75,7 +75,7 @@ void UlozSpisPolski(const QString& program)
 
 } // namespace
 
-TEST_F(UzupelnianieTest, ZastosujWypelniaTylkoBraki)
+TEST_F(KroUzupelnianieMiejscTest, ZastosujWypelniaTylkoBraki)
 {
     UlozSpisPolski(Program());
     const qint64 wielka = Miejsce("Wielka Wieś", "village");
@@ -118,7 +118,7 @@ TEST_F(UzupelnianieTest, ZastosujWypelniaTylkoBraki)
     EXPECT_FALSE(ZastosujPozycje(db_, 9999, p).Zmienione());
 }
 
-TEST_F(UzupelnianieTest, ZastosujNieNadpisujeWpisanego)
+TEST_F(KroUzupelnianieMiejscTest, ZastosujNieNadpisujeWpisanego)
 {
     UlozSpisPolski(Program());
     Miejsce("Wielka Wieś", "village");
@@ -138,7 +138,7 @@ TEST_F(UzupelnianieTest, ZastosujNieNadpisujeWpisanego)
     EXPECT_EQ(po.NadrzedneId, rodzic);
 }
 
-TEST_F(UzupelnianieTest, IdentyfikatorWedlugZrodla)
+TEST_F(KroUzupelnianieMiejscTest, IdentyfikatorWedlugZrodla)
 {
     {
         TSpisTestowy s(Program(), QStringLiteral("a.db"), QStringLiteral("AA"), QStringLiteral("geonames"));
@@ -173,7 +173,7 @@ TEST_F(UzupelnianieTest, IdentyfikatorWedlugZrodla)
     }
 }
 
-TEST_F(UzupelnianieTest, PodzialDzisiejszy)
+TEST_F(KroUzupelnianieMiejscTest, PodzialDzisiejszy)
 {
     UlozSpisPolski(Program());
     const TPozycjaSpisu p = Pozycja("Nowa Wieś", "PL");
@@ -214,7 +214,7 @@ TEST_F(UzupelnianieTest, PodzialDzisiejszy)
     EXPECT_EQ(RokPodzialuDzis(db_, "QQ"), 0);
 }
 
-TEST_F(UzupelnianieTest, NadrzedneBezPetli)
+TEST_F(KroUzupelnianieMiejscTest, NadrzedneBezPetli)
 {
     UlozSpisPolski(Program());
     const TPozycjaSpisu p = Pozycja("Nowa Wieś", "PL");
@@ -231,7 +231,7 @@ TEST_F(UzupelnianieTest, NadrzedneBezPetli)
     EXPECT_EQ(WczytajMiejsce(db_, m).NadrzedneId, inna);
 }
 
-TEST(UzupelnianieNazwy, RozbierzNazweMiejsca)
+TEST(KroUzupelnianieMiejscNazwy, RozbierzNazweMiejsca)
 {
     struct Przypadek {
         const char* nazwa;
@@ -279,7 +279,7 @@ void UlozSpisyKandydatow(const QString& program)
 
 } // namespace
 
-TEST_F(UzupelnianieTest, KandydaciJednegoMiejsca)
+TEST_F(KroUzupelnianieMiejscTest, KandydaciJednegoMiejsca)
 {
     UlozSpisyKandydatow(Program());
     const qint64 gminaBeta = Miejsce("Gmina Beta", "commune");
@@ -331,7 +331,7 @@ TEST_F(UzupelnianieTest, KandydaciJednegoMiejsca)
     EXPECT_FALSE(pewny);
 }
 
-TEST_F(UzupelnianieTest, UzupelnianieWszystkichMiejsc)
+TEST_F(KroUzupelnianieMiejscTest, UzupelnianieWszystkichMiejsc)
 {
     UlozSpisyKandydatow(Program());
     const qint64 nowa = Miejsce("Nowa Wieś", "", 0, "PL");
@@ -373,7 +373,7 @@ TEST_F(UzupelnianieTest, UzupelnianieWszystkichMiejsc)
     EXPECT_EQ(Pole("place_type", gdansk), "city");
 }
 
-TEST_F(UzupelnianieTest, UzupelnianieBezWyboruIPrzerwane)
+TEST_F(KroUzupelnianieMiejscTest, UzupelnianieBezWyboruIPrzerwane)
 {
     UlozSpisyKandydatow(Program());
     Miejsce("Dąbrowa", "village", 0, "PL");

@@ -45,11 +45,11 @@ const TPara pary[] = {
     {"Granice", "-90, 180", true, -90, 180},
 };
 
-class ParaWspolrzednychTest : public ::testing::TestWithParam<TPara> { };
+class KroWspolrzedneParaTest : public ::testing::TestWithParam<TPara> { };
 
 } // namespace
 
-TEST_P(ParaWspolrzednychTest, WartosciIWynik)
+TEST_P(KroWspolrzedneParaTest, WartosciIWynik)
 {
     const TPara& c = GetParam();
     double lat = -1;
@@ -59,7 +59,7 @@ TEST_P(ParaWspolrzednychTest, WartosciIWynik)
     EXPECT_NEAR(lon, c.lon, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Zapisy, ParaWspolrzednychTest, ::testing::ValuesIn(pary),
+INSTANTIATE_TEST_SUITE_P(Zapisy, KroWspolrzedneParaTest, ::testing::ValuesIn(pary),
     [](const ::testing::TestParamInfo<TPara>& i) { return std::string(i.param.nazwa); });
 
 namespace {
@@ -93,11 +93,11 @@ const TCzesc czesci[] = {
     {"BezLiczby", "N", false, 0, 'N'},
 };
 
-class CzescWspolrzednejTest : public ::testing::TestWithParam<TCzesc> { };
+class KroWspolrzedneCzescTest : public ::testing::TestWithParam<TCzesc> { };
 
 } // namespace
 
-TEST_P(CzescWspolrzednejTest, WartoscIPolkula)
+TEST_P(KroWspolrzedneCzescTest, WartoscIPolkula)
 {
     const TCzesc& c = GetParam();
     double w = -1;
@@ -109,10 +109,10 @@ TEST_P(CzescWspolrzednejTest, WartoscIPolkula)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Zapisy, CzescWspolrzednejTest, ::testing::ValuesIn(czesci),
+INSTANTIATE_TEST_SUITE_P(Zapisy, KroWspolrzedneCzescTest, ::testing::ValuesIn(czesci),
     [](const ::testing::TestParamInfo<TCzesc>& i) { return std::string(i.param.nazwa); });
 
-TEST(TekstWspolrzednychTest, KropkaISzescMiejscWKazdymJezyku)
+TEST(KroWspolrzedneTekstTest, KropkaISzescMiejscWKazdymJezyku)
 {
     const QLocale dawny;
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
@@ -123,7 +123,7 @@ TEST(TekstWspolrzednychTest, KropkaISzescMiejscWKazdymJezyku)
     QLocale::setDefault(dawny);
 }
 
-TEST(TekstWspolrzednychTest, TekstCzytaSieZPowrotem)
+TEST(KroWspolrzedneTekstTest, TekstCzytaSieZPowrotem)
 {
     double lat = 0;
     double lon = 0;

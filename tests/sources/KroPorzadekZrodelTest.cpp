@@ -26,7 +26,7 @@ QString NotaZrodla(const QString& plik)
         .arg(plik);
 }
 
-class KroPorzadekBaza : public ::testing::Test {
+class KroPorzadekZrodelBaza : public ::testing::Test {
 protected:
     void TearDown() override { PrzywrocDomyslneNapisy(); }
 
@@ -87,7 +87,7 @@ protected:
 };
 
 // A family as it stood before files belonged to sources: every kind of old link once.
-class KroUporzadkujDokumenty : public KroPorzadekBaza {
+class KroPorzadekZrodelUporzadkujDokumenty : public KroPorzadekZrodelBaza {
 protected:
     void SetUp() override
     {
@@ -163,7 +163,7 @@ protected:
 
 } // namespace
 
-TEST_F(KroPorzadekBaza, DodajKolumnyDwaRazy)
+TEST_F(KroPorzadekZrodelBaza, DodajKolumnyDwaRazy)
 {
     TRodzinaTestowa stara(TRodzinaTestowa::TWersja::Stara);
     stara.db_.Wykonaj(QStringLiteral("INSERT INTO source(title, source_type) VALUES ('x', 'spis')"));
@@ -178,7 +178,7 @@ TEST_F(KroPorzadekBaza, DodajKolumnyDwaRazy)
         1);
 }
 
-TEST_F(KroPorzadekBaza, PustaRodzina)
+TEST_F(KroPorzadekZrodelBaza, PustaRodzina)
 {
     const TWynikPorzadkowania w = UporzadkujDokumenty(r.db_, true);
     for (qint32 n : {w.PojedynczeAkty, w.PodwojnePowiazania, w.PlikiZeZrodlem, w.PrzeniesionePowiazania, w.NoweZrodla,
@@ -186,7 +186,7 @@ TEST_F(KroPorzadekBaza, PustaRodzina)
         EXPECT_EQ(n, 0);
 }
 
-TEST_F(KroUporzadkujDokumenty, SiedemLicznikowITabele)
+TEST_F(KroPorzadekZrodelUporzadkujDokumenty, SiedemLicznikowITabele)
 {
     const TWynikPorzadkowania w = UporzadkujDokumenty(r.db_, true);
     EXPECT_EQ(w.PojedynczeAkty, 2);
@@ -260,7 +260,7 @@ TEST_F(KroUporzadkujDokumenty, SiedemLicznikowITabele)
     EXPECT_EQ(r.Licz(QStringLiteral("SELECT COUNT(*) FROM media_link WHERE is_primary <> 0")), 0);
 }
 
-TEST_F(KroUporzadkujDokumenty, DrugiPrzebiegNicNieZmienia)
+TEST_F(KroPorzadekZrodelUporzadkujDokumenty, DrugiPrzebiegNicNieZmienia)
 {
     UporzadkujDokumenty(r.db_, true);
     const QString przed = r.Tekst(QStringLiteral(
@@ -295,7 +295,7 @@ TEST_F(KroUporzadkujDokumenty, DrugiPrzebiegNicNieZmienia)
     EXPECT_EQ(r.Licz(QStringLiteral("SELECT COUNT(*) FROM source WHERE title = 'Dokumenty bez opisu'")), 2);
 }
 
-TEST_F(KroUporzadkujDokumenty, BezPoziomowZrodlaNieRuszane)
+TEST_F(KroPorzadekZrodelUporzadkujDokumenty, BezPoziomowZrodlaNieRuszane)
 {
     const TWynikPorzadkowania w = UporzadkujDokumenty(r.db_, false);
     EXPECT_EQ(w.PojedynczeAkty, 0);
@@ -332,7 +332,7 @@ TEST(KroPorzadekZrodel, NazwaPlikuIKatalog)
         EXPECT_EQ(KatalogPliku(QString::fromUtf8(k[0])), QString::fromUtf8(k[1])) << k[0];
 }
 
-TEST_F(KroPorzadekBaza, ZrodlaPlikowPoImporcie)
+TEST_F(KroPorzadekZrodelBaza, ZrodlaPlikowPoImporcie)
 {
     const qint64 s1 = Zrodlo(QStringLiteral("Księga"), QStringLiteral("ksiega metrykalna"));
     const qint64 s2 = Zrodlo(QStringLiteral("Inna"), QStringLiteral("inne"));
@@ -348,7 +348,7 @@ TEST_F(KroPorzadekBaza, ZrodlaPlikowPoImporcie)
     EXPECT_EQ(UstalZrodlaPlikowPoImporcie(r.db_), 0);
 }
 
-TEST_F(KroPorzadekBaza, ZbioryDlaPlikowBezZrodla)
+TEST_F(KroPorzadekZrodelBaza, ZbioryDlaPlikowBezZrodla)
 {
     const qint64 a = Plik(QStringLiteral("photo"), QStringLiteral("media\\foto\\wesele\\a.jpg"));
     const qint64 b = Plik(QStringLiteral("photo"), QStringLiteral("media\\foto\\wesele\\b.jpg"));
@@ -360,7 +360,7 @@ TEST_F(KroPorzadekBaza, ZbioryDlaPlikowBezZrodla)
     EXPECT_EQ(r.Licz(QStringLiteral("SELECT COUNT(*) FROM source")), 2);
 }
 
-TEST_F(KroPorzadekBaza, PrzypiszPlikDoZrodla)
+TEST_F(KroPorzadekZrodelBaza, PrzypiszPlikDoZrodla)
 {
     const qint64 zbior = Zrodlo(QStringLiteral("Dokumenty bez opisu"), QStringLiteral("inne"), kNotaZbioru);
     const qint64 ksiega = Zrodlo(QStringLiteral("Księga"), QStringLiteral("ksiega metrykalna"));
@@ -380,7 +380,7 @@ TEST_F(KroPorzadekBaza, PrzypiszPlikDoZrodla)
     EXPECT_EQ(ZrodloPliku(mBez), ksiega);
 }
 
-TEST_F(KroPorzadekBaza, UsunPusteZrodlaAuto)
+TEST_F(KroPorzadekZrodelBaza, UsunPusteZrodlaAuto)
 {
     const qint64 zPlikiem = Zrodlo(QStringLiteral("A"), QStringLiteral("inne"), kNotaZbioru);
     Plik(QStringLiteral("scan"), QStringLiteral("a.jpg"), zPlikiem);
