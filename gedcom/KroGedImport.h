@@ -13,9 +13,9 @@
 //
 // Writes: person, person_name, person_attr, event, event_role, union_rec,
 // union_partner, child_link, place, place_name, source, citation, media and
-// media_link (and, when asked, empties them first), all in one block with the
-// journal's batch. Refusals are EKroGedImport, raised before anything is
-// written; database errors pass on unchanged and roll the whole import back.
+// media_link, all in one block (the caller's journal batch around it).
+// Refusals are EKroGedImport, raised before anything is written; database
+// errors pass on unchanged and roll the whole import back.
 #pragma once
 
 #include "core/KroBlad.h"
