@@ -100,7 +100,13 @@ const TObcy kObce[] = {
     {"NieskonczonaPetla", "wyzwalacz sprz_person",
         "CREATE TRIGGER sprz_person AFTER UPDATE ON person BEGIN SELECT (WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL "
         "SELECT n + 1 FROM r) SELECT count(*) FROM r); END"},
+    {"StraznikZInnymKomunikatem", "wyzwalacz spr_place_wspolrzedne_i",
+        "CREATE TRIGGER spr_place_wspolrzedne_i BEFORE INSERT ON place WHEN NOT ((NEW.lat IS NULL OR NEW.lat BETWEEN "
+        "-90 AND 90) AND (NEW.lon IS NULL OR NEW.lon BETWEEN -180 AND 180)) BEGIN SELECT RAISE(ABORT, 'inny'); END"},
     {"WidokZdarzenBezNiczego", "widok v_zdarzenie", "CREATE VIEW v_zdarzenie AS SELECT * FROM event WHERE 0"},
+    {"WidokFaktowZPetla", "widok v_fakt",
+        "CREATE VIEW v_fakt AS SELECT e.* FROM event e, (WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
+        "FROM r) SELECT count(*) FROM r)"},
     {"WidokOsobZPetla", "widok v_person_display",
         "CREATE VIEW v_person_display AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
         "SELECT n AS id FROM r"},
