@@ -38,9 +38,3 @@ QStringList NazwyNapisow();
 // width and precision, and "%%" for a percent sign. A missing argument
 // leaves its directive as written.
 QString Formatuj(const QString& wzor, const QVariantList& argumenty);
-
-// Formats a resource string read by name.
-inline QString FormatujNapis(const QString& nazwa, const QVariantList& argumenty)
-{
-    return Formatuj(Napis(nazwa), argumenty);
-}

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QUuid>
 
 #include <cerrno>
@@ -48,6 +49,9 @@ const TNapis rsPustyPlik("krodb.rspustyplik",
     "Plik %s jest pusty (0 bajtów), więc nie jest plikiem rodziny. Nie został otwarty ani zmieniony.");
 const TNapis rsBazaZamknieta("krodb.rsbazazamknieta", "Baza danych nie jest otwarta.");
 const TNapis rsPustePolecenie("krodb.rspustepolecenie", "Puste polecenie SQL.");
+const TNapis rsPrzerwane("krodb.rsprzerwane",
+    "Polecenie bazy danych trwało zbyt długo i zostało przerwane; plik rodziny mógł zawierać zapętlony wyzwalacz "
+    "albo widok innego programu.");
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -57,6 +61,14 @@ constexpr int kCzekanieNaBlokadeMs = 5000;
 QString BladSqlite(sqlite3* db)
 {
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+}
+
+// A statement that TKroLimitKrokow stopped (SQLite's interrupt code: the
+// program interrupts nothing else).
+void RzucGdyPrzerwane(int kod)
+{
+    if (kod == SQLITE_INTERRUPT)
+        throw EKroDbPrzerwana(rsPrzerwane);
 }
 
 [[noreturn]] void RzucBladBazy(sqlite3* db, int kod)
@@ -284,6 +296,7 @@ TKroKursor::TKroKursor(sqlite3* uchwyt, const QString& sql, const TKroParamy& pa
         const QString blad = BladSqlite(uchwyt_);
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
+        RzucGdyPrzerwane(rc);
         throw EKroDb(Formatuj(rsBladZapytania, {rc, blad}));
     }
     try {
@@ -310,6 +323,7 @@ bool TKroKursor::Krok()
         return true;
     if (rc == SQLITE_DONE)
         return false;
+    RzucGdyPrzerwane(rc);
     throw EKroDb(Formatuj(rsBladZapytania, {rc, BladSqlite(uchwyt_)}));
 }
 
@@ -557,9 +571,13 @@ void TKroDb::OtworzDoOdczytu(const QString& sciezka)
     Zamknij();
     UstawSqlite();
     plik_ = sciezka;
-    const QByteArray u = sciezka.toUtf8();
+    // As an immutable file: SQLite then takes no lock and never opens or
+    // writes a "-shm" or "-wal" file beside it, also for a file left in WAL
+    // mode. An index file never changes while the program uses it.
+    const QByteArray u = QByteArrayLiteral("file:") + QUrl::toPercentEncoding(sciezka, QByteArrayLiteral("/"))
+        + QByteArrayLiteral("?immutable=1");
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(u.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const int rc = sqlite3_open_v2(u.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         const QString blad = db ? BladSqlite(db) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
@@ -703,6 +721,7 @@ std::unique_ptr<TKroKursor> TKroDb::KursorWTransakcji(
     const bool zaczeta = ZacznijTransakcjeGdyTrzeba();
     if (wlasna)
         *wlasna = zaczeta && glebokosc_ == 0;
+    OdnowLimit();
     // The names :p1, :p2, ... follow the order of the placeholders, so
     // binding by position binds each parameter to its own name.
     try {
@@ -788,7 +807,9 @@ void TKroDb::WykonajPrzygotowane(const QString& sql, const TKroParamy& parametry
     } poUzyciu{stmt};
     SprawdzLiczbe(sqlite3_bind_parameter_count(stmt), parametry.size(), sql);
     Zwiaz(stmt, parametry);
+    OdnowLimit();
     const int rc = sqlite3_step(stmt);
+    RzucGdyPrzerwane(rc);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
         throw EKroDb(Formatuj(rsBladPoleceniaSql, {rc, BladSqlite(db_), kCrLf, sql.left(200)}));
 }
@@ -837,6 +858,7 @@ std::unique_ptr<TKroKursor> TKroDb::Kursor(const QString& sql, const TKroParamy&
 {
     WymagajOtwartej();
     SprawdzLiczbe(LiczbaZnakowZapytania(sql), parametry.size(), sql);
+    OdnowLimit();
     return std::make_unique<TKroKursor>(db_, sql, parametry);
 }
 
@@ -1128,7 +1150,9 @@ void TKroDb::WykonajPozaBlokiem(const QString& sql, const TKroParamy& parametry)
     if (rc != SQLITE_OK)
         throw EKroDb(Formatuj(rsBladPolecenia, {rc, BladSqlite(db_)}));
     Zwiaz(stmt.s, parametry);
+    OdnowLimit();
     rc = sqlite3_step(stmt.s);
+    RzucGdyPrzerwane(rc);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
         throw EKroDb(Formatuj(rsBladPolecenia, {rc, BladSqlite(db_)}));
 }
@@ -1197,6 +1221,70 @@ bool UsunPlikRodziny(const QString& sciezka)
     if (QFileInfo::exists(dziennik))
         QFile::remove(dziennik);
     return true;
+}
+
+QStringList TokenySql(const QString& sql)
+{
+    QStringList wynik;
+    const int n = sql.size();
+    auto znak = [&](int i) { return i < n ? sql.at(i) : QChar(); };
+    auto czesc = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() >= 0x80; };
+    // The text between the quote at i and its closing one (a doubled closing
+    // character stands for itself); i ends past the closing quote.
+    auto wCudzyslowie = [&](int& i, QChar koniec) {
+        QString t;
+        for (++i; i < n; ++i) {
+            if (sql.at(i) == koniec) {
+                if (koniec != u']' && znak(i + 1) == koniec) {
+                    t += koniec;
+                    ++i;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            t += sql.at(i);
+        }
+        return t;
+    };
+    static const char* const kDwuznaki[] = {"<>", "!=", "<=", ">=", "==", "||", "<<", ">>", "->"};
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u'-' && znak(i + 1) == u'-') {
+            while (i < n && sql.at(i) != u'\n')
+                ++i;
+        } else if (c == u'/' && znak(i + 1) == u'*') {
+            const int k = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = k < 0 ? n : k + 2;
+        } else if (c == u'\'') {
+            wynik.append(QLatin1Char('\'') + wCudzyslowie(i, u'\'') + QLatin1Char('\''));
+        } else if (c == u'"' || c == u'`' || c == u'[') {
+            wynik.append(MaleAscii(wCudzyslowie(i, c == u'[' ? QChar(u']') : c)));
+        } else if (czesc(c)) {
+            const int od = i;
+            while (i < n && czesc(sql.at(i)))
+                ++i;
+            wynik.append(MaleAscii(sql.mid(od, i - od)));
+        } else {
+            QString t(c);
+            for (const char* d : kDwuznaki)
+                if (c == QLatin1Char(d[0]) && znak(i + 1) == QLatin1Char(d[1]))
+                    t = QLatin1String(d);
+            if (t == QLatin1String("->") && znak(i + 2) == u'>')
+                t = QStringLiteral("->>");
+            wynik.append(t);
+            i += int(t.size());
+        }
+    }
+    return wynik;
+}
+
+bool TenSamSql(const QString& a, const QString& b)
+{
+    return TokenySql(a) == TokenySql(b);
 }
 
 QStringList PodzielSkrypt(const QString& tekst)
@@ -1304,4 +1392,58 @@ TKroEdycjaSchematu::~TKroEdycjaSchematu()
         return;
     Surowo(db_.Uchwyt(), "PRAGMA writable_schema = OFF");
     sqlite3_db_config(db_.Uchwyt(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+}
+
+// ---------------------------------------------------------------- statement budget
+
+qint64 TKroLimitKrokow::Budzet = 20'000'000'000LL;
+
+namespace {
+
+// SQLite calls the handler after every so many steps of its machine.
+constexpr int kKrokowNaWywolanie = 10000;
+
+} // namespace
+
+TKroLimitKrokow::TKroLimitKrokow(TKroDb& db)
+    : db_(db)
+    , uchwyt_(db.Uchwyt())
+    , poprzedni_(db.limit_)
+{
+    db_.limit_ = this;
+    zostalo_ = Budzet;
+    Zainstaluj();
+}
+
+TKroLimitKrokow::~TKroLimitKrokow()
+{
+    db_.limit_ = poprzedni_;
+    if (db_.Uchwyt() && db_.Uchwyt() == uchwyt_) {
+        if (poprzedni_)
+            poprzedni_->Zainstaluj();
+        else
+            sqlite3_progress_handler(uchwyt_, 0, nullptr, nullptr);
+    }
+}
+
+void TKroLimitKrokow::Zainstaluj()
+{
+    if (uchwyt_ && db_.Uchwyt() == uchwyt_)
+        sqlite3_progress_handler(uchwyt_, kKrokowNaWywolanie, &TKroLimitKrokow::NaPostep, this);
+}
+
+int TKroLimitKrokow::NaPostep(void* limit)
+{
+    auto* l = static_cast<TKroLimitKrokow*>(limit);
+    l->zostalo_ -= kKrokowNaWywolanie;
+    if (l->zostalo_ >= 0)
+        return 0;
+    l->przerwany_ = true;
+    return 1;
+}
+
+void TKroDb::OdnowLimit()
+{
+    if (limit_)
+        limit_->zostalo_ = TKroLimitKrokow::Budzet;
 }

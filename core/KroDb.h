@@ -2,6 +2,12 @@
 // SQL text with "?" placeholders plus an array of TKroParam; nested
 // transaction blocks committed at the outermost end through a commit hook;
 // prepared statements kept for writes inside blocks.
+//
+// Writes: whatever SQL its callers pass; it adds no rows of its own. Blocks
+// nest and commit at the outermost end, and the commit hook may roll the whole
+// transaction back. Refusals are EKroDb (EKroDbZajeta for a family open
+// elsewhere, EKroDbPrzerwana for a statement stopped by TKroLimitKrokow);
+// SQLite's errors come as EKroDb with its code.
 #pragma once
 
 #include "core/KroBlad.h"
@@ -20,6 +26,8 @@ struct sqlite3_stmt;
 KRO_WYJATEK(EKroDb, EKro);
 // The family file is open in another program.
 KRO_WYJATEK(EKroDbZajeta, EKroDb);
+// A statement ran over the budget of TKroLimitKrokow and was stopped.
+KRO_WYJATEK(EKroDbPrzerwana, EKroDb);
 
 // One SQL parameter.
 struct TKroParam {
@@ -44,6 +52,13 @@ TKroParam ParamUlamek(double x);
 TKroParam ParamNull();
 TKroParamy PolaczParamy(const TKroParamy& a, const TKroParamy& b);
 TKroParamy ParamyTekstow(const QStringList& a);
+// The tokens of an SQL text as SQLite reads them, for comparing schema texts:
+// blanks and comments dropped, keywords and identifiers (also quoted with
+// "", [] or ``) in ASCII lower case without their quotes, string literals
+// as written.
+QStringList TokenySql(const QString& sql);
+// Whether two SQL texts are the same statement by TokenySql.
+bool TenSamSql(const QString& a, const QString& b);
 // N placeholders joined by ", ".
 QString ZnakiZapytania(int n);
 // A text as an SQL string literal.
@@ -83,6 +98,7 @@ private:
 };
 
 class TKroWiersze;
+class TKroLimitKrokow;
 
 // One column of a row reader; every read goes to the reader's current row.
 class TKroPole {
@@ -170,8 +186,9 @@ public:
     // empty file.
     void Otworz(const QString& sciezka);
     // A database from outside that the program only reads (a place index):
-    // opened read-only, never created, queries only, its schema code not
-    // trusted and the defensive setting on; no journal mode, no lock kept.
+    // opened read-only and immutable (no lock, nothing written beside it,
+    // also in WAL mode), never created, queries only, its schema code not
+    // trusted and the defensive setting on.
     void OtworzDoOdczytu(const QString& sciezka);
     void Zamknij();
     bool Otwarta() const { return db_ != nullptr; }
@@ -240,6 +257,8 @@ private:
     std::unique_ptr<TKroKursor> KursorWTransakcji(
         const QString& sql, const TKroParamy& parametry, bool zamien, bool* wlasna = nullptr);
     void WymagajOtwartej() const;
+    // A new statement begins: the limit in force (if any) starts again.
+    void OdnowLimit();
     static int Autoryzacja(void* db, int akcja, const char* a, const char* b, const char* c, const char* d);
     static void PoWycofaniu(void* db);
     void ZapomnijSchemat();
@@ -253,6 +272,39 @@ private:
     // The schema probes answered so far: table names, and "table\ncolumn".
     QHash<QString, bool> tabele_;
     QHash<QString, bool> kolumny_;
+    TKroLimitKrokow* limit_ = nullptr;
+    friend class TKroLimitKrokow;
+};
+
+// Stops a statement that runs too long (an endless query in a trigger or a
+// view of a file from elsewhere). While it lives, each statement that db
+// starts may run Budzet steps of SQLite's virtual machine, the triggers it
+// fires included; a statement that runs over is stopped and raises
+// EKroDbPrzerwana, and SQLite rolls back the transaction it wrote in.
+// Scopes nest: the inner one's end brings back the outer one.
+class TKroLimitKrokow {
+public:
+    explicit TKroLimitKrokow(TKroDb& db);
+    ~TKroLimitKrokow();
+    TKroLimitKrokow(const TKroLimitKrokow&) = delete;
+    TKroLimitKrokow& operator=(const TKroLimitKrokow&) = delete;
+
+    // Steps per statement: generous, far above what the largest family's
+    // upgrade statement takes. Tests lower it.
+    static qint64 Budzet;
+    // True when a statement of this scope was stopped.
+    bool Przerwany() const { return przerwany_; }
+
+private:
+    friend class TKroDb;
+    static int NaPostep(void* limit);
+    void Zainstaluj();
+
+    TKroDb& db_;
+    sqlite3* uchwyt_;
+    TKroLimitKrokow* poprzedni_;
+    qint64 zostalo_ = 0;
+    bool przerwany_ = false;
 };
 
 // Lets the statements of its scope edit the schema text directly (PRAGMA

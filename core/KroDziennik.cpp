@@ -90,7 +90,6 @@ const TNapis rsKolTytul("krodziennik.rskoltytul", "tytuł");
 const TNapis rsKolZmarla("krodziennik.rskolzmarla", "zmarła");
 const TNapis rsKolStanZycia("krodziennik.rskolstanzycia", "stan życia");
 
-const TNapis rsBrakDziennika("krodziennik.rsbrakdziennika", "Ta rodzina nie ma jeszcze dziennika zmian.");
 const TNapis rsBrakWpisu("krodziennik.rsbrakwpisu", "Tego wpisu nie ma w dzienniku.");
 const TNapis rsWpisCofniety("krodziennik.rswpiscofniety", "Ten wpis został już cofnięty.");
 const TNapis rsWpisTrwa("krodziennik.rswpistrwa", "Ten wpis jeszcze trwa.");
@@ -272,11 +271,7 @@ bool ZdarzenieZmienione(TKroDb& db, qint64 zdarzenieId, const QString& zdjecie)
         return true;
     QStringList warunki;
     for (const QString& k : kKolumnyFaktu)
-        if (db.KolumnaIstnieje(QStringLiteral("event"), k))
-            warunki.append(
-                QStringLiteral("json_extract(s.j, %1) IS NOT e.%2").arg(SciezkaJson(k), CytujIdentyfikator(k)));
-    if (warunki.isEmpty())
-        return false;
+        warunki.append(QStringLiteral("json_extract(s.j, %1) IS NOT e.%2").arg(SciezkaJson(k), CytujIdentyfikator(k)));
     return db.LiczbaZ(QStringLiteral("WITH s(j) AS (SELECT ?) SELECT COUNT(*) FROM event e, s WHERE e.id = ? AND (")
                    + warunki.join(QStringLiteral(" OR ")) + QLatin1Char(')'),
                {ParamTekst(zdjecie), ParamLiczba(zdarzenieId)})
@@ -327,8 +322,6 @@ void ZalozDziennik(TKroDb& db)
     db.Wykonaj(QStringLiteral("CREATE TABLE IF NOT EXISTS undo_row (id INTEGER PRIMARY KEY, "
                               "batch_id INTEGER NOT NULL REFERENCES undo_batch(id) ON DELETE CASCADE, "
                               "tab TEXT NOT NULL, row_id INTEGER NOT NULL, kind TEXT NOT NULL, snapshot TEXT)"));
-    if (!db.KolumnaIstnieje(QStringLiteral("undo_batch"), QStringLiteral("reason")))
-        db.Wykonaj(QStringLiteral("ALTER TABLE undo_batch ADD COLUMN reason TEXT"));
     db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_undo_row_batch ON undo_row(batch_id, tab, id)"));
     db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_undo_row_obiekt ON undo_row(tab, row_id, batch_id)"));
     db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_undo_row_wpis ON undo_row(batch_id, tab, kind, row_id)"));
@@ -418,17 +411,11 @@ void ZamknijEdycje(TKroDb& db)
 
 QString ZmianyFaktowZeZrodlem(TKroDb& db, qint64 wpisId)
 {
-    if (!db.TabelaIstnieje(QStringLiteral("event")) || !db.TabelaIstnieje(QStringLiteral("undo_row")))
-        return QString();
-    const bool cytaty = db.TabelaIstnieje(QStringLiteral("citation"));
-    QString zrodlo = QStringLiteral("EXISTS (SELECT 1 FROM undo_row d WHERE d.batch_id = u.batch_id "
-                                    "AND d.tab = 'citation' AND d.kind = 'D' "
-                                    "AND json_extract(d.snapshot, '$.target_type') = 'event' "
-                                    "AND json_extract(d.snapshot, '$.target_id') = u.row_id)");
-    if (cytaty)
-        zrodlo = QStringLiteral("EXISTS (SELECT 1 FROM citation c WHERE c.target_type = 'event' "
-                                "AND c.target_id = u.row_id) OR ")
-            + zrodlo;
+    const QString zrodlo = QStringLiteral(
+        "EXISTS (SELECT 1 FROM citation c WHERE c.target_type = 'event' AND c.target_id = u.row_id) OR "
+        "EXISTS (SELECT 1 FROM undo_row d WHERE d.batch_id = u.batch_id AND d.tab = 'citation' AND d.kind = 'D' "
+        "AND json_extract(d.snapshot, '$.target_type') = 'event' AND json_extract(d.snapshot, '$.target_id') = "
+        "u.row_id)");
     struct TKandydat {
         qint64 Id;
         QString Zdjecie;
@@ -522,7 +509,7 @@ void UstawPowod(TKroDb& db, qint64 wpisId, const QString& powod)
 
 qint32 CzytajDniAuto(TKroDb& db)
 {
-    if (!db.Otwarta() || !db.TabelaIstnieje(QStringLiteral("config")))
+    if (!db.Otwarta())
         return 0;
     bool ok = false;
     const qint32 dni = db.TekstZ(QStringLiteral("SELECT value FROM config WHERE key = ?"), {ParamTekst(kKluczDniAuto)})
@@ -539,7 +526,7 @@ void ZapiszDniAuto(TKroDb& db, qint32 dni)
 
 qint32 WyczyscDziennik(TKroDb& db, qint32 dni)
 {
-    if (!db.Otwarta() || !db.TabelaIstnieje(QStringLiteral("undo_batch")))
+    if (!db.Otwarta())
         return 0;
     const TKroParamy p
         = {ParamTekst(QString::fromLatin1(kStatusWToku)), ParamTekst(QStringLiteral("-%1 days").arg(qMax(0, dni)))};
@@ -565,7 +552,7 @@ qint32 WyczyscDziennikAuto(TKroDb& db)
 
 void ZamknijPrzerwanePrzebiegi(TKroDb& db)
 {
-    if (!db.Otwarta() || !db.TabelaIstnieje(QStringLiteral("undo_batch")))
+    if (!db.Otwarta())
         return;
     db.WykonajZ(QStringLiteral("UPDATE undo_batch SET status = CASE WHEN EXISTS (SELECT 1 FROM undo_row r "
                                "WHERE r.batch_id = undo_batch.id) THEN ? ELSE ? END, "
@@ -744,7 +731,7 @@ QString OpisOsoby(TKroDb& db, qint64 osobaId)
     QString t = db.TekstZ(QStringLiteral("SELECT TRIM(COALESCE(given1, '') || ' ' || COALESCE(surname, '')) "
                                          "FROM person_name WHERE person_id = ? ORDER BY is_primary DESC, id LIMIT 1"),
         {ParamLiczba(osobaId)});
-    if (t.isEmpty() && db.TabelaIstnieje(QStringLiteral("undo_row"))) {
+    if (t.isEmpty()) {
         const QJsonObject o = ObiektZdjecia(db.TekstZ(
             QStringLiteral(
                 "SELECT snapshot FROM undo_row WHERE tab = 'person_name' AND kind = 'D' "
@@ -790,10 +777,8 @@ QString OpisObiektu(TKroDb& db, const QString& tabela, const QJsonObject& z, qin
         return Formatuj(rsObjDziecko, {OpisOsoby(db, liczba("person_id"))});
     if (t == QLatin1String("citation")) {
         QString s = rsObjPowolanie.Tekst();
-        const QString tytul = db.TabelaIstnieje(QStringLiteral("source"))
-            ? db.TekstZ(QStringLiteral("SELECT COALESCE(title, '') FROM source WHERE id = ?"),
-                {ParamLiczba(liczba("source_id"))})
-            : QString();
+        const QString tytul = db.TekstZ(
+            QStringLiteral("SELECT COALESCE(title, '') FROM source WHERE id = ?"), {ParamLiczba(liczba("source_id"))});
         if (!tytul.isEmpty())
             s += QStringLiteral(" „") + Skroc(tytul, 50) + QLatin1Char('"');
         if (!pole("act_no").isEmpty())
@@ -846,8 +831,6 @@ QStringList OpiszWpis(TKroDb& db, qint64 wpisId, int limit, int& ile)
 {
     ile = 0;
     QStringList lista;
-    if (!db.TabelaIstnieje(QStringLiteral("undo_row")))
-        return lista;
     struct TGrupa {
         QString Tab;
         qint64 Wiersz;
@@ -931,10 +914,6 @@ QString PozniejszeWpisy(TKroDb& db, qint64 wpisId)
 bool MoznaCofnac(TKroDb& db, qint64 wpisId, QString& powod)
 {
     powod.clear();
-    if (!db.TabelaIstnieje(QStringLiteral("undo_batch")) || !db.TabelaIstnieje(QStringLiteral("undo_row"))) {
-        powod = rsBrakDziennika;
-        return false;
-    }
     auto z = db.Zapytanie(QStringLiteral("SELECT status, EXISTS (SELECT 1 FROM undo_row r WHERE r.batch_id = b.id) "
                                          "FROM undo_batch b WHERE b.id = ?"),
         {ParamLiczba(wpisId)});

@@ -177,8 +177,6 @@ TWpisyDziennika WpisyDziennika(TKroDb& db, qint64 osobaId, const QString& filtr,
                               "(r.tab = 'person' AND r.row_id = ?) OR (json_extract(r.snapshot, '$.person_id') = ?)");
         parametry << ParamLiczba(osobaId) << ParamLiczba(osobaId);
         for (const char* tabela : kTabeleOsoby) {
-            if (!db.TabelaIstnieje(QString::fromLatin1(tabela)))
-                continue;
             // The table names are this unit's own constants.
             sql += QStringLiteral(" OR (r.tab = '%1' AND r.row_id IN (SELECT id FROM main.\"%1\" WHERE person_id = ?))")
                        .arg(QString::fromLatin1(tabela));

@@ -786,12 +786,17 @@ std::span<const TKrokMigracji> KrokiMigracji()
     return kKroki;
 }
 
+QVector<QPair<QString, QString>> TekstyWidokow()
+{
+    return {{QStringLiteral("v_zdarzenie"), kWidokZdarzen}, {QStringLiteral("v_fakt"), kWidokFaktow},
+        {QStringLiteral("v_person_display"), kWidokOsob}, {QStringLiteral("v_stan_zycia"), TekstWidokuStanuZycia()}};
+}
+
 void OdtworzWidoki(TKroDb& db)
 {
-    for (const char* widok : {"v_zdarzenie", "v_fakt", "v_person_display", "v_stan_zycia"})
-        db.Wykonaj(QStringLiteral("DROP VIEW IF EXISTS %1").arg(QLatin1String(widok)));
-    db.Wykonaj(kWidokZdarzen);
-    db.Wykonaj(kWidokFaktow);
-    db.Wykonaj(kWidokOsob);
-    UtworzWidokStanuZycia(db);
+    const QVector<QPair<QString, QString>> widoki = TekstyWidokow();
+    for (const auto& [nazwa, sql] : widoki)
+        db.Wykonaj(QStringLiteral("DROP VIEW IF EXISTS %1").arg(CytujIdentyfikator(nazwa)));
+    for (const auto& [nazwa, sql] : widoki)
+        db.Wykonaj(sql);
 }

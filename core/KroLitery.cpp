@@ -141,14 +141,6 @@ inline char32_t Zloz(char32_t k, const char16_t* tablica)
     return k < kBezZmian ? tablica[k] : k;
 }
 
-bool TylkoAscii(const unsigned char* s, int n)
-{
-    for (int i = 0; i < n; ++i)
-        if (s[i] >= 0x80)
-            return false;
-    return true;
-}
-
 } // namespace
 
 QString WielkieLitery(const QString& s)
@@ -173,20 +165,6 @@ QString KluczPorownawczy(const QString& s)
     for (qsizetype i = 0, n = wynik.size(); i < n; ++i)
         d[i] = LiteraPorownawcza(d[i]);
     return wynik;
-}
-
-QString KluczPorownawczyUtf8(const char* s, int bajty)
-{
-    const auto* u = reinterpret_cast<const unsigned char*>(s);
-    if (TylkoAscii(u, bajty)) {
-        const char16_t* t = TablicaSkladania();
-        QString wynik(bajty, Qt::Uninitialized);
-        char16_t* d = reinterpret_cast<char16_t*>(wynik.data());
-        for (int i = 0; i < bajty; ++i)
-            d[i] = t[u[i]];
-        return wynik;
-    }
-    return KluczPorownawczy(QString::fromUtf8(s, bajty));
 }
 
 namespace {

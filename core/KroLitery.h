@@ -21,7 +21,6 @@ QString WielkieInicjaly(const QString& s);
 
 // The text with every code unit folded by LiteraPorownawcza.
 QString KluczPorownawczy(const QString& s);
-QString KluczPorownawczyUtf8(const char* s, int bajty);
 // Code units of the character at position i (from 1): 1 or 2.
 int DlugoscZnaku(const QString& t, int i);
 

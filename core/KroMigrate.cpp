@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 
 #include <cerrno>
@@ -60,6 +61,12 @@ const TNapis rsBrakTabelRodziny("kromigrate.rsbraktabelrodziny", "nie ma w nim �
 const TNapis rsObceObiekty("kromigrate.rsobceobiekty",
     "Plik rodziny %s zawiera wyzwalacze albo widoki, których nie tworzy żadna wersja programu Kronikarium, i nie "
     "zostanie otwarty ani zmieniony:%s%s");
+const TNapis rsObceTresci("kromigrate.rsobcetresci",
+    "Plik rodziny %s ma pod nazwami wyzwalaczy programu Kronikarium wyzwalacze o innej treści, niż tworzy program; "
+    "podniesienie by je uruchomiło, więc plik nie zostanie podniesiony ani zmieniony:%s%s");
+const TNapis rsNieOdnowionoObiektow("kromigrate.rsnieodnowionoobiektow",
+    "Pliku rodziny %s nie da się otworzyć: wyzwalaczy albo widoków o treści innej niż tworzy program nie udało się "
+    "zastąpić własnymi: %s");
 const TNapis rsObcyWyzwalacz("kromigrate.rsobcywyzwalacz", "wyzwalacz %s");
 const TNapis rsObcyWidok("kromigrate.rsobcywidok", "widok %s");
 const TNapis rsProbaZmienilaWiersze("kromigrate.rsprobazmienilawiersze",
@@ -213,6 +220,38 @@ QStringList ObceObiektySchematu(TKroDb& db)
     return obce;
 }
 
+QStringList ObceTresciSchematu(TKroDb& db)
+{
+    const bool biezacy = StanSchematu(db) == ssBiezacy;
+    QHash<QString, QString> wlasne;
+    for (const auto& [nazwa, sql] : TekstyWidokow())
+        wlasne.insert(QStringLiteral("view\n") + nazwa, sql);
+    if (biezacy)
+        for (const auto& [nazwa, sql] : TekstyStraznikow(db))
+            wlasne.insert(QStringLiteral("trigger\n") + nazwa, sql);
+    const QStringList wyzwalacze = NazwyStraznikow();
+    QStringList obce;
+    for (auto z = db.Zapytanie(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE type IN ('trigger', "
+                                              "'view') ORDER BY type, name"));
+         !z->KoniecWierszy; z->Dalej()) {
+        const QString rodzaj = z->PoleNr(0).JakoTekst();
+        const QString nazwa = z->PoleNr(1).JakoTekst();
+        const QString sql = z->PoleNr(2).JakoTekst();
+        if (rodzaj == QLatin1String("view")) {
+            const auto it = wlasne.constFind(QStringLiteral("view\n") + nazwa);
+            if (it != wlasne.cend() && !TenSamSql(sql, it.value()))
+                obce.append(Formatuj(rsObcyWidok, {nazwa}));
+        } else if (wyzwalacze.contains(nazwa)) {
+            const auto it = wlasne.constFind(QStringLiteral("trigger\n") + nazwa);
+            const bool wlasny = biezacy ? it != wlasne.cend() && TenSamSql(sql, it.value())
+                                        : WyzwalaczProgramu(nazwa, sql);
+            if (!wlasny)
+                obce.append(Formatuj(rsObcyWyzwalacz, {nazwa}));
+        }
+    }
+    return obce;
+}
+
 int Migruj(TKroDb& db, QStringList* dziennik, QList<TCzasKroku>* czasy)
 {
     if (!db.Otwarta())
@@ -224,6 +263,7 @@ int Migruj(TKroDb& db, QStringList* dziennik, QList<TCzasKroku>* czasy)
         return 0;
     // Triggers and views of a received file would run inside the steps.
     OdmowObcych(db);
+    TKroLimitKrokow limit(db);
 
     QElapsedTimer czas;
     auto Zmierz = [&](qint32 wersja) {
@@ -330,6 +370,7 @@ QString ZrobKopie(TKroDb& db, const QString& folder, const QString& przyrostek)
     try {
         TKroDb k;
         k.Otworz(robocza);
+        TKroLimitKrokow limit(k);
         problem = KontrolaSpojnosci(k, false);
         if (problem.isEmpty() && k.Liczba(QStringLiteral("SELECT COUNT(*) FROM person")) != osoby)
             problem = rsKopiaInnaLiczbaOsob;
@@ -369,6 +410,7 @@ TProbaMigracji ProbaNaKopii(TKroDb& db, const QString& folder)
         TKroDb k;
         try {
             k.Otworz(kopia);
+            TKroLimitKrokow limit(k);
             // The copy is thrown away after the trial: it needs no protection
             // against a crash, only the rollback of a failed step (a journal
             // in memory).
@@ -603,6 +645,45 @@ bool SzybkaKontrolaOsobno(const QByteArray& plik)
 
 } // namespace
 
+namespace {
+
+// The triggers and views under the program's names whose text is not the
+// program's. An older file is refused when such a trigger would run inside
+// the steps (the steps replace the views before anything reads them); a
+// current file gets the program's own triggers and views again, in one
+// block, when any of them was changed.
+void OdmowLubOdnowWlasne(TKroDb& db)
+{
+    const TStanSchematu stan = StanSchematu(db);
+    if (stan == ssNowszy)
+        return;
+    TKroLimitKrokow limit(db);
+    const QStringList obce = ObceTresciSchematu(db);
+    if (obce.isEmpty())
+        return;
+    if (stan == ssStarszy) {
+        QStringList wyzwalacze;
+        const QString przedrostek = Formatuj(rsObcyWyzwalacz, {QString()});
+        for (const QString& o : obce)
+            if (o.startsWith(przedrostek))
+                wyzwalacze.append(o);
+        if (!wyzwalacze.isEmpty())
+            throw EKroMigrate(
+                Formatuj(rsObceTresci, {db.NazwaPliku(), kNowaLinia, wyzwalacze.join(kNowaLinia)}));
+        return;
+    }
+    try {
+        WBloku(db, [&] {
+            ZalozStraznikow(db);
+            OdtworzWidoki(db);
+        });
+    } catch (const std::exception& e) {
+        throw EKroMigrate(Formatuj(rsNieOdnowionoObiektow, {db.NazwaPliku(), Komunikat(e)}));
+    }
+}
+
+} // namespace
+
 struct TKontrolaPliku::TWatek {
     std::thread watek;
     bool ok = false;
@@ -653,6 +734,7 @@ void TKontrolaPliku::Zakoncz()
     if (zakonczona_)
         return;
     zakonczona_ = true;
+    TKroLimitKrokow limit(db_);
     bool sprawdzony = false;
     if (watek_) {
         watek_->watek.join();
@@ -680,6 +762,7 @@ void TKontrolaPliku::Zakoncz()
     if (!rodzina)
         throw EKroMigrate(Formatuj(rsPlikNieBaza, {db_.NazwaPliku(), rsBrakTabelRodziny.Tekst()}));
     OdmowObcych(db_);
+    OdmowLubOdnowWlasne(db_);
 }
 
 void SprawdzPlikRodziny(TKroDb& db)
@@ -729,6 +812,7 @@ void UzupelnijIndeksy(TKroDb& db)
 TAktualizacja AktualizujRodzine(TKroDb& db, const QString& folder)
 {
     TAktualizacja wynik;
+    TKroLimitKrokow limit(db);
     QElapsedTimer czas;
     czas.start();
     SprawdzPlikRodziny(db);

@@ -1,6 +1,14 @@
 // Schema versions of a family file: the version number, the step-by-step
 // upgrade to the current version, the trial on a throw-away copy, verified
 // backup copies and the integrity check.
+//
+// Writes: the whole schema of an older family (through the steps of
+// KroKrokiMigracji), schema_meta's version, the family indexes, and at opening
+// the program's triggers and views of a current family whose texts were
+// changed. Each step runs in a block of its own; AktualizujRodzine wraps them
+// all in one, so a failure leaves the file as it was. Refusals are
+// EKroMigrate, raised before anything is written; errors of a step are passed
+// on as EKroMigrate naming the version.
 #pragma once
 
 #include "core/KroBlad.h"
@@ -49,7 +57,8 @@ int WersjaSchematu(TKroDb& db);
 // and is refused like one.
 enum TStanSchematu : int { ssBiezacy = 0, ssStarszy = 1, ssNowszy = 2 };
 TStanSchematu StanSchematu(TKroDb& db);
-// Brings the file to the current version; the number of steps run. With a
+// Brings the file to the current version; the number of steps run; every
+// statement under a TKroLimitKrokow. With a
 // log list, the preparation block and every step add their lines; with a
 // time list, each adds its time.
 int Migruj(TKroDb& db, QStringList* dziennik = nullptr, QList<TCzasKroku>* czasy = nullptr);
@@ -69,9 +78,13 @@ QString NazwaKopii(
     const QString& plikRodziny, const QString& folder, const QString& przyrostek, const QString& rozszerzenie);
 
 // Refuses a family file that is not a database, fails SQLite's quick check,
-// holds none of the family's tables (an empty file among them) or holds
-// triggers or views that no version of the program makes (EKroMigrate with
-// the reason); reads only.
+// holds none of the family's tables (an empty file among them), holds
+// triggers or views of names that no version of the program makes, or, at an
+// older version, a trigger under one of the program's names whose text is not
+// the program's (EKroMigrate with the reason). It reads only, except in a
+// current family whose triggers or views under the program's names were
+// changed: those are dropped and made again in one block (a failure refuses
+// the file). Its statements run under a TKroLimitKrokow.
 void SprawdzPlikRodziny(TKroDb& db);
 // The same check begun on a family just opened, so that the caller can read
 // meanwhile: on a connection with the exclusive lock, SQLite's quick check
@@ -99,6 +112,12 @@ private:
 // The triggers and views of the file that neither this version nor an
 // earlier one of the program makes, as "kind name" lines; empty when none.
 QStringList ObceObiektySchematu(TKroDb& db);
+// The triggers and views under the program's names whose SQL is not the
+// program's text for that name (compared by TenSamSql), as "kind name"
+// lines: in a current family against what the program makes now, in an
+// older one against the triggers any version made (views against the
+// current ones; the old v_person_life is not compared).
+QStringList ObceTresciSchematu(TKroDb& db);
 
 // The indexes that the program's lookups of a person's unions, child links
 // and attributes and of a place's uses need, made when missing (with the

@@ -1,6 +1,10 @@
 // Marriage kinds: the seven detailed wedding events, their recognition from
 // a description, and the one general "marriage" event the program derives
 // for every union that has detailed ones.
+//
+// Writes: event (the derived wedding event of a union) and event_role.
+// UporzadkujSluby runs in one block. No refusals of its own; database errors
+// pass on unchanged.
 #pragma once
 
 #include <QString>

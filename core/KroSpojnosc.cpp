@@ -272,49 +272,117 @@ QStringList NazwyStraznikow()
     return nazwy;
 }
 
+namespace {
+
+// The body of the clean-up trigger of a target table from the given link kinds.
+QString TrescSprzatania(const QString& cel, const QVector<TPowiazanie>& powiazania)
+{
+    QString tresc;
+    for (const TPowiazanie& p : powiazania)
+        if (p.Cel == cel)
+            tresc += QStringLiteral("DELETE FROM %1 WHERE target_type = %2 AND target_id = OLD.id; ")
+                         .arg(p.Tabela, CytujSql(p.Kod));
+    return tresc;
+}
+
+QString TekstSprzatania(const QString& cel, const QString& tresc)
+{
+    return QStringLiteral("CREATE TRIGGER sprz_%1 AFTER DELETE ON %1 BEGIN %2 END").arg(cel, tresc);
+}
+
+QString TekstStraznika(const TStraznik& s, bool wstawianie)
+{
+    const QString warunek = ZWierszem(s.warunek, QStringLiteral("NEW."));
+    const QString komunikat = CytujSql(s.komunikat);
+    if (wstawianie)
+        return QStringLiteral(
+            "CREATE TRIGGER spr_%1_i BEFORE INSERT ON %2 WHEN NOT (%3) BEGIN SELECT RAISE(ABORT, %4); END")
+            .arg(s.nazwa, s.tabela, warunek, komunikat);
+    return QStringLiteral(
+        "CREATE TRIGGER spr_%1_u BEFORE UPDATE OF %2 ON %3 WHEN NOT (%4) BEGIN SELECT RAISE(ABORT, %5); END")
+        .arg(s.nazwa, s.kolumny, s.tabela, warunek, komunikat);
+}
+
+std::set<QString> CeleSprzatania()
+{
+    std::set<QString> cele;
+    for (const auto& p : kPowiazania)
+        cele.insert(QLatin1String(p.cel));
+    return cele;
+}
+
+} // namespace
+
+QVector<QPair<QString, QString>> TekstyStraznikow(TKroDb& db)
+{
+    QVector<QPair<QString, QString>> wynik;
+    // Clean-up: deleting a row deletes the links that point at it.
+    const QVector<TPowiazanie> powiazania = StosowanePowiazania(db);
+    for (const QString& cel : CeleSprzatania()) {
+        if (!db.TabelaIstnieje(cel))
+            continue;
+        const QString tresc = TrescSprzatania(cel, powiazania);
+        if (!tresc.isEmpty())
+            wynik.append({QStringLiteral("sprz_") + cel, TekstSprzatania(cel, tresc)});
+    }
+
+    // Guards.
+    for (const TStraznik& s : Straznicy()) {
+        if (!db.TabelaIstnieje(s.tabela))
+            continue;
+        bool brak = false;
+        for (const QString& k : s.wymaga)
+            if (!db.KolumnaIstnieje(s.tabela, k))
+                brak = true;
+        if (brak)
+            continue;
+        wynik.append({QStringLiteral("spr_%1_i").arg(s.nazwa), TekstStraznika(s, true)});
+        wynik.append({QStringLiteral("spr_%1_u").arg(s.nazwa), TekstStraznika(s, false)});
+    }
+    return wynik;
+}
+
+bool WyzwalaczProgramu(const QString& nazwa, const QString& sql)
+{
+    const QStringList tokeny = TokenySql(sql);
+    for (const TStraznik& s : Straznicy())
+        for (const bool wstawianie : {true, false})
+            if (nazwa == (wstawianie ? QStringLiteral("spr_%1_i") : QStringLiteral("spr_%1_u")).arg(s.nazwa))
+                return tokeny == TokenySql(TekstStraznika(s, wstawianie));
+    for (const QString& cel : CeleSprzatania()) {
+        if (nazwa != QStringLiteral("sprz_") + cel)
+            continue;
+        // The links of the kinds whose tables were there when it was made:
+        // any of the target's deletions, in the order of the link table.
+        const QStringList poczatek = TokenySql(TekstSprzatania(cel, QString()));
+        if (tokeny.size() < poczatek.size() || tokeny.mid(0, poczatek.size() - 1) != poczatek.mid(0, poczatek.size() - 1)
+            || tokeny.last() != poczatek.last())
+            return false;
+        qsizetype i = poczatek.size() - 1;
+        const qsizetype koniec = tokeny.size() - 1;
+        bool jakies = false;
+        for (const TPowiazanie& p : TabelaPowiazan()) {
+            if (p.Cel != cel)
+                continue;
+            const QStringList kawalek = TokenySql(TrescSprzatania(cel, {p}));
+            if (koniec - i >= kawalek.size() && tokeny.mid(i, kawalek.size()) == kawalek) {
+                i += kawalek.size();
+                jakies = true;
+            }
+        }
+        return jakies && i == koniec;
+    }
+    return false;
+}
+
 void ZalozStraznikow(TKroDb& db)
 {
     WBloku(db, [&] {
         // Only the program's own triggers, by their exact names.
         for (const QString& n : NazwyStraznikow())
             db.Wykonaj(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(CytujIdentyfikator(n)));
-
-        // Clean-up: deleting a row deletes the links that point at it.
-        const QVector<TPowiazanie> powiazania = StosowanePowiazania(db);
-        std::set<QString> cele;
-        for (const auto& p : kPowiazania)
-            cele.insert(QLatin1String(p.cel));
-        for (const QString& cel : cele) {
-            if (!db.TabelaIstnieje(cel))
-                continue;
-            QString tresc;
-            for (const TPowiazanie& p : powiazania)
-                if (p.Cel == cel)
-                    tresc += QStringLiteral("DELETE FROM %1 WHERE target_type = %2 AND target_id = OLD.id; ")
-                                 .arg(p.Tabela, CytujSql(p.Kod));
-            if (!tresc.isEmpty())
-                db.Wykonaj(QStringLiteral("CREATE TRIGGER sprz_%1 AFTER DELETE ON %1 BEGIN %2 END").arg(cel, tresc));
-        }
-
-        // Guards.
-        for (const TStraznik& s : Straznicy()) {
-            if (!db.TabelaIstnieje(s.tabela))
-                continue;
-            bool brak = false;
-            for (const QString& k : s.wymaga)
-                if (!db.KolumnaIstnieje(s.tabela, k))
-                    brak = true;
-            if (brak)
-                continue;
-            const QString warunek = ZWierszem(s.warunek, QStringLiteral("NEW."));
-            const QString komunikat = CytujSql(s.komunikat);
-            db.Wykonaj(QStringLiteral(
-                "CREATE TRIGGER spr_%1_i BEFORE INSERT ON %2 WHEN NOT (%3) BEGIN SELECT RAISE(ABORT, %4); END")
-                           .arg(s.nazwa, s.tabela, warunek, komunikat));
-            db.Wykonaj(QStringLiteral(
-                "CREATE TRIGGER spr_%1_u BEFORE UPDATE OF %2 ON %3 WHEN NOT (%4) BEGIN SELECT RAISE(ABORT, %5); END")
-                           .arg(s.nazwa, s.kolumny, s.tabela, warunek, komunikat));
-        }
+        for (const auto& [nazwa, sql] : TekstyStraznikow(db))
+            db.Wykonaj(sql);
     });
 }
 

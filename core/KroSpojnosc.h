@@ -1,8 +1,15 @@
 // Rules the family database keeps by itself: polymorphic links and their
 // clean-up, one primary row per owner, and the guard triggers that refuse
 // invalid values with a message.
+//
+// Writes: the link tables (citation, media_link, todo) when orphans are
+// removed, is_primary of person_name, media_link and place_name with the three
+// partial unique indexes, and the clean-up and guard triggers. UsunSieroty,
+// NaprawGlowne and ZalozStraznikow run in one block each. No refusals of its
+// own; database errors pass on unchanged.
 #pragma once
 
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -31,6 +38,13 @@ qint64 UsunSieroty(TKroDb& db);
 qint64 NaprawGlowne(TKroDb& db);
 // The names of every clean-up and guard trigger the program makes.
 QStringList NazwyStraznikow();
+// The clean-up and guard triggers the program makes on the file's tables as
+// they are now: name and SQL text.
+QVector<QPair<QString, QString>> TekstyStraznikow(TKroDb& db);
+// Whether the trigger text is one that some version of the program made under
+// that name (compared by TokenySql): a guard's fixed text, or a clean-up
+// trigger deleting the links of some of its target's kinds, in their order.
+bool WyzwalaczProgramu(const QString& nazwa, const QString& sql);
 // Drops and re-makes every clean-up and guard trigger.
 void ZalozStraznikow(TKroDb& db);
 // One line "label: count" per broken rule found in rows already stored.

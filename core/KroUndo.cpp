@@ -78,7 +78,7 @@ void TPartiaImportu::Porzuc()
 
 qint64 OstatniImportDoCofniecia(TKroDb& db)
 {
-    if (!db.Otwarta() || !db.TabelaIstnieje(QStringLiteral("undo_batch")))
+    if (!db.Otwarta())
         return 0;
     QStringList kody;
     for (const QString& k : kKodyImportu)
@@ -92,7 +92,7 @@ TOpisImportu OpiszImport(TKroDb& db, qint64 wpisId)
 {
     TOpisImportu o;
     o.Id = wpisId;
-    if (wpisId <= 0 || !db.Otwarta() || !db.TabelaIstnieje(QStringLiteral("undo_batch")))
+    if (wpisId <= 0 || !db.Otwarta())
         return o;
     const TKroParamy p = {ParamLiczba(wpisId)};
     o.Rodzaj = db.TekstZ(QStringLiteral("SELECT kind FROM undo_batch WHERE id = ?"), p);

@@ -2,6 +2,9 @@
 // the family file, so they travel with the family and no other family sees
 // them. Through these functions a key is either absent or holds a value that
 // is not blank. The program-wide settings file is a different store.
+//
+// Writes: config, one row per key. No block of its own and no refusals;
+// database errors pass on unchanged.
 #pragma once
 
 #include <QList>

@@ -10,6 +10,12 @@
 // Lookups during a run never scan the family: cross-references, places,
 // place-name forms, file links, partnerships and person identifiers are
 // kept in memory maps filled once per import.
+//
+// Writes: person, person_name, person_attr, event, event_role, union_rec,
+// union_partner, child_link, place, place_name, source, citation, media and
+// media_link, all in one block (the caller's journal batch around it).
+// Refusals are EKroGedImport, raised before anything is written; database
+// errors pass on unchanged and roll the whole import back.
 #pragma once
 
 #include "core/KroBlad.h"

@@ -3,6 +3,10 @@
 // context with its count, a sample and its description), the user's tag
 // mappings (ged_tag_map), the stored inventory of the last file
 // (ged_tag_seen), its summary and the plain-text compatibility report.
+//
+// Writes: ged_tag_seen (the tag inventory, in one block) and ged_tag_map (the
+// mapping the user chose). Refusals are EKroGedValidate, raised before
+// anything is written; database errors pass on unchanged.
 #pragma once
 
 #include "core/KroBlad.h"

@@ -5,6 +5,10 @@
 // chooses among the primary row, forced rows and rows of the current
 // person-name language; outputs in another language bracket their work with
 // ZacznijJezykNapisow and ZakonczJezykNapisow.
+//
+// Writes: person_name (the forms of other languages). No block of its own (its
+// callers open one). Refusals are EKroFormyOsoby, raised before anything is
+// written; database errors pass on unchanged.
 #pragma once
 
 #include "core/KroBlad.h"

@@ -224,7 +224,7 @@ void WczytajSlownikImion(TKroDb* db)
     TSlownik& s = Slownik();
     s.wpisy.clear();
     s.kanoniczneBazowe.clear();
-    if (db && db->Otwarta() && db->TabelaIstnieje(QStringLiteral("given_name_variant"))) {
+    if (db && db->Otwarta()) {
         auto w = db->Zapytanie(QStringLiteral("SELECT * FROM given_name_variant ORDER BY id"));
         for (; !w->KoniecWierszy; w->Dalej()) {
             TFormaImienia e;
@@ -246,12 +246,6 @@ QString ImieGlowne(const QString& imie, const QString& plec)
 {
     const TFormaImienia* e = Znajdz(imie, plec);
     return e ? e->Imie : QString();
-}
-
-QString NormalizujImie(const QString& imie, const QString& plec)
-{
-    const QString c = ImieGlowne(imie, plec);
-    return c.isEmpty() ? imie.trimmed() : c;
 }
 
 QStringList WariantyImienia(const QString& imie, const QString& plec)

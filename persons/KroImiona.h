@@ -5,6 +5,9 @@
 // once per opened family and again after every change (the writers do not
 // reload: their callers call WczytajSlownikImion when done). Main thread
 // only.
+//
+// Writes: given_name_variant. No block of its own. Refusals are EKroImiona,
+// raised before anything is written; database errors pass on unchanged.
 #pragma once
 
 #include "core/KroBlad.h"
@@ -45,14 +48,12 @@ struct TZapisOsobyLacinka {
 };
 using TZapisyOsobyLacinka = QList<TZapisOsobyLacinka>;
 
-// Reloads the dictionary: the family's rows (when the family is open and has
-// the table), then the program's file; rebuilds the index.
+// Reloads the dictionary: the family's rows (when a family is open), then the
+// program's file; rebuilds the index.
 void WczytajSlownikImion(TKroDb* db);
 // The canonical name of any known form, an entry of the sex preferred (never
 // required); empty when unknown.
 QString ImieGlowne(const QString& imie, const QString& plec);
-// The canonical name, or the trimmed name itself when unknown.
-QString NormalizujImie(const QString& imie, const QString& plec);
 // The canonical name and every form filed under it, no two with one key;
 // empty when unknown.
 QStringList WariantyImienia(const QString& imie, const QString& plec);

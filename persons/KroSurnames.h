@@ -11,6 +11,10 @@
 // - TMapaNazwisk: the report form of every form, built once per output.
 // The reading services give empty results without the table; the writers
 // assume it. ZapiszWariant raises EKroSurnames.
+//
+// Writes: surname_variant; UstawFormeDoRaportow runs in one block. Refusals
+// are EKroSurnames, raised before anything is written; database errors pass on
+// unchanged.
 #pragma once
 
 #include "core/KroBlad.h"

@@ -1,6 +1,11 @@
 // Postal addresses: the record, the free-text parser and the formatter,
 // table "address", the person-address lists, and the upgrade steps that
 // brought addresses in.
+//
+// Writes: address, address_id of event and person_attr, and the country and
+// jurisdiction of the address's place. The save operations open no block of
+// their own (their callers do); ZapiszAdresZListy runs in one block.
+// No refusals of their own; database errors pass on unchanged.
 #pragma once
 
 #include "places/KroAdresyKraje.h"

@@ -2,6 +2,11 @@
 // units in table "archive_item" (kind "occupation", "employer", "school",
 // "military_unit"), found by name or by any other form, linked to persons'
 // events (occupation_id, item_id) and attributes (item_id).
+//
+// Writes: archive_item, and the item links of event and person_attr.
+// ZapiszPozycjeArchiwum, UsunPozycjeArchiwum and ScalPozycjeArchiwum run in
+// one block each. Refusals are EKroArchiwum, raised before anything is
+// written; database errors pass on unchanged.
 #pragma once
 
 #include "core/KroBlad.h"

@@ -1,5 +1,9 @@
 // Historical events (table "hist_event"): storing them, who of the family
 // lived during one, and which events touched one person's life.
+//
+// Writes: hist_event. No block of its own (its callers open one). Refusals are
+// EKroHistoria, raised before anything is written; database errors pass on
+// unchanged.
 #pragma once
 
 #include "core/KroBlad.h"

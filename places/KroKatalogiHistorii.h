@@ -1,6 +1,10 @@
 // The built-in catalogues of historical events (a general one and one per
 // country), importable into the family's "hist_event" table; the country
 // names and the multilingual names by which a country is known in free text.
+//
+// Writes: hist_event, through KroHistoria; ImportujKatalog runs in one block.
+// No refusals of its own (a catalogue that cannot be read adds nothing);
+// database errors pass on unchanged.
 #pragma once
 
 #include "places/KroHistoria.h"

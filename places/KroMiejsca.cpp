@@ -65,17 +65,12 @@ const TKodNapisu kRodzaje[] = {
 const char* const kSqlAdministracyjne = "('country', 'region', 'county', 'commune', 'parish', 'cemetery')";
 
 // The columns of CzytajMiejsce up to the denomination.
-QString KolumnyMiejsca(TKroDb& db)
-{
-    return QStringLiteral("p.id, p.name, p.place_type, p.parent_id, p.lat, p.lon, p.coord_src, p.country_iso, p.teryt, "
-                          "p.geonames_id, p.note, ")
-        + (db.KolumnaIstnieje(QStringLiteral("place"), QStringLiteral("denomination"))
-                ? QStringLiteral("COALESCE(p.denomination, '') AS denomination")
-                : QStringLiteral("'' AS denomination"))
-        + QStringLiteral(", COALESCE((SELECT n.name FROM place n WHERE n.id = p.parent_id), '') AS nadrzedne");
-}
+const char* const kKolumnyMiejsca
+    = "p.id, p.name, p.place_type, p.parent_id, p.lat, p.lon, p.coord_src, p.country_iso, p.teryt, p.geonames_id, "
+      "p.note, COALESCE(p.denomination, '') AS denomination, "
+      "COALESCE((SELECT n.name FROM place n WHERE n.id = p.parent_id), '') AS nadrzedne";
 
-// One row of a place query (columns of KolumnyMiejsca, then uzyc).
+// One row of a place query (columns of kKolumnyMiejsca, then uzyc).
 TMiejsceSlownika CzytajMiejsce(const TKroWiersze& w)
 {
     TMiejsceSlownika m;
@@ -149,8 +144,7 @@ QStringList TabeleZMiejscem(TKroDb& db)
 qint32 LiczbaUzycMiejsca(TKroDb& db, qint64 id)
 {
     qint64 n = UzyciaMiejscaPrzedParafiami(db, id, TabeleZMiejscem(db));
-    if (db.TabelaIstnieje(QStringLiteral("parish")))
-        n += db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM parish WHERE seat_place_id = ?"), {ParamLiczba(id)});
+    n += db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM parish WHERE seat_place_id = ?"), {ParamLiczba(id)});
     return qint32(n);
 }
 
@@ -162,8 +156,7 @@ qint32 UzyciaMiejsca(TKroDb& db, qint64 id)
 QString WyrazenieUzyc(TKroDb& db)
 {
     QStringList czesci = {QStringLiteral("(SELECT COUNT(*) FROM place d WHERE d.parent_id = p.id)")};
-    if (db.TabelaIstnieje(QStringLiteral("parish")))
-        czesci.append(QStringLiteral("(SELECT COUNT(*) FROM parish s WHERE s.seat_place_id = p.id)"));
+    czesci.append(QStringLiteral("(SELECT COUNT(*) FROM parish s WHERE s.seat_place_id = p.id)"));
     for (const QString& t : TabeleZMiejscem(db))
         czesci.append(QStringLiteral("(SELECT COUNT(*) FROM %1 u WHERE u.place_id = p.id)").arg(CytujIdentyfikator(t)));
     return czesci.join(QStringLiteral(" + "));
@@ -184,29 +177,27 @@ TMiejscaSlownika ListaMiejsc(TKroDb& db, const QString& filtr, bool tylkoBezWspo
     if (!teAdministracyjne)
         warunki.append(
             QStringLiteral("COALESCE(p.place_type, 'unknown') NOT IN ") + QLatin1String(kSqlAdministracyjne));
-    QString sql = QStringLiteral("SELECT ") + KolumnyMiejsca(db) + QStringLiteral(", ") + WyrazenieUzyc(db)
-        + QStringLiteral(" AS uzyc FROM place p");
+    QString sql = QStringLiteral("SELECT ") + QLatin1String(kKolumnyMiejsca) + QStringLiteral(", ")
+        + WyrazenieUzyc(db) + QStringLiteral(" AS uzyc FROM place p");
     if (!warunki.isEmpty())
         sql += QStringLiteral(" WHERE ") + warunki.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY p.name COLLATE NOCASE");
     TMiejscaSlownika wynik = CzytajMiejsca(db, sql, parametry, false);
-    if (db.TabelaIstnieje(QStringLiteral("place_jurisdiction"))) {
-        // Every place's period from two reads, not a walk up the parents per row.
-        QVector<qint64> id;
-        id.reserve(wynik.size());
-        for (const TMiejsceSlownika& m : std::as_const(wynik))
-            id.append(m.Id);
-        const QHash<qint64, TOkresPrzynaleznosci> okresy = PrzynaleznosciWRoku(db, id, 0);
-        for (TMiejsceSlownika& m : wynik)
-            m.Przynaleznosc = OpisPrzynaleznosci(db, okresy.value(m.Id));
-    }
+    // Every place's period from two reads, not a walk up the parents per row.
+    QVector<qint64> id;
+    id.reserve(wynik.size());
+    for (const TMiejsceSlownika& m : std::as_const(wynik))
+        id.append(m.Id);
+    const QHash<qint64, TOkresPrzynaleznosci> okresy = PrzynaleznosciWRoku(db, id, 0);
+    for (TMiejsceSlownika& m : wynik)
+        m.Przynaleznosc = OpisPrzynaleznosci(db, okresy.value(m.Id));
     return wynik;
 }
 
 TMiejscaSlownika ListaCmentarzy(TKroDb& db, const QString& filtr)
 {
     const QString wzorzec = WzorzecFiltru(filtr);
-    const QString sql = QStringLiteral("SELECT ") + KolumnyMiejsca(db)
+    const QString sql = QStringLiteral("SELECT ") + QLatin1String(kKolumnyMiejsca)
         + QStringLiteral(", 0 AS uzyc, (SELECT COUNT(*) FROM event e WHERE e.place_id = p.id "
                          "AND e.event_type IN ('burial', 'cremation')) AS pochowkow FROM place p "
                          "WHERE p.place_type = 'cemetery' AND (? = '%%' OR LOWER(p.name) LIKE ? OR "
@@ -218,7 +209,8 @@ TMiejscaSlownika ListaCmentarzy(TKroDb& db, const QString& filtr)
 TMiejsceSlownika WczytajMiejsce(TKroDb& db, qint64 id)
 {
     const TMiejscaSlownika r = CzytajMiejsca(db,
-        QStringLiteral("SELECT ") + KolumnyMiejsca(db) + QStringLiteral(", 0 AS uzyc FROM place p WHERE p.id = ?"),
+        QStringLiteral("SELECT ") + QLatin1String(kKolumnyMiejsca)
+            + QStringLiteral(", 0 AS uzyc FROM place p WHERE p.id = ?"),
         {ParamLiczba(id)}, false);
     if (r.isEmpty())
         return {};
@@ -269,9 +261,8 @@ qint64 ZapiszMiejsce(TKroDb& db, const TMiejsceSlownika& miejsce)
                                    "WHERE id = ?"),
             PolaczParamy(p, {ParamLiczba(id)}));
     }
-    if (db.KolumnaIstnieje(QStringLiteral("place"), QStringLiteral("denomination")))
-        db.WykonajZ(QStringLiteral("UPDATE place SET denomination = ? WHERE id = ?"),
-            {ParamTekstPola(miejsce.Wyznanie), ParamLiczba(id)});
+    db.WykonajZ(QStringLiteral("UPDATE place SET denomination = ? WHERE id = ?"),
+        {ParamTekstPola(miejsce.Wyznanie), ParamLiczba(id)});
     if (miejsce.GeonamesId < 1)
         db.WykonajZ(QStringLiteral("UPDATE place SET teryt = ?, geonames_id = NULL WHERE id = ?"),
             {ParamTekstPola(miejsce.Teryt), ParamLiczba(id)});
@@ -358,10 +349,8 @@ qint32 ScalMiejsca(TKroDb& db, qint64 z, qint64 doId)
         }
         przepiete += db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM place WHERE parent_id = ?"), pz);
         db.WykonajZ(QStringLiteral("UPDATE place SET parent_id = ? WHERE parent_id = ?"), pDoZ);
-        if (db.TabelaIstnieje(QStringLiteral("parish"))) {
-            przepiete += db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM parish WHERE seat_place_id = ?"), pz);
-            db.WykonajZ(QStringLiteral("UPDATE parish SET seat_place_id = ? WHERE seat_place_id = ?"), pDoZ);
-        }
+        przepiete += db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM parish WHERE seat_place_id = ?"), pz);
+        db.WykonajZ(QStringLiteral("UPDATE parish SET seat_place_id = ? WHERE seat_place_id = ?"), pDoZ);
         for (const char* t : {"citation", "media_link", "todo"})
             db.WykonajZ(QStringLiteral("UPDATE %1 SET target_id = ? WHERE target_type = 'place' AND target_id = ?")
                             .arg(CytujIdentyfikator(QLatin1String(t))),
@@ -372,14 +361,12 @@ qint32 ScalMiejsca(TKroDb& db, qint64 z, qint64 doId)
             {ParamLiczba(z), ParamLiczba(doId)});
         db.WykonajZ(QStringLiteral("UPDATE place_name SET place_id = ?, is_primary = 0 WHERE place_id = ?"), pDoZ);
         db.WykonajZ(QStringLiteral("UPDATE place_admin SET place_id = ? WHERE place_id = ?"), pDoZ);
-        if (db.TabelaIstnieje(QStringLiteral("place_jurisdiction"))) {
-            if (db.LiczbaZ(
-                    QStringLiteral("SELECT COUNT(*) FROM place_jurisdiction WHERE place_id = ?"), {ParamLiczba(doId)})
-                > 0)
-                db.WykonajZ(QStringLiteral("DELETE FROM place_jurisdiction WHERE place_id = ?"), pz);
-            else
-                db.WykonajZ(QStringLiteral("UPDATE place_jurisdiction SET place_id = ? WHERE place_id = ?"), pDoZ);
-        }
+        if (db.LiczbaZ(
+                QStringLiteral("SELECT COUNT(*) FROM place_jurisdiction WHERE place_id = ?"), {ParamLiczba(doId)})
+            > 0)
+            db.WykonajZ(QStringLiteral("DELETE FROM place_jurisdiction WHERE place_id = ?"), pz);
+        else
+            db.WykonajZ(QStringLiteral("UPDATE place_jurisdiction SET place_id = ? WHERE place_id = ?"), pDoZ);
         if (db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM place_name WHERE place_id = ? AND name = ?"),
                 {ParamLiczba(doId), ParamTekst(nazwa)})
             == 0)

@@ -3,6 +3,12 @@
 // alternate names, finding a place by a name, the cemeteries, how often a
 // place is used, deleting and merging places, and the coordinate texts with
 // the web map link. Errors are the general class EKro with this unit's texts.
+//
+// Writes: place, place_name, place_admin, place_jurisdiction, and on a merge
+// the place references of every table and of parish. ScalMiejsca and
+// ZapiszNazwyMiejsca run in one block each; the other writes open none.
+// Refusals are EKro, raised before anything is written; database errors pass
+// on unchanged.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,9 @@
 // The states dictionary: the built-in list of slowniki/panstwa.txt (read
 // once per run) merged with the family's own states of table "state".
+//
+// Writes: state (the family's own states; ZalozTabelePanstw makes the table).
+// No block of its own. No refusals of its own; database errors pass on
+// unchanged.
 #pragma once
 
 #include <QList>

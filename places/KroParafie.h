@@ -1,5 +1,10 @@
 // Parishes, civil registry offices and Jewish communities (table "parish")
 // with the places they covered in which years (table "parish_extent").
+//
+// Writes: parish, parish_extent, the note of place and the rows of place_admin
+// it takes over. No block of its own (its callers open one). Refusals are
+// EKroParafie, raised before anything is written; database errors pass on
+// unchanged.
 #pragma once
 
 #include "core/KroBlad.h"

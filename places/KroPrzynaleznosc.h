@@ -1,6 +1,10 @@
 // Jurisdiction periods of places: which state, partition and units a place
 // belonged to in which years, and the one rule for a place's jurisdiction
 // in a year (year 0 = today), with inheritance from the parent place.
+//
+// Writes: place_jurisdiction, parent_id of place, and the administrative rows
+// of place_admin it replaces. No block of its own (its callers open one). No
+// refusals of its own; database errors pass on unchanged.
 #pragma once
 
 #include <QHash>

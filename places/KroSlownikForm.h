@@ -3,6 +3,9 @@
 // note), and the list of one dictionary with search, add, edit, merge and
 // delete, which also serves as a picker. Everything is read and written
 // through KroArchiwum.
+//
+// Writes: an archive item (archive_item) through KroArchiwum, in one block
+// inside the Save handler; a refusal is shown and the window stays open.
 #pragma once
 
 #include "places/KroArchiwum.h"

@@ -125,32 +125,30 @@ TWynikZastosowania ZastosujPozycje(TKroDb& db, qint64 idMiejsca, const TPozycjaS
                 {ParamLiczba(geonames), ParamLiczba(m.Id)});
     }
 
-    if (db.TabelaIstnieje(QStringLiteral("place_jurisdiction"))) {
-        const TOkresPrzynaleznosci okres = OkresZPozycji(db, pozycja);
-        wynik.ZmienionyPodzial = ZapewnijOkresBiezacy(db, m.Id, okres);
-        if (!wynik.ZmienionyPodzial) {
-            const TOkresPrzynaleznosci biezacy = PrzynaleznoscWRoku(db, m.Id, 0);
-            // Only the place's own period is completed, never one it inherits.
-            const bool wlasny = biezacy.Id > 0
-                && db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM place_jurisdiction WHERE id = ? AND place_id = ?"),
-                       {ParamLiczba(biezacy.Id), ParamLiczba(m.Id)})
-                    > 0;
-            auto braknie = [](const QString& nasze, const QString& ze) { return Pusty(nasze) && !Pusty(ze); };
-            const bool jestCoUzupelnic = braknie(biezacy.KodPanstwa, okres.KodPanstwa)
-                || braknie(biezacy.Jednostka1, okres.Jednostka1) || braknie(biezacy.Jednostka2, okres.Jednostka2)
-                || braknie(biezacy.Jednostka3, okres.Jednostka3);
-            const bool tenSamKraj
-                = Pusty(biezacy.KodPanstwa) || RowneAscii(Przytnij(biezacy.KodPanstwa), Przytnij(okres.KodPanstwa));
-            if (wlasny && jestCoUzupelnic && tenSamKraj) {
-                db.WykonajZ(QStringLiteral("UPDATE place_jurisdiction SET "
-                                           "state_code = COALESCE(NULLIF(TRIM(state_code), ''), ?), "
-                                           "unit1 = COALESCE(NULLIF(TRIM(unit1), ''), ?), "
-                                           "unit2 = COALESCE(NULLIF(TRIM(unit2), ''), ?), "
-                                           "unit3 = COALESCE(NULLIF(TRIM(unit3), ''), ?) WHERE id = ?"),
-                    {ParamTekstPola(okres.KodPanstwa), ParamTekstPola(okres.Jednostka1),
-                        ParamTekstPola(okres.Jednostka2), ParamTekstPola(okres.Jednostka3), ParamLiczba(biezacy.Id)});
-                wynik.ZmienionyPodzial = true;
-            }
+    const TOkresPrzynaleznosci okres = OkresZPozycji(db, pozycja);
+    wynik.ZmienionyPodzial = ZapewnijOkresBiezacy(db, m.Id, okres);
+    if (!wynik.ZmienionyPodzial) {
+        const TOkresPrzynaleznosci biezacy = PrzynaleznoscWRoku(db, m.Id, 0);
+        // Only the place's own period is completed, never one it inherits.
+        const bool wlasny = biezacy.Id > 0
+            && db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM place_jurisdiction WHERE id = ? AND place_id = ?"),
+                   {ParamLiczba(biezacy.Id), ParamLiczba(m.Id)})
+                > 0;
+        auto braknie = [](const QString& nasze, const QString& ze) { return Pusty(nasze) && !Pusty(ze); };
+        const bool jestCoUzupelnic = braknie(biezacy.KodPanstwa, okres.KodPanstwa)
+            || braknie(biezacy.Jednostka1, okres.Jednostka1) || braknie(biezacy.Jednostka2, okres.Jednostka2)
+            || braknie(biezacy.Jednostka3, okres.Jednostka3);
+        const bool tenSamKraj
+            = Pusty(biezacy.KodPanstwa) || RowneAscii(Przytnij(biezacy.KodPanstwa), Przytnij(okres.KodPanstwa));
+        if (wlasny && jestCoUzupelnic && tenSamKraj) {
+            db.WykonajZ(QStringLiteral("UPDATE place_jurisdiction SET "
+                                       "state_code = COALESCE(NULLIF(TRIM(state_code), ''), ?), "
+                                       "unit1 = COALESCE(NULLIF(TRIM(unit1), ''), ?), "
+                                       "unit2 = COALESCE(NULLIF(TRIM(unit2), ''), ?), "
+                                       "unit3 = COALESCE(NULLIF(TRIM(unit3), ''), ?) WHERE id = ?"),
+                {ParamTekstPola(okres.KodPanstwa), ParamTekstPola(okres.Jednostka1),
+                    ParamTekstPola(okres.Jednostka2), ParamTekstPola(okres.Jednostka3), ParamLiczba(biezacy.Id)});
+            wynik.ZmienionyPodzial = true;
         }
     }
 
@@ -277,15 +275,13 @@ TPozycjeSpisu KandydaciDlaMiejsca(TKroDb& db, qint64 idMiejsca, bool& pewny)
     }
 
     TPozycjeSpisu zgodne = trafienia;
-    if (db.TabelaIstnieje(QStringLiteral("place_jurisdiction"))) {
-        const TOkresPrzynaleznosci okres = PrzynaleznoscWRoku(db, m.Id, 0);
-        if (okres.Id != 0) {
-            zgodne.clear();
-            for (const TPozycjaSpisu& p : std::as_const(trafienia))
-                if ((Pusty(okres.KodPanstwa) || RowneAscii(Przytnij(okres.KodPanstwa), Przytnij(p.Kraj)))
-                    && PodzialZgodny(p, okres))
-                    zgodne.append(p);
-        }
+    const TOkresPrzynaleznosci okres = PrzynaleznoscWRoku(db, m.Id, 0);
+    if (okres.Id != 0) {
+        zgodne.clear();
+        for (const TPozycjaSpisu& p : std::as_const(trafienia))
+            if ((Pusty(okres.KodPanstwa) || RowneAscii(Przytnij(okres.KodPanstwa), Przytnij(p.Kraj)))
+                && PodzialZgodny(p, okres))
+                zgodne.append(p);
     }
     if (zgodne.isEmpty())
         return trafienia;

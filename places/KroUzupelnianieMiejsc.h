@@ -5,6 +5,10 @@
 // found under the variants of its name; the batch goes through the places
 // not yet matched, applies the sure ones and asks a chooser about the rest.
 // Every statement commits by itself unless the caller holds a block.
+//
+// Writes: place (coordinates, type, codes), place_name and place_jurisdiction
+// from an index entry. No block of its own (its callers open one). No refusals
+// of its own; database errors pass on unchanged.
 #pragma once
 
 #include "places/KroMiejsca.h"

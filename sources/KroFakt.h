@@ -2,6 +2,10 @@
 // the three evidence-class lists every citation carries (source,
 // information, evidence), their labels, helpers over code lists, and the
 // reading and writing of one fact's evaluation.
+//
+// Writes: the evaluation columns of event and person_attr (fact status,
+// preferred mark, proof note). No block of its own. Refusals are EKroFakt,
+// raised before anything is written; database errors pass on unchanged.
 #pragma once
 
 #include "core/KroAscii.h"

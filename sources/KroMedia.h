@@ -10,6 +10,10 @@
 // absolute, names a drive or climbs out with ".." names no file.
 //
 // Failures raise the general exception class EKro with the unit's messages.
+//
+// Writes: media and media_link, and files in the family's media folder. No
+// block of its own (its callers open one). Refusals and file errors are EKro,
+// raised before the row is written; database errors pass on unchanged.
 #pragma once
 
 #include <QString>

@@ -4,6 +4,10 @@
 // converts an older family once (upgrade to version 26); smaller passes run
 // whenever new files may have come in without a source. None of them opens a
 // transaction block: they run inside the caller's.
+//
+// Writes: source, citation, media and media_link (levels, order and their
+// columns). No block of its own (its callers open one). No refusals of its
+// own; database errors pass on unchanged.
 #pragma once
 
 #include <QString>

@@ -2,6 +2,10 @@
 // windows hold them in, listing, reading, saving, moving and deleting of
 // sources, reading, saving, finding and deleting of citations, and the short
 // texts by which the rest of the program names a citation.
+//
+// Writes: source, citation, media and media_link. No block of its own (its
+// callers open one). Refusals are EKroSources, raised before anything is
+// written; database errors pass on unchanged.
 #pragma once
 
 #include "core/KroBlad.h"

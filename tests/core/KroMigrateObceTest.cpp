@@ -216,7 +216,9 @@ TEST_F(KroMigrateObce, ProbaZeZmienionymiWierszamiNieUdajeSie)
     EXPECT_EQ(
         p.Blad, "po próbie zmieniła się liczba wierszy tabel, których podniesienie nie zmienia: person_name: 2 -> 0");
     EXPECT_TRUE(p.ZmianyWierszy.contains("person_name: 2 -> 0")) << p.ZmianyWierszy.toStdString();
-    EXPECT_TRUE(OdmowaAktualizacji().startsWith("Próba podniesienia na kopii nie powiodła się"));
+    // The opening check refuses the file before the trial: the trigger's
+    // text is not the program's.
+    EXPECT_TRUE(OdmowaAktualizacji().endsWith("ani zmieniony:\nwyzwalacz spr_person_zycie_u"));
     db_.Otworz(Plik());
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM person_name"), 2);
 }

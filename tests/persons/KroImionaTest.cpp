@@ -89,8 +89,6 @@ TEST_F(KroImionaTest, WyszukiwaniePomijaWielkoscOdstepyIZnakiDiakrytyczne)
     EXPECT_EQ(ImieGlowne(QStringLiteral("Hans"), QStringLiteral("F")), QStringLiteral("Jan"));
     EXPECT_EQ(ImieGlowne(QStringLiteral("Nobody"), QString()), QString());
     EXPECT_EQ(ImieGlowne(QStringLiteral("  "), QString()), QString());
-    EXPECT_EQ(NormalizujImie(QStringLiteral(" Hans "), QStringLiteral("M")), QStringLiteral("Jan"));
-    EXPECT_EQ(NormalizujImie(QStringLiteral(" Bożydar "), QStringLiteral("M")), QStringLiteral("Bożydar"));
 }
 
 TEST_F(KroImionaTest, ImionaGlowneWygrywajaZPodobnymiFormami)

@@ -4,7 +4,9 @@
 #include "tests/places/SpisyTestowe.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QMap>
 
 namespace {
 
@@ -178,6 +180,40 @@ TEST_F(KroSpisyMiejscTest, SpisJestTylkoCzytany)
     TKroDb brak;
     EXPECT_THROW(brak.OtworzDoOdczytu(Folder() + "nie_ma.db"), EKroDb);
     EXPECT_FALSE(QFile::exists(Folder() + "nie_ma.db"));
+}
+
+// An index left in WAL mode, with a stale "-shm" beside it as a crash leaves
+// it: searching and reading names write nothing in the folder.
+TEST_F(KroSpisyMiejscTest, SpisWTrybieWalZostajeJakByl)
+{
+    {
+        TSpisTestowy wal(Program(), QStringLiteral("wal.db"), QStringLiteral("WL"));
+        wal.Baza().WykonajPozaBlokiem("PRAGMA journal_mode = WAL", {});
+        wal.Wpis({.Nazwa = "Walichnowy"});
+        wal.Wpis({.Nazwa = "Walim", .Rodzaj = "town"});
+    }
+    const QString plik = Folder() + "wal.db";
+    {
+        QFile f(plik);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_EQ(f.read(20).mid(18), QByteArray("\x02\x02")) << "not in WAL mode";
+        QFile shm(plik + "-shm");
+        ASSERT_TRUE(shm.open(QIODevice::WriteOnly));
+        shm.write(QByteArray(32768, '\x5a'));
+    }
+    const auto stanFolderu = [this] {
+        QMap<QString, QByteArray> w;
+        for (const QString& n : QDir(Folder()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            w.insert(n, Skrot(Folder() + n));
+        return w;
+    };
+    const QMap<QString, QByteArray> przed = stanFolderu();
+    ASSERT_TRUE(przed.contains("wal.db-shm"));
+    const TPozycjeSpisu p = SzukajMiejscowosci("Wali", "WL", 10);
+    ASSERT_EQ(p.size(), 2);
+    NazwyPozycji(p.first());
+    ZamknijSpisy();
+    EXPECT_EQ(stanFolderu(), przed);
 }
 
 TEST_F(KroSpisyMiejscTest, PustyKluczNiczegoNieOtwiera)
