@@ -23,7 +23,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +61,25 @@ const TNapis rsLogWspolrzedne(
     "krogedimport.rslogwspolrzedne", "UWAGA: współrzędne miejsca „%s\" (%s, %s) leżą poza kulą ziemską - pominięte");
 const TNapis rsLogPowtorzonyUid("krogedimport.rslogpowtorzonyuid",
     "UWAGA: osoba %s ma identyfikator %s, który jest już w bazie - nadano nowy, dawny zapisany jako pochodzenie");
+const TNapis rsLogPowtorzonyPartner("krogedimport.rslogpowtorzonypartner",
+    "UWAGA: rodzina %s wymienia osobę %s jako partnera więcej niż raz - zapisano jedno powiązanie");
+const TNapis rsLogPowtorzoneDziecko("krogedimport.rslogpowtorzonedziecko",
+    "UWAGA: rodzina %s wymienia dziecko %s więcej niż raz - zapisano jedno powiązanie");
+const TNapis rsLogPowtorzonyOdnosnik("krogedimport.rslogpowtorzonyodnosnik",
+    "UWAGA: %s wskazuje ten sam dokument %s więcej niż raz - zapisano jeden odnośnik");
+const TNapis rsLogPowtorzonyRekord("krogedimport.rslogpowtorzonyrekord",
+    "UWAGA: identyfikator @%s@ ma w pliku %d rekordy %s - każdy zapisano osobno, odnośniki wskazują pierwszy");
+const TNapis rsImportZatrzymany("krogedimport.rsimportzatrzymany", "Import zatrzymał się na rekordzie @%s@: %s.");
+const TNapis rsBazaRegula(
+    "krogedimport.rsbazaregula", "baza rodziny nie przyjęła zapisu, który łamałby jej regułę spójności");
+const TNapis rsBazaPelna("krogedimport.rsbazapelna", "zabrakło miejsca na dysku");
+const TNapis rsBazaTylkoDoOdczytu("krogedimport.rsbazatylkodoodczytu", "plik rodziny jest tylko do odczytu");
+const TNapis rsBazaZajeta("krogedimport.rsbazazajeta", "plik rodziny jest zajęty przez inny program");
+const TNapis rsBazaBlad("krogedimport.rsbazablad", "baza rodziny nie przyjęła zapisu");
+const TNapis rsLogPlikPozaFolderem("krogedimport.rslogplikpozafolderem",
+    "UWAGA: plik %s leży poza folderem pliku GEDCOM i nie został odczytany - zapisuję sam odnośnik");
+const TNapis rsLogPlikNieZwykly("krogedimport.rslogplikniezwykly",
+    "UWAGA: %s nie jest zwykłym plikiem w folderze pliku GEDCOM - nie odczytano go, zapisuję sam odnośnik");
 const TNapis rsNajpierwWczytaj("krogedimport.rsnajpierwwczytaj", "Najpierw wczytaj plik metodą LoadFile");
 const TNapis rsZrodloBezTytulu("krogedimport.rszrodlobeztytulu", "źródło %s");
 const TNapis rsEtykietaImportu("krogedimport.rsetykietaimportu", "Import z pliku %s");
@@ -215,6 +237,51 @@ QString WierszRaportu(const QString& etykieta, int wPliku, int wBazie)
     const QString ocena
         = wPliku == wBazie ? rsRapZgodne.Tekst() : Formatuj(rsRapRoznica, {qint64(wBazie) - qint64(wPliku)});
     return Formatuj(QStringLiteral("  %s%s %8d %9d   %s"), {etykieta, odstep, wPliku, wBazie, ocena});
+}
+
+// The family's refusal in the program's words: the database's own text
+// (which may quote the statement) is not for the user.
+QString PrzyczynaBleduBazy(const EKroDb& e)
+{
+    const QString t = e.Komunikat().toLower();
+    if (t.contains(QLatin1String("constraint")))
+        return rsBazaRegula;
+    if (t.contains(QLatin1String("full")))
+        return rsBazaPelna;
+    if (t.contains(QLatin1String("readonly")) || t.contains(QLatin1String("read-only")))
+        return rsBazaTylkoDoOdczytu;
+    if (t.contains(QLatin1String("locked")) || t.contains(QLatin1String("busy")))
+        return rsBazaZajeta;
+    return rsBazaBlad;
+}
+
+// Runs the import of one record; a database error becomes the importer's
+// error naming the record.
+template <class F> void NaRekordzie(const QString& xref, F&& zapis)
+{
+    try {
+        zapis();
+    } catch (const EKroDb& e) {
+        throw EKroGedImport(Formatuj(rsImportZatrzymany, {xref, PrzyczynaBleduBazy(e)}));
+    }
+}
+
+// An event line that says the event did not happen ("N" and nothing under
+// it) is no event.
+bool ZdarzenieZaprzeczone(const TGedNode* wezel)
+{
+    return wezel && wezel->Podwezly().Pusty() && WielkieAscii(Przytnij(wezel->Wartosc())) == u"N";
+}
+
+// The first line with the tag that tells of an event that happened.
+const TGedNode* Zaszlo(const TGedNode* wezel, const QString& tag)
+{
+    if (!wezel)
+        return nullptr;
+    for (const TGedNode* d : wezel->Podwezly())
+        if (d->Tag() == tag && !ZdarzenieZaprzeczone(d))
+            return d;
+    return nullptr;
 }
 
 } // namespace
@@ -581,7 +648,7 @@ void TGedImporter::CzytajNotatki()
         if (r->Tag() != u"NOTE" && r->Tag() != u"SNOTE")
             continue;
         const QString x = r->Xref();
-        if (!x.isEmpty())
+        if (!x.isEmpty() && !notatki_.contains(x))
             notatki_.insert(x, Przytnij(r->Wartosc()));
     }
 }
@@ -610,8 +677,28 @@ QStringList TGedImporter::Notatki(const TGedNode* wezel) const
 
 // ---------------------------------------------------------------- individuals
 
+void TGedImporter::OstrzezOPowtorzeniach()
+{
+    // Records that share an identifier: each is written on its own, and
+    // the maps keep the first, so every pointer goes there.
+    QHash<QString, int> ile;
+    QStringList kolejnosc;
+    for (const TGedNode* r : plik_.Korzen()->Podwezly()) {
+        if (r->Xref().isEmpty())
+            continue;
+        const QString klucz = r->Tag() + u'\n' + r->Xref();
+        if (++ile[klucz] == 2)
+            kolejnosc.append(klucz);
+    }
+    for (const QString& k : std::as_const(kolejnosc)) {
+        const int n = k.indexOf(u'\n');
+        Uwaga(Formatuj(rsLogPowtorzonyRekord, {k.mid(n + 1), ile.value(k), k.left(n)}));
+    }
+}
+
 void TGedImporter::ImportujPochodzenieDzieci()
 {
+    OstrzezOPowtorzeniach();
     for (const TGedNode* indi : plik_.Korzen()->Podwezly()) {
         if (indi->Tag() != u"INDI")
             continue;
@@ -635,7 +722,7 @@ void TGedImporter::ImportujOsoby()
 {
     for (const TGedNode* indi : plik_.Korzen()->Podwezly())
         if (indi->Tag() == u"INDI")
-            ImportujOsobe(indi);
+            NaRekordzie(indi->Xref(), [&] { ImportujOsobe(indi); });
     // Associations to persons further down the file.
     for (const TRolaOdlozona& r : odlozoneRole_) {
         const qint64 osoba = osoby_.value(r.Xref, 0);
@@ -691,7 +778,7 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
     QString plec = WielkieAscii(W(indi, QStringLiteral("SEX")));
     if (plec != u"M" && plec != u"F")
         plec = QStringLiteral("U");
-    const bool zgon = indi->ZnajdzPodwezel(QStringLiteral("DEAT")) != nullptr;
+    const bool zgon = Zaszlo(indi, QStringLiteral("DEAT")) != nullptr;
     QString stan = KodStanuZZgonu(zgon);
     if (!zgon && WielkieAscii(W(indi, QStringLiteral("_LIVING"))) == u"Y")
         stan = QStringLiteral("living");
@@ -707,7 +794,8 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
             ParamTekst(srcId)});
     const qint64 osoba = db_.OstatniId();
     ++l_.OsobWBazie;
-    osoby_.insert(xref, osoba);
+    if (!osoby_.contains(xref))
+        osoby_.insert(xref, osoba);
     if (zgon)
         zmarli_.insert(osoba);
     else
@@ -815,6 +903,8 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
         if (ImportujFakt(d, osoba))
             continue;
         const QString typ = TypZdarzeniaOsoby(d->Tag());
+        if (!typ.isEmpty() && ZdarzenieZaprzeczone(d))
+            continue;
         if (!typ.isEmpty())
             ImportujZdarzenie(QStringLiteral("person"), osoba, typ, d, xref);
         else
@@ -1000,19 +1090,22 @@ void TGedImporter::ImportujRodziny()
 {
     for (const TGedNode* fam : plik_.Korzen()->Podwezly())
         if (fam->Tag() == u"FAM")
-            ImportujRodzine(fam);
+            NaRekordzie(fam->Xref(), [&] { ImportujRodzine(fam); });
 }
 
 void TGedImporter::ImportujRodzine(const TGedNode* fam)
 {
     ++l_.RodzinWPliku;
     const QString xref = fam->Xref();
-    QString rodzaj = fam->ZnajdzPodwezel(QStringLiteral("MARR")) ? QStringLiteral("marriage")
-        : fam->ZnajdzPodwezel(QStringLiteral("ENGA"))            ? QStringLiteral("engagement")
-                                                                 : QStringLiteral("unknown");
-    QString status = fam->ZnajdzPodwezel(QStringLiteral("DIV")) ? QStringLiteral("ended_divorce")
-        : fam->ZnajdzPodwezel(QStringLiteral("ANUL"))           ? QStringLiteral("annulled")
-                                                                : QStringLiteral("unknown");
+    // "1 DIV N" says there was no divorce: only a line that tells of the
+    // event counts.
+    const bool zareczyny = Zaszlo(fam, QStringLiteral("ENGA")) != nullptr;
+    QString rodzaj = Zaszlo(fam, QStringLiteral("MARR")) ? QStringLiteral("marriage")
+        : zareczyny                                       ? QStringLiteral("engagement")
+                                                          : QStringLiteral("unknown");
+    QString status = Zaszlo(fam, QStringLiteral("DIV")) ? QStringLiteral("ended_divorce")
+        : Zaszlo(fam, QStringLiteral("ANUL"))           ? QStringLiteral("annulled")
+                                                        : QStringLiteral("unknown");
     bool zStatusu = false;
     const QString st = MaleLitery(W(fam, QStringLiteral("_STATUS")));
     static const QStringList kStatusy
@@ -1051,13 +1144,17 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
     db_.WykonajZ(QStringLiteral("INSERT INTO union_rec(uuid, union_kind, union_status, is_engaged, note, src_system, "
                                 "src_id) VALUES (?, ?, ?, ?, ?, ?, ?)"),
         {ParamTekst(NowyUuid()), ParamTekst(rodzaj), ParamTekst(status),
-            ParamLiczba(fam->ZnajdzPodwezel(QStringLiteral("ENGA")) ? 1 : 0), ParamTekstLubNull(notatka),
+            ParamLiczba(zareczyny ? 1 : 0), ParamTekstLubNull(notatka),
             ParamTekst(kGedcom), ParamTekst(xref)});
     const qint64 zwiazek = db_.OstatniId();
     ++l_.ZwiazkowWBazie;
-    rodziny_.insert(xref, zwiazek);
+    if (!rodziny_.contains(xref))
+        rodziny_.insert(xref, zwiazek);
 
     const bool partnerzy = rodzaj == u"informal" || rodzaj == u"engagement";
+    // A person is one partner and one child of a family however many lines
+    // name it.
+    QSet<qint64> wRodzinie;
     for (const TGedNode* p : fam->Podwezly()) {
         const bool maz = p->Tag() == u"HUSB";
         if (!maz && p->Tag() != u"WIFE")
@@ -1068,6 +1165,11 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
             Uwaga(Formatuj(rsLogNieznanaOsoba, {xref, v}));
             continue;
         }
+        if (wRodzinie.contains(osoba)) {
+            Uwaga(Formatuj(rsLogPowtorzonyPartner, {xref, v}));
+            continue;
+        }
+        wRodzinie.insert(osoba);
         // Every partner is a person of this import: its partnerships so far
         // are the ones counted here.
         const int seq = ++partnerstwa_[osoba];
@@ -1081,6 +1183,7 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
     }
 
     int nr = 0;
+    QSet<qint64> dzieci;
     for (const TGedNode* c : fam->Podwezly()) {
         if (c->Tag() != u"CHIL")
             continue;
@@ -1090,6 +1193,11 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
             Uwaga(Formatuj(rsLogNieznaneDziecko, {xref, v}));
             continue;
         }
+        if (dzieci.contains(osoba)) {
+            Uwaga(Formatuj(rsLogPowtorzoneDziecko, {xref, v}));
+            continue;
+        }
+        dzieci.insert(osoba);
         QString rel = QStringLiteral("birth");
         auto it = pochodzenie_.constFind(v + u'|' + xref);
         if (it != pochodzenie_.constEnd() && *it == 1)
@@ -1108,7 +1216,7 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
     }
     for (const TGedNode* d : fam->Podwezly()) {
         const QString typ = TypZdarzeniaPary(d->Tag());
-        if (!typ.isEmpty())
+        if (!typ.isEmpty() && !ZdarzenieZaprzeczone(d))
             ImportujZdarzenie(QStringLiteral("union"), zwiazek, typ, d, xref);
     }
     ImportujCytowania(fam, QStringLiteral("union"), zwiazek);
@@ -1576,9 +1684,26 @@ void TGedImporter::ImportujRole(const TGedNode* wezel, qint64 idZdarzenia)
 
 // ---------------------------------------------------------------- media and sources
 
-QString TGedImporter::SciezkaDokumentu(const QString& tekst) const
+QString TGedImporter::TekstSciezki(const QString& tekst) const
 {
     QString s = Przytnij(tekst);
+    // GEDCOM 7 writes a FILE as a URI: a local one names its path, and a
+    // relative one has its special characters percent-encoded.
+    if (plik_.Wersja().startsWith(u'7')) {
+        if (s.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+            const QString lokalny = QUrl(s).toLocalFile();
+            if (!lokalny.isEmpty())
+                return lokalny;
+        }
+        if (!s.contains(QStringLiteral("://")))
+            s = QUrl::fromPercentEncoding(s.toUtf8());
+    }
+    return s;
+}
+
+QString TGedImporter::SciezkaDokumentu(const QString& tekst) const
+{
+    QString s = TekstSciezki(tekst);
     if (s.isEmpty() || s.contains(QStringLiteral("://")))
         return QString();
     s.replace(u'\\', u'/');
@@ -1586,6 +1711,78 @@ QString TGedImporter::SciezkaDokumentu(const QString& tekst) const
     if (dysk || s.startsWith(QStringLiteral("//")) || s.startsWith(u'/') || folder_.isEmpty())
         return s;
     return QDir::cleanPath(folder_ + s);
+}
+
+namespace {
+
+// A path below a folder (both cleaned, the folder with its trailing '/').
+bool WFolderze(const QString& sciezka, const QString& folder)
+{
+    return !folder.isEmpty() && sciezka.startsWith(folder);
+}
+
+// Kernel and device trees, whose "files" are no documents.
+bool WDrzewieSystemu(const QString& sciezka)
+{
+    return sciezka.startsWith(QLatin1String("/proc/")) || sciezka.startsWith(QLatin1String("/sys/"))
+        || sciezka.startsWith(QLatin1String("/dev/"));
+}
+
+} // namespace
+
+QString TGedImporter::FolderKanoniczny() const
+{
+    if (folder_.isEmpty())
+        return QString();
+    const QString k = QFileInfo(folder_).canonicalFilePath();
+    return k.isEmpty() ? QString() : k + u'/';
+}
+
+TGedImporter::TDostepPliku TGedImporter::RozpoznajPlik(const QString& sciezka) const
+{
+    if (sciezka.isEmpty())
+        return dpBrak;
+    const QFileInfo fi(sciezka);
+    if (!fi.exists())
+        return dpBrak;
+    // Every link resolved: what would be read.
+    const QString kan = fi.canonicalFilePath();
+    if (kan.isEmpty())
+        return dpBrak;
+    const QFileInfo cel(kan);
+    if (!cel.isFile() || WDrzewieSystemu(kan) || WDrzewieSystemu(QDir::cleanPath(fi.absoluteFilePath())))
+        return dpNieZwykly;
+    const QString folder = FolderKanoniczny();
+    if (WFolderze(kan, folder))
+        return dpWolno;
+    // Written as lying in the folder, but a link leads out of it: never followed.
+    if (WFolderze(QDir::cleanPath(fi.absoluteFilePath()), folder_) || WFolderze(QDir::cleanPath(fi.absoluteFilePath()), folder))
+        return dpNieZwykly;
+    return dpPoza;
+}
+
+TGedImporter::TDostepPliku TGedImporter::DostepDoPliku(const QString& sciezka)
+{
+    const TDostepPliku r = RozpoznajPlik(sciezka);
+    if (r != dpPoza)
+        return r;
+    if (zgodaNaPlikiPoza_ < 0) {
+        // Asked once per import, with the number of such files in the whole file.
+        QSet<QString> poza;
+        std::function<void(const TGedNode*)> odwiedz = [&](const TGedNode* w) {
+            for (const TGedNode* d : w->Podwezly()) {
+                if (w->Tag() == u"OBJE" && d->Tag() == u"FILE") {
+                    const QString sc = SciezkaDokumentu(d->Wartosc());
+                    if (RozpoznajPlik(sc) == dpPoza)
+                        poza.insert(QFileInfo(sc).canonicalFilePath());
+                }
+                odwiedz(d);
+            }
+        };
+        odwiedz(plik_.Korzen());
+        zgodaNaPlikiPoza_ = PlikiPozaFolderem && PlikiPozaFolderem(int(std::max<qsizetype>(poza.size(), 1))) ? 1 : 0;
+    }
+    return zgodaNaPlikiPoza_ ? dpWolno : dpOdmowa;
 }
 
 qint64 TGedImporter::ImportujDokument(const TGedNode* obje, const QString& etykieta)
@@ -1608,7 +1805,8 @@ qint64 TGedImporter::ImportujDokument(const TGedNode* obje, const QString& etyki
         form = obje->ZnajdzPodwezel(QStringLiteral("FORM")) ? obje->ZnajdzPodwezel(QStringLiteral("FORM")) : form;
     const QString forma = form ? Przytnij(form->Wartosc()) : QString();
     const QString sciezka = SciezkaDokumentu(tekst);
-    const bool jest = !sciezka.isEmpty() && QFileInfo(sciezka).isFile();
+    const TDostepPliku dostep = DostepDoPliku(sciezka);
+    const bool jest = dostep == dpWolno;
     QString ext = RozszerzeniePlikuGed(tekst);
     if (ext.isEmpty()) {
         ext = MaleLitery(forma);
@@ -1629,12 +1827,17 @@ qint64 TGedImporter::ImportujDokument(const TGedNode* obje, const QString& etyki
     QString sha;
     qint64 bajty = 0;
     if (jest) {
-        sha = Sha256Pliku(sciezka);
-        bajty = RozmiarPliku(sciezka);
+        // The file itself, not the links on its way.
+        const QString kan = QFileInfo(sciezka).canonicalFilePath();
+        sha = Sha256Pliku(kan);
+        bajty = RozmiarPliku(kan);
     } else {
         sha = QStringLiteral("ged-brak:") + Sha256Tekstu(MaleLitery(tekst));
         ++l_.BezPliku;
-        Uwaga(Formatuj(rsLogBrakPliku, {tekst}));
+        Uwaga(Formatuj(dostep == dpNieZwykly ? rsLogPlikNieZwykly
+                : dostep == dpOdmowa         ? rsLogPlikPozaFolderem
+                                             : rsLogBrakPliku,
+            {tekst}));
     }
     const qint64 istniejacy
         = db_.LiczbaZ(QStringLiteral("SELECT COALESCE(MIN(id), 0) FROM media WHERE sha256 = ?"), {ParamTekst(sha)});
@@ -1650,7 +1853,7 @@ qint64 TGedImporter::ImportujDokument(const TGedNode* obje, const QString& etyki
                                 "note, taken_at, src_system, src_id, src_path) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                 "?, ?, ?)"),
         {ParamTekst(idMediow_->Nowy()), ParamTekst(sha), ParamTekst(ext), ParamTekstLubNull(mime), ParamLiczba(bajty),
-            ParamTekst(rodzaj), ParamTekst(NazwaPlikuGed(tekst)), ParamTekstLubNull(tytul), ParamTekstLubNull(notatka),
+            ParamTekst(rodzaj), ParamTekst(NazwaPlikuGed(TekstSciezki(tekst))), ParamTekstLubNull(tytul), ParamTekstLubNull(notatka),
             ParamTekstLubNull(W(obje, QStringLiteral("_MDATE"))), ParamTekst(kGedcom), ParamTekst(etykieta),
             ParamTekst(tekst)});
     ++l_.DokumentowWBazie;
@@ -1664,8 +1867,9 @@ void TGedImporter::ImportujDokumenty()
             continue;
         ++l_.DokumentowWPliku;
         const QString x = obje->Xref();
-        const qint64 id = ImportujDokument(obje, x);
-        if (id > 0)
+        qint64 id = 0;
+        NaRekordzie(x, [&] { id = ImportujDokument(obje, x); });
+        if (id > 0 && !dokumenty_.contains(x))
             dokumenty_.insert(x, id);
     }
 }
@@ -1674,9 +1878,14 @@ void TGedImporter::ImportujZrodla()
 {
     if (kolumnaPoziomu_ < 0)
         kolumnaPoziomu_ = db_.KolumnaIstnieje(QStringLiteral("source"), QStringLiteral("source_level"));
-    for (const TGedNode* s : plik_.Korzen()->Podwezly()) {
-        if (s->Tag() != u"SOUR")
-            continue;
+    for (const TGedNode* s : plik_.Korzen()->Podwezly())
+        if (s->Tag() == u"SOUR")
+            NaRekordzie(s->Xref(), [&] { ImportujZrodlo(s); });
+}
+
+void TGedImporter::ImportujZrodlo(const TGedNode* s)
+{
+    {
         ++l_.ZrodelWPliku;
         const QString x = s->Xref();
         QString tytul = W(s, QStringLiteral("TITL"));
@@ -1708,7 +1917,8 @@ void TGedImporter::ImportujZrodla()
             db_.WykonajZ(QStringLiteral("UPDATE source SET source_level = ? WHERE id = ?"),
                 {ParamTekst(poziom), ParamLiczba(id)});
         }
-        zrodla_.insert(x, id);
+        if (!zrodla_.contains(x))
+            zrodla_.insert(x, id);
         ++l_.ZrodelWBazie;
         ImportujOdnosnikiDokumentow(s, QStringLiteral("source"), id, x);
     }
@@ -1807,8 +2017,10 @@ void TGedImporter::ImportujOdnosnikiDokumentow(
         // Every target is a row of this import, so the links written here
         // are all the links it can have.
         const QString klucz = QString::number(medium) + u'\t' + cel;
-        if (odnosniki_.contains(klucz))
+        if (odnosniki_.contains(klucz)) {
+            Uwaga(Formatuj(rsLogPowtorzonyOdnosnik, {etykieta, v.isEmpty() ? Przytnij(W(o, QStringLiteral("FILE"))) : v}));
             continue;
+        }
         const QString r = MaleLitery(W(o, QStringLiteral("_MROLE")));
         if (!r.isEmpty())
             rola = r;

@@ -106,6 +106,11 @@ public:
     const QString& FolderPliku() const { return folder_; }
     // Called with the stage name after each stage.
     std::function<void(const QString&)> PoEtapie;
+    // Asked once per import when media FILE lines name regular files outside
+    // the folder of the GEDCOM file, with how many: true lets them be read.
+    // Unset, they are not read. Links out of that folder, devices and other
+    // special files are never read.
+    std::function<bool(int ile)> PlikiPozaFolderem;
 
 private:
     struct TMapowanie {
@@ -131,6 +136,7 @@ private:
     QStringList Notatki(const TGedNode* wezel) const;
 
     // Individuals.
+    void OstrzezOPowtorzeniach();
     void ImportujPochodzenieDzieci();
     void ImportujOsoby();
     void ImportujOsobe(const TGedNode* indi);
@@ -169,8 +175,17 @@ private:
     // Sources, citations and media.
     void ImportujDokumenty();
     qint64 ImportujDokument(const TGedNode* obje, const QString& etykieta);
+    QString TekstSciezki(const QString& tekst) const;
     QString SciezkaDokumentu(const QString& tekst) const;
+    enum TDostepPliku { dpBrak, dpWolno, dpPoza, dpOdmowa, dpNieZwykly };
+    QString FolderKanoniczny() const;
+    // What a media path is, before any consent: missing, readable in the
+    // folder, a regular file elsewhere, or a special file / link out.
+    TDostepPliku RozpoznajPlik(const QString& sciezka) const;
+    // The same with the user's consent for files elsewhere asked once.
+    TDostepPliku DostepDoPliku(const QString& sciezka);
     void ImportujZrodla();
+    void ImportujZrodlo(const TGedNode* zrodlo);
     void ImportujCytowania(const TGedNode* wlasciciel, const QString& typCelu, qint64 idCelu);
     void ImportujOdnosnikiDokumentow(
         const TGedNode* wlasciciel, const QString& typCelu, qint64 idCelu, const QString& etykieta);
@@ -202,6 +217,7 @@ private:
     QHash<QString, TMapowanie> mapowania_; // by tag
     QHash<QString, QString> kodyZdarzen_;
     QHash<QString, qint64> pozycjeZawodow_;
+    int zgodaNaPlikiPoza_ = -1; // -1 not asked yet
     int tabelaMapowan_ = -1; // -1 not tested yet
     int tabelaArchiwum_ = -1;
     int tabelaAdresow_ = -1;
