@@ -7,6 +7,7 @@
 #include "core/KroQuery.h"
 #include "core/KroSluby.h"
 #include "core/KroZycie.h"
+#include "gedcom/KroGedImport.h"
 #include "places/KroAdresy.h"
 
 #include <QDateTime>
@@ -623,8 +624,34 @@ void TGedExporter::LiniaRekordu(char litera, int nr, const char* tag)
 void TGedExporter::LiniaDaty(int poziom, const TKroDate& data)
 {
     const bool ged7 = opcje_.Standard == sgGed7;
-    const QString tekst = ged7 ? DataGedcom7(data) : DataGedcom551(data);
-    if (tekst.isEmpty())
+    // A date without a year is only its text, written below as a phrase.
+    QString tekst = data.Rok <= 0 ? QString() : ged7 ? DataGedcom7(data) : DataGedcom551(data);
+    // The date as written, when it is more than the date: a text no date
+    // reader understands, or a dual year. A text that the reader takes for
+    // this very date goes out as written (5.5.1) or needs no phrase (7.0).
+    const QString zapis = Przytnij(data.Tekst);
+    QString fraza;
+    if (!zapis.isEmpty()) {
+        TKroDate p;
+        const bool dataGedcom = CzytajDateGedcom(zapis, p) && TaSamaData(p, data);
+        const bool rokPodwojny = !dataGedcom && CzytajDateRokuPodwojnego(zapis, p) && TaSamaData(p, data);
+        if (!ged7 && (dataGedcom || rokPodwojny)) {
+            tekst = zapis;
+        } else if (!dataGedcom && !rokPodwojny) {
+            TKroDate zTekstu = data;
+            const bool tenSamRok = data.Rok <= 0
+                || (RokZOpisuDaty(zapis, zTekstu) && zTekstu.Rok == data.Rok && zTekstu.Miesiac == data.Miesiac
+                    && zTekstu.Dzien == data.Dzien && zTekstu.Kwalifikator == data.Kwalifikator);
+            if (ged7)
+                fraza = zapis;
+            else if (tenSamRok)
+                // A date phrase, which reads back as the same date.
+                tekst = zapis.startsWith(u'(') && zapis.endsWith(u')') ? zapis : u'(' + zapis + u')';
+        } else if (ged7) {
+            fraza = zapis;
+        }
+    }
+    if (tekst.isEmpty() && fraza.isEmpty())
         return;
     if (!Dozwolony("DATE")) {
         ++Pominietych;
@@ -632,9 +659,10 @@ void TGedExporter::LiniaDaty(int poziom, const TKroDate& data)
         LiniaZ(poziom, QLatin1StringView("DATE"), tekst, true);
     }
     if (ged7) {
-        const QString dwa = TekstDatyDwustylowej(data);
-        if (!dwa.isEmpty())
-            Linia(poziom + 1, QStringLiteral("PHRASE"), dwa);
+        if (fraza.isEmpty())
+            fraza = TekstDatyDwustylowej(data);
+        if (!fraza.isEmpty())
+            Linia(poziom + 1, QStringLiteral("PHRASE"), fraza);
     }
 }
 

@@ -1244,13 +1244,35 @@ TKroDate TGedImporter::CzytajDateWezla(const TGedNode* wezel)
     if (!data)
         return d;
     const QString v = data->Wartosc();
+    const QString fraza = W(data, QStringLiteral("PHRASE"));
     if (CzytajDateGedcom(v, d)) {
-        const QString fraza = W(data, QStringLiteral("PHRASE"));
-        if (!fraza.isEmpty() && RozpoznajDateDwustylowa(d, fraza))
+        if (fraza.isEmpty())
+            return d;
+        // The phrase of a GEDCOM 7 date: the same date in both styles, the
+        // dual year it was written with, or a text of its own kept with it.
+        TKroDate p;
+        if (CzytajDateRokuPodwojnego(fraza, p) && p.Kwalifikator == d.Kwalifikator && DataSort(p) == DataSort(d))
+            return p;
+        if (RozpoznajDateDwustylowa(d, fraza))
             d.Podwojna = true;
+        else
+            d.Tekst = fraza;
         return d;
     }
-    if (RokZOpisuDaty(v, d)) {
+    if (CzytajDateRokuPodwojnego(v, d))
+        return d;
+    if (Pusty(v) && !fraza.isEmpty()) {
+        // GEDCOM 7: a date given only as a phrase.
+        if (RokZOpisuDaty(fraza, d))
+            Uwaga(Formatuj(rsLogDataTekstem, {fraza, d.Rok}));
+        d.Tekst = fraza;
+        return d;
+    }
+    // A date phrase of GEDCOM 5.5.1 is written in parentheses: the text is inside.
+    const QString t = Przytnij(v);
+    if (t.size() >= 2 && t.startsWith(u'(') && t.endsWith(u')'))
+        d.Tekst = Przytnij(t.mid(1, t.size() - 2));
+    if (RokZOpisuDaty(d.Tekst.isEmpty() ? v : d.Tekst, d)) {
         Uwaga(Formatuj(rsLogDataTekstem, {Przytnij(v), d.Rok}));
         return d;
     }

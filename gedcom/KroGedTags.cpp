@@ -3,9 +3,11 @@
 #include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
 #include "core/KroAscii.h"
+#include "core/KroDate.h"
 #include "core/KroLitery.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -576,4 +578,44 @@ bool JestChrzestna(const QString& tekst)
     if (h.isEmpty())
         return false;
     return NaglowekPasuje(h, QStringLiteral("chrzestna"), rsFrazaChrzestna.Tekst(), OryginalyTlumaczenia(h));
+}
+
+// ---------------------------------------------------------------- dates
+
+bool CzytajDateRokuPodwojnego(const QString& tekst, TKroDate& data)
+{
+    static const QRegularExpression kPodwojny(QStringLiteral("(^|\\s)(\\d{3,4})/(\\d{2}|\\d{4})(?=\\s|$)"));
+    const QString t = tekst.trimmed();
+    const QRegularExpressionMatch m = kPodwojny.match(t);
+    if (!m.hasMatch())
+        return false;
+    const int rok1 = m.captured(2).toInt();
+    const QString druga = m.captured(3);
+    int rok2 = druga.size() == 4 ? druga.toInt() : rok1 / 100 * 100 + druga.toInt();
+    if (druga.size() == 2 && rok2 <= rok1)
+        rok2 += 100;
+    if (rok2 != rok1 + 1)
+        return false;
+    QString zamiana = t;
+    zamiana.replace(m.capturedStart(2), m.capturedEnd(3) - m.capturedStart(2), QString::number(rok2));
+    TKroDate d;
+    if (!CzytajDateGedcom(zamiana, d) || d.Rok != rok2)
+        return false;
+    if (d.Dzien > 0 && d.Miesiac > 0 && (d.Kalendarz == kKalGregorianski || d.Kalendarz == kKalJulianski)) {
+        const bool julianski = d.Kalendarz == kKalJulianski || !t.contains(u'@');
+        if (julianski) {
+            d.Kalendarz = kKalJulianski;
+            d.Podwojna = true;
+        }
+    }
+    d.Tekst = t;
+    data = d;
+    return true;
+}
+
+bool TaSamaData(const TKroDate& a, const TKroDate& b)
+{
+    return a.Rok == b.Rok && a.Miesiac == b.Miesiac && a.Dzien == b.Dzien && a.Rok2 == b.Rok2
+        && a.Miesiac2 == b.Miesiac2 && a.Dzien2 == b.Dzien2 && a.Kwalifikator == b.Kwalifikator
+        && a.Kalendarz == b.Kalendarz && a.Podwojna == b.Podwojna;
 }

@@ -112,3 +112,16 @@ bool RozpoznajNaglowekNotatki(const QString& tekst, TNotatkaEksportu& rodzaj);
 bool JestNotatkaRodzaju(const QString& tekst, TNotatkaEksportu rodzaj);
 QString SlowoChrzestne(bool zenskie);
 bool JestChrzestna(const QString& tekst);
+
+// --- Dates ---
+
+struct TKroDate;
+// A date whose year is written in the two year numberings of the time
+// before 1752 ("8 JAN 1699/00", "1815/1816": the second year is the one the
+// year begun on 1 January gives). The later year is the date's year; a date
+// with its day and month in the Julian or an unnamed calendar becomes a
+// Julian date shown in both styles. The text as written stays in the date.
+// False when the text holds no dual year or does not read as a date.
+bool CzytajDateRokuPodwojnego(const QString& tekst, TKroDate& data);
+// Both dates mean the same: parts, qualifier, calendar and double dating.
+bool TaSamaData(const TKroDate& a, const TKroDate& b);

@@ -9,6 +9,7 @@
 #include "gedcom/KroGedExport.h"
 #include "gedcom/KroGedValidate.h"
 #include "tests/RodzinaTestowa.h"
+#include "tests/TestUtil.h"
 
 #include <QDir>
 #include <QFile>
@@ -582,6 +583,66 @@ TEST(KroGedImportObieg, PlikiWspolne)
         }
     }
     EXPECT_GT(plikow, 0);
+}
+
+// The dates of one family as text: every part, the calendar, double
+// dating and the text as written.
+QString DatyRodziny(TRodzinaTestowa& r)
+{
+    QStringList l;
+    for (auto w = r.db_.Wiersze(QStringLiteral(
+             "SELECT event_type || '|' || COALESCE(date_y, '') || '-' || COALESCE(date_m, '') || '-' || "
+             "COALESCE(date_d, '') || '|' || date_qual || '|' || COALESCE(date_cal, '') || '|' || date_dual || '|' || "
+             "COALESCE(date_text, '') FROM event ORDER BY 1"));
+         !w->KoniecWierszy; w->Dalej())
+        l << w->PoleNr(0).JakoTekst();
+    return l.join(u'\n');
+}
+
+// Dual years and dates kept as text survive a trip through every dialect:
+// the dual year as the program's double dating with the text as written,
+// a text as a date phrase, never as an invalid DATE value.
+TEST(KroGedImportObieg, DatyPodwojneITekstowe)
+{
+    const QString plik = SciezkaZrodel(QStringLiteral("tests/fixtures/gedcom/import/daty-podwojne-i-tekstowe.ged"));
+    TRodzinaTestowa a;
+    {
+        TGedImporter imp(a.db_);
+        imp.Wczytaj(plik);
+        imp.Importuj();
+    }
+    EXPECT_EQ(DatyRodziny(a).toStdString(),
+        "baptism|1816--|exact|gregorian|0|1815/1816\n"
+        "birth|1700-1-8|exact|julian|1|8 JAN 1699/00\n"
+        "burial|--|unknown|gregorian|0|7 Nov\n"
+        "death|--|unknown|gregorian|0|DEAD\n"
+        "other|1901--|estimated|gregorian|0|w roku 1901\n"
+        "residence|1850--|about|gregorian|0|ok. 1850");
+    for (TStandardGed st : {sgGed551, sgGed7, sgMyHeritage, sgAncestry}) {
+        SCOPED_TRACE(NazwaStandardu(st).toStdString());
+        const QString eksport = a.katalog_.Sciezka(QStringLiteral("daty.ged"));
+        TOpcjeEksportu opcje = DomyslneOpcjeEksportu();
+        opcje.Standard = st;
+        TGedExporter(a.db_, opcje).Eksportuj(eksport);
+        QFile f(eksport);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString tekst = QString::fromUtf8(f.readAll());
+        for (const char* zly : {"DATE DEAD", "DATE 7 Nov", "DATE EST 1699", "DATE w roku"})
+            EXPECT_FALSE(tekst.contains(QLatin1String(zly))) << zly;
+        if (st == sgGed7) {
+            EXPECT_TRUE(tekst.contains(QStringLiteral("2 DATE\r\n3 PHRASE DEAD\r\n")));
+            EXPECT_TRUE(tekst.contains(QStringLiteral("3 PHRASE 8 JAN 1699/00\r\n")));
+        } else {
+            EXPECT_TRUE(tekst.contains(QStringLiteral("2 DATE 8 JAN 1699/00\r\n")));
+            EXPECT_TRUE(tekst.contains(QStringLiteral("2 DATE (DEAD)\r\n")));
+            EXPECT_TRUE(tekst.contains(QStringLiteral("2 DATE (ok. 1850)\r\n")));
+        }
+        TRodzinaTestowa b;
+        TGedImporter imp(b.db_);
+        imp.Wczytaj(eksport);
+        imp.Importuj();
+        EXPECT_EQ(DatyRodziny(b).toStdString(), DatyRodziny(a).toStdString());
+    }
 }
 
 } // namespace
