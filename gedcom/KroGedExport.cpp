@@ -1033,7 +1033,8 @@ void TGedExporter::PiszOsoby()
     TStrumien osoby(db_,
         QStringLiteral("SELECT p.id, p.uuid, p.sex, p.life_status, COALESCE(p.note, ''), COALESCE(n.given1, ''), "
                        "COALESCE(n.given2, ''), COALESCE(n.surname, ''), COALESCE(n.maiden, ''), "
-                       "COALESCE(n.surname_pre, ''), COALESCE(n.suffix, '') FROM person p LEFT JOIN person_name n "
+                       "COALESCE(n.surname_pre, ''), COALESCE(n.suffix, ''), COALESCE(p.user_ref, '') FROM person p "
+                       "LEFT JOIN person_name n "
                        "ON n.person_id = p.id AND n.is_primary = 1 ORDER BY p.id"));
     TStrumien inne(db_,
         QStringLiteral("SELECT person_id, COALESCE(name_type, ''), TRIM(COALESCE(given1, '') || ' ' || "
@@ -1220,6 +1221,8 @@ void TGedExporter::PiszOsoby()
         }
         const QString uuid = osoby.T(1);
         Linia(1, st == sgGed551 ? QStringLiteral("REFN") : g7 ? QStringLiteral("UID") : QStringLiteral("_UID"), uuid);
+        if (!Przytnij(osoby.T(11)).isEmpty())
+            Linia(1, "REFN", Przytnij(osoby.T(11)));
         ++Osob;
     }
 }
@@ -1349,12 +1352,14 @@ void TGedExporter::PiszZdarzenie(int l, const QString& tag, const TZdarzenieW& z
 void TGedExporter::PiszAdres(int l, qint64 idAdresu)
 {
     const TAdres a = CzytajAdres(db_, idAdresu);
-    if (a.Id <= 0 || AdresPusty(a))
+    // Every part that holds text goes out, a locality, region or country
+    // alone too.
+    if (a.Id <= 0 || (AdresPusty(a) && Pusty(a.Miejscowosc) && Pusty(a.Region) && Pusty(a.Kraj)))
         return;
     Linia(l, "ADDR", FormatujAdres(a, true));
     TAdres bezBudynku = a;
     bezBudynku.Budynek.clear();
-    const QString adr1 = Przytnij(FormatujAdres(bezBudynku, false));
+    const QString adr1 = AdresPusty(a) ? QString() : Przytnij(FormatujAdres(bezBudynku, false));
     if (!adr1.isEmpty())
         Linia(l + 1, "ADR1", adr1);
     const auto pole = [&](const char* tag, const QString& w) {

@@ -80,6 +80,9 @@ const TNapis rsLogPlikPozaFolderem("krogedimport.rslogplikpozafolderem",
     "UWAGA: plik %s leży poza folderem pliku GEDCOM i nie został odczytany - zapisuję sam odnośnik");
 const TNapis rsLogPlikNieZwykly("krogedimport.rslogplikniezwykly",
     "UWAGA: %s nie jest zwykłym plikiem w folderze pliku GEDCOM - nie odczytano go, zapisuję sam odnośnik");
+const TNapis rsOpisAdopcji("krogedimport.rsopisadopcji", "adopcja");
+const TNapis rsWiekMeza("krogedimport.rswiekmeza", "mąż: %s");
+const TNapis rsWiekZony("krogedimport.rswiekzony", "żona: %s");
 const TNapis rsNajpierwWczytaj("krogedimport.rsnajpierwwczytaj", "Najpierw wczytaj plik metodą LoadFile");
 const TNapis rsZrodloBezTytulu("krogedimport.rszrodlobeztytulu", "źródło %s");
 const TNapis rsEtykietaImportu("krogedimport.rsetykietaimportu", "Import z pliku %s");
@@ -110,6 +113,7 @@ const TNapis rsRapPartnerzy("krogedimport.rsrappartnerzy", "  partnerzy   : %d")
 const TNapis rsRapDzieci("krogedimport.rsrapdzieci", "  dzieci      : %d");
 const TNapis rsRapMiejsca("krogedimport.rsrapmiejsca", "  miejsca     : %d");
 const TNapis rsRapNazwyObce("krogedimport.rsrapnazwyobce", "  nazwy obce  : %d");
+const TNapis rsRapRepozytoria("krogedimport.rsraprepozytoria", "  archiwa     : %d");
 const TNapis rsRapOdnosniki("krogedimport.rsrapodnosniki", "  odnośniki   : %d");
 const TNapis rsRapBezPliku("krogedimport.rsrapbezpliku", "  bez pliku   : %d");
 const TNapis rsRapDatyPewne("krogedimport.rsrapdatypewne", "  daty pewne  : %d");
@@ -161,7 +165,7 @@ struct TZdarzenieTagu {
 const TZdarzenieTagu kZdarzeniaOsoby[] = {{"BIRT", "birth"}, {"CHR", "baptism"}, {"BAPM", "baptism"}, {"DEAT", "death"},
     {"BURI", "burial"}, {"CREM", "cremation"}, {"RESI", "residence"}, {"OCCU", "occupation"}, {"EDUC", "education"},
     {"EMIG", "emigration"}, {"IMMI", "immigration"}, {"NATU", "naturalization"}, {"CENS", "census"},
-    {"GRAD", "graduation"}, {"RETI", "retirement"}, {"EVEN", "other"}};
+    {"GRAD", "graduation"}, {"RETI", "retirement"}, {"EVEN", "other"}, {"ADOP", "other"}};
 const TZdarzenieTagu kZdarzeniaPary[] = {{"MARR", "marriage"}, {"DIV", "divorce"}, {"ENGA", "engagement"},
     {"MARB", "marriage_banns"}, {"ANUL", "annulment"}};
 
@@ -191,7 +195,8 @@ bool CzytanyWZdarzeniu(const QString& t)
         QStringLiteral("NOTE"), QStringLiteral("SNOTE"), QStringLiteral("ADDR"), QStringLiteral("AGNC"),
         QStringLiteral("_OCCU"), QStringLiteral("_FSTATUS"), QStringLiteral("_FPREF"), QStringLiteral("_PROOF"),
         QStringLiteral("ASSO"), QStringLiteral("_GODP"), QStringLiteral("_WITN"), QStringLiteral("SOUR"),
-        QStringLiteral("OBJE"), QStringLiteral("_PHOTO")};
+        QStringLiteral("OBJE"), QStringLiteral("_PHOTO"), QStringLiteral("CAUS"), QStringLiteral("AGE"),
+        QStringLiteral("HUSB"), QStringLiteral("WIFE")};
     return kTagi.contains(t);
 }
 
@@ -264,6 +269,27 @@ template <class F> void NaRekordzie(const QString& xref, F&& zapis)
     } catch (const EKroDb& e) {
         throw EKroGedImport(Formatuj(rsImportZatrzymany, {xref, PrzyczynaBleduBazy(e)}));
     }
+}
+
+// A line with everything under it, as one text.
+QString TekstWezla(const TGedNode* w)
+{
+    QString t = w->Tag() + u' ' + w->Wartosc();
+    for (const TGedNode* d : w->Podwezly())
+        t += u'\n' + TekstWezla(d).replace(u'\n', QStringLiteral("\n "));
+    return t;
+}
+
+// GIVN lists the given names separated by commas: one blank between them.
+QString ImionaZGivn(const QString& givn)
+{
+    if (!givn.contains(u','))
+        return givn;
+    QStringList imiona;
+    for (const QString& i : givn.split(u','))
+        if (!Przytnij(i).isEmpty())
+            imiona << Przytnij(i);
+    return imiona.join(u' ');
 }
 
 // An event line that says the event did not happen ("N" and nothing under
@@ -626,6 +652,8 @@ QString TGedImporter::RaportImportu() const
       << Formatuj(rsRapMiejsca, {l_.Miejsc});
     if (l_.NazwObcych >= 1)
         w << Formatuj(rsRapNazwyObce, {l_.NazwObcych});
+    if (l_.Repozytoriow >= 1)
+        w << Formatuj(rsRapRepozytoria, {l_.Repozytoriow});
     w << Formatuj(rsRapOdnosniki, {l_.Odnosnikow}) << Formatuj(rsRapBezPliku, {l_.BezPliku});
     w << QString();
     w << Formatuj(rsRapDatyPewne, {l_.DatPewnych}) << Formatuj(rsRapDatyPrzed, {l_.DatPrzed})
@@ -715,6 +743,15 @@ void TGedImporter::ImportujPochodzenieDzieci()
             if (!pochodzenie_.contains(klucz))
                 pochodzenie_.insert(klucz, r);
         }
+        // An adoption event naming the adopting family.
+        for (const TGedNode* adop : indi->Podwezly()) {
+            const TGedNode* famc = adop->Tag() == u"ADOP" ? Pod(adop, QStringLiteral("FAMC")) : nullptr;
+            if (famc && !Przytnij(famc->Wartosc()).isEmpty()) {
+                const QString klucz = x + u'|' + Przytnij(famc->Wartosc());
+                if (!pochodzenie_.contains(klucz))
+                    pochodzenie_.insert(klucz, 1);
+            }
+        }
     }
 }
 
@@ -788,10 +825,18 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
     for (const QString& n : Notatki(indi))
         Dopisz(notatka, n);
 
-    db_.WykonajZ(QStringLiteral(
-                     "INSERT INTO person(uuid, sex, life_status, note, src_system, src_id) VALUES (?, ?, ?, ?, ?, ?)"),
+    // The user's own reference number: the first REFN that is not the
+    // identifier taken above.
+    QString numer;
+    for (const TGedNode* r : indi->Podwezly())
+        if (r->Tag() == u"REFN" && !Przytnij(r->Wartosc()).isEmpty() && MaleLitery(Przytnij(r->Wartosc())) != uuid) {
+            numer = Przytnij(r->Wartosc());
+            break;
+        }
+    db_.WykonajZ(QStringLiteral("INSERT INTO person(uuid, sex, life_status, note, src_system, src_id, user_ref) VALUES "
+                                "(?, ?, ?, ?, ?, ?, ?)"),
         {ParamTekst(uuid), ParamTekst(plec), ParamTekst(stan), ParamTekstLubNull(notatka), ParamTekst(kGedcom),
-            ParamTekst(srcId)});
+            ParamTekst(srcId), ParamTekstLubNull(numer)});
     const qint64 osoba = db_.OstatniId();
     ++l_.OsobWBazie;
     if (!osoby_.contains(xref))
@@ -841,7 +886,7 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
         }
         QString imiona, nazwisko;
         RozbierzNazweGed(n->Wartosc(), imiona, nazwisko);
-        const QString givn = W(n, QStringLiteral("GIVN")), surn = W(n, QStringLiteral("SURN"));
+        const QString givn = ImionaZGivn(W(n, QStringLiteral("GIVN"))), surn = W(n, QStringLiteral("SURN"));
         if (!givn.isEmpty())
             imiona = givn;
         if (!surn.isEmpty())
@@ -849,6 +894,7 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
         QString imie1, imie2;
         RozdzielImiona(imiona, imie1, imie2);
         QString rodzaj = QStringLiteral("birth");
+
         if (!pierwsza) {
             const QString typ = MaleLitery(typTekst);
             if (typ == u"married" && !poMezu.isEmpty())
@@ -863,6 +909,11 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
                 rodzaj = QStringLiteral("alias");
             else
                 rodzaj = typ;
+        }
+        // A nickname is one text.
+        if (rodzaj == u"nickname") {
+            imie1 = Przytnij(imiona);
+            imie2.clear();
         }
         QString rodowe;
         if (pierwsza) {
@@ -884,6 +935,16 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
                 ParamTekstLubNull(notatkaNazwy)});
         ++l_.Nazwisk;
         pierwsza = false;
+        // A nickname is a name of its own kind.
+        for (const TGedNode* nick : n->Podwezly()) {
+            const QString v = nick->Tag() == u"NICK" ? Przytnij(nick->Wartosc()) : QString();
+            if (v.isEmpty())
+                continue;
+            db_.WykonajZ(QStringLiteral("INSERT INTO person_name(person_id, name_type, given1, is_primary) "
+                                        "VALUES (?, 'nickname', ?, 0)"),
+                {ParamLiczba(osoba), ParamTekst(v)});
+            ++l_.Nazwisk;
+        }
     }
     if (pierwsza) {
         db_.WykonajZ(QStringLiteral("INSERT INTO person_name(person_id, name_type, is_primary) VALUES (?, 'birth', 1)"),
@@ -911,6 +972,14 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
             ImportujNieznanyTag(d, osoba, xref);
     }
     ImportujCytowania(indi, QStringLiteral("person"), osoba);
+    // Citations of a name, of the sex and of attributes: the person's, as
+    // no citation can point at a name or an attribute.
+    for (const TGedNode* d : indi->Podwezly())
+        if (d->Tag() == u"NAME" || d->Tag() == u"SEX")
+            ImportujCytowania(d, QStringLiteral("person"), osoba);
+    for (const TGedNode* d : std::as_const(atrybutyZCytowaniami_))
+        ImportujCytowania(d, QStringLiteral("person"), osoba);
+    atrybutyZCytowaniami_.clear();
     ImportujOdnosnikiDokumentow(indi, QStringLiteral("person"), osoba, xref);
 }
 
@@ -928,7 +997,7 @@ void TGedImporter::DodajFormeOsoby(
             return;
     QString imiona, nazwisko;
     RozbierzNazweGed(wezel->Wartosc(), imiona, nazwisko);
-    const QString givn = W(wezel, QStringLiteral("GIVN")), surn = W(wezel, QStringLiteral("SURN"));
+    const QString givn = ImionaZGivn(W(wezel, QStringLiteral("GIVN"))), surn = W(wezel, QStringLiteral("SURN"));
     if (!givn.isEmpty())
         imiona = givn;
     if (!surn.isEmpty())
@@ -1004,6 +1073,8 @@ bool TGedImporter::ImportujAtrybut(qint64 osoba, const QString& klucz, const TGe
         ZapiszOceneFaktu(db_, QStringLiteral("person_attr"), id, ocena);
     ++l_.Pol;
     PoliczDate(data);
+    if (wezel->ZnajdzPodwezel(QStringLiteral("SOUR")))
+        atrybutyZCytowaniami_.append(wezel);
     return true;
 }
 
@@ -1161,6 +1232,8 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
             continue;
         const QString v = Przytnij(p->Wartosc());
         const qint64 osoba = osoby_.value(v, 0);
+        if (osoba <= 0 && WskaznikPusty(v))
+            continue;
         if (osoba <= 0) {
             Uwaga(Formatuj(rsLogNieznanaOsoba, {xref, v}));
             continue;
@@ -1189,6 +1262,8 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
             continue;
         const QString v = Przytnij(c->Wartosc());
         const qint64 osoba = osoby_.value(v, 0);
+        if (osoba <= 0 && WskaznikPusty(v))
+            continue;
         if (osoba <= 0) {
             Uwaga(Formatuj(rsLogNieznaneDziecko, {xref, v}));
             continue;
@@ -1497,6 +1572,21 @@ qint64 TGedImporter::ImportujZdarzenie(
     const bool agencjaWSlowniku = tabelaArchiwum_ && !SlownikDlaZdarzenia(typ).isEmpty();
     if (!agnc.isEmpty() && !agencjaWSlowniku)
         DolaczTekst(opis, agnc, false);
+    // The cause (of a death, say) is told in the description.
+    DolaczTekst(opis, W(wezel, QStringLiteral("CAUS")), false);
+    if (wezel->Tag() == u"ADOP" && opis.isEmpty())
+        opis = rsOpisAdopcji;
+    // The age at the event: the person's own, or each partner's at a couple event.
+    QString wiek = W(wezel, QStringLiteral("AGE"));
+    for (const TGedNode* d : wezel->Podwezly()) {
+        if (d->Tag() != u"HUSB" && d->Tag() != u"WIFE")
+            continue;
+        const QString w = W(d, QStringLiteral("AGE"));
+        if (!w.isEmpty())
+            wiek += (wiek.isEmpty() ? QString() : QStringLiteral(", "))
+                + Formatuj(d->Tag() == u"HUSB" ? rsWiekMeza : rsWiekZony, {w});
+    }
+    tresc = tresc || !wiek.isEmpty();
 
     if (DataPusta(data) && miejsce.isEmpty() && opis.isEmpty()) {
         static const QSet<QString> kBezSzczegolow = {QStringLiteral("death"), QStringLiteral("marriage"),
@@ -1516,7 +1606,7 @@ qint64 TGedImporter::ImportujZdarzenie(
         osoba ? ParamLiczba(wlasciciel) : ParamNull(), osoba ? ParamNull() : ParamLiczba(wlasciciel)};
     p += ParametryDaty(data);
     p += {ParamIdLubNull(idMiejsca), idMiejsca > 0 ? ParamNull() : ParamTekstLubNull(miejsce), ParamTekstLubNull(opis),
-        ParamTekstLubNull(notatka), ParamTekst(kGedcom), ParamTekst(srcId)};
+        ParamTekstLubNull(notatka), ParamTekst(kGedcom), ParamTekst(srcId), ParamTekstLubNull(wiek)};
     if (tabelaArchiwum_) {
         // The occupation item the dictionary stage would give the event,
         // given at once: updating every occupation event afterwards costs
@@ -1525,14 +1615,15 @@ qint64 TGedImporter::ImportujZdarzenie(
         db_.WykonajZ(QStringLiteral("INSERT INTO event(uuid, event_type, scope, person_id, union_id, date_y, date_m, "
                                     "date_d, date_y2, date_m2, date_d2, date_qual, date_sort, date_cal, date_dual, "
                                     "date_text, place_id, place_text, description, note, src_system, src_id, "
-                                    "occupation_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                    "?, ?, ?, ?)"),
+                                    "age_text, occupation_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                    "?, ?, ?, ?, ?, ?, ?, ?)"),
             p);
     } else {
         db_.WykonajZ(QStringLiteral("INSERT INTO event(uuid, event_type, scope, person_id, union_id, date_y, date_m, "
                                     "date_d, date_y2, date_m2, date_d2, date_qual, date_sort, date_cal, date_dual, "
-                                    "date_text, place_id, place_text, description, note, src_system, src_id) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                    "date_text, place_id, place_text, description, note, src_system, src_id, "
+                                    "age_text) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                    "?, ?)"),
             p);
     }
     const qint64 id = db_.OstatniId();
@@ -1574,9 +1665,16 @@ void TGedImporter::ImportujAdresZdarzenia(
     const QString wartosc = Przytnij(wezel->Wartosc());
     bool pewny = false;
     // The structured form also when only the locality, region or country is
-    // given: those parts are kept as written.
+    // given (and the text, if any, holds nothing else): those parts are kept
+    // as written.
+    QString reszta = wartosc;
+    for (const QString& cz : {city, stae, ctry, adr2})
+        if (!cz.isEmpty())
+            reszta.replace(cz, QString(), Qt::CaseInsensitive);
+    reszta.remove(u',');
+    const bool tylkoCzesci = Przytnij(reszta).isEmpty();
     if (!adr1.isEmpty() || !post.isEmpty()
-        || (wartosc.isEmpty() && (!city.isEmpty() || !ctry.isEmpty() || !stae.isEmpty() || !adr2.isEmpty()))) {
+        || (tylkoCzesci && (!city.isEmpty() || !ctry.isEmpty() || !stae.isEmpty() || !adr2.isEmpty()))) {
         if (!adr1.isEmpty() && !RozlozAdres(adr1, kod, miejsce, a, pewny)) {
             a = TAdres();
             a.Ulica = adr1;
@@ -1611,7 +1709,12 @@ void TGedImporter::ImportujAdresZdarzenia(
     const bool tylkoMiejscowosc = AdresPusty(a);
     if (tylkoMiejscowosc && Pusty(a.Miejscowosc) && Pusty(a.Kraj) && Pusty(a.Region))
         return;
-    if (!Pusty(a.Miejscowosc) && WielkieAscii(Przytnij(a.Miejscowosc)) != WielkieAscii(miejsce)) {
+    // A locality that is the event's place (or the first part of its name)
+    // is that place, not a place of its own.
+    const QString miejscowosc = WielkieAscii(Przytnij(a.Miejscowosc));
+    const QString plac = WielkieAscii(miejsce);
+    if (!Pusty(a.Miejscowosc) && miejscowosc != plac
+        && !(plac.startsWith(miejscowosc) && plac.mid(miejscowosc.size()).startsWith(u','))) {
         a.MiejsceId = MiejsceDlaNazwy(a.Miejscowosc);
     } else {
         a.Miejscowosc = miejsce;
@@ -1622,7 +1725,9 @@ void TGedImporter::ImportujAdresZdarzenia(
         return;
     db_.WykonajZ(QStringLiteral("UPDATE event SET address_id = ? WHERE id = ?"),
         {ParamLiczba(idAdresu), ParamLiczba(idZdarzenia)});
-    if (Pusty(opis)) {
+    // An address of only a locality, region or country tells no more than
+    // the place: it does not become the description.
+    if (Pusty(opis) && !tylkoMiejscowosc) {
         const QString tekst = FormatujAdres(a, true);
         if (!Pusty(tekst))
             db_.WykonajZ(QStringLiteral("UPDATE event SET description = ? WHERE id = ?"),
@@ -1896,8 +2001,76 @@ void TGedImporter::ImportujDokumenty()
     }
 }
 
+bool TGedImporter::WskaznikPusty(const QString& wartosc) const
+{
+    // GEDCOM 7's pointer to nothing.
+    return wartosc == u"VOID" && plik_.Wersja().startsWith(u'7');
+}
+
+void TGedImporter::ImportujRepozytoria()
+{
+    if (!db_.TabelaIstnieje(QStringLiteral("repository")))
+        return;
+    const bool kontakt = db_.KolumnaIstnieje(QStringLiteral("repository"), QStringLiteral("contact"));
+    for (const TGedNode* r : plik_.Korzen()->Podwezly()) {
+        if (r->Tag() != u"REPO")
+            continue;
+        NaRekordzie(r->Xref(), [&] {
+            // The address: its text and the parts the text does not hold yet.
+            QString adres;
+            const TGedNode* addr = Pod(r, QStringLiteral("ADDR"));
+            if (addr) {
+                adres = Przytnij(addr->Wartosc());
+                for (const char* t : {"ADR1", "ADR2", "ADR3", "CITY", "STAE", "POST", "CTRY"}) {
+                    const QString cz = W(addr, QLatin1String(t));
+                    if (!cz.isEmpty() && !adres.contains(cz))
+                        adres += (adres.isEmpty() ? QString() : QStringLiteral(", ")) + cz;
+                }
+            }
+            QString dane, notatka;
+            for (const char* t : {"PHON", "EMAIL", "FAX"})
+                for (const TGedNode* d : r->Podwezly())
+                    if (d->Tag() == QLatin1String(t))
+                        Dopisz(dane, Przytnij(d->Wartosc()));
+            if (addr)
+                for (const char* t : {"PHON", "EMAIL", "FAX"})
+                    for (const TGedNode* d : addr->Podwezly())
+                        if (d->Tag() == QLatin1String(t))
+                            Dopisz(dane, Przytnij(d->Wartosc()));
+            for (const QString& n : Notatki(r)) {
+                const QString t = Przytnij(n);
+                TNotatkaEksportu rodzaj;
+                if (RozpoznajNaglowekNotatki(t, rodzaj) && rodzaj == neKontakt)
+                    Dopisz(dane, TekstPoDwukropku(t));
+                else
+                    Dopisz(notatka, t);
+            }
+            if (!kontakt)
+                Dopisz(notatka, dane);
+            QString www = W(r, QStringLiteral("WWW"));
+            if (www.isEmpty())
+                www = W(addr, QStringLiteral("WWW"));
+            TKroParamy p = {ParamTekst(NowyUuid()), ParamTekstLubNull(W(r, QStringLiteral("NAME"))),
+                ParamTekstLubNull(adres), ParamTekstLubNull(www), ParamTekstLubNull(notatka)};
+            if (kontakt) {
+                p += ParamTekstLubNull(dane);
+                db_.WykonajZ(QStringLiteral("INSERT INTO repository(uuid, name, address, www, note, contact) VALUES (?, "
+                                            "?, ?, ?, ?, ?)"),
+                    p);
+            } else {
+                db_.WykonajZ(
+                    QStringLiteral("INSERT INTO repository(uuid, name, address, www, note) VALUES (?, ?, ?, ?, ?)"), p);
+            }
+            if (!repozytoria_.contains(r->Xref()))
+                repozytoria_.insert(r->Xref(), db_.OstatniId());
+            ++l_.Repozytoriow;
+        });
+    }
+}
+
 void TGedImporter::ImportujZrodla()
 {
+    ImportujRepozytoria();
     if (kolumnaPoziomu_ < 0)
         kolumnaPoziomu_ = db_.KolumnaIstnieje(QStringLiteral("source"), QStringLiteral("source_level"));
     for (const TGedNode* s : plik_.Korzen()->Podwezly())
@@ -1926,12 +2099,20 @@ void TGedImporter::ImportujZrodlo(const TGedNode* s)
             else
                 Dopisz(notatka, t);
         }
+        // The repository that keeps it, with the call number there.
+        qint64 repozytorium = 0;
+        if (const TGedNode* repo = Pod(s, QStringLiteral("REPO"))) {
+            repozytorium = repozytoria_.value(Przytnij(repo->Wartosc()), 0);
+            if (sygnatura.isEmpty())
+                sygnatura = W(repo, QStringLiteral("CALN"));
+        }
         db_.WykonajZ(QStringLiteral("INSERT INTO source(uuid, title, author, publication, note, source_type, "
-                                    "call_number, www, src_system, src_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                    "call_number, www, src_system, src_id, repository_id) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                                    "?, ?, ?, ?)"),
             {ParamTekst(idZrodel_->Nowy()), ParamTekstLubNull(tytul), ParamTekstLubNull(W(s, QStringLiteral("AUTH"))),
                 ParamTekstLubNull(W(s, QStringLiteral("PUBL"))), ParamTekstLubNull(notatka), ParamTekstLubNull(rodzaj),
                 ParamTekstLubNull(sygnatura), ParamTekstLubNull(W(s, QStringLiteral("WWW"))), ParamTekst(kGedcom),
-                ParamTekst(x)});
+                ParamTekst(x), ParamIdLubNull(repozytorium)});
         const qint64 id = db_.OstatniId();
         if (kolumnaPoziomu_) {
             const QString p = W(s, QStringLiteral("_SRCLEVEL"));
@@ -1957,6 +2138,11 @@ void TGedImporter::ImportujCytowania(const TGedNode* wlasciciel, const QString& 
         if (zrodlo <= 0)
             continue;
         const QString etykieta = typCelu + u' ' + QString::number(idCelu);
+        // The same citation given again (under a name and the record, say) is one row.
+        const QString klucz = etykieta + u'\t' + QString::number(zrodlo) + u'\t' + TekstWezla(s);
+        if (cytowania_.contains(klucz))
+            continue;
+        cytowania_.insert(klucz);
         // Confidence: _CONF, else QUAY, when it is a whole number (0 when
         // neither is); a number outside the 0..4 scale is left out with a
         // warning.
@@ -2027,6 +2213,8 @@ void TGedImporter::ImportujOdnosnikiDokumentow(
         qint64 medium = 0;
         if (!v.isEmpty()) {
             medium = dokumenty_.value(v, 0);
+            if (medium <= 0 && WskaznikPusty(v))
+                continue;
             if (medium <= 0) {
                 Uwaga(Formatuj(rsLogNieznanyDok, {etykieta, v}));
                 continue;

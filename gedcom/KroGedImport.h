@@ -77,7 +77,7 @@ struct TLicznikiImportu {
     qint32 OsobWPliku = 0, OsobWBazie = 0, RodzinWPliku = 0, ZwiazkowWBazie = 0, ZrodelWPliku = 0, ZrodelWBazie = 0,
            DokumentowWPliku = 0, DokumentowWBazie = 0;
     qint32 Nazwisk = 0, Zdarzen = 0, Pol = 0, Cytowan = 0, Partnerow = 0, Dzieci = 0, Miejsc = 0, NazwObcych = 0,
-           Odnosnikow = 0, BezPliku = 0;
+           Odnosnikow = 0, BezPliku = 0, Repozytoriow = 0;
     qint32 DatPewnych = 0, DatPrzed = 0, DatPo = 0, DatOkolo = 0, DatZakres = 0, DatSzacowanych = 0,
            DatNierozpoznanych = 0;
     qint32 ZMapowania = 0;
@@ -184,6 +184,9 @@ private:
     TDostepPliku RozpoznajPlik(const QString& sciezka) const;
     // The same with the user's consent for files elsewhere asked once.
     TDostepPliku DostepDoPliku(const QString& sciezka);
+    void ImportujRepozytoria();
+    // A pointer that points at nothing on purpose (GEDCOM 7's @VOID@).
+    bool WskaznikPusty(const QString& wartosc) const;
     void ImportujZrodla();
     void ImportujZrodlo(const TGedNode* zrodlo);
     void ImportujCytowania(const TGedNode* wlasciciel, const QString& typCelu, qint64 idCelu);
@@ -197,7 +200,7 @@ private:
     QString folder_;
     TLicznikiImportu l_;
 
-    QHash<QString, qint64> osoby_, rodziny_, zrodla_, dokumenty_;
+    QHash<QString, qint64> osoby_, rodziny_, zrodla_, dokumenty_, repozytoria_;
     QHash<QString, QString> notatki_; // NOTE and SNOTE records by cross-reference
     QHash<QString, int> pochodzenie_; // "child|family": 0 birth, 1 adopted, 2 foster
     // Places: texts met in this import, and the family's names read once.
@@ -210,6 +213,8 @@ private:
     // File links written in this import ("media\ttype\tid"), and the targets
     // that got a primary link (every target is a row of this import).
     QSet<QString> odnosniki_, glowneOdnosniki_;
+    QSet<QString> cytowania_; // citations written: target, source, page, texts
+    QVector<const TGedNode*> atrybutyZCytowaniami_; // of the person being imported
     QHash<qint64, int> partnerstwa_; // partnerships of each person in this import
     QSet<qint64> zmarli_; // persons of this import marked deceased
     QSet<QString> wszystkieOsoby_; // every INDI cross-reference of the file

@@ -197,7 +197,7 @@ const char kStrukturalne[] = "HEAD TRLR GEDC VERS FORM CHAR CONT CONC INDI FAM S
 const char kDoBazy[]
     = "NAME GIVN SURN SPFX NPFX NSFX NICK SEX BIRT CHR BAPM DEAT BURI CREM RESI OCCU EDUC EMIG IMMI NATU CENS GRAD "
       "RETI EVEN MARR DIV ENGA MARB ANUL DATE PLAC HUSB WIFE CHIL FAMS FAMC PEDI ADOP PAGE TEXT QUAY TITL AUTH PUBL "
-      "CAUS FILE TYPE FACT RELI NATI CAST PROP IDNO SSN DSCR EMAIL PHON WWW ADDR ADR1 ADR2 CITY POST CTRY AGNC";
+      "CAUS FILE TYPE FACT RELI NATI CAST PROP IDNO SSN DSCR EMAIL PHON WWW ADDR ADR1 ADR2 CITY POST CTRY AGNC AGE";
 const char kPomijane[] = "RIN RFN AFN REFN CHAN";
 
 const TWierszTagu* Znajdz(const TWierszTagu* od, const TWierszTagu* doW, const QString& t)
@@ -263,9 +263,24 @@ bool ObslugaWKontekscie(const QString& t, const QString& k, TObslugaTagu& obslug
         {"UID", nullptr, obPomijany},
         {"EXID", nullptr, obPomijany},
         // Left unread by the importer.
-        {"NICK", nullptr, obWymagaDecyzji},
         {"NPFX", nullptr, obWymagaDecyzji},
-        {"CAUS", nullptr, obWymagaDecyzji},
+        // A nickname is read on a NAME, a cause and an age on an event.
+        {"NICK", "NAME", obWchodzi},
+        {"NICK", nullptr, obWymagaDecyzji},
+        {"CAUS", "INDI", obWymagaDecyzji},
+        {"CAUS", "FAM", obWymagaDecyzji},
+        {"AGE", "HUSB", obWchodzi},
+        {"AGE", "WIFE", obWchodzi},
+        {"AGE", "INDI", obWymagaDecyzji},
+        {"AGE", "FAM", obWymagaDecyzji},
+        {"AGE", "ASSO", obWymagaDecyzji},
+        // Coordinates of a place, the region of an address.
+        {"MAP", "PLAC", obWchodzi},
+        {"LATI", "MAP", obWchodzi},
+        {"LONG", "MAP", obWchodzi},
+        {"STAE", "ADDR", obWchodzi},
+        // The user's own number of a person.
+        {"REFN", "INDI", obWchodzi},
         // A child's relation to each parent is read under FAM.CHIL only.
         {"_FREL", "CHIL", obWchodzi},
         {"_MREL", "CHIL", obWchodzi},
@@ -274,14 +289,15 @@ bool ObslugaWKontekscie(const QString& t, const QString& k, TObslugaTagu& obslug
         // Married and other surnames are read on a NAME only.
         {"_MARNM", "NAME", obWchodzi},
         {"_AKA", "NAME", obWchodzi},
+        // Repositories and a source's call number there.
+        {"CALN", "REPO", obWchodzi},
         {"CALN", nullptr, obWymagaDecyzji},
-        {"REPO", "SOUR", obWymagaDecyzji},
-        {"NAME", "REPO", obWymagaDecyzji},
-        {"ADDR", "REPO", obWymagaDecyzji},
-        {"WWW", "REPO", obWymagaDecyzji},
-        {"NOTE", "REPO", obWymagaDecyzji},
-        {"ADOP", "INDI", obWymagaDecyzji},
         {"ADOP", "FAM", obWymagaDecyzji},
+        // A person's associations have no place in the family.
+        {"ASSO", "INDI", obWymagaDecyzji},
+        {"ASSO", "FAM", obWymagaDecyzji},
+        {"ASSO", nullptr, obWchodzi}, // the persons at an event
+        {"RELA", nullptr, obWymagaDecyzji},
     };
     for (const TRegula& r : kReguly) {
         if (t != QLatin1String(r.tag))
@@ -394,6 +410,10 @@ TOpisTagu OpiszTagWKontekscie(const QString& tag, const QString& kontekst)
     TObslugaTagu obsluga;
     if (ObslugaWKontekscie(opis.Tag, k, obsluga))
         opis.Obsluga = obsluga;
+    // The lines under an extension the importer does not read go with it:
+    // nothing of them is written unless the user maps it.
+    if (k.startsWith(u'_') && opis.Obsluga == obWchodzi && OpiszTag(k).Obsluga == obWymagaDecyzji)
+        opis.Obsluga = obWymagaDecyzji;
     return opis;
 }
 

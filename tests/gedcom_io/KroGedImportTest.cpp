@@ -184,7 +184,9 @@ TEST_F(KroGedImportTest, ZdarzeniaZSamymiSzczegolami)
         {"Zawod", "2 _OCCU hutnik\n", true},
         {"Zrodlo", "2 SOUR @S1@\n", true},
         {"Dokument", "2 OBJE @O1@\n", true},
-        {"Wiek", "2 AGE 40\n", false},
+        {"Wiek", "2 AGE 40\n", true},
+        {"Przyczyna", "2 CAUS gruźlica\n", true},
+        {"Ograniczenie", "2 RESN privacy\n", false},
     };
     for (const auto& c : kPrzypadki) {
         Skrypt("DELETE FROM event; DELETE FROM citation; DELETE FROM media_link;");
@@ -645,6 +647,70 @@ TEST(KroGedImportObieg, DatyPodwojneITekstowe)
     }
 }
 
+// What the rows of the family compare leave out: repositories, call
+// numbers, the user's numbers, nicknames, ages and addresses' parts.
+QString NaprawyRodziny(TRodzinaTestowa& r)
+{
+    QStringList l;
+    for (const char* sql : {
+             "SELECT name || '|' || COALESCE(address, '') || '|' || COALESCE(contact, '') FROM repository",
+             "SELECT s.title || '|' || COALESCE(s.call_number, '') || '|' || COALESCE(r.name, '') FROM source s "
+             "LEFT JOIN repository r ON r.id = s.repository_id",
+             "SELECT COALESCE(user_ref, '') FROM person ORDER BY 1",
+             "SELECT name_type || '|' || COALESCE(given1, '') || '|' || COALESCE(given2, '') FROM person_name "
+             "ORDER BY 1",
+             "SELECT event_type || '|' || COALESCE(description, '') || '|' || COALESCE(age_text, '') FROM event "
+             "ORDER BY 1",
+             "SELECT COALESCE(street, '') || '|' || COALESCE(locality, '') || '|' || COALESCE(region, '') || '|' || "
+             "COALESCE(country, '') FROM address ORDER BY 1",
+             "SELECT target_type || '|' || COALESCE(page, '') FROM citation ORDER BY 1",
+             "SELECT name FROM place ORDER BY 1",
+         }) {
+        for (auto w = r.db_.Wiersze(QString::fromUtf8(sql)); !w->KoniecWierszy; w->Dalej())
+            l << w->PoleNr(0).JakoTekst();
+        l << QStringLiteral("--");
+    }
+    return l.join(u'\n');
+}
+
+// The mends of the import through every dialect: repositories with call
+// numbers, citations on a name, the sex and an attribute, a nickname, given
+// names split at commas, a cause and an age of death, the user's number and
+// addresses that hold only a locality, region or country.
+TEST(KroGedImportObieg, NaprawyPrzezKazdyDialekt)
+{
+    const QString plik = SciezkaZrodel(QStringLiteral("tests/fixtures/gedcom/import/obieg-naprawy.ged"));
+    TRodzinaTestowa a;
+    {
+        TGedImporter imp(a.db_);
+        imp.Wczytaj(plik);
+        imp.Importuj();
+    }
+    const QString oczekiwane = QStringLiteral(
+        "Archiwum Państwowe w Krakowie|ul. Sienna 16, Kraków|+48 12 422 40 94\n--\n"
+        "Księga chrztów parafii Mariackiej|29/1234/5|Archiwum Państwowe w Krakowie\n--\n"
+        "\n1638-A\n--\n"
+        "birth|Louis|XIV\nbirth|Maria|Teresa\nnickname|Król Słońce|\n--\n"
+        "birth||\ndeath|gangrena|76y\nmarriage||\nresidence||\n--\n"
+        "|Saint-Germain-en-Laye, Francja||Francja\n|Wersal|Île-de-France|\n--\n"
+        "person|k. 3\nperson|k. 4\nperson|k. 5\n--\n"
+        "Saint-Germain-en-Laye, Francja\nSaint-Jean-de-Luz\nWersal\n--");
+    EXPECT_EQ(NaprawyRodziny(a).toStdString(), oczekiwane.toStdString());
+    for (TStandardGed st : {sgGed551, sgGed7, sgMyHeritage, sgAncestry}) {
+        SCOPED_TRACE(NazwaStandardu(st).toStdString());
+        SprawdzObieg(plik, st);
+        const QString eksport = a.katalog_.Sciezka(QStringLiteral("naprawy.ged"));
+        TOpcjeEksportu opcje = DomyslneOpcjeEksportu();
+        opcje.Standard = st;
+        TGedExporter(a.db_, opcje).Eksportuj(eksport);
+        TRodzinaTestowa b;
+        TGedImporter imp(b.db_);
+        imp.Wczytaj(eksport);
+        imp.Importuj();
+        EXPECT_EQ(NaprawyRodziny(b).toStdString(), oczekiwane.toStdString());
+    }
+}
+
 } // namespace
 
 namespace {
@@ -683,11 +749,15 @@ TEST_F(KroGedImportTest, KlasyfikacjaZgodnaZImportem)
         "4 TEXT ZN25\n3 NOTE ZN26\n"
         "1 DEAT\n2 CAUS ZN27\n2 TYPE ZN28\n1 SOUR ZN29 księga parafialna\n2 PAGE ZN47\n1 EVEN ZN30\n2 TYPE ZN31\n1 "
         "FACT ZN32\n2 TYPE ZN33\n"
-        "1 RESI\n2 ADDR ZN34\n3 CITY ZN35\n1 OBJE @O1@\n1 FAMS @F1@\n1 _MARNM ZN36\n"
+        "1 RESI\n2 ADDR ZN34\n3 CITY ZN35\n3 STAE ZN48\n1 OBJE @O1@\n1 FAMS @F1@\n1 _MARNM ZN36\n"
+        "1 _MILT\n2 PLAC ZN49\n2 DATE 1914\n1 ASSO @I2@\n2 RELA ZN50\n1 REFN ZN51\n1 ADOP\n2 DATE 1901\n"
+        "2 FAMC @F1@\n2 NOTE ZN52\n1 NATI ZN53\n2 SOUR @S1@\n3 PAGE ZN54\n1 SEX M\n2 SOUR @S1@\n3 PAGE ZN55\n"
+        "1 CHR\n2 DATE 1900\n2 PLAC ZN56\n3 MAP\n4 LATI N50.5\n4 LONG E19.5\n"
         "0 @I2@ INDI\n1 NAME Anna /Nowak/\n2 _MARNM ZN37\n1 SEX F\n1 FAMS @F1@\n"
         "0 @I3@ INDI\n1 NAME Piotr /Nowak/\n1 FAMC @F1@\n2 PEDI adopted\n"
         "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n2 _FREL Natural\n2 _MREL foster\n1 MARR\n2 DATE 1899\n"
-        "2 PLAC ZN40\n2 TYPE ZN41\n1 EVEN ZN42\n2 TYPE ZN43\n1 RESI ZN44\n1 NOTE ZN45\n1 DIV ZN46\n2 DATE 1905\n");
+        "2 PLAC ZN40\n2 TYPE ZN41\n2 HUSB\n3 AGE ZN57\n1 EVEN ZN42\n2 TYPE ZN43\n1 RESI ZN44\n1 NOTE ZN45\n"
+        "1 DIV ZN46\n2 DATE 1905\n");
     Importuj(plik);
     const QString teksty = TekstyRodziny(db_);
     TGedFile ged;
@@ -707,7 +777,10 @@ TEST_F(KroGedImportTest, KlasyfikacjaZgodnaZImportem)
             ++sprawdzonych;
         }
     }
-    EXPECT_GT(sprawdzonych, 30);
+    EXPECT_GT(sprawdzonych, 40);
+    // Coordinates are numbers, not markers: classified as taken in, and in.
+    EXPECT_EQ(OpiszTagWKontekscie("LATI", "MAP").Obsluga, obWchodzi);
+    EXPECT_EQ(Tekst("SELECT lat || '/' || lon FROM place WHERE name = 'ZN56'"), "50.5/19.5");
     // The relations to each parent, whose values are codes, not markers.
     EXPECT_EQ(Tekst("SELECT rel_father || '/' || rel_mother FROM child_link"), "birth/foster");
     EXPECT_EQ(OpiszTagWKontekscie("_FREL", "CHIL").Obsluga, obWchodzi);

@@ -38,7 +38,7 @@ TEST(KroGedValidate, SpisLiczyZnacznikiWKontekstach)
         {"TranMiejsca", "TRAN", "PLAC", 1, obWchodzi},
         {"LangTranMiejsca", "LANG", "PLAC.TRAN", 1, obWchodzi},
         {"LangTranNazwy", "LANG", "NAME.TRAN", 1, obWchodzi},
-        {"PrzezwiskoGinie", "NICK", "NAME", 1, obWymagaDecyzji},
+        {"PrzezwiskoWchodzi", "NICK", "NAME", 1, obWchodzi},
         {"ZamieszkanieRodzinyGinie", "RESI", "FAM", 1, obWymagaDecyzji},
         {"FrelCzytanyPrzyDziecku", "_FREL", "CHIL", 1, obWchodzi},
         {"SchematNaglowka", "SCHMA", "HEAD", 1, obStruktura},
