@@ -919,8 +919,9 @@ void TGedExporter::PiszNaglowek()
             .arg(QLatin1String(kMiesiace[dzis.month() - 1]))
             .arg(dzis.year(), 4, 10, QChar(u'0')));
     Linia(2, "TIME", sz_->Chwila.time().toString(QStringLiteral("HH:mm:ss")));
-    Linia(1, "FILE", QFileInfo(plik_).fileName());
     if (!g7) {
+        // HEAD.FILE is a structure of 5.5.1 only.
+        Linia(1, "FILE", QFileInfo(plik_).fileName());
         Linia(1, "GEDC", QString());
         Linia(2, "VERS", WersjaGedcom(st));
         Linia(2, "FORM", "LINEAGE-LINKED");
@@ -1153,7 +1154,14 @@ void TGedExporter::PiszOsoby()
                 tag = QStringLiteral("FACT");
                 typ = EtykietaPola(klucz);
             }
-            Linia(1, tag, Przytnij(pola.T(3)));
+            // Neither standard has contact lines directly under a person:
+            // they belong to the address structure of a residence.
+            if (tag == u"EMAIL" || tag == u"PHON" || tag == u"WWW") {
+                Linia(1, "RESI", QString());
+                Linia(2, tag, Przytnij(pola.T(3)));
+            } else {
+                Linia(1, tag, Przytnij(pola.T(3)));
+            }
             ++PolOsob;
             if (!typ.isEmpty())
                 Linia(2, "TYPE", typ);

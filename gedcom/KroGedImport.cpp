@@ -966,6 +966,8 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
         const QString typ = TypZdarzeniaOsoby(d->Tag());
         if (!typ.isEmpty() && ZdarzenieZaprzeczone(d))
             continue;
+        if (d->Tag() == u"RESI" && ImportujKontaktyZamieszkania(d, osoba))
+            continue;
         if (!typ.isEmpty())
             ImportujZdarzenie(QStringLiteral("person"), osoba, typ, d, xref);
         else
@@ -1036,11 +1038,39 @@ bool TGedImporter::ImportujFakt(const TGedNode* wezel, qint64 osoba)
     return !klucz.isEmpty() && ImportujAtrybut(osoba, klucz, wezel);
 }
 
-bool TGedImporter::ImportujAtrybut(qint64 osoba, const QString& klucz, const TGedNode* wezel)
+bool TGedImporter::ImportujKontaktyZamieszkania(const TGedNode* resi, qint64 osoba)
+{
+    // E-mail, telephone and web page lines of a residence's address are the
+    // person's attributes; a residence that holds nothing else is no event.
+    static const QSet<QString> kKontakty = {QStringLiteral("EMAIL"), QStringLiteral("PHON"), QStringLiteral("WWW")};
+    static const QSet<QString> kObok = {QStringLiteral("DATE"), QStringLiteral("NOTE"), QStringLiteral("SNOTE"),
+        QStringLiteral("SOUR"), QStringLiteral("FAX"), QStringLiteral("_FSTATUS"), QStringLiteral("_PROOF")};
+    bool kontakty = false, inne = !Przytnij(resi->Wartosc()).isEmpty() && WielkieAscii(Przytnij(resi->Wartosc())) != u"Y";
+    for (const TGedNode* d : resi->Podwezly()) {
+        if (kKontakty.contains(d->Tag()))
+            kontakty = true;
+        else if (!kObok.contains(d->Tag()))
+            inne = true;
+    }
+    if (!kontakty)
+        return false;
+    bool pierwszy = true;
+    for (const TGedNode* d : resi->Podwezly()) {
+        if (!kKontakty.contains(d->Tag()) || Przytnij(d->Wartosc()).isEmpty())
+            continue;
+        const QString wartosc = Przytnij(d->Wartosc());
+        // Alone, the residence's date and notes are the first attribute's.
+        ImportujAtrybut(osoba, PoleZTagu(d->Tag()), !inne && pierwszy ? resi : d, &wartosc);
+        pierwszy = false;
+    }
+    return !inne;
+}
+
+bool TGedImporter::ImportujAtrybut(qint64 osoba, const QString& klucz, const TGedNode* wezel, const QString* wartoscObok)
 {
     if (!wezel || osoba <= 0 || Pusty(klucz))
         return false;
-    QString wartosc = Przytnij(wezel->Wartosc());
+    QString wartosc = wartoscObok ? *wartoscObok : Przytnij(wezel->Wartosc());
     if (WielkieAscii(wartosc) == u"Y")
         wartosc.clear();
     const TKroDate data = CzytajDateWezla(wezel);

@@ -665,6 +665,7 @@ QString NaprawyRodziny(TRodzinaTestowa& r)
              "COALESCE(country, '') FROM address ORDER BY 1",
              "SELECT target_type || '|' || COALESCE(page, '') FROM citation ORDER BY 1",
              "SELECT name FROM place ORDER BY 1",
+             "SELECT attr_key || '|' || COALESCE(attr_value, '') FROM person_attr ORDER BY 1",
          }) {
         for (auto w = r.db_.Wiersze(QString::fromUtf8(sql)); !w->KoniecWierszy; w->Dalej())
             l << w->PoleNr(0).JakoTekst();
@@ -694,7 +695,8 @@ TEST(KroGedImportObieg, NaprawyPrzezKazdyDialekt)
         "birth||\ndeath|gangrena|76y\nmarriage||\nresidence||\n--\n"
         "|Saint-Germain-en-Laye, Francja||Francja\n|Wersal|Île-de-France|\n--\n"
         "person|k. 3\nperson|k. 4\nperson|k. 5\n--\n"
-        "Saint-Germain-en-Laye, Francja\nSaint-Jean-de-Luz\nWersal\n--");
+        "Saint-Germain-en-Laye, Francja\nSaint-Jean-de-Luz\nWersal\n--\n"
+        "email|ludwik@example.org\nnationality|francuska\n--");
     EXPECT_EQ(NaprawyRodziny(a).toStdString(), oczekiwane.toStdString());
     for (TStandardGed st : {sgGed551, sgGed7, sgMyHeritage, sgAncestry}) {
         SCOPED_TRACE(NazwaStandardu(st).toStdString());
@@ -703,6 +705,14 @@ TEST(KroGedImportObieg, NaprawyPrzezKazdyDialekt)
         TOpcjeEksportu opcje = DomyslneOpcjeEksportu();
         opcje.Standard = st;
         TGedExporter(a.db_, opcje).Eksportuj(eksport);
+        {
+            // Contact lines in a residence's address, HEAD.FILE only in 5.5.1.
+            QFile f(eksport);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QString tekst = QString::fromUtf8(f.readAll());
+            EXPECT_TRUE(tekst.contains(QStringLiteral("1 RESI\r\n2 EMAIL ludwik@")));
+            EXPECT_EQ(tekst.contains(QStringLiteral("\r\n1 FILE ")), st != sgGed7);
+        }
         TRodzinaTestowa b;
         TGedImporter imp(b.db_);
         imp.Wczytaj(eksport);
