@@ -3,6 +3,7 @@
 #include "gedcom/KroGedValidate.h"
 #include "gedcom/KroGedRead.h"
 #include "tests/RodzinaTestowa.h"
+#include "tests/TestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,51 @@ TEST_F(TMapowania, MapowanieTylkoTamGdzieImportJeStosuje)
     UzupelnijMapowania(db_, spis);
     EXPECT_TRUE(spis[0].Zmapowany);
     EXPECT_FALSE(spis[1].Zmapowany);
+}
+
+// The lines under an unmapped extension need a decision; once it is mapped
+// to an event they go in with it.
+TEST_F(TMapowania, LinieRozszerzeniaIdaZaNim)
+{
+    TGedFile f;
+    f.WczytajBajty("0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n0 @I1@ INDI\n1 _MILT\n2 PLAC Verdun\n"
+                   "2 DATE 1916\n0 TRLR\n",
+        QStringLiteral("a.ged"));
+    TZnacznikiPliku spis = SpisZnacznikow(&f);
+    UzupelnijMapowania(db_, spis);
+    const auto obsluga = [&](const char* tag) {
+        for (const TZnacznikPliku& z : spis)
+            if (z.Tag == QLatin1String(tag) && z.Kontekst == u"_MILT")
+                return z.Opis.Obsluga;
+        return obStruktura;
+    };
+    EXPECT_EQ(obsluga("PLAC"), obWymagaDecyzji);
+    ZapiszMapowanie(db_, "_MILT", "INDI", dtZdarzenie, "military", QString());
+    UzupelnijMapowania(db_, spis);
+    EXPECT_EQ(obsluga("PLAC"), obWchodzi);
+    EXPECT_EQ(obsluga("DATE"), obWchodzi);
+}
+
+// What the family takes once though the file repeats it, told by the file
+// check as the import tells it, and in the report.
+TEST(KroGedValidatePowtorzenia, PowtorzeniaWPliku)
+{
+    const auto powtorzenia = [](const char* plik) {
+        TGedFile f;
+        f.Wczytaj(SciezkaZrodel(QStringLiteral("tests/fixtures/gedcom/import/") + QLatin1String(plik)));
+        return PowtorzeniaWPliku(&f);
+    };
+    EXPECT_EQ(powtorzenia("dziecko-dwa-razy.ged"),
+        QStringList({QStringLiteral("Rekord @I1@ wskazuje dokument @O1@ więcej niż raz - wejdzie jeden odnośnik"),
+            QStringLiteral("Rodzina @F1@ wymienia osobę @I2@ jako partnera więcej niż raz - wejdzie jedno powiązanie"),
+            QStringLiteral("Rodzina @F1@ wymienia dziecko @I3@ więcej niż raz - wejdzie jedno powiązanie")}));
+    const QStringList rekordy = powtorzenia("powtorzone-identyfikatory.ged");
+    EXPECT_EQ(rekordy,
+        QStringList(QStringLiteral(
+            "Identyfikator @I1@ ma w pliku 3 rekordy INDI - każdy wejdzie osobno, odnośniki wskażą pierwszy")));
+    const QString raport = RaportZgodnosci({}, {}, QStringLiteral("a.ged"), rekordy);
+    EXPECT_TRUE(raport.contains(QStringLiteral("POWTÓRZENIA W PLIKU\r\n-------------------\r\n  Identyfikator @I1@")));
+    EXPECT_TRUE(powtorzenia("rozwod-n.ged").isEmpty());
 }
 
 } // namespace
