@@ -1309,7 +1309,8 @@ void TGedExporter::PiszFormyNazwy(int poziom)
     }
 }
 
-void TGedExporter::PiszZdarzenie(int l, const QString& tag, const TZdarzenieW& z, const QString& typ, bool chroniona)
+void TGedExporter::PiszZdarzenie(
+    int l, const QString& tag, const TZdarzenieW& z, const QString& typ, bool chroniona, bool zwiazku)
 {
     QString wartosc;
     if (TagZWartoscia(tag) && !z.Opis.isEmpty())
@@ -1332,8 +1333,19 @@ void TGedExporter::PiszZdarzenie(int l, const QString& tag, const TZdarzenieW& z
             Linia(l + 3, "LONG", z.Dlugosc);
         }
     }
-    if (!z.Wiek.isEmpty())
+    QString maz, zona;
+    if (zwiazku && RozbierzWiekPary(z.Wiek, maz, zona)) {
+        if (!maz.isEmpty()) {
+            Linia(l + 1, "HUSB", QString());
+            Linia(l + 2, "AGE", maz);
+        }
+        if (!zona.isEmpty()) {
+            Linia(l + 1, "WIFE", QString());
+            Linia(l + 2, "AGE", zona);
+        }
+    } else if (!z.Wiek.isEmpty()) {
         Linia(l + 1, "AGE", z.Wiek);
+    }
     if (z.AdresId > 0)
         PiszAdres(l + 1, z.AdresId);
     if (!z.Instytucja.isEmpty())
@@ -1629,7 +1641,7 @@ void TGedExporter::PiszRodziny()
             } else if (tag == u"MARR" && CzySlubSzczegolowy(z.Typ)) {
                 typ = EtykietaZdarzenia(z.Typ);
             }
-            PiszZdarzenie(1, tag, z, typ, false);
+            PiszZdarzenie(1, tag, z, typ, false, true);
         }
 
         if (rodzaj == u"marriage" && !zaslubiny.contains(id))

@@ -483,6 +483,28 @@ QString RozszerzeniePlikuGed(const QString& tekst)
     return r.size() > 4 ? QString() : r;
 }
 
+bool RozbierzWiekPary(const QString& tekst, QString& maz, QString& zona)
+{
+    maz.clear();
+    zona.clear();
+    const QString t = Przytnij(tekst);
+    if (t.isEmpty())
+        return false;
+    const QString pm = rsWiekMeza.Tekst().section(u'%', 0, 0), pz = rsWiekZony.Tekst().section(u'%', 0, 0);
+    const QString zonaNaKoncu = QStringLiteral(", ") + pz;
+    QString reszta = t;
+    if (reszta.startsWith(pm)) {
+        const int k = int(reszta.indexOf(zonaNaKoncu));
+        maz = Przytnij(reszta.mid(pm.size(), k < 0 ? -1 : k - pm.size()));
+        reszta = k < 0 ? QString() : reszta.mid(k + 2);
+    }
+    if (reszta.startsWith(pz)) {
+        zona = Przytnij(reszta.mid(pz.size()));
+        reszta.clear();
+    }
+    return reszta.isEmpty() && (!maz.isEmpty() || !zona.isEmpty());
+}
+
 QString NazwaPlikuGed(const QString& tekst)
 {
     QString s = Przytnij(tekst);

@@ -62,6 +62,9 @@ bool CzytajOpisZwiazku(const QString& tekst, QString& rodzaj, QString& status);
 QString RozszerzeniePlikuGed(const QString& tekst);
 // The last path part of a FILE text ('/' and '\' both separate).
 QString NazwaPlikuGed(const QString& tekst);
+// The partners' ages of a couple event as the import writes them
+// ("mąż: 25, żona: 22", either part alone); false for any other text.
+bool RozbierzWiekPary(const QString& tekst, QString& maz, QString& zona);
 
 // --- User tag mappings ---
 

@@ -692,7 +692,7 @@ TEST(KroGedImportObieg, NaprawyPrzezKazdyDialekt)
         "Księga chrztów parafii Mariackiej|29/1234/5|Archiwum Państwowe w Krakowie\n--\n"
         "\n1638-A\n--\n"
         "birth|Louis|XIV\nbirth|Maria|Teresa\nnickname|Król Słońce|\n--\n"
-        "birth||\ndeath|gangrena|76y\nmarriage||\nresidence||\n--\n"
+        "birth||\ndeath|gangrena|76y\nmarriage||mąż: 21y, żona: 21y\nresidence||\n--\n"
         "|Saint-Germain-en-Laye, Francja||Francja\n|Wersal|Île-de-France|\n--\n"
         "person|k. 3\nperson|k. 4\nperson|k. 5\n--\n"
         "Saint-Germain-en-Laye, Francja\nSaint-Jean-de-Luz\nWersal\n--\n"
