@@ -1390,6 +1390,7 @@ TKroDate TGedImporter::CzytajDateWezla(const TGedNode* wezel)
         return d;
     if (Pusty(v) && !fraza.isEmpty()) {
         // GEDCOM 7: a date given only as a phrase.
+        d.Kalendarz = kKalGregorianski;
         if (RokZOpisuDaty(fraza, d))
             Uwaga(Formatuj(rsLogDataTekstem, {fraza, d.Rok}));
         d.Tekst = fraza;
@@ -1399,6 +1400,8 @@ TKroDate TGedImporter::CzytajDateWezla(const TGedNode* wezel)
     const QString t = Przytnij(v);
     if (t.size() >= 2 && t.startsWith(u'(') && t.endsWith(u')'))
         d.Tekst = Przytnij(t.mid(1, t.size() - 2));
+    // A text nobody read has no calendar, whatever its first words named.
+    d.Kalendarz = kKalGregorianski;
     if (RokZOpisuDaty(d.Tekst.isEmpty() ? v : d.Tekst, d)) {
         Uwaga(Formatuj(rsLogDataTekstem, {Przytnij(v), d.Rok}));
         return d;

@@ -604,16 +604,18 @@ bool JestChrzestna(const QString& tekst)
 
 bool CzytajDateRokuPodwojnego(const QString& tekst, TKroDate& data)
 {
-    static const QRegularExpression kPodwojny(QStringLiteral("(^|\\s)(\\d{3,4})/(\\d{2}|\\d{4})(?=\\s|$)"));
+    static const QRegularExpression kPodwojny(QStringLiteral("(^|\\s)(\\d{3,4})/(\\d{1,2}|\\d{4})(?=\\s|$)"));
     const QString t = tekst.trimmed();
     const QRegularExpressionMatch m = kPodwojny.match(t);
     if (!m.hasMatch())
         return false;
     const int rok1 = m.captured(2).toInt();
     const QString druga = m.captured(3);
-    int rok2 = druga.size() == 4 ? druga.toInt() : rok1 / 100 * 100 + druga.toInt();
-    if (druga.size() == 2 && rok2 <= rok1)
-        rok2 += 100;
+    // The second year in full, or its last one or two digits.
+    const int skala = druga.size() == 1 ? 10 : 100;
+    int rok2 = druga.size() == 4 ? druga.toInt() : rok1 / skala * skala + druga.toInt();
+    if (druga.size() < 4 && rok2 <= rok1)
+        rok2 += skala;
     if (rok2 != rok1 + 1)
         return false;
     QString zamiana = t;

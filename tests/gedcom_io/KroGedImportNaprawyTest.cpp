@@ -2,6 +2,7 @@
 // tests/fixtures/gedcom/import/ named after its fault: what the file breaks,
 // what the import keeps and what it tells.
 #include "gedcom/KroGedImport.h"
+#include "gedcom/KroGedTags.h"
 
 #include "tests/RodzinaTestowa.h"
 #include "tests/TestUtil.h"
@@ -149,6 +150,49 @@ TEST_F(KroGedImportNaprawy, PlikiPozaFolderem)
     Skrypt("DELETE FROM media_link; DELETE FROM media; DELETE FROM person_name; DELETE FROM person;");
     Importuj(ged);
     EXPECT_EQ(Licz("SELECT bytes FROM media WHERE src_id = 'O1'"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A dual year: the later year is the date's; with a day and month (and no
+// other calendar named) a Julian date in both styles; a second year that
+// is not the next one is no dual year.
+TEST(KroGedDataRokuPodwojnego, Przypadki)
+{
+    struct {
+        const char* tekst;
+        bool czyta;
+        int rok, miesiac, dzien;
+        int32_t kalendarz;
+        bool podwojna;
+        TKroDateQual kw;
+    } const kPrzypadki[] = {
+        {"8 JAN 1699/00", true, 1700, 1, 8, kKalJulianski, true, gdqExact},
+        {"1815/1816", true, 1816, 0, 0, kKalGregorianski, false, gdqExact},
+        {"1751/2", true, 1752, 0, 0, kKalGregorianski, false, gdqExact},
+        {"ABT 1751/52", true, 1752, 0, 0, kKalGregorianski, false, gdqAbout},
+        {"@#DGREGORIAN@ 8 JAN 1699/00", true, 1700, 1, 8, kKalGregorianski, false, gdqExact},
+        {"1701/03", false, 0, 0, 0, kKalGregorianski, false, gdqUnknown},
+        {"8 JAN 1699", false, 0, 0, 0, kKalGregorianski, false, gdqUnknown},
+        {"w roku 1699/00", false, 0, 0, 0, kKalGregorianski, false, gdqUnknown},
+    };
+    for (const auto& p : kPrzypadki) {
+        SCOPED_TRACE(p.tekst);
+        TKroDate d;
+        WyczyscDate(d);
+        ASSERT_EQ(CzytajDateRokuPodwojnego(QString::fromUtf8(p.tekst), d), p.czyta);
+        if (!p.czyta)
+            continue;
+        EXPECT_EQ(d.Rok, p.rok);
+        EXPECT_EQ(d.Miesiac, p.miesiac);
+        EXPECT_EQ(d.Dzien, p.dzien);
+        EXPECT_EQ(d.Kalendarz, p.kalendarz);
+        EXPECT_EQ(d.Podwojna, p.podwojna);
+        EXPECT_EQ(d.Kwalifikator, p.kw);
+        EXPECT_EQ(d.Tekst, QString::fromUtf8(p.tekst));
+    }
 }
 
 } // namespace
