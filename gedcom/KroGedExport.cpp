@@ -627,17 +627,20 @@ void TGedExporter::LiniaDaty(int poziom, const TKroDate& data)
     // A date without a year is only its text, written below as a phrase.
     QString tekst = data.Rok <= 0 ? QString() : ged7 ? DataGedcom7(data) : DataGedcom551(data);
     // The date as written, when it is more than the date: a text no date
-    // reader understands, or a dual year. A text that the reader takes for
-    // this very date goes out as written (5.5.1) or needs no phrase (7.0).
+    // reader understands, or a dual year (written as it stands in 5.5.1, as
+    // the phrase of the date in 7.0). A text that reads as this very date
+    // needs nothing more.
     const QString zapis = Przytnij(data.Tekst);
     QString fraza;
     if (!zapis.isEmpty()) {
         TKroDate p;
         const bool dataGedcom = CzytajDateGedcom(zapis, p) && TaSamaData(p, data);
         const bool rokPodwojny = !dataGedcom && CzytajDateRokuPodwojnego(zapis, p) && TaSamaData(p, data);
-        if (!ged7 && (dataGedcom || rokPodwojny)) {
+        if (dataGedcom) {
+            // The date itself says it all (in this version's own words).
+        } else if (!ged7 && rokPodwojny) {
             tekst = zapis;
-        } else if (!dataGedcom && !rokPodwojny) {
+        } else if (!rokPodwojny) {
             TKroDate zTekstu = data;
             const bool tenSamRok = data.Rok <= 0
                 || (RokZOpisuDaty(zapis, zTekstu) && zTekstu.Rok == data.Rok && zTekstu.Miesiac == data.Miesiac
