@@ -70,6 +70,8 @@ const TNapis rsLogPowtorzonyOdnosnik("krogedimport.rslogpowtorzonyodnosnik",
 const TNapis rsLogPowtorzonyRekord("krogedimport.rslogpowtorzonyrekord",
     "UWAGA: identyfikator @%s@ ma w pliku %d rekordy %s - każdy zapisano osobno, odnośniki wskazują pierwszy");
 const TNapis rsImportZatrzymany("krogedimport.rsimportzatrzymany", "Import zatrzymał się na rekordzie @%s@: %s.");
+const TNapis rsImportZatrzymanyNaEtapie(
+    "krogedimport.rsimportzatrzymanynaetapie", "Import zatrzymał się na etapie „%s”: %s.");
 const TNapis rsBazaRegula(
     "krogedimport.rsbazaregula", "baza rodziny nie przyjęła zapisu, który łamałby jej regułę spójności");
 const TNapis rsBazaPelna("krogedimport.rsbazapelna", "zabrakło miejsca na dysku");
@@ -290,6 +292,16 @@ QString ImionaZGivn(const QString& givn)
         if (!Przytnij(i).isEmpty())
             imiona << Przytnij(i);
     return imiona.join(u' ');
+}
+
+// The same for a stage over the whole family.
+template <class F> void NaEtapie(const QString& etap, F&& zapis)
+{
+    try {
+        zapis();
+    } catch (const EKroDb& e) {
+        throw EKroGedImport(Formatuj(rsImportZatrzymanyNaEtapie, {etap, PrzyczynaBleduBazy(e)}));
+    }
 }
 
 // An event line that says the event did not happen ("N" and nothing under
@@ -787,10 +799,12 @@ void TGedImporter::ImportujOsoby()
         const qint64 osoba = osoby_.value(r.Xref, 0);
         if (osoba <= 0 && Pusty(r.Tekst))
             continue;
-        db_.WykonajZ(QStringLiteral("INSERT INTO event_role(event_id, person_id, person_text, role, note, sort_order) "
-                                    "VALUES (?, ?, ?, ?, ?, ?)"),
-            {ParamLiczba(r.Zdarzenie), ParamIdLubNull(osoba), ParamTekstPola(r.Tekst), ParamTekst(r.Rola),
-                ParamTekstPola(r.Notatka), ParamLiczba(r.Kolejnosc)});
+        NaRekordzie(r.Xref, [&] {
+            db_.WykonajZ(QStringLiteral("INSERT INTO event_role(event_id, person_id, person_text, role, note, "
+                                        "sort_order) VALUES (?, ?, ?, ?, ?, ?)"),
+                {ParamLiczba(r.Zdarzenie), ParamIdLubNull(osoba), ParamTekstPola(r.Tekst), ParamTekst(r.Rola),
+                    ParamTekstPola(r.Notatka), ParamLiczba(r.Kolejnosc)});
+        });
     }
     odlozoneRole_.clear();
 }
@@ -1351,6 +1365,11 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
 }
 
 void TGedImporter::UporzadkujZwiazki()
+{
+    NaEtapie(rsEtapKolejnosc, [&] { UporzadkujZwiazkiWBazie(); });
+}
+
+void TGedImporter::UporzadkujZwiazkiWBazie()
 {
     db_.Wykonaj(QStringLiteral(
         "WITH daty AS (  SELECT union_id, MIN(date_sort) AS ds FROM event  WHERE union_id IS NOT NULL AND scope = "
@@ -2305,6 +2324,11 @@ void TGedImporter::ImportujOdnosnikiDokumentow(
 }
 
 void TGedImporter::UstalWlascicieliPlikow()
+{
+    NaEtapie(rsEtapWlasciciele, [&] { UstalWlascicieliPlikowWBazie(); });
+}
+
+void TGedImporter::UstalWlascicieliPlikowWBazie()
 {
     const qint64 przed = db_.Liczba(QStringLiteral("SELECT COUNT(*) FROM media_link"));
     UstalZrodlaPlikowPoImporcie(db_);

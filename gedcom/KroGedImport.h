@@ -159,6 +159,7 @@ private:
     void ImportujRodziny();
     void ImportujRodzine(const TGedNode* fam);
     void UporzadkujZwiazki();
+    void UporzadkujZwiazkiWBazie();
 
     // Events, dates and places.
     qint64 ImportujZdarzenie(
@@ -199,6 +200,7 @@ private:
     void ImportujOdnosnikiDokumentow(
         const TGedNode* wlasciciel, const QString& typCelu, qint64 idCelu, const QString& etykieta);
     void UstalWlascicieliPlikow();
+    void UstalWlascicieliPlikowWBazie();
 
     TKroDb& db_;
     TGedFile plik_;

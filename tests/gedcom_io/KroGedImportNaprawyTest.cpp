@@ -97,6 +97,22 @@ TEST_F(KroGedImportNaprawy, BladBazyNazywaRekord)
         EXPECT_FALSE(e.Komunikat().contains(QStringLiteral("child_link")));
     }
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM person"), 0);
+
+    // A stage over the whole family is named by its stage.
+    Skrypt("DROP TRIGGER psuj; CREATE TEMP TRIGGER psuj BEFORE UPDATE ON union_partner BEGIN "
+           "SELECT RAISE(ABORT, 'psuj'); END;");
+    TGedImporter imp(db_);
+    imp.WczytajBajty("0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Jan /Nowak/\n0 @F1@ FAM\n"
+                     "1 HUSB @I1@\n1 MARR\n2 DATE 1920\n0 @F2@ FAM\n1 HUSB @I1@\n1 MARR\n2 DATE 1910\n0 TRLR\n",
+        QStringLiteral("a.ged"), QString());
+    try {
+        imp.Importuj();
+        FAIL() << "the import should stop";
+    } catch (const EKroGedImport& e) {
+        EXPECT_EQ(e.Komunikat(),
+            QStringLiteral("Import zatrzymał się na etapie „kolejność związków”: baza rodziny nie przyjęła zapisu."));
+    }
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM person"), 0);
 }
 
 // Media FILE lines that lead out of the GEDCOM file's folder: a file
@@ -193,6 +209,30 @@ TEST(KroGedDataRokuPodwojnego, Przypadki)
         EXPECT_EQ(d.Kwalifikator, p.kw);
         EXPECT_EQ(d.Tekst, QString::fromUtf8(p.tekst));
     }
+}
+
+} // namespace
+
+namespace {
+
+// GEDCOM 7: a FILE is a URI whose special characters are percent-encoded,
+// and @VOID@ points at nothing on purpose: no unknown record is told.
+TEST_F(KroGedImportNaprawy, Gedcom7UriIVoid)
+{
+    TKatalogTestowy kat;
+    QDir().mkpath(kat.Sciezka("media"));
+    const QString ged = kat.Sciezka("bronte.ged");
+    ASSERT_TRUE(QFile::copy(Fixture("gedcom7-uri-i-void.ged"), ged));
+    QFile f(kat.Sciezka(QStringLiteral("media/CharlotteBrontë.jpg")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("obraz");
+    f.close();
+    const QStringList uwagi = Importuj(ged);
+    EXPECT_EQ(Tekst("SELECT bytes || '|' || display_name FROM media"), QStringLiteral("5|CharlotteBrontë.jpg"));
+    EXPECT_EQ(Ile(uwagi, "VOID"), 0) << uwagi.join(u'\n').toStdString();
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM union_partner"), 1);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM child_link"), 0);
+    EXPECT_EQ(Tekst("SELECT person_text || '|' || role FROM event_role"), "Patrick|witness");
 }
 
 } // namespace
