@@ -666,8 +666,10 @@ void TGedImporter::OdlozIndeksy()
 
 void TGedImporter::PrzywrocIndeksy()
 {
-    for (const auto& i : std::as_const(odlozoneIndeksy_))
-        db_.Wykonaj(i.second);
+    NaEtapie(rsEtapRodziny, [&] {
+        for (const auto& i : std::as_const(odlozoneIndeksy_))
+            db_.Wykonaj(i.second);
+    });
     odlozoneIndeksy_.clear();
 }
 
