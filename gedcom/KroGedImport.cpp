@@ -1083,7 +1083,8 @@ bool TGedImporter::ImportujKontaktyZamieszkania(const TGedNode* resi, qint64 oso
     static const QSet<QString> kKontakty = {QStringLiteral("EMAIL"), QStringLiteral("PHON"), QStringLiteral("WWW")};
     static const QSet<QString> kObok = {QStringLiteral("DATE"), QStringLiteral("NOTE"), QStringLiteral("SNOTE"),
         QStringLiteral("SOUR"), QStringLiteral("FAX"), QStringLiteral("_FSTATUS"), QStringLiteral("_PROOF")};
-    bool kontakty = false, inne = !Przytnij(resi->Wartosc()).isEmpty() && WielkieAscii(Przytnij(resi->Wartosc())) != u"Y";
+    bool kontakty = false,
+         inne = !Przytnij(resi->Wartosc()).isEmpty() && WielkieAscii(Przytnij(resi->Wartosc())) != u"Y";
     for (const TGedNode* d : resi->Podwezly()) {
         if (kKontakty.contains(d->Tag()))
             kontakty = true;
@@ -1104,7 +1105,8 @@ bool TGedImporter::ImportujKontaktyZamieszkania(const TGedNode* resi, qint64 oso
     return !inne;
 }
 
-bool TGedImporter::ImportujAtrybut(qint64 osoba, const QString& klucz, const TGedNode* wezel, const QString* wartoscObok)
+bool TGedImporter::ImportujAtrybut(
+    qint64 osoba, const QString& klucz, const TGedNode* wezel, const QString* wartoscObok)
 {
     if (!wezel || osoba <= 0 || Pusty(klucz))
         return false;
@@ -1240,8 +1242,8 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
     // event counts.
     const bool zareczyny = Zaszlo(fam, QStringLiteral("ENGA")) != nullptr;
     QString rodzaj = Zaszlo(fam, QStringLiteral("MARR")) ? QStringLiteral("marriage")
-        : zareczyny                                       ? QStringLiteral("engagement")
-                                                          : QStringLiteral("unknown");
+        : zareczyny                                      ? QStringLiteral("engagement")
+                                                         : QStringLiteral("unknown");
     QString status = Zaszlo(fam, QStringLiteral("DIV")) ? QStringLiteral("ended_divorce")
         : Zaszlo(fam, QStringLiteral("ANUL"))           ? QStringLiteral("annulled")
                                                         : QStringLiteral("unknown");
@@ -1282,9 +1284,8 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
     }
     db_.WykonajZ(QStringLiteral("INSERT INTO union_rec(uuid, union_kind, union_status, is_engaged, note, src_system, "
                                 "src_id) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {ParamTekst(NowyUuid()), ParamTekst(rodzaj), ParamTekst(status),
-            ParamLiczba(zareczyny ? 1 : 0), ParamTekstLubNull(notatka),
-            ParamTekst(kGedcom), ParamTekst(xref)});
+        {ParamTekst(NowyUuid()), ParamTekst(rodzaj), ParamTekst(status), ParamLiczba(zareczyny ? 1 : 0),
+            ParamTekstLubNull(notatka), ParamTekst(kGedcom), ParamTekst(xref)});
     const qint64 zwiazek = db_.OstatniId();
     ++l_.ZwiazkowWBazie;
     if (!rodziny_.contains(xref))
@@ -1959,7 +1960,8 @@ TGedImporter::TDostepPliku TGedImporter::RozpoznajPlik(const QString& sciezka) c
     if (WFolderze(kan, folder))
         return dpWolno;
     // Written as lying in the folder, but a link leads out of it: never followed.
-    if (WFolderze(QDir::cleanPath(fi.absoluteFilePath()), folder_) || WFolderze(QDir::cleanPath(fi.absoluteFilePath()), folder))
+    if (WFolderze(QDir::cleanPath(fi.absoluteFilePath()), folder_)
+        || WFolderze(QDir::cleanPath(fi.absoluteFilePath()), folder))
         return dpNieZwykly;
     return dpPoza;
 }
@@ -2056,9 +2058,9 @@ qint64 TGedImporter::ImportujDokument(const TGedNode* obje, const QString& etyki
                                 "note, taken_at, src_system, src_id, src_path) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                 "?, ?, ?)"),
         {ParamTekst(idMediow_->Nowy()), ParamTekst(sha), ParamTekst(ext), ParamTekstLubNull(mime), ParamLiczba(bajty),
-            ParamTekst(rodzaj), ParamTekst(NazwaPlikuGed(TekstSciezki(tekst))), ParamTekstLubNull(tytul), ParamTekstLubNull(notatka),
-            ParamTekstLubNull(W(obje, QStringLiteral("_MDATE"))), ParamTekst(kGedcom), ParamTekst(etykieta),
-            ParamTekst(tekst)});
+            ParamTekst(rodzaj), ParamTekst(NazwaPlikuGed(TekstSciezki(tekst))), ParamTekstLubNull(tytul),
+            ParamTekstLubNull(notatka), ParamTekstLubNull(W(obje, QStringLiteral("_MDATE"))), ParamTekst(kGedcom),
+            ParamTekst(etykieta), ParamTekst(tekst)});
     ++l_.DokumentowWBazie;
     return db_.OstatniId();
 }
@@ -2130,8 +2132,9 @@ void TGedImporter::ImportujRepozytoria()
                 ParamTekstLubNull(adres), ParamTekstLubNull(www), ParamTekstLubNull(notatka)};
             if (kontakt) {
                 p += ParamTekstLubNull(dane);
-                db_.WykonajZ(QStringLiteral("INSERT INTO repository(uuid, name, address, www, note, contact) VALUES (?, "
-                                            "?, ?, ?, ?, ?)"),
+                db_.WykonajZ(
+                    QStringLiteral("INSERT INTO repository(uuid, name, address, www, note, contact) VALUES (?, "
+                                   "?, ?, ?, ?, ?)"),
                     p);
             } else {
                 db_.WykonajZ(
@@ -2304,7 +2307,8 @@ void TGedImporter::ImportujOdnosnikiDokumentow(
         // are all the links it can have.
         const QString klucz = QString::number(medium) + u'\t' + cel;
         if (odnosniki_.contains(klucz)) {
-            Uwaga(Formatuj(rsLogPowtorzonyOdnosnik, {etykieta, v.isEmpty() ? Przytnij(W(o, QStringLiteral("FILE"))) : v}));
+            Uwaga(Formatuj(
+                rsLogPowtorzonyOdnosnik, {etykieta, v.isEmpty() ? Przytnij(W(o, QStringLiteral("FILE"))) : v}));
             continue;
         }
         const QString r = MaleLitery(W(o, QStringLiteral("_MROLE")));

@@ -148,8 +148,7 @@ private:
         TFormyOsoby& formy, const TGedNode* wezel, const QString& jezyk, bool zawsze, const QString& xref);
     bool ImportujFakt(const TGedNode* wezel, qint64 osoba);
     // The value is the node's own unless given.
-    bool ImportujAtrybut(
-        qint64 osoba, const QString& klucz, const TGedNode* wezel, const QString* wartosc = nullptr);
+    bool ImportujAtrybut(qint64 osoba, const QString& klucz, const TGedNode* wezel, const QString* wartosc = nullptr);
     bool ImportujKontaktyZamieszkania(const TGedNode* resi, qint64 osoba);
     bool ImportujNieznanyTag(const TGedNode* wezel, qint64 osoba, const QString& xref);
     const TMapowanie& DecyzjaDlaTagu(const QString& tag);

@@ -687,16 +687,16 @@ TEST(KroGedImportObieg, NaprawyPrzezKazdyDialekt)
         imp.Wczytaj(plik);
         imp.Importuj();
     }
-    const QString oczekiwane = QStringLiteral(
-        "Archiwum Państwowe w Krakowie|ul. Sienna 16, Kraków|+48 12 422 40 94\n--\n"
-        "Księga chrztów parafii Mariackiej|29/1234/5|Archiwum Państwowe w Krakowie\n--\n"
-        "\n1638-A\n--\n"
-        "birth|Louis|XIV\nbirth|Maria|Teresa\nnickname|Król Słońce|\n--\n"
-        "birth||\ndeath|gangrena|76y\nmarriage||mąż: 21y, żona: 21y\nresidence||\n--\n"
-        "|Saint-Germain-en-Laye, Francja||Francja\n|Wersal|Île-de-France|\n--\n"
-        "person|k. 3\nperson|k. 4\nperson|k. 5\n--\n"
-        "Saint-Germain-en-Laye, Francja\nSaint-Jean-de-Luz\nWersal\n--\n"
-        "email|ludwik@example.org\nnationality|francuska\n--");
+    const QString oczekiwane
+        = QStringLiteral("Archiwum Państwowe w Krakowie|ul. Sienna 16, Kraków|+48 12 422 40 94\n--\n"
+                         "Księga chrztów parafii Mariackiej|29/1234/5|Archiwum Państwowe w Krakowie\n--\n"
+                         "\n1638-A\n--\n"
+                         "birth|Louis|XIV\nbirth|Maria|Teresa\nnickname|Król Słońce|\n--\n"
+                         "birth||\ndeath|gangrena|76y\nmarriage||mąż: 21y, żona: 21y\nresidence||\n--\n"
+                         "|Saint-Germain-en-Laye, Francja||Francja\n|Wersal|Île-de-France|\n--\n"
+                         "person|k. 3\nperson|k. 4\nperson|k. 5\n--\n"
+                         "Saint-Germain-en-Laye, Francja\nSaint-Jean-de-Luz\nWersal\n--\n"
+                         "email|ludwik@example.org\nnationality|francuska\n--");
     EXPECT_EQ(NaprawyRodziny(a).toStdString(), oczekiwane.toStdString());
     for (TStandardGed st : {sgGed551, sgGed7, sgMyHeritage, sgAncestry}) {
         SCOPED_TRACE(NazwaStandardu(st).toStdString());
