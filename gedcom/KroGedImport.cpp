@@ -51,8 +51,8 @@ const TNapis rsLogNieznaneDziecko(
 const TNapis rsLogDokBezFile("krogedimport.rslogdokbezfile", "UWAGA: dokument przy %s nie ma wiersza FILE - pomijam");
 const TNapis rsLogDokPustyFile(
     "krogedimport.rslogdokpustyfile", "UWAGA: dokument przy %s ma pusty wiersz FILE - pomijam");
-const TNapis rsLogDokWielePlikow(
-    "krogedimport.rslogdokwieleplikow", "UWAGA: dokument przy %s ma %d plików - zapisuję pierwszy");
+const TNapis rsLogDokWielePlikow("krogedimport.rslogdokwieleplikow",
+    "UWAGA: dokument przy %s ma %d plików - każdy zapisuję jako osobny dokument");
 const TNapis rsLogBrakPliku("krogedimport.rslogbrakpliku", "UWAGA: pliku %s nie ma na dysku - zapisuję sam odnośnik");
 const TNapis rsLogNieznanyDok("krogedimport.rslognieznanydok", "UWAGA: %s wskazuje nieznany dokument %s");
 const TNapis rsLogWiarygodnosc("krogedimport.rslogwiarygodnosc",
@@ -1990,21 +1990,34 @@ TGedImporter::TDostepPliku TGedImporter::DostepDoPliku(const QString& sciezka)
     return zgodaNaPlikiPoza_ ? dpWolno : dpOdmowa;
 }
 
-qint64 TGedImporter::ImportujDokument(const TGedNode* obje, const QString& etykieta)
+QVector<qint64> TGedImporter::ImportujDokumenty(const TGedNode* obje, const QString& etykieta)
 {
+    // Each FILE of the object is a document of its own.
+    QVector<qint64> wynik;
     const int plikow = obje->LiczbaPodwezlow(QStringLiteral("FILE"));
     if (plikow == 0) {
         Uwaga(Formatuj(rsLogDokBezFile, {etykieta}));
-        return 0;
+        return wynik;
     }
-    const TGedNode* file = obje->ZnajdzPodwezel(QStringLiteral("FILE"));
+    if (plikow > 1)
+        Uwaga(Formatuj(rsLogDokWielePlikow, {etykieta, plikow}));
+    for (const TGedNode* file : obje->Podwezly()) {
+        if (file->Tag() != u"FILE")
+            continue;
+        const qint64 id = ImportujDokument(obje, file, etykieta);
+        if (id > 0 && !wynik.contains(id))
+            wynik.append(id);
+    }
+    return wynik;
+}
+
+qint64 TGedImporter::ImportujDokument(const TGedNode* obje, const TGedNode* file, const QString& etykieta)
+{
     const QString tekst = Przytnij(file->Wartosc());
     if (tekst.isEmpty()) {
         Uwaga(Formatuj(rsLogDokPustyFile, {etykieta}));
         return 0;
     }
-    if (plikow > 1)
-        Uwaga(Formatuj(rsLogDokWielePlikow, {etykieta, plikow}));
     const TGedNode* form = file->ZnajdzPodwezel(QStringLiteral("FORM"));
     if (!form || Pusty(form->Wartosc()))
         form = obje->ZnajdzPodwezel(QStringLiteral("FORM")) ? obje->ZnajdzPodwezel(QStringLiteral("FORM")) : form;
@@ -2072,9 +2085,9 @@ void TGedImporter::ImportujDokumenty()
             continue;
         ++l_.DokumentowWPliku;
         const QString x = obje->Xref();
-        qint64 id = 0;
-        NaRekordzie(x, [&] { id = ImportujDokument(obje, x); });
-        if (id > 0 && !dokumenty_.contains(x))
+        QVector<qint64> id;
+        NaRekordzie(x, [&] { id = ImportujDokumenty(obje, x); });
+        if (!id.isEmpty() && !dokumenty_.contains(x))
             dokumenty_.insert(x, id);
     }
 }
@@ -2236,11 +2249,19 @@ void TGedImporter::ImportujCytowania(const TGedNode* wlasciciel, const QString& 
         else
             Uwaga(Formatuj(rsLogWiarygodnosc, {etykieta, uzyta}));
         const TGedNode* tekst = s->ZnajdzPodwezel(QStringLiteral("TEXT"));
+        const TGedNode* zTekstem = s;
         if (!tekst || Pusty(tekst->Wartosc()))
             if (const TGedNode* data = s->ZnajdzPodwezel(QStringLiteral("DATA")))
-                if (const TGedNode* t2 = data->ZnajdzPodwezel(QStringLiteral("TEXT")))
+                if (const TGedNode* t2 = data->ZnajdzPodwezel(QStringLiteral("TEXT"))) {
                     tekst = t2;
-        const QString transkrypcja = tekst ? Przytnij(tekst->Wartosc()) : QString();
+                    zTekstem = data;
+                }
+        // Every TEXT line there, one after another.
+        QString transkrypcja;
+        if (tekst)
+            for (const TGedNode* t : zTekstem->Podwezly())
+                if (t->Tag() == u"TEXT")
+                    Dopisz(transkrypcja, Przytnij(t->Wartosc()));
         QString jezyk = tekst ? JezykZGedcom(W(tekst, QStringLiteral("LANG"))) : QString();
         QString tlumaczenie, notatka;
         for (const QString& nt : Notatki(s)) {
@@ -2289,43 +2310,44 @@ void TGedImporter::ImportujOdnosnikiDokumentow(
                                                             : QStringLiteral("attachment");
         bool glowny = zdjecie;
         const QString v = Przytnij(o->Wartosc());
-        qint64 medium = 0;
+        QVector<qint64> media;
         if (!v.isEmpty()) {
-            medium = dokumenty_.value(v, 0);
-            if (medium <= 0 && WskaznikPusty(v))
+            media = dokumenty_.value(v);
+            if (media.isEmpty() && WskaznikPusty(v))
                 continue;
-            if (medium <= 0) {
+            if (media.isEmpty()) {
                 Uwaga(Formatuj(rsLogNieznanyDok, {etykieta, v}));
                 continue;
             }
         } else {
-            medium = ImportujDokument(o, etykieta);
-            if (medium <= 0)
-                continue;
-        }
-        // Every target is a row of this import, so the links written here
-        // are all the links it can have.
-        const QString klucz = QString::number(medium) + u'\t' + cel;
-        if (odnosniki_.contains(klucz)) {
-            Uwaga(Formatuj(
-                rsLogPowtorzonyOdnosnik, {etykieta, v.isEmpty() ? Przytnij(W(o, QStringLiteral("FILE"))) : v}));
-            continue;
+            media = ImportujDokumenty(o, etykieta);
         }
         const QString r = MaleLitery(W(o, QStringLiteral("_MROLE")));
         if (!r.isEmpty())
             rola = r;
         if (WielkieAscii(W(o, QStringLiteral("_MPRIM"))) == u"Y")
             glowny = true;
-        if (glowny && glowneOdnosniki_.contains(cel))
-            glowny = false;
-        db_.WykonajZ(QStringLiteral("INSERT INTO media_link(media_id, target_type, target_id, role, caption, "
-                                    "is_primary, sort_order) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {ParamLiczba(medium), ParamTekst(typCelu), ParamLiczba(idCelu), ParamTekst(rola),
-                ParamTekstLubNull(W(o, QStringLiteral("TITL"))), ParamLiczba(glowny ? 1 : 0), ParamLiczba(nr)});
-        odnosniki_.insert(klucz);
-        if (glowny)
-            glowneOdnosniki_.insert(cel);
-        ++l_.Odnosnikow;
+        for (const qint64 medium : std::as_const(media)) {
+            // Every target is a row of this import, so the links written
+            // here are all the links it can have.
+            const QString klucz = QString::number(medium) + u'\t' + cel;
+            if (odnosniki_.contains(klucz)) {
+                Uwaga(Formatuj(
+                    rsLogPowtorzonyOdnosnik, {etykieta, v.isEmpty() ? Przytnij(W(o, QStringLiteral("FILE"))) : v}));
+                continue;
+            }
+            if (glowny && glowneOdnosniki_.contains(cel))
+                glowny = false;
+            db_.WykonajZ(QStringLiteral("INSERT INTO media_link(media_id, target_type, target_id, role, caption, "
+                                        "is_primary, sort_order) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {ParamLiczba(medium), ParamTekst(typCelu), ParamLiczba(idCelu), ParamTekst(rola),
+                    ParamTekstLubNull(W(o, QStringLiteral("TITL"))), ParamLiczba(glowny ? 1 : 0), ParamLiczba(nr)});
+            odnosniki_.insert(klucz);
+            if (glowny)
+                glowneOdnosniki_.insert(cel);
+            glowny = false; // one primary file per line
+            ++l_.Odnosnikow;
+        }
     }
 }
 

@@ -180,7 +180,10 @@ private:
 
     // Sources, citations and media.
     void ImportujDokumenty();
-    qint64 ImportujDokument(const TGedNode* obje, const QString& etykieta);
+    // Every FILE of an object, each as its own media row (or the row of the
+    // same file already in the family); ImportujDokument one FILE of it.
+    QVector<qint64> ImportujDokumenty(const TGedNode* obje, const QString& etykieta);
+    qint64 ImportujDokument(const TGedNode* obje, const TGedNode* file, const QString& etykieta);
     QString TekstSciezki(const QString& tekst) const;
     QString SciezkaDokumentu(const QString& tekst) const;
     enum TDostepPliku { dpBrak, dpWolno, dpPoza, dpOdmowa, dpNieZwykly };
@@ -207,7 +210,8 @@ private:
     QString folder_;
     TLicznikiImportu l_;
 
-    QHash<QString, qint64> osoby_, rodziny_, zrodla_, dokumenty_, repozytoria_;
+    QHash<QString, qint64> osoby_, rodziny_, zrodla_, repozytoria_;
+    QHash<QString, QVector<qint64>> dokumenty_; // an OBJE record's media rows, one per FILE
     QHash<QString, QString> notatki_; // NOTE and SNOTE records by cross-reference
     QHash<QString, int> pochodzenie_; // "child|family": 0 birth, 1 adopted, 2 foster
     // Places: texts met in this import, and the family's names read once.

@@ -293,6 +293,9 @@ bool ObslugaWKontekscie(const QString& t, const QString& k, TObslugaTagu& obslug
         {"CALN", "REPO", obWchodzi},
         {"CALN", nullptr, obWymagaDecyzji},
         {"ADOP", "FAM", obWymagaDecyzji},
+        // The events a source records, and the event a citation names.
+        {"EVEN", "DATA", obWymagaDecyzji},
+        {"EVEN", "SOUR", obWymagaDecyzji},
         // A person's associations have no place in the family.
         {"ASSO", "INDI", obWymagaDecyzji},
         {"ASSO", "FAM", obWymagaDecyzji},

@@ -236,3 +236,18 @@ TEST_F(KroGedImportNaprawy, Gedcom7UriIVoid)
 }
 
 } // namespace
+
+namespace {
+
+// An object with two FILE lines is two documents, both linked to its owners.
+TEST_F(KroGedImportNaprawy, DokumentDwaPliki)
+{
+    const QStringList uwagi = Importuj(Fixture("dokument-dwa-pliki.ged"));
+    EXPECT_EQ(Tekst("SELECT group_concat(display_name || ':' || COALESCE(title, ''), ',') FROM (SELECT * FROM media "
+                    "ORDER BY id)"),
+        QStringLiteral("portret.jpg:Portret,glos.mp3:Nagranie,list.pdf:,koperta.jpg:"));
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM media_link WHERE target_type = 'person'"), 4);
+    EXPECT_EQ(Ile(uwagi, "ma 2 plików - każdy zapisuję jako osobny dokument"), 2);
+}
+
+} // namespace

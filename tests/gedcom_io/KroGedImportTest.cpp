@@ -833,3 +833,52 @@ TEST_F(KroGedImportTest, ZawodWSlownikuOdRazu)
 }
 
 } // namespace
+
+namespace {
+
+// The real files walked through the inventory and the import: every text
+// line the inventory counts as taken in is found in the family. Values the
+// import reads as codes, dates, numbers or pointers are not texts.
+TEST(KroGedImportObieg, SpisZgodnyZImportemPlikowWspolnych)
+{
+    const QString katalog = SciezkaDanychTestowych(QStringLiteral("gedcom"));
+    if (katalog.isEmpty())
+        GTEST_SKIP() << "Brak wspólnych plików GEDCOM (../shared/testdata/gedcom): spis nie sprawdzony.";
+    static const QSet<QString> kNieTeksty = {QStringLiteral("DATE"), QStringLiteral("SEX"), QStringLiteral("PEDI"),
+        QStringLiteral("QUAY"), QStringLiteral("LATI"), QStringLiteral("LONG"), QStringLiteral("FORM"),
+        QStringLiteral("TYPE"), QStringLiteral("MEDI"), QStringLiteral("LANG"), QStringLiteral("_FREL"),
+        QStringLiteral("_MREL"), QStringLiteral("FILE"), QStringLiteral("ROLE"), QStringLiteral("_STATUS"),
+        QStringLiteral("NAME"), QStringLiteral("GIVN")};
+    for (const char* wersja : {"5", "7"}) {
+        const QDir d(katalog + u'/' + QLatin1String(wersja));
+        for (const QString& nazwa : d.entryList({QStringLiteral("*.ged")}, QDir::Files, QDir::Name)) {
+            TRodzinaTestowa r;
+            TGedImporter imp(r.db_);
+            imp.Wczytaj(d.filePath(nazwa));
+            imp.Importuj();
+            const QString teksty = TekstyRodziny(r.db_);
+            QSet<QString> xrefy;
+            for (const TGedNode* rek : imp.Plik().Korzen()->Podwezly())
+                xrefy.insert(rek->Xref());
+            std::function<void(const TGedNode*, const QString&)> odwiedz = [&](const TGedNode* w, const QString& k) {
+                for (const TGedNode* p : w->Podwezly()) {
+                    const QString v = p->Wartosc().trimmed();
+                    const bool wskaznik = xrefy.contains(v) || v.startsWith(u'@');
+                    const bool tekst = v.size() >= 4 && !wskaznik && !kNieTeksty.contains(p->Tag())
+                        && !p->Tag().isEmpty() && k != u"*";
+                    if (tekst && OpiszTagWKontekscie(p->Tag(), k).Obsluga == obWchodzi && !teksty.contains(v))
+                        ADD_FAILURE() << nazwa.toStdString() << ": " << (p->Tag() + u'/' + k + u' ' + v).toStdString()
+                                      << " classified as taken in, not in the family";
+                    // Translations and sources written as text have contexts of their own.
+                    if (p->Tag() == u"TRAN" || (p->Tag() == u"SOUR" && !v.isEmpty() && !wskaznik))
+                        continue;
+                    odwiedz(p, p->Tag());
+                }
+            };
+            for (const TGedNode* rek : imp.Plik().Korzen()->Podwezly())
+                odwiedz(rek, rek->Tag());
+        }
+    }
+}
+
+} // namespace
