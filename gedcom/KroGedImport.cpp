@@ -2172,51 +2172,49 @@ void TGedImporter::ImportujZrodla()
 
 void TGedImporter::ImportujZrodlo(const TGedNode* s)
 {
-    {
-        ++l_.ZrodelWPliku;
-        const QString x = s->Xref();
-        QString tytul = W(s, QStringLiteral("TITL"));
-        if (tytul.isEmpty())
-            tytul = W(s, QStringLiteral("ABBR"));
-        if (tytul.isEmpty())
-            tytul = Formatuj(rsZrodloBezTytulu, {x});
-        QString rodzaj = W(s, QStringLiteral("_SRCTYPE")), sygnatura, notatka = W(s, QStringLiteral("TEXT"));
-        for (const QString& n : Notatki(s)) {
-            const QString t = Przytnij(n);
-            TNotatkaEksportu r;
-            if (RozpoznajNaglowekNotatki(t, r) && r == neRodzajZrodla)
-                rodzaj = TekstPoDwukropku(t);
-            else if (RozpoznajNaglowekNotatki(t, r) && r == neSygnatura)
-                sygnatura = TekstPoDwukropku(t);
-            else
-                Dopisz(notatka, t);
-        }
-        // The repository that keeps it, with the call number there.
-        qint64 repozytorium = 0;
-        if (const TGedNode* repo = Pod(s, QStringLiteral("REPO"))) {
-            repozytorium = repozytoria_.value(Przytnij(repo->Wartosc()), 0);
-            if (sygnatura.isEmpty())
-                sygnatura = W(repo, QStringLiteral("CALN"));
-        }
-        db_.WykonajZ(QStringLiteral("INSERT INTO source(uuid, title, author, publication, note, source_type, "
-                                    "call_number, www, src_system, src_id, repository_id) VALUES (?, ?, ?, ?, ?, ?, ?, "
-                                    "?, ?, ?, ?)"),
-            {ParamTekst(idZrodel_->Nowy()), ParamTekstLubNull(tytul), ParamTekstLubNull(W(s, QStringLiteral("AUTH"))),
-                ParamTekstLubNull(W(s, QStringLiteral("PUBL"))), ParamTekstLubNull(notatka), ParamTekstLubNull(rodzaj),
-                ParamTekstLubNull(sygnatura), ParamTekstLubNull(W(s, QStringLiteral("WWW"))), ParamTekst(kGedcom),
-                ParamTekst(x), ParamIdLubNull(repozytorium)});
-        const qint64 id = db_.OstatniId();
-        if (kolumnaPoziomu_) {
-            const QString p = W(s, QStringLiteral("_SRCLEVEL"));
-            const QString poziom = p == u"zbior" || p == u"dokument" ? p : DomyslnyPoziomZrodla(rodzaj);
-            db_.WykonajZ(QStringLiteral("UPDATE source SET source_level = ? WHERE id = ?"),
-                {ParamTekst(poziom), ParamLiczba(id)});
-        }
-        if (!zrodla_.contains(x))
-            zrodla_.insert(x, id);
-        ++l_.ZrodelWBazie;
-        ImportujOdnosnikiDokumentow(s, QStringLiteral("source"), id, x);
+    ++l_.ZrodelWPliku;
+    const QString x = s->Xref();
+    QString tytul = W(s, QStringLiteral("TITL"));
+    if (tytul.isEmpty())
+        tytul = W(s, QStringLiteral("ABBR"));
+    if (tytul.isEmpty())
+        tytul = Formatuj(rsZrodloBezTytulu, {x});
+    QString rodzaj = W(s, QStringLiteral("_SRCTYPE")), sygnatura, notatka = W(s, QStringLiteral("TEXT"));
+    for (const QString& n : Notatki(s)) {
+        const QString t = Przytnij(n);
+        TNotatkaEksportu r;
+        if (RozpoznajNaglowekNotatki(t, r) && r == neRodzajZrodla)
+            rodzaj = TekstPoDwukropku(t);
+        else if (RozpoznajNaglowekNotatki(t, r) && r == neSygnatura)
+            sygnatura = TekstPoDwukropku(t);
+        else
+            Dopisz(notatka, t);
     }
+    // The repository that keeps it, with the call number there.
+    qint64 repozytorium = 0;
+    if (const TGedNode* repo = Pod(s, QStringLiteral("REPO"))) {
+        repozytorium = repozytoria_.value(Przytnij(repo->Wartosc()), 0);
+        if (sygnatura.isEmpty())
+            sygnatura = W(repo, QStringLiteral("CALN"));
+    }
+    db_.WykonajZ(QStringLiteral("INSERT INTO source(uuid, title, author, publication, note, source_type, "
+                                "call_number, www, src_system, src_id, repository_id) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                                "?, ?, ?, ?)"),
+        {ParamTekst(idZrodel_->Nowy()), ParamTekstLubNull(tytul), ParamTekstLubNull(W(s, QStringLiteral("AUTH"))),
+            ParamTekstLubNull(W(s, QStringLiteral("PUBL"))), ParamTekstLubNull(notatka), ParamTekstLubNull(rodzaj),
+            ParamTekstLubNull(sygnatura), ParamTekstLubNull(W(s, QStringLiteral("WWW"))), ParamTekst(kGedcom),
+            ParamTekst(x), ParamIdLubNull(repozytorium)});
+    const qint64 id = db_.OstatniId();
+    if (kolumnaPoziomu_) {
+        const QString p = W(s, QStringLiteral("_SRCLEVEL"));
+        const QString poziom = p == u"zbior" || p == u"dokument" ? p : DomyslnyPoziomZrodla(rodzaj);
+        db_.WykonajZ(
+            QStringLiteral("UPDATE source SET source_level = ? WHERE id = ?"), {ParamTekst(poziom), ParamLiczba(id)});
+    }
+    if (!zrodla_.contains(x))
+        zrodla_.insert(x, id);
+    ++l_.ZrodelWBazie;
+    ImportujOdnosnikiDokumentow(s, QStringLiteral("source"), id, x);
 }
 
 void TGedImporter::ImportujCytowania(const TGedNode* wlasciciel, const QString& typCelu, qint64 idCelu)
