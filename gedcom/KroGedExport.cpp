@@ -11,6 +11,7 @@
 #include "places/KroAdresy.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -1340,14 +1341,14 @@ void TGedExporter::PiszZdarzenie(
     if (zwiazku && RozbierzWiekPary(z.Wiek, maz, zona)) {
         if (!maz.isEmpty()) {
             Linia(l + 1, "HUSB", QString());
-            Linia(l + 2, "AGE", maz);
+            LiniaWieku(l + 2, maz);
         }
         if (!zona.isEmpty()) {
             Linia(l + 1, "WIFE", QString());
-            Linia(l + 2, "AGE", zona);
+            LiniaWieku(l + 2, zona);
         }
     } else if (!z.Wiek.isEmpty()) {
-        Linia(l + 1, "AGE", z.Wiek);
+        LiniaWieku(l + 1, z.Wiek);
     }
     if (z.AdresId > 0)
         PiszAdres(l + 1, z.AdresId);
@@ -1370,6 +1371,20 @@ void TGedExporter::PiszZdarzenie(
     PiszRole(l + 1, z.Id);
     PiszCytowania(l + 1, 'e', z.Id);
     PiszOdnosnikiDokumentow(l + 1, 'e', z.Id);
+}
+
+void TGedExporter::LiniaWieku(int l, const QString& wiek)
+{
+    // GEDCOM 7 takes an age only in its own form (such as "> 76y 3m");
+    // any other text is the age's phrase.
+    static const QRegularExpression kWiek7(
+        QStringLiteral("^[<>]?\\s*(?=\\d)(\\d+y)?\\s*(\\d+m)?\\s*(\\d+w)?\\s*(\\d+d)?$"));
+    if (opcje_.Standard == sgGed7 && !kWiek7.match(wiek).hasMatch()) {
+        Linia(l, "AGE", QString());
+        Linia(l + 1, "PHRASE", wiek);
+        return;
+    }
+    Linia(l, "AGE", wiek);
 }
 
 void TGedExporter::PiszAdres(int l, qint64 idAdresu)

@@ -282,6 +282,16 @@ QString TekstWezla(const TGedNode* w)
     return t;
 }
 
+// The AGE under a line; GEDCOM 7 gives a text that is no age as its phrase.
+QString WiekWezla(const TGedNode* wezel)
+{
+    const TGedNode* age = Pod(wezel, QStringLiteral("AGE"));
+    if (!age)
+        return QString();
+    const QString v = Przytnij(age->Wartosc());
+    return v.isEmpty() ? W(age, QStringLiteral("PHRASE")) : v;
+}
+
 // GIVN lists the given names separated by commas: one blank between them.
 QString ImionaZGivn(const QString& givn)
 {
@@ -1654,11 +1664,11 @@ qint64 TGedImporter::ImportujZdarzenie(
     if (wezel->Tag() == u"ADOP" && opis.isEmpty())
         opis = rsOpisAdopcji;
     // The age at the event: the person's own, or each partner's at a couple event.
-    QString wiek = W(wezel, QStringLiteral("AGE"));
+    QString wiek = WiekWezla(wezel);
     for (const TGedNode* d : wezel->Podwezly()) {
         if (d->Tag() != u"HUSB" && d->Tag() != u"WIFE")
             continue;
-        const QString w = W(d, QStringLiteral("AGE"));
+        const QString w = WiekWezla(d);
         if (!w.isEmpty())
             wiek += (wiek.isEmpty() ? QString() : QStringLiteral(", "))
                 + Formatuj(d->Tag() == u"HUSB" ? rsWiekMeza : rsWiekZony, {w});

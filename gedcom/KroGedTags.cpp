@@ -279,6 +279,13 @@ bool ObslugaWKontekscie(const QString& t, const QString& k, TObslugaTagu& obslug
         {"LATI", "MAP", obWchodzi},
         {"LONG", "MAP", obWchodzi},
         {"STAE", "ADDR", obWchodzi},
+        // The phrases GEDCOM 7 gives beside a date, a person at an event,
+        // a role, a name's type and an age.
+        {"PHRASE", "DATE", obWchodzi},
+        {"PHRASE", "ASSO", obWchodzi},
+        {"PHRASE", "ROLE", obWchodzi},
+        {"PHRASE", "TYPE", obWchodzi},
+        {"PHRASE", "AGE", obWchodzi},
         // The user's own number of a person.
         {"REFN", "INDI", obWchodzi},
         // A child's relation to each parent is read under FAM.CHIL only.

@@ -246,6 +246,8 @@ TEST(KroGedTagi, Klasyfikacja)
         {"PowiazanieOsobyNieWchodzi", "ASSO", "INDI", rdStandard, obWymagaDecyzji},
         {"MiejsceNieczytanegoRozszerzenia", "PLAC", "_MILT", rdStandard, obWymagaDecyzji},
         {"WiekPartneraWchodzi", "AGE", "HUSB", rdStandard, obWchodzi},
+        {"FrazaDatyWchodzi", "PHRASE", "DATE", rdTylko7, obWchodzi},
+        {"FrazaWiekuWchodzi", "PHRASE", "AGE", rdTylko7, obWchodzi},
         {"ResiRodzinyNieWchodzi", "RESI", "FAM", rdStandard, obWymagaDecyzji},
         {"ResiOsobyWchodzi", "RESI", "INDI", rdStandard, obWchodzi},
         {"FrelCzytanyPrzyDziecku", "_FREL", "CHIL", rdRozszerzenie, obWchodzi},

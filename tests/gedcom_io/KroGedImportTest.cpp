@@ -692,7 +692,7 @@ TEST(KroGedImportObieg, NaprawyPrzezKazdyDialekt)
                          "Księga chrztów parafii Mariackiej|29/1234/5|Archiwum Państwowe w Krakowie\n--\n"
                          "\n1638-A\n--\n"
                          "birth|Louis|XIV\nbirth|Maria|Teresa\nnickname|Król Słońce|\n--\n"
-                         "birth||\ndeath|gangrena|76y\nmarriage||mąż: 21y, żona: 21y\nresidence||\n--\n"
+                         "birth||\ndeath|gangrena|76 lat\nmarriage||mąż: 21y, żona: 21y\nresidence||\n--\n"
                          "|Saint-Germain-en-Laye, Francja||Francja\n|Wersal|Île-de-France|\n--\n"
                          "person|k. 3\nperson|k. 4\nperson|k. 5\n--\n"
                          "Saint-Germain-en-Laye, Francja\nSaint-Jean-de-Luz\nWersal\n--\n"
@@ -712,6 +712,10 @@ TEST(KroGedImportObieg, NaprawyPrzezKazdyDialekt)
             const QString tekst = QString::fromUtf8(f.readAll());
             EXPECT_TRUE(tekst.contains(QStringLiteral("1 RESI\r\n2 EMAIL ludwik@")));
             EXPECT_EQ(tekst.contains(QStringLiteral("\r\n1 FILE ")), st != sgGed7);
+            // An age of no GEDCOM 7 form is the age's phrase there.
+            EXPECT_TRUE(tekst.contains(
+                st == sgGed7 ? QStringLiteral("2 AGE\r\n3 PHRASE 76 lat\r\n") : QStringLiteral("2 AGE 76 lat\r\n")));
+            EXPECT_EQ(tekst.contains(QStringLiteral("2 HUSB\r\n3 AGE 21y\r\n")), true);
         }
         TRodzinaTestowa b;
         TGedImporter imp(b.db_);
