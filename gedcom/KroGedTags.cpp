@@ -307,6 +307,7 @@ bool ObslugaWKontekscie(const QString& t, const QString& k, TObslugaTagu& obslug
         {"ASSO", "INDI", obWymagaDecyzji},
         {"ASSO", "FAM", obWymagaDecyzji},
         {"ASSO", nullptr, obWchodzi}, // the persons at an event
+        {"ROLE", "ASSO", obWchodzi},
         {"RELA", nullptr, obWymagaDecyzji},
     };
     for (const TRegula& r : kReguly) {
@@ -408,6 +409,11 @@ TOpisTagu OpiszTagWKontekscie(const QString& tag, const QString& kontekst)
     if (k.endsWith(QLatin1String(kPrzyrostekTekstu))) {
         if (opis.Tag == u"SOUR")
             opis.Znaczenie = rsZrodloTekstem;
+        if (opis.Tag != u"CONC" && opis.Tag != u"CONT")
+            opis.Obsluga = obWymagaDecyzji;
+        return opis;
+    }
+    if (k.endsWith(QLatin1String(kPrzyrostekPowiazania)) && k.contains(u'.')) {
         if (opis.Tag != u"CONC" && opis.Tag != u"CONT")
             opis.Obsluga = obWymagaDecyzji;
         return opis;

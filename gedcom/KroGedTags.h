@@ -67,15 +67,19 @@ TOpisTagu OpiszTag(const QString& tag);
 // A tag under a parent context: the parent's tag, "PLAC.TRAN", "NAME.TRAN"
 // or "*" for a level-0 record. Besides the TRAN/LANG rule, the handling
 // follows what the importer reads under that parent: the header's lines are
-// structure, and content the importer leaves unread (NICK, NPFX, CAUS, AGE,
-// couple events other than MARR, DIV, ENGA, MARB and ANUL, _FREL and _MREL,
-// repositories) needs a decision.
+// structure, and content the importer leaves unread (NPFX, a NICK off a
+// name, a CAUS or AGE off an event, couple events other than MARR, DIV, ENGA,
+// MARB and ANUL, _FREL and _MREL off a child, a person's associations, the
+// lines under an extension it does not read) needs a decision.
 TOpisTagu OpiszTagWKontekscie(const QString& tag, const QString& kontekst);
 // The context suffix of a source written as text (a SOUR line that names no
 // SOUR record): "INDI.TEKST" for such a line under INDI, "SOUR.TEKST" for
 // every line inside it. The importer makes no citation of it, so it and
 // its lines need a decision.
 inline constexpr char kPrzyrostekTekstu[] = ".TEKST";
+// The context of the lines under an association of a person or a family
+// (not of an event), which the family has no place for: "INDI.ASSO".
+inline constexpr char kPrzyrostekPowiazania[] = ".ASSO";
 QString EtykietaRodowodu(int rodowod);
 // The meaning of one of the extension and own tags; empty for any other.
 QString ZnaczenieTagu(const QString& tag);

@@ -140,6 +140,11 @@ TZnacznikiPliku SpisZnacznikow(const TGedFile* plik)
                       dalej = kontekst + QStringLiteral(".TRAN");
                   if (kontekstRodzica.endsWith(QLatin1String(kPrzyrostekTekstu)))
                       dalej = kontekstRodzica; // everything inside a source written as text
+                  // Everything inside an association of a person or a family.
+                  if (t == u"ASSO" && (kontekst == u"INDI" || kontekst == u"FAM"))
+                      dalej = kontekst + QLatin1String(kPrzyrostekPowiazania);
+                  if (kontekstRodzica.endsWith(QLatin1String(kPrzyrostekPowiazania)) && kontekstRodzica.contains(u'.'))
+                      dalej = kontekstRodzica;
               }
               for (const TGedNode* d : w->Podwezly())
                   odwiedz(d, dalej);

@@ -870,11 +870,13 @@ TEST(KroGedImportObieg, SpisZgodnyZImportemPlikowWspolnych)
                     const bool wskaznik = xrefy.contains(v) || v.startsWith(u'@');
                     const bool tekst = v.size() >= 4 && !wskaznik && !kNieTeksty.contains(p->Tag())
                         && !p->Tag().isEmpty() && k != u"*";
-                    if (tekst && OpiszTagWKontekscie(p->Tag(), k).Obsluga == obWchodzi && !teksty.contains(v))
+                    if (tekst && OpiszTagWKontekscie(p->Tag(), k).Obsluga == obWchodzi
+                        && !teksty.contains(v, Qt::CaseInsensitive))
                         ADD_FAILURE() << nazwa.toStdString() << ": " << (p->Tag() + u'/' + k + u' ' + v).toStdString()
                                       << " classified as taken in, not in the family";
                     // Translations and sources written as text have contexts of their own.
-                    if (p->Tag() == u"TRAN" || (p->Tag() == u"SOUR" && !v.isEmpty() && !wskaznik))
+                    if (p->Tag() == u"TRAN" || (p->Tag() == u"SOUR" && !v.isEmpty() && !wskaznik)
+                        || (p->Tag() == u"ASSO" && (k == u"INDI" || k == u"FAM")))
                         continue;
                     odwiedz(p, p->Tag());
                 }

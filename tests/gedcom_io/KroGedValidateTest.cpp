@@ -171,6 +171,29 @@ TEST_F(TMapowania, LinieRozszerzeniaIdaZaNim)
     EXPECT_EQ(obsluga("DATE"), obWchodzi);
 }
 
+// The lines of a person's association (not of an event's) have a context
+// of their own, which needs a decision; those of an event's are taken in.
+TEST(KroGedValidatePowtorzenia, PowiazanieOsobyMaWlasnyKontekst)
+{
+    TGedFile f;
+    f.WczytajBajty("0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n1 ASSO @I2@\n2 ROLE OTHER\n3 PHRASE sąsiad\n"
+                   "1 BIRT\n2 ASSO @I2@\n3 ROLE OTHER\n4 PHRASE akuszerka\n0 @I2@ INDI\n0 TRLR\n",
+        QStringLiteral("a.ged"));
+    const TZnacznikiPliku spis = SpisZnacznikow(&f);
+    const auto obsluga = [&](const char* tag, const char* kontekst) {
+        for (const TZnacznikPliku& z : spis)
+            if (z.Tag == QLatin1String(tag) && z.Kontekst == QLatin1String(kontekst))
+                return int(z.Opis.Obsluga);
+        return -1;
+    };
+    EXPECT_EQ(obsluga("ASSO", "INDI"), obWymagaDecyzji);
+    EXPECT_EQ(obsluga("ROLE", "INDI.ASSO"), obWymagaDecyzji);
+    EXPECT_EQ(obsluga("PHRASE", "INDI.ASSO"), obWymagaDecyzji);
+    EXPECT_EQ(obsluga("ASSO", "BIRT"), obWchodzi);
+    EXPECT_EQ(obsluga("ROLE", "ASSO"), obWchodzi);
+    EXPECT_EQ(obsluga("PHRASE", "ROLE"), obWchodzi);
+}
+
 // What the family takes once though the file repeats it, told by the file
 // check as the import tells it, and in the report.
 TEST(KroGedValidatePowtorzenia, PowtorzeniaWPliku)
