@@ -635,7 +635,9 @@ void TGedExporter::LiniaDaty(int poziom, const TKroDate& data)
     QString fraza;
     if (!zapis.isEmpty()) {
         TKroDate p;
-        const bool dataGedcom = CzytajDateGedcom(zapis, p) && TaSamaData(p, data);
+        // Most texts are the date as this program writes it: no reading needed.
+        const bool dataGedcom
+            = (!tekst.isEmpty() && zapis == tekst) || (CzytajDateGedcom(zapis, p) && TaSamaData(p, data));
         const bool rokPodwojny = !dataGedcom && CzytajDateRokuPodwojnego(zapis, p) && TaSamaData(p, data);
         if (dataGedcom) {
             // The date itself says it all (in this version's own words).
