@@ -402,6 +402,15 @@ TOpisTagu OpiszTag(const QString& tag)
     return opis;
 }
 
+bool CytowaniaCzytanePod(const QString& tag)
+{
+    static const QSet<QString> kBez = {QStringLiteral("FAMC"), QStringLiteral("FAMS"), QStringLiteral("ASSO"),
+        QStringLiteral("CHIL"), QStringLiteral("HUSB"), QStringLiteral("WIFE"), QStringLiteral("PLAC"),
+        QStringLiteral("OBJE"), QStringLiteral("NOTE"), QStringLiteral("SNOTE"), QStringLiteral("REPO"),
+        QStringLiteral("ADDR"), QStringLiteral("ALIA"), QStringLiteral("SUBM")};
+    return !kBez.contains(PrzytnijTag(tag));
+}
+
 TOpisTagu OpiszTagWKontekscie(const QString& tag, const QString& kontekst)
 {
     TOpisTagu opis = OpiszTag(tag);
@@ -413,7 +422,12 @@ TOpisTagu OpiszTagWKontekscie(const QString& tag, const QString& kontekst)
             opis.Obsluga = obWymagaDecyzji;
         return opis;
     }
-    if (k.endsWith(QLatin1String(kPrzyrostekPowiazania)) && k.contains(u'.')) {
+    if (opis.Tag == u"SOUR" && !k.contains(u'.') && !CytowaniaCzytanePod(k)) {
+        opis.Obsluga = obWymagaDecyzji;
+        return opis;
+    }
+    if ((k.endsWith(QLatin1String(kPrzyrostekPowiazania)) || k.endsWith(QLatin1String(kPrzyrostekCytowania)))
+        && k.contains(u'.')) {
         if (opis.Tag != u"CONC" && opis.Tag != u"CONT")
             opis.Obsluga = obWymagaDecyzji;
         return opis;

@@ -80,6 +80,13 @@ inline constexpr char kPrzyrostekTekstu[] = ".TEKST";
 // The context of the lines under an association of a person or a family
 // (not of an event), which the family has no place for: "INDI.ASSO".
 inline constexpr char kPrzyrostekPowiazania[] = ".ASSO";
+// The context of the lines of a citation under a structure the importer
+// takes no citation from (a family link, a person at an event, a place, a
+// document...): "FAMC.SOUR". Nothing of it is written.
+inline constexpr char kPrzyrostekCytowania[] = ".SOUR";
+// Whether the importer writes the citations (SOUR lines) standing under a
+// line with this tag.
+bool CytowaniaCzytanePod(const QString& tag);
 QString EtykietaRodowodu(int rodowod);
 // The meaning of one of the extension and own tags; empty for any other.
 QString ZnaczenieTagu(const QString& tag);

@@ -143,7 +143,13 @@ TZnacznikiPliku SpisZnacznikow(const TGedFile* plik)
                   // Everything inside an association of a person or a family.
                   if (t == u"ASSO" && (kontekst == u"INDI" || kontekst == u"FAM"))
                       dalej = kontekst + QLatin1String(kPrzyrostekPowiazania);
-                  if (kontekstRodzica.endsWith(QLatin1String(kPrzyrostekPowiazania)) && kontekstRodzica.contains(u'.'))
+                  // Everything inside a citation the importer does not take.
+                  if (t == u"SOUR" && !kontekst.contains(u'.') && kontekst != u"*" && kontekst != u"HEAD"
+                      && !CytowaniaCzytanePod(kontekst))
+                      dalej = kontekst + QLatin1String(kPrzyrostekCytowania);
+                  if ((kontekstRodzica.endsWith(QLatin1String(kPrzyrostekPowiazania))
+                          || kontekstRodzica.endsWith(QLatin1String(kPrzyrostekCytowania)))
+                      && kontekstRodzica.contains(u'.'))
                       dalej = kontekstRodzica;
               }
               for (const TGedNode* d : w->Podwezly())

@@ -191,6 +191,22 @@ TEST(KroGedValidatePowtorzenia, PowiazanieOsobyMaWlasnyKontekst)
     EXPECT_EQ(obsluga("PHRASE", "INDI.ASSO"), obWymagaDecyzji);
     EXPECT_EQ(obsluga("ASSO", "BIRT"), obWchodzi);
     EXPECT_EQ(obsluga("ROLE", "ASSO"), obWchodzi);
+    // A citation under a family link writes nothing, nor do its lines.
+    TGedFile g;
+    g.WczytajBajty("0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n0 @S1@ SOUR\n1 TITL K\n0 @I1@ INDI\n"
+                   "1 FAMC @F1@\n2 SOUR @S1@\n3 PAGE k. 7\n1 BIRT\n2 SOUR @S1@\n3 PAGE k. 8\n0 TRLR\n",
+        QStringLiteral("b.ged"));
+    const TZnacznikiPliku spis2 = SpisZnacznikow(&g);
+    const auto obsluga2 = [&](const char* tag, const char* kontekst) {
+        for (const TZnacznikPliku& z : spis2)
+            if (z.Tag == QLatin1String(tag) && z.Kontekst == QLatin1String(kontekst))
+                return int(z.Opis.Obsluga);
+        return -1;
+    };
+    EXPECT_EQ(obsluga2("SOUR", "FAMC"), obWymagaDecyzji);
+    EXPECT_EQ(obsluga2("PAGE", "FAMC.SOUR"), obWymagaDecyzji);
+    EXPECT_EQ(obsluga2("SOUR", "BIRT"), obStruktura);
+    EXPECT_EQ(obsluga2("PAGE", "SOUR"), obWchodzi);
     EXPECT_EQ(obsluga("PHRASE", "ROLE"), obWchodzi);
 }
 
