@@ -647,6 +647,11 @@ void TGedImporter::Importuj()
 
 void TGedImporter::OdlozIndeksy()
 {
+    NaEtapie(rsEtapOsoby, [&] { OdlozIndeksyWBazie(); });
+}
+
+void TGedImporter::OdlozIndeksyWBazie()
+{
     // Only for a file larger than the family: remaking an index reads all
     // the rows of its table, which for a small file into a large family costs
     // more than keeping the index up to date.

@@ -128,6 +128,7 @@ private:
     // again, with their stored text, over all rows at once: keeping them up
     // to date row by row costs more. Unique indexes stay.
     void OdlozIndeksy();
+    void OdlozIndeksyWBazie();
     void PrzywrocIndeksy();
     // A new row identifier (uuid) for the rows of this import.
     QString NowyUuid();
