@@ -47,6 +47,9 @@ const TNapis rsZgodnoscGed("kropoleceniaimportu.rszgodnoscged", "Zgodność plik
 const TNapis rsNieWeszlo("kropoleceniaimportu.rsnieweszlo",
     "Znaczniki w tym pliku, których treści program nie umie nigdzie włożyć: %d (wierszy: %d). Te dane NIE weszły do "
     "bazy.\r\n\r\nPokazać raport zgodności?");
+const TNapis rsPlikiPozaFolderem("kropoleceniaimportu.rsplikipozafolderem",
+    "Plik GEDCOM wskazuje dokumenty poza swoim folderem (plików: %d).%sCzy program ma je odczytać, by zapisać ich "
+    "rozmiar i skrót? Odpowiedz Nie, jeśli nie znasz pochodzenia pliku GEDCOM - zapisane zostaną same odnośniki.");
 const TNapis rsWskazGedSprawdzenie("kropoleceniaimportu.rswskazgedsprawdzenie", "Wskaż plik GEDCOM do sprawdzenia");
 const TNapis rsWczytanieBlad("kropoleceniaimportu.rswczytanieblad", "Nie udało się wczytać pliku:%s%s");
 const TNapis rsNieMaCzegoCofac("kropoleceniaimportu.rsniemaczegocofac",
@@ -158,6 +161,12 @@ void TPoleceniaImportu::MnuImportGedClick()
         pytania.OtworzRodzine = [this](const QString& sciezka) {
             okno_.FOsobaId = 0;
             okno_.OtworzRodzine(sciezka);
+        };
+        pytania.PlikiPozaFolderem = [this](int ile) {
+            return Komunikat(&okno_, QMessageBox::Question, rsProgram,
+                       Formatuj(rsPlikiPozaFolderem, {ile, kNowaLinia + kNowaLinia}), QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::No)
+                == QMessageBox::Yes;
         };
         TWynikImportuGed wynik;
         try {

@@ -44,6 +44,7 @@ public:
     {
         if (p_.PoEtapieImportera)
             importer_.PoEtapie = p_.PoEtapieImportera;
+        importer_.PlikiPozaFolderem = p_.PlikiPozaFolderem;
     }
 
     TWynikImportuGed Wykonaj();

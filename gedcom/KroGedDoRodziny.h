@@ -85,6 +85,9 @@ struct TPytaniaImportuGed {
     // replaced or after a failed emptying (the window's own opening). Unset:
     // OtworzRodzineDoPracy without questions.
     std::function<void(const QString& sciezka)> OtworzRodzine;
+    // The file names media outside its own folder (how many): whether to
+    // read them for their size and digest. Unset: only their references.
+    std::function<bool(int ile)> PlikiPozaFolderem;
     // Told after each step, and after each stage of the importer (its name).
     std::function<void(TEtapImportuGed etap)> PoEtapie;
     std::function<void(const QString& etap)> PoEtapieImportera;

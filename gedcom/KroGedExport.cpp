@@ -8,9 +8,11 @@
 #include "core/KroQuery.h"
 #include "core/KroSluby.h"
 #include "core/KroZycie.h"
+#include "gedcom/KroGedImport.h"
 #include "places/KroAdresy.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -624,8 +626,39 @@ void TGedExporter::LiniaRekordu(char litera, int nr, const char* tag)
 void TGedExporter::LiniaDaty(int poziom, const TKroDate& data)
 {
     const bool ged7 = opcje_.Standard == sgGed7;
-    const QString tekst = ged7 ? DataGedcom7(data) : DataGedcom551(data);
-    if (tekst.isEmpty())
+    // A date without a year is only its text, written below as a phrase.
+    QString tekst = data.Rok <= 0 ? QString() : ged7 ? DataGedcom7(data) : DataGedcom551(data);
+    // The date as written, when it is more than the date: a text no date
+    // reader understands, or a dual year (written as it stands in 5.5.1, as
+    // the phrase of the date in 7.0). A text that reads as this very date
+    // needs nothing more.
+    const QString zapis = Przytnij(data.Tekst);
+    QString fraza;
+    if (!zapis.isEmpty()) {
+        TKroDate p;
+        // Most texts are the date as this program writes it: no reading needed.
+        const bool dataGedcom
+            = (!tekst.isEmpty() && zapis == tekst) || (CzytajDateGedcom(zapis, p) && TaSamaData(p, data));
+        const bool rokPodwojny = !dataGedcom && CzytajDateRokuPodwojnego(zapis, p) && TaSamaData(p, data);
+        if (dataGedcom) {
+            // The date itself says it all (in this version's own words).
+        } else if (!ged7 && rokPodwojny) {
+            tekst = zapis;
+        } else if (!rokPodwojny) {
+            TKroDate zTekstu = data;
+            const bool tenSamRok = data.Rok <= 0
+                || (RokZOpisuDaty(zapis, zTekstu) && zTekstu.Rok == data.Rok && zTekstu.Miesiac == data.Miesiac
+                    && zTekstu.Dzien == data.Dzien && zTekstu.Kwalifikator == data.Kwalifikator);
+            if (ged7)
+                fraza = zapis;
+            else if (tenSamRok)
+                // A date phrase, which reads back as the same date.
+                tekst = zapis.startsWith(u'(') && zapis.endsWith(u')') ? zapis : u'(' + zapis + u')';
+        } else if (ged7) {
+            fraza = zapis;
+        }
+    }
+    if (tekst.isEmpty() && fraza.isEmpty())
         return;
     if (!Dozwolony("DATE")) {
         ++Pominietych;
@@ -633,9 +666,10 @@ void TGedExporter::LiniaDaty(int poziom, const TKroDate& data)
         LiniaZ(poziom, QLatin1StringView("DATE"), tekst, true);
     }
     if (ged7) {
-        const QString dwa = TekstDatyDwustylowej(data);
-        if (!dwa.isEmpty())
-            Linia(poziom + 1, QStringLiteral("PHRASE"), dwa);
+        if (fraza.isEmpty())
+            fraza = TekstDatyDwustylowej(data);
+        if (!fraza.isEmpty())
+            Linia(poziom + 1, QStringLiteral("PHRASE"), fraza);
     }
 }
 
@@ -900,8 +934,9 @@ void TGedExporter::PiszNaglowek()
             .arg(QLatin1String(kMiesiace[dzis.month() - 1]))
             .arg(dzis.year(), 4, 10, QChar(u'0')));
     Linia(2, "TIME", sz_->Chwila.time().toString(QStringLiteral("HH:mm:ss")));
-    Linia(1, "FILE", QFileInfo(plik_).fileName());
     if (!g7) {
+        // HEAD.FILE is a structure of 5.5.1 only.
+        Linia(1, "FILE", QFileInfo(plik_).fileName());
         Linia(1, "GEDC", QString());
         Linia(2, "VERS", WersjaGedcom(st));
         Linia(2, "FORM", "LINEAGE-LINKED");
@@ -1014,7 +1049,8 @@ void TGedExporter::PiszOsoby()
     TStrumien osoby(db_,
         QStringLiteral("SELECT p.id, p.uuid, p.sex, p.life_status, COALESCE(p.note, ''), COALESCE(n.given1, ''), "
                        "COALESCE(n.given2, ''), COALESCE(n.surname, ''), COALESCE(n.maiden, ''), "
-                       "COALESCE(n.surname_pre, ''), COALESCE(n.suffix, '') FROM person p LEFT JOIN person_name n "
+                       "COALESCE(n.surname_pre, ''), COALESCE(n.suffix, ''), COALESCE(p.user_ref, '') FROM person p "
+                       "LEFT JOIN person_name n "
                        "ON n.person_id = p.id AND n.is_primary = 1 ORDER BY p.id"));
     TStrumien inne(db_,
         QStringLiteral("SELECT person_id, COALESCE(name_type, ''), TRIM(COALESCE(given1, '') || ' ' || "
@@ -1133,7 +1169,14 @@ void TGedExporter::PiszOsoby()
                 tag = QStringLiteral("FACT");
                 typ = EtykietaPola(klucz);
             }
-            Linia(1, tag, Przytnij(pola.T(3)));
+            // Neither standard has contact lines directly under a person:
+            // they belong to the address structure of a residence.
+            if (tag == u"EMAIL" || tag == u"PHON" || tag == u"WWW") {
+                Linia(1, "RESI", QString());
+                Linia(2, tag, Przytnij(pola.T(3)));
+            } else {
+                Linia(1, tag, Przytnij(pola.T(3)));
+            }
             ++PolOsob;
             if (!typ.isEmpty())
                 Linia(2, "TYPE", typ);
@@ -1201,6 +1244,8 @@ void TGedExporter::PiszOsoby()
         }
         const QString uuid = osoby.T(1);
         Linia(1, st == sgGed551 ? QStringLiteral("REFN") : g7 ? QStringLiteral("UID") : QStringLiteral("_UID"), uuid);
+        if (!Przytnij(osoby.T(11)).isEmpty())
+            Linia(1, "REFN", Przytnij(osoby.T(11)));
         ++Osob;
     }
 }
@@ -1279,7 +1324,8 @@ void TGedExporter::PiszFormyNazwy(int poziom)
     }
 }
 
-void TGedExporter::PiszZdarzenie(int l, const QString& tag, const TZdarzenieW& z, const QString& typ, bool chroniona)
+void TGedExporter::PiszZdarzenie(
+    int l, const QString& tag, const TZdarzenieW& z, const QString& typ, bool chroniona, bool zwiazku)
 {
     QString wartosc;
     if (TagZWartoscia(tag) && !z.Opis.isEmpty())
@@ -1302,8 +1348,19 @@ void TGedExporter::PiszZdarzenie(int l, const QString& tag, const TZdarzenieW& z
             Linia(l + 3, "LONG", z.Dlugosc);
         }
     }
-    if (!z.Wiek.isEmpty())
-        Linia(l + 1, "AGE", z.Wiek);
+    QString maz, zona;
+    if (zwiazku && RozbierzWiekPary(z.Wiek, maz, zona)) {
+        if (!maz.isEmpty()) {
+            Linia(l + 1, "HUSB", QString());
+            LiniaWieku(l + 2, maz);
+        }
+        if (!zona.isEmpty()) {
+            Linia(l + 1, "WIFE", QString());
+            LiniaWieku(l + 2, zona);
+        }
+    } else if (!z.Wiek.isEmpty()) {
+        LiniaWieku(l + 1, z.Wiek);
+    }
     if (z.AdresId > 0)
         PiszAdres(l + 1, z.AdresId);
     if (!z.Instytucja.isEmpty())
@@ -1327,15 +1384,31 @@ void TGedExporter::PiszZdarzenie(int l, const QString& tag, const TZdarzenieW& z
     PiszOdnosnikiDokumentow(l + 1, 'e', z.Id);
 }
 
+void TGedExporter::LiniaWieku(int l, const QString& wiek)
+{
+    // GEDCOM 7 takes an age only in its own form (such as "> 76y 3m");
+    // any other text is the age's phrase.
+    static const QRegularExpression kWiek7(
+        QStringLiteral("^[<>]?\\s*(?=\\d)(\\d+y)?\\s*(\\d+m)?\\s*(\\d+w)?\\s*(\\d+d)?$"));
+    if (opcje_.Standard == sgGed7 && !kWiek7.match(wiek).hasMatch()) {
+        Linia(l, "AGE", QString());
+        Linia(l + 1, "PHRASE", wiek);
+        return;
+    }
+    Linia(l, "AGE", wiek);
+}
+
 void TGedExporter::PiszAdres(int l, qint64 idAdresu)
 {
     const TAdres a = CzytajAdres(db_, idAdresu);
-    if (a.Id <= 0 || AdresPusty(a))
+    // Every part that holds text goes out, a locality, region or country
+    // alone too.
+    if (a.Id <= 0 || (AdresPusty(a) && Pusty(a.Miejscowosc) && Pusty(a.Region) && Pusty(a.Kraj)))
         return;
     Linia(l, "ADDR", FormatujAdres(a, true));
     TAdres bezBudynku = a;
     bezBudynku.Budynek.clear();
-    const QString adr1 = Przytnij(FormatujAdres(bezBudynku, false));
+    const QString adr1 = AdresPusty(a) ? QString() : Przytnij(FormatujAdres(bezBudynku, false));
     if (!adr1.isEmpty())
         Linia(l + 1, "ADR1", adr1);
     const auto pole = [&](const char* tag, const QString& w) {
@@ -1597,7 +1670,7 @@ void TGedExporter::PiszRodziny()
             } else if (tag == u"MARR" && CzySlubSzczegolowy(z.Typ)) {
                 typ = EtykietaZdarzenia(z.Typ);
             }
-            PiszZdarzenie(1, tag, z, typ, false);
+            PiszZdarzenie(1, tag, z, typ, false, true);
         }
 
         if (rodzaj == u"marriage" && !zaslubiny.contains(id))

@@ -112,7 +112,11 @@ private:
     void PiszNazwe(const QString& imiona, const QString& nazwisko, const QString& rodowe, const QString& przedrostek,
         const QString& przyrostek, const QString& plec);
     void PiszFormyNazwy(int poziom);
-    void PiszZdarzenie(int poziom, const QString& tag, const TZdarzenieW& z, const QString& typ, bool chroniona);
+    // A couple event (zwiazku) gives the partners' ages under HUSB and WIFE.
+    void PiszZdarzenie(
+        int poziom, const QString& tag, const TZdarzenieW& z, const QString& typ, bool chroniona, bool zwiazku = false);
+    // AGE, in GEDCOM 7 with a phrase for a text that is no age of its form.
+    void LiniaWieku(int poziom, const QString& wiek);
     void PiszAdres(int poziom, qint64 idAdresu);
     void PiszTlumaczeniaMiejsca(int poziom, qint64 idMiejsca);
     void PiszRole(int poziom, qint64 idZdarzenia);

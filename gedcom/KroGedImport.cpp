@@ -23,7 +23,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,8 +51,8 @@ const TNapis rsLogNieznaneDziecko(
 const TNapis rsLogDokBezFile("krogedimport.rslogdokbezfile", "UWAGA: dokument przy %s nie ma wiersza FILE - pomijam");
 const TNapis rsLogDokPustyFile(
     "krogedimport.rslogdokpustyfile", "UWAGA: dokument przy %s ma pusty wiersz FILE - pomijam");
-const TNapis rsLogDokWielePlikow(
-    "krogedimport.rslogdokwieleplikow", "UWAGA: dokument przy %s ma %d plików - zapisuję pierwszy");
+const TNapis rsLogDokWielePlikow("krogedimport.rslogdokwieleplikow",
+    "UWAGA: dokument przy %s ma %d plików - każdy zapisuję jako osobny dokument");
 const TNapis rsLogBrakPliku("krogedimport.rslogbrakpliku", "UWAGA: pliku %s nie ma na dysku - zapisuję sam odnośnik");
 const TNapis rsLogNieznanyDok("krogedimport.rslognieznanydok", "UWAGA: %s wskazuje nieznany dokument %s");
 const TNapis rsLogWiarygodnosc("krogedimport.rslogwiarygodnosc",
@@ -58,6 +61,30 @@ const TNapis rsLogWspolrzedne(
     "krogedimport.rslogwspolrzedne", "UWAGA: współrzędne miejsca „%s\" (%s, %s) leżą poza kulą ziemską - pominięte");
 const TNapis rsLogPowtorzonyUid("krogedimport.rslogpowtorzonyuid",
     "UWAGA: osoba %s ma identyfikator %s, który jest już w bazie - nadano nowy, dawny zapisany jako pochodzenie");
+const TNapis rsLogPowtorzonyPartner("krogedimport.rslogpowtorzonypartner",
+    "UWAGA: rodzina %s wymienia osobę %s jako partnera więcej niż raz - zapisano jedno powiązanie");
+const TNapis rsLogPowtorzoneDziecko("krogedimport.rslogpowtorzonedziecko",
+    "UWAGA: rodzina %s wymienia dziecko %s więcej niż raz - zapisano jedno powiązanie");
+const TNapis rsLogPowtorzonyOdnosnik("krogedimport.rslogpowtorzonyodnosnik",
+    "UWAGA: %s wskazuje ten sam dokument %s więcej niż raz - zapisano jeden odnośnik");
+const TNapis rsLogPowtorzonyRekord("krogedimport.rslogpowtorzonyrekord",
+    "UWAGA: identyfikator @%s@ ma w pliku %d rekordy %s - każdy zapisano osobno, odnośniki wskazują pierwszy");
+const TNapis rsImportZatrzymany("krogedimport.rsimportzatrzymany", "Import zatrzymał się na rekordzie @%s@: %s.");
+const TNapis rsImportZatrzymanyNaEtapie(
+    "krogedimport.rsimportzatrzymanynaetapie", "Import zatrzymał się na etapie „%s”: %s.");
+const TNapis rsBazaRegula(
+    "krogedimport.rsbazaregula", "baza rodziny nie przyjęła zapisu, który łamałby jej regułę spójności");
+const TNapis rsBazaPelna("krogedimport.rsbazapelna", "zabrakło miejsca na dysku");
+const TNapis rsBazaTylkoDoOdczytu("krogedimport.rsbazatylkodoodczytu", "plik rodziny jest tylko do odczytu");
+const TNapis rsBazaZajeta("krogedimport.rsbazazajeta", "plik rodziny jest zajęty przez inny program");
+const TNapis rsBazaBlad("krogedimport.rsbazablad", "baza rodziny nie przyjęła zapisu");
+const TNapis rsLogPlikPozaFolderem("krogedimport.rslogplikpozafolderem",
+    "UWAGA: plik %s leży poza folderem pliku GEDCOM i nie został odczytany - zapisuję sam odnośnik");
+const TNapis rsLogPlikNieZwykly("krogedimport.rslogplikniezwykly",
+    "UWAGA: %s nie jest zwykłym plikiem w folderze pliku GEDCOM - nie odczytano go, zapisuję sam odnośnik");
+const TNapis rsOpisAdopcji("krogedimport.rsopisadopcji", "adopcja");
+const TNapis rsWiekMeza("krogedimport.rswiekmeza", "mąż: %s");
+const TNapis rsWiekZony("krogedimport.rswiekzony", "żona: %s");
 const TNapis rsNajpierwWczytaj("krogedimport.rsnajpierwwczytaj", "Najpierw wczytaj plik metodą LoadFile");
 const TNapis rsZrodloBezTytulu("krogedimport.rszrodlobeztytulu", "źródło %s");
 
@@ -87,6 +114,7 @@ const TNapis rsRapPartnerzy("krogedimport.rsrappartnerzy", "  partnerzy   : %d")
 const TNapis rsRapDzieci("krogedimport.rsrapdzieci", "  dzieci      : %d");
 const TNapis rsRapMiejsca("krogedimport.rsrapmiejsca", "  miejsca     : %d");
 const TNapis rsRapNazwyObce("krogedimport.rsrapnazwyobce", "  nazwy obce  : %d");
+const TNapis rsRapRepozytoria("krogedimport.rsraprepozytoria", "  archiwa     : %d");
 const TNapis rsRapOdnosniki("krogedimport.rsrapodnosniki", "  odnośniki   : %d");
 const TNapis rsRapBezPliku("krogedimport.rsrapbezpliku", "  bez pliku   : %d");
 const TNapis rsRapDatyPewne("krogedimport.rsrapdatypewne", "  daty pewne  : %d");
@@ -138,7 +166,7 @@ struct TZdarzenieTagu {
 const TZdarzenieTagu kZdarzeniaOsoby[] = {{"BIRT", "birth"}, {"CHR", "baptism"}, {"BAPM", "baptism"}, {"DEAT", "death"},
     {"BURI", "burial"}, {"CREM", "cremation"}, {"RESI", "residence"}, {"OCCU", "occupation"}, {"EDUC", "education"},
     {"EMIG", "emigration"}, {"IMMI", "immigration"}, {"NATU", "naturalization"}, {"CENS", "census"},
-    {"GRAD", "graduation"}, {"RETI", "retirement"}, {"EVEN", "other"}};
+    {"GRAD", "graduation"}, {"RETI", "retirement"}, {"EVEN", "other"}, {"ADOP", "other"}};
 const TZdarzenieTagu kZdarzeniaPary[] = {{"MARR", "marriage"}, {"DIV", "divorce"}, {"ENGA", "engagement"},
     {"MARB", "marriage_banns"}, {"ANUL", "annulment"}};
 
@@ -168,7 +196,8 @@ bool CzytanyWZdarzeniu(const QString& t)
         QStringLiteral("NOTE"), QStringLiteral("SNOTE"), QStringLiteral("ADDR"), QStringLiteral("AGNC"),
         QStringLiteral("_OCCU"), QStringLiteral("_FSTATUS"), QStringLiteral("_FPREF"), QStringLiteral("_PROOF"),
         QStringLiteral("ASSO"), QStringLiteral("_GODP"), QStringLiteral("_WITN"), QStringLiteral("SOUR"),
-        QStringLiteral("OBJE"), QStringLiteral("_PHOTO")};
+        QStringLiteral("OBJE"), QStringLiteral("_PHOTO"), QStringLiteral("CAUS"), QStringLiteral("AGE"),
+        QStringLiteral("HUSB"), QStringLiteral("WIFE")};
     return kTagi.contains(t);
 }
 
@@ -214,6 +243,92 @@ QString WierszRaportu(const QString& etykieta, int wPliku, int wBazie)
     const QString ocena
         = wPliku == wBazie ? rsRapZgodne.Tekst() : Formatuj(rsRapRoznica, {qint64(wBazie) - qint64(wPliku)});
     return Formatuj(QStringLiteral("  %s%s %8d %9d   %s"), {etykieta, odstep, wPliku, wBazie, ocena});
+}
+
+// The family's refusal in the program's words: the database's own text
+// (which may quote the statement) is not for the user.
+QString PrzyczynaBleduBazy(const EKroDb& e)
+{
+    const QString t = e.Komunikat().toLower();
+    if (t.contains(QLatin1String("constraint")))
+        return rsBazaRegula;
+    if (t.contains(QLatin1String("full")))
+        return rsBazaPelna;
+    if (t.contains(QLatin1String("readonly")) || t.contains(QLatin1String("read-only")))
+        return rsBazaTylkoDoOdczytu;
+    if (t.contains(QLatin1String("locked")) || t.contains(QLatin1String("busy")))
+        return rsBazaZajeta;
+    return rsBazaBlad;
+}
+
+// Runs the import of one record; a database error becomes the importer's
+// error naming the record.
+template <class F> void NaRekordzie(const QString& xref, F&& zapis)
+{
+    try {
+        zapis();
+    } catch (const EKroDb& e) {
+        throw EKroGedImport(Formatuj(rsImportZatrzymany, {xref, PrzyczynaBleduBazy(e)}));
+    }
+}
+
+// A line with everything under it, as one text.
+QString TekstWezla(const TGedNode* w)
+{
+    QString t = w->Tag() + u' ' + w->Wartosc();
+    for (const TGedNode* d : w->Podwezly())
+        t += u'\n' + TekstWezla(d).replace(u'\n', QStringLiteral("\n "));
+    return t;
+}
+
+// The AGE under a line; GEDCOM 7 gives a text that is no age as its phrase.
+QString WiekWezla(const TGedNode* wezel)
+{
+    const TGedNode* age = Pod(wezel, QStringLiteral("AGE"));
+    if (!age)
+        return QString();
+    const QString v = Przytnij(age->Wartosc());
+    return v.isEmpty() ? W(age, QStringLiteral("PHRASE")) : v;
+}
+
+// GIVN lists the given names separated by commas: one blank between them.
+QString ImionaZGivn(const QString& givn)
+{
+    if (!givn.contains(u','))
+        return givn;
+    QStringList imiona;
+    for (const QString& i : givn.split(u','))
+        if (!Przytnij(i).isEmpty())
+            imiona << Przytnij(i);
+    return imiona.join(u' ');
+}
+
+// The same for a stage over the whole family.
+template <class F> void NaEtapie(const QString& etap, F&& zapis)
+{
+    try {
+        zapis();
+    } catch (const EKroDb& e) {
+        throw EKroGedImport(Formatuj(rsImportZatrzymanyNaEtapie, {etap, PrzyczynaBleduBazy(e)}));
+    }
+}
+
+// An event line that says the event did not happen ("N" and nothing under
+// it) is no event.
+bool ZdarzenieZaprzeczone(const TGedNode* wezel)
+{
+    return wezel && wezel->Podwezly().Pusty() && WielkieAscii(Przytnij(wezel->Wartosc())) == u"N";
+}
+
+// The first line with the tag that tells of an event that happened.
+const TGedNode* Zaszlo(const TGedNode* wezel, const QString& tag)
+{
+    if (!wezel)
+        return nullptr;
+    for (const TGedNode* d : wezel->Podwezly())
+        if (d->Tag() == tag && !ZdarzenieZaprzeczone(d))
+            return d;
+    return nullptr;
 }
 
 } // namespace
@@ -389,6 +504,28 @@ QString RozszerzeniePlikuGed(const QString& tekst)
     return r.size() > 4 ? QString() : r;
 }
 
+bool RozbierzWiekPary(const QString& tekst, QString& maz, QString& zona)
+{
+    maz.clear();
+    zona.clear();
+    const QString t = Przytnij(tekst);
+    if (t.isEmpty())
+        return false;
+    const QString pm = rsWiekMeza.Tekst().section(u'%', 0, 0), pz = rsWiekZony.Tekst().section(u'%', 0, 0);
+    const QString zonaNaKoncu = QStringLiteral(", ") + pz;
+    QString reszta = t;
+    if (reszta.startsWith(pm)) {
+        const int k = int(reszta.indexOf(zonaNaKoncu));
+        maz = Przytnij(reszta.mid(pm.size(), k < 0 ? -1 : k - pm.size()));
+        reszta = k < 0 ? QString() : reszta.mid(k + 2);
+    }
+    if (reszta.startsWith(pz)) {
+        zona = Przytnij(reszta.mid(pz.size()));
+        reszta.clear();
+    }
+    return reszta.isEmpty() && (!maz.isEmpty() || !zona.isEmpty());
+}
+
 QString NazwaPlikuGed(const QString& tekst)
 {
     QString s = Przytnij(tekst);
@@ -509,6 +646,11 @@ void TGedImporter::Importuj()
 
 void TGedImporter::OdlozIndeksy()
 {
+    NaEtapie(rsEtapOsoby, [&] { OdlozIndeksyWBazie(); });
+}
+
+void TGedImporter::OdlozIndeksyWBazie()
+{
     // Only for a file larger than the family: remaking an index reads all
     // the rows of its table, which for a small file into a large family costs
     // more than keeping the index up to date.
@@ -538,8 +680,10 @@ void TGedImporter::OdlozIndeksy()
 
 void TGedImporter::PrzywrocIndeksy()
 {
-    for (const auto& i : std::as_const(odlozoneIndeksy_))
-        db_.Wykonaj(i.second);
+    NaEtapie(rsEtapRodziny, [&] {
+        for (const auto& i : std::as_const(odlozoneIndeksy_))
+            db_.Wykonaj(i.second);
+    });
     odlozoneIndeksy_.clear();
 }
 
@@ -558,6 +702,8 @@ QString TGedImporter::RaportImportu() const
       << Formatuj(rsRapMiejsca, {l_.Miejsc});
     if (l_.NazwObcych >= 1)
         w << Formatuj(rsRapNazwyObce, {l_.NazwObcych});
+    if (l_.Repozytoriow >= 1)
+        w << Formatuj(rsRapRepozytoria, {l_.Repozytoriow});
     w << Formatuj(rsRapOdnosniki, {l_.Odnosnikow}) << Formatuj(rsRapBezPliku, {l_.BezPliku});
     w << QString();
     w << Formatuj(rsRapDatyPewne, {l_.DatPewnych}) << Formatuj(rsRapDatyPrzed, {l_.DatPrzed})
@@ -580,7 +726,7 @@ void TGedImporter::CzytajNotatki()
         if (r->Tag() != u"NOTE" && r->Tag() != u"SNOTE")
             continue;
         const QString x = r->Xref();
-        if (!x.isEmpty())
+        if (!x.isEmpty() && !notatki_.contains(x))
             notatki_.insert(x, Przytnij(r->Wartosc()));
     }
 }
@@ -609,8 +755,28 @@ QStringList TGedImporter::Notatki(const TGedNode* wezel) const
 
 // ---------------------------------------------------------------- individuals
 
+void TGedImporter::OstrzezOPowtorzeniach()
+{
+    // Records that share an identifier: each is written on its own, and
+    // the maps keep the first, so every pointer goes there.
+    QHash<QString, int> ile;
+    QStringList kolejnosc;
+    for (const TGedNode* r : plik_.Korzen()->Podwezly()) {
+        if (r->Xref().isEmpty())
+            continue;
+        const QString klucz = r->Tag() + u'\n' + r->Xref();
+        if (++ile[klucz] == 2)
+            kolejnosc.append(klucz);
+    }
+    for (const QString& k : std::as_const(kolejnosc)) {
+        const int n = k.indexOf(u'\n');
+        Uwaga(Formatuj(rsLogPowtorzonyRekord, {k.mid(n + 1), ile.value(k), k.left(n)}));
+    }
+}
+
 void TGedImporter::ImportujPochodzenieDzieci()
 {
+    OstrzezOPowtorzeniach();
     for (const TGedNode* indi : plik_.Korzen()->Podwezly()) {
         if (indi->Tag() != u"INDI")
             continue;
@@ -627,6 +793,15 @@ void TGedImporter::ImportujPochodzenieDzieci()
             if (!pochodzenie_.contains(klucz))
                 pochodzenie_.insert(klucz, r);
         }
+        // An adoption event naming the adopting family.
+        for (const TGedNode* adop : indi->Podwezly()) {
+            const TGedNode* famc = adop->Tag() == u"ADOP" ? Pod(adop, QStringLiteral("FAMC")) : nullptr;
+            if (famc && !Przytnij(famc->Wartosc()).isEmpty()) {
+                const QString klucz = x + u'|' + Przytnij(famc->Wartosc());
+                if (!pochodzenie_.contains(klucz))
+                    pochodzenie_.insert(klucz, 1);
+            }
+        }
     }
 }
 
@@ -634,16 +809,18 @@ void TGedImporter::ImportujOsoby()
 {
     for (const TGedNode* indi : plik_.Korzen()->Podwezly())
         if (indi->Tag() == u"INDI")
-            ImportujOsobe(indi);
+            NaRekordzie(indi->Xref(), [&] { ImportujOsobe(indi); });
     // Associations to persons further down the file.
     for (const TRolaOdlozona& r : odlozoneRole_) {
         const qint64 osoba = osoby_.value(r.Xref, 0);
         if (osoba <= 0 && Pusty(r.Tekst))
             continue;
-        db_.WykonajZ(QStringLiteral("INSERT INTO event_role(event_id, person_id, person_text, role, note, sort_order) "
-                                    "VALUES (?, ?, ?, ?, ?, ?)"),
-            {ParamLiczba(r.Zdarzenie), ParamIdLubNull(osoba), ParamTekstPola(r.Tekst), ParamTekst(r.Rola),
-                ParamTekstPola(r.Notatka), ParamLiczba(r.Kolejnosc)});
+        NaRekordzie(r.Xref, [&] {
+            db_.WykonajZ(QStringLiteral("INSERT INTO event_role(event_id, person_id, person_text, role, note, "
+                                        "sort_order) VALUES (?, ?, ?, ?, ?, ?)"),
+                {ParamLiczba(r.Zdarzenie), ParamIdLubNull(osoba), ParamTekstPola(r.Tekst), ParamTekst(r.Rola),
+                    ParamTekstPola(r.Notatka), ParamLiczba(r.Kolejnosc)});
+        });
     }
     odlozoneRole_.clear();
 }
@@ -690,7 +867,7 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
     QString plec = WielkieAscii(W(indi, QStringLiteral("SEX")));
     if (plec != u"M" && plec != u"F")
         plec = QStringLiteral("U");
-    const bool zgon = indi->ZnajdzPodwezel(QStringLiteral("DEAT")) != nullptr;
+    const bool zgon = Zaszlo(indi, QStringLiteral("DEAT")) != nullptr;
     QString stan = KodStanuZZgonu(zgon);
     if (!zgon && WielkieAscii(W(indi, QStringLiteral("_LIVING"))) == u"Y")
         stan = QStringLiteral("living");
@@ -700,13 +877,22 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
     for (const QString& n : Notatki(indi))
         Dopisz(notatka, n);
 
-    db_.WykonajZ(QStringLiteral(
-                     "INSERT INTO person(uuid, sex, life_status, note, src_system, src_id) VALUES (?, ?, ?, ?, ?, ?)"),
+    // The user's own reference number: the first REFN that is not the
+    // identifier taken above.
+    QString numer;
+    for (const TGedNode* r : indi->Podwezly())
+        if (r->Tag() == u"REFN" && !Przytnij(r->Wartosc()).isEmpty() && MaleLitery(Przytnij(r->Wartosc())) != uuid) {
+            numer = Przytnij(r->Wartosc());
+            break;
+        }
+    db_.WykonajZ(QStringLiteral("INSERT INTO person(uuid, sex, life_status, note, src_system, src_id, user_ref) VALUES "
+                                "(?, ?, ?, ?, ?, ?, ?)"),
         {ParamTekst(uuid), ParamTekst(plec), ParamTekst(stan), ParamTekstLubNull(notatka), ParamTekst(kGedcom),
-            ParamTekst(srcId)});
+            ParamTekst(srcId), ParamTekstLubNull(numer)});
     const qint64 osoba = db_.OstatniId();
     ++l_.OsobWBazie;
-    osoby_.insert(xref, osoba);
+    if (!osoby_.contains(xref))
+        osoby_.insert(xref, osoba);
     if (zgon)
         zmarli_.insert(osoba);
     else
@@ -752,7 +938,7 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
         }
         QString imiona, nazwisko;
         RozbierzNazweGed(n->Wartosc(), imiona, nazwisko);
-        const QString givn = W(n, QStringLiteral("GIVN")), surn = W(n, QStringLiteral("SURN"));
+        const QString givn = ImionaZGivn(W(n, QStringLiteral("GIVN"))), surn = W(n, QStringLiteral("SURN"));
         if (!givn.isEmpty())
             imiona = givn;
         if (!surn.isEmpty())
@@ -760,6 +946,7 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
         QString imie1, imie2;
         RozdzielImiona(imiona, imie1, imie2);
         QString rodzaj = QStringLiteral("birth");
+
         if (!pierwsza) {
             const QString typ = MaleLitery(typTekst);
             if (typ == u"married" && !poMezu.isEmpty())
@@ -774,6 +961,11 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
                 rodzaj = QStringLiteral("alias");
             else
                 rodzaj = typ;
+        }
+        // A nickname is one text.
+        if (rodzaj == u"nickname") {
+            imie1 = Przytnij(imiona);
+            imie2.clear();
         }
         QString rodowe;
         if (pierwsza) {
@@ -795,6 +987,16 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
                 ParamTekstLubNull(notatkaNazwy)});
         ++l_.Nazwisk;
         pierwsza = false;
+        // A nickname is a name of its own kind.
+        for (const TGedNode* nick : n->Podwezly()) {
+            const QString v = nick->Tag() == u"NICK" ? Przytnij(nick->Wartosc()) : QString();
+            if (v.isEmpty())
+                continue;
+            db_.WykonajZ(QStringLiteral("INSERT INTO person_name(person_id, name_type, given1, is_primary) "
+                                        "VALUES (?, 'nickname', ?, 0)"),
+                {ParamLiczba(osoba), ParamTekst(v)});
+            ++l_.Nazwisk;
+        }
     }
     if (pierwsza) {
         db_.WykonajZ(QStringLiteral("INSERT INTO person_name(person_id, name_type, is_primary) VALUES (?, 'birth', 1)"),
@@ -814,12 +1016,24 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
         if (ImportujFakt(d, osoba))
             continue;
         const QString typ = TypZdarzeniaOsoby(d->Tag());
+        if (!typ.isEmpty() && ZdarzenieZaprzeczone(d))
+            continue;
+        if (d->Tag() == u"RESI" && ImportujKontaktyZamieszkania(d, osoba))
+            continue;
         if (!typ.isEmpty())
             ImportujZdarzenie(QStringLiteral("person"), osoba, typ, d, xref);
         else
             ImportujNieznanyTag(d, osoba, xref);
     }
     ImportujCytowania(indi, QStringLiteral("person"), osoba);
+    // Citations of a name, of the sex and of attributes: the person's, as
+    // no citation can point at a name or an attribute.
+    for (const TGedNode* d : indi->Podwezly())
+        if (d->Tag() == u"NAME" || d->Tag() == u"SEX")
+            ImportujCytowania(d, QStringLiteral("person"), osoba);
+    for (const TGedNode* d : std::as_const(atrybutyZCytowaniami_))
+        ImportujCytowania(d, QStringLiteral("person"), osoba);
+    atrybutyZCytowaniami_.clear();
     ImportujOdnosnikiDokumentow(indi, QStringLiteral("person"), osoba, xref);
 }
 
@@ -837,7 +1051,7 @@ void TGedImporter::DodajFormeOsoby(
             return;
     QString imiona, nazwisko;
     RozbierzNazweGed(wezel->Wartosc(), imiona, nazwisko);
-    const QString givn = W(wezel, QStringLiteral("GIVN")), surn = W(wezel, QStringLiteral("SURN"));
+    const QString givn = ImionaZGivn(W(wezel, QStringLiteral("GIVN"))), surn = W(wezel, QStringLiteral("SURN"));
     if (!givn.isEmpty())
         imiona = givn;
     if (!surn.isEmpty())
@@ -876,11 +1090,41 @@ bool TGedImporter::ImportujFakt(const TGedNode* wezel, qint64 osoba)
     return !klucz.isEmpty() && ImportujAtrybut(osoba, klucz, wezel);
 }
 
-bool TGedImporter::ImportujAtrybut(qint64 osoba, const QString& klucz, const TGedNode* wezel)
+bool TGedImporter::ImportujKontaktyZamieszkania(const TGedNode* resi, qint64 osoba)
+{
+    // E-mail, telephone and web page lines of a residence's address are the
+    // person's attributes; a residence that holds nothing else is no event.
+    static const QSet<QString> kKontakty = {QStringLiteral("EMAIL"), QStringLiteral("PHON"), QStringLiteral("WWW")};
+    static const QSet<QString> kObok = {QStringLiteral("DATE"), QStringLiteral("NOTE"), QStringLiteral("SNOTE"),
+        QStringLiteral("SOUR"), QStringLiteral("FAX"), QStringLiteral("_FSTATUS"), QStringLiteral("_PROOF")};
+    bool kontakty = false,
+         inne = !Przytnij(resi->Wartosc()).isEmpty() && WielkieAscii(Przytnij(resi->Wartosc())) != u"Y";
+    for (const TGedNode* d : resi->Podwezly()) {
+        if (kKontakty.contains(d->Tag()))
+            kontakty = true;
+        else if (!kObok.contains(d->Tag()))
+            inne = true;
+    }
+    if (!kontakty)
+        return false;
+    bool pierwszy = true;
+    for (const TGedNode* d : resi->Podwezly()) {
+        if (!kKontakty.contains(d->Tag()) || Przytnij(d->Wartosc()).isEmpty())
+            continue;
+        const QString wartosc = Przytnij(d->Wartosc());
+        // Alone, the residence's date and notes are the first attribute's.
+        ImportujAtrybut(osoba, PoleZTagu(d->Tag()), !inne && pierwszy ? resi : d, &wartosc);
+        pierwszy = false;
+    }
+    return !inne;
+}
+
+bool TGedImporter::ImportujAtrybut(
+    qint64 osoba, const QString& klucz, const TGedNode* wezel, const QString* wartoscObok)
 {
     if (!wezel || osoba <= 0 || Pusty(klucz))
         return false;
-    QString wartosc = Przytnij(wezel->Wartosc());
+    QString wartosc = wartoscObok ? *wartoscObok : Przytnij(wezel->Wartosc());
     if (WielkieAscii(wartosc) == u"Y")
         wartosc.clear();
     const TKroDate data = CzytajDateWezla(wezel);
@@ -913,6 +1157,8 @@ bool TGedImporter::ImportujAtrybut(qint64 osoba, const QString& klucz, const TGe
         ZapiszOceneFaktu(db_, QStringLiteral("person_attr"), id, ocena);
     ++l_.Pol;
     PoliczDate(data);
+    if (wezel->ZnajdzPodwezel(QStringLiteral("SOUR")))
+        atrybutyZCytowaniami_.append(wezel);
     return true;
 }
 
@@ -999,19 +1245,22 @@ void TGedImporter::ImportujRodziny()
 {
     for (const TGedNode* fam : plik_.Korzen()->Podwezly())
         if (fam->Tag() == u"FAM")
-            ImportujRodzine(fam);
+            NaRekordzie(fam->Xref(), [&] { ImportujRodzine(fam); });
 }
 
 void TGedImporter::ImportujRodzine(const TGedNode* fam)
 {
     ++l_.RodzinWPliku;
     const QString xref = fam->Xref();
-    QString rodzaj = fam->ZnajdzPodwezel(QStringLiteral("MARR")) ? QStringLiteral("marriage")
-        : fam->ZnajdzPodwezel(QStringLiteral("ENGA"))            ? QStringLiteral("engagement")
-                                                                 : QStringLiteral("unknown");
-    QString status = fam->ZnajdzPodwezel(QStringLiteral("DIV")) ? QStringLiteral("ended_divorce")
-        : fam->ZnajdzPodwezel(QStringLiteral("ANUL"))           ? QStringLiteral("annulled")
-                                                                : QStringLiteral("unknown");
+    // "1 DIV N" says there was no divorce: only a line that tells of the
+    // event counts.
+    const bool zareczyny = Zaszlo(fam, QStringLiteral("ENGA")) != nullptr;
+    QString rodzaj = Zaszlo(fam, QStringLiteral("MARR")) ? QStringLiteral("marriage")
+        : zareczyny                                      ? QStringLiteral("engagement")
+                                                         : QStringLiteral("unknown");
+    QString status = Zaszlo(fam, QStringLiteral("DIV")) ? QStringLiteral("ended_divorce")
+        : Zaszlo(fam, QStringLiteral("ANUL"))           ? QStringLiteral("annulled")
+                                                        : QStringLiteral("unknown");
     bool zStatusu = false;
     const QString st = MaleLitery(W(fam, QStringLiteral("_STATUS")));
     static const QStringList kStatusy
@@ -1049,24 +1298,34 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
     }
     db_.WykonajZ(QStringLiteral("INSERT INTO union_rec(uuid, union_kind, union_status, is_engaged, note, src_system, "
                                 "src_id) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {ParamTekst(NowyUuid()), ParamTekst(rodzaj), ParamTekst(status),
-            ParamLiczba(fam->ZnajdzPodwezel(QStringLiteral("ENGA")) ? 1 : 0), ParamTekstLubNull(notatka),
-            ParamTekst(kGedcom), ParamTekst(xref)});
+        {ParamTekst(NowyUuid()), ParamTekst(rodzaj), ParamTekst(status), ParamLiczba(zareczyny ? 1 : 0),
+            ParamTekstLubNull(notatka), ParamTekst(kGedcom), ParamTekst(xref)});
     const qint64 zwiazek = db_.OstatniId();
     ++l_.ZwiazkowWBazie;
-    rodziny_.insert(xref, zwiazek);
+    if (!rodziny_.contains(xref))
+        rodziny_.insert(xref, zwiazek);
 
     const bool partnerzy = rodzaj == u"informal" || rodzaj == u"engagement";
+    // A person is one partner and one child of a family however many lines
+    // name it.
+    QSet<qint64> wRodzinie;
     for (const TGedNode* p : fam->Podwezly()) {
         const bool maz = p->Tag() == u"HUSB";
         if (!maz && p->Tag() != u"WIFE")
             continue;
         const QString v = Przytnij(p->Wartosc());
         const qint64 osoba = osoby_.value(v, 0);
+        if (osoba <= 0 && WskaznikPusty(v))
+            continue;
         if (osoba <= 0) {
             Uwaga(Formatuj(rsLogNieznanaOsoba, {xref, v}));
             continue;
         }
+        if (wRodzinie.contains(osoba)) {
+            Uwaga(Formatuj(rsLogPowtorzonyPartner, {xref, v}));
+            continue;
+        }
+        wRodzinie.insert(osoba);
         // Every partner is a person of this import: its partnerships so far
         // are the ones counted here.
         const int seq = ++partnerstwa_[osoba];
@@ -1080,15 +1339,23 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
     }
 
     int nr = 0;
+    QSet<qint64> dzieci;
     for (const TGedNode* c : fam->Podwezly()) {
         if (c->Tag() != u"CHIL")
             continue;
         const QString v = Przytnij(c->Wartosc());
         const qint64 osoba = osoby_.value(v, 0);
+        if (osoba <= 0 && WskaznikPusty(v))
+            continue;
         if (osoba <= 0) {
             Uwaga(Formatuj(rsLogNieznaneDziecko, {xref, v}));
             continue;
         }
+        if (dzieci.contains(osoba)) {
+            Uwaga(Formatuj(rsLogPowtorzoneDziecko, {xref, v}));
+            continue;
+        }
+        dzieci.insert(osoba);
         QString rel = QStringLiteral("birth");
         auto it = pochodzenie_.constFind(v + u'|' + xref);
         if (it != pochodzenie_.constEnd() && *it == 1)
@@ -1107,7 +1374,7 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
     }
     for (const TGedNode* d : fam->Podwezly()) {
         const QString typ = TypZdarzeniaPary(d->Tag());
-        if (!typ.isEmpty())
+        if (!typ.isEmpty() && !ZdarzenieZaprzeczone(d))
             ImportujZdarzenie(QStringLiteral("union"), zwiazek, typ, d, xref);
     }
     ImportujCytowania(fam, QStringLiteral("union"), zwiazek);
@@ -1115,6 +1382,11 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
 }
 
 void TGedImporter::UporzadkujZwiazki()
+{
+    NaEtapie(rsEtapKolejnosc, [&] { UporzadkujZwiazkiWBazie(); });
+}
+
+void TGedImporter::UporzadkujZwiazkiWBazie()
 {
     db_.Wykonaj(QStringLiteral(
         "WITH daty AS (  SELECT union_id, MIN(date_sort) AS ds FROM event  WHERE union_id IS NOT NULL AND scope = "
@@ -1135,13 +1407,38 @@ TKroDate TGedImporter::CzytajDateWezla(const TGedNode* wezel)
     if (!data)
         return d;
     const QString v = data->Wartosc();
+    const QString fraza = W(data, QStringLiteral("PHRASE"));
     if (CzytajDateGedcom(v, d)) {
-        const QString fraza = W(data, QStringLiteral("PHRASE"));
-        if (!fraza.isEmpty() && RozpoznajDateDwustylowa(d, fraza))
+        if (fraza.isEmpty())
+            return d;
+        // The phrase of a GEDCOM 7 date: the same date in both styles, the
+        // dual year it was written with, or a text of its own kept with it.
+        TKroDate p;
+        if (CzytajDateRokuPodwojnego(fraza, p) && p.Kwalifikator == d.Kwalifikator && DataSort(p) == DataSort(d))
+            return p;
+        if (RozpoznajDateDwustylowa(d, fraza))
             d.Podwojna = true;
+        else
+            d.Tekst = fraza;
         return d;
     }
-    if (RokZOpisuDaty(v, d)) {
+    if (CzytajDateRokuPodwojnego(v, d))
+        return d;
+    if (Pusty(v) && !fraza.isEmpty()) {
+        // GEDCOM 7: a date given only as a phrase.
+        d.Kalendarz = kKalGregorianski;
+        if (RokZOpisuDaty(fraza, d))
+            Uwaga(Formatuj(rsLogDataTekstem, {fraza, d.Rok}));
+        d.Tekst = fraza;
+        return d;
+    }
+    // A date phrase of GEDCOM 5.5.1 is written in parentheses: the text is inside.
+    const QString t = Przytnij(v);
+    if (t.size() >= 2 && t.startsWith(u'(') && t.endsWith(u')'))
+        d.Tekst = Przytnij(t.mid(1, t.size() - 2));
+    // A text nobody read has no calendar, whatever its first words named.
+    d.Kalendarz = kKalGregorianski;
+    if (RokZOpisuDaty(d.Tekst.isEmpty() ? v : d.Tekst, d)) {
         Uwaga(Formatuj(rsLogDataTekstem, {Przytnij(v), d.Rok}));
         return d;
     }
@@ -1366,6 +1663,21 @@ qint64 TGedImporter::ImportujZdarzenie(
     const bool agencjaWSlowniku = tabelaArchiwum_ && !SlownikDlaZdarzenia(typ).isEmpty();
     if (!agnc.isEmpty() && !agencjaWSlowniku)
         DolaczTekst(opis, agnc, false);
+    // The cause (of a death, say) is told in the description.
+    DolaczTekst(opis, W(wezel, QStringLiteral("CAUS")), false);
+    if (wezel->Tag() == u"ADOP" && opis.isEmpty())
+        opis = rsOpisAdopcji;
+    // The age at the event: the person's own, or each partner's at a couple event.
+    QString wiek = WiekWezla(wezel);
+    for (const TGedNode* d : wezel->Podwezly()) {
+        if (d->Tag() != u"HUSB" && d->Tag() != u"WIFE")
+            continue;
+        const QString w = WiekWezla(d);
+        if (!w.isEmpty())
+            wiek += (wiek.isEmpty() ? QString() : QStringLiteral(", "))
+                + Formatuj(d->Tag() == u"HUSB" ? rsWiekMeza : rsWiekZony, {w});
+    }
+    tresc = tresc || !wiek.isEmpty();
 
     if (DataPusta(data) && miejsce.isEmpty() && opis.isEmpty()) {
         static const QSet<QString> kBezSzczegolow = {QStringLiteral("death"), QStringLiteral("marriage"),
@@ -1385,7 +1697,7 @@ qint64 TGedImporter::ImportujZdarzenie(
         osoba ? ParamLiczba(wlasciciel) : ParamNull(), osoba ? ParamNull() : ParamLiczba(wlasciciel)};
     p += ParametryDaty(data);
     p += {ParamIdLubNull(idMiejsca), idMiejsca > 0 ? ParamNull() : ParamTekstLubNull(miejsce), ParamTekstLubNull(opis),
-        ParamTekstLubNull(notatka), ParamTekst(kGedcom), ParamTekst(srcId)};
+        ParamTekstLubNull(notatka), ParamTekst(kGedcom), ParamTekst(srcId), ParamTekstLubNull(wiek)};
     if (tabelaArchiwum_) {
         // The occupation item the dictionary stage would give the event,
         // given at once: updating every occupation event afterwards costs
@@ -1394,14 +1706,15 @@ qint64 TGedImporter::ImportujZdarzenie(
         db_.WykonajZ(QStringLiteral("INSERT INTO event(uuid, event_type, scope, person_id, union_id, date_y, date_m, "
                                     "date_d, date_y2, date_m2, date_d2, date_qual, date_sort, date_cal, date_dual, "
                                     "date_text, place_id, place_text, description, note, src_system, src_id, "
-                                    "occupation_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                    "?, ?, ?, ?)"),
+                                    "age_text, occupation_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                    "?, ?, ?, ?, ?, ?, ?, ?)"),
             p);
     } else {
         db_.WykonajZ(QStringLiteral("INSERT INTO event(uuid, event_type, scope, person_id, union_id, date_y, date_m, "
                                     "date_d, date_y2, date_m2, date_d2, date_qual, date_sort, date_cal, date_dual, "
-                                    "date_text, place_id, place_text, description, note, src_system, src_id) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                    "date_text, place_id, place_text, description, note, src_system, src_id, "
+                                    "age_text) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                    "?, ?)"),
             p);
     }
     const qint64 id = db_.OstatniId();
@@ -1443,9 +1756,16 @@ void TGedImporter::ImportujAdresZdarzenia(
     const QString wartosc = Przytnij(wezel->Wartosc());
     bool pewny = false;
     // The structured form also when only the locality, region or country is
-    // given: those parts are kept as written.
+    // given (and the text, if any, holds nothing else): those parts are kept
+    // as written.
+    QString reszta = wartosc;
+    for (const QString& cz : {city, stae, ctry, adr2})
+        if (!cz.isEmpty())
+            reszta.replace(cz, QString(), Qt::CaseInsensitive);
+    reszta.remove(u',');
+    const bool tylkoCzesci = Przytnij(reszta).isEmpty();
     if (!adr1.isEmpty() || !post.isEmpty()
-        || (wartosc.isEmpty() && (!city.isEmpty() || !ctry.isEmpty() || !stae.isEmpty() || !adr2.isEmpty()))) {
+        || (tylkoCzesci && (!city.isEmpty() || !ctry.isEmpty() || !stae.isEmpty() || !adr2.isEmpty()))) {
         if (!adr1.isEmpty() && !RozlozAdres(adr1, kod, miejsce, a, pewny)) {
             a = TAdres();
             a.Ulica = adr1;
@@ -1480,7 +1800,12 @@ void TGedImporter::ImportujAdresZdarzenia(
     const bool tylkoMiejscowosc = AdresPusty(a);
     if (tylkoMiejscowosc && Pusty(a.Miejscowosc) && Pusty(a.Kraj) && Pusty(a.Region))
         return;
-    if (!Pusty(a.Miejscowosc) && WielkieAscii(Przytnij(a.Miejscowosc)) != WielkieAscii(miejsce)) {
+    // A locality that is the event's place (or the first part of its name)
+    // is that place, not a place of its own.
+    const QString miejscowosc = WielkieAscii(Przytnij(a.Miejscowosc));
+    const QString plac = WielkieAscii(miejsce);
+    if (!Pusty(a.Miejscowosc) && miejscowosc != plac
+        && !(plac.startsWith(miejscowosc) && plac.mid(miejscowosc.size()).startsWith(u','))) {
         a.MiejsceId = MiejsceDlaNazwy(a.Miejscowosc);
     } else {
         a.Miejscowosc = miejsce;
@@ -1491,7 +1816,9 @@ void TGedImporter::ImportujAdresZdarzenia(
         return;
     db_.WykonajZ(QStringLiteral("UPDATE event SET address_id = ? WHERE id = ?"),
         {ParamLiczba(idAdresu), ParamLiczba(idZdarzenia)});
-    if (Pusty(opis)) {
+    // An address of only a locality, region or country tells no more than
+    // the place: it does not become the description.
+    if (Pusty(opis) && !tylkoMiejscowosc) {
         const QString tekst = FormatujAdres(a, true);
         if (!Pusty(tekst))
             db_.WykonajZ(QStringLiteral("UPDATE event SET description = ? WHERE id = ?"),
@@ -1575,9 +1902,26 @@ void TGedImporter::ImportujRole(const TGedNode* wezel, qint64 idZdarzenia)
 
 // ---------------------------------------------------------------- media and sources
 
-QString TGedImporter::SciezkaDokumentu(const QString& tekst) const
+QString TGedImporter::TekstSciezki(const QString& tekst) const
 {
     QString s = Przytnij(tekst);
+    // GEDCOM 7 writes a FILE as a URI: a local one names its path, and a
+    // relative one has its special characters percent-encoded.
+    if (plik_.Wersja().startsWith(u'7')) {
+        if (s.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+            const QString lokalny = QUrl(s).toLocalFile();
+            if (!lokalny.isEmpty())
+                return lokalny;
+        }
+        if (!s.contains(QStringLiteral("://")))
+            s = QUrl::fromPercentEncoding(s.toUtf8());
+    }
+    return s;
+}
+
+QString TGedImporter::SciezkaDokumentu(const QString& tekst) const
+{
+    QString s = TekstSciezki(tekst);
     if (s.isEmpty() || s.contains(QStringLiteral("://")))
         return QString();
     s.replace(u'\\', u'/');
@@ -1587,27 +1931,114 @@ QString TGedImporter::SciezkaDokumentu(const QString& tekst) const
     return QDir::cleanPath(folder_ + s);
 }
 
-qint64 TGedImporter::ImportujDokument(const TGedNode* obje, const QString& etykieta)
+namespace {
+
+// A path below a folder (both cleaned, the folder with its trailing '/').
+bool WFolderze(const QString& sciezka, const QString& folder)
 {
+    return !folder.isEmpty() && sciezka.startsWith(folder);
+}
+
+// Kernel and device trees, whose "files" are no documents.
+bool WDrzewieSystemu(const QString& sciezka)
+{
+    return sciezka.startsWith(QLatin1String("/proc/")) || sciezka.startsWith(QLatin1String("/sys/"))
+        || sciezka.startsWith(QLatin1String("/dev/"));
+}
+
+} // namespace
+
+QString TGedImporter::FolderKanoniczny() const
+{
+    if (folder_.isEmpty())
+        return QString();
+    const QString k = QFileInfo(folder_).canonicalFilePath();
+    return k.isEmpty() ? QString() : k + u'/';
+}
+
+TGedImporter::TDostepPliku TGedImporter::RozpoznajPlik(const QString& sciezka) const
+{
+    if (sciezka.isEmpty())
+        return dpBrak;
+    const QFileInfo fi(sciezka);
+    if (!fi.exists())
+        return dpBrak;
+    // Every link resolved: what would be read.
+    const QString kan = fi.canonicalFilePath();
+    if (kan.isEmpty())
+        return dpBrak;
+    const QFileInfo cel(kan);
+    if (!cel.isFile() || WDrzewieSystemu(kan) || WDrzewieSystemu(QDir::cleanPath(fi.absoluteFilePath())))
+        return dpNieZwykly;
+    const QString folder = FolderKanoniczny();
+    if (WFolderze(kan, folder))
+        return dpWolno;
+    // Written as lying in the folder, but a link leads out of it: never followed.
+    if (WFolderze(QDir::cleanPath(fi.absoluteFilePath()), folder_)
+        || WFolderze(QDir::cleanPath(fi.absoluteFilePath()), folder))
+        return dpNieZwykly;
+    return dpPoza;
+}
+
+TGedImporter::TDostepPliku TGedImporter::DostepDoPliku(const QString& sciezka)
+{
+    const TDostepPliku r = RozpoznajPlik(sciezka);
+    if (r != dpPoza)
+        return r;
+    if (zgodaNaPlikiPoza_ < 0) {
+        // Asked once per import, with the number of such files in the whole file.
+        QSet<QString> poza;
+        std::function<void(const TGedNode*)> odwiedz = [&](const TGedNode* w) {
+            for (const TGedNode* d : w->Podwezly()) {
+                if (w->Tag() == u"OBJE" && d->Tag() == u"FILE") {
+                    const QString sc = SciezkaDokumentu(d->Wartosc());
+                    if (RozpoznajPlik(sc) == dpPoza)
+                        poza.insert(QFileInfo(sc).canonicalFilePath());
+                }
+                odwiedz(d);
+            }
+        };
+        odwiedz(plik_.Korzen());
+        zgodaNaPlikiPoza_ = PlikiPozaFolderem && PlikiPozaFolderem(int(std::max<qsizetype>(poza.size(), 1))) ? 1 : 0;
+    }
+    return zgodaNaPlikiPoza_ ? dpWolno : dpOdmowa;
+}
+
+QVector<qint64> TGedImporter::ImportujDokumenty(const TGedNode* obje, const QString& etykieta)
+{
+    // Each FILE of the object is a document of its own.
+    QVector<qint64> wynik;
     const int plikow = obje->LiczbaPodwezlow(QStringLiteral("FILE"));
     if (plikow == 0) {
         Uwaga(Formatuj(rsLogDokBezFile, {etykieta}));
-        return 0;
+        return wynik;
     }
-    const TGedNode* file = obje->ZnajdzPodwezel(QStringLiteral("FILE"));
+    if (plikow > 1)
+        Uwaga(Formatuj(rsLogDokWielePlikow, {etykieta, plikow}));
+    for (const TGedNode* file : obje->Podwezly()) {
+        if (file->Tag() != u"FILE")
+            continue;
+        const qint64 id = ImportujDokument(obje, file, etykieta);
+        if (id > 0 && !wynik.contains(id))
+            wynik.append(id);
+    }
+    return wynik;
+}
+
+qint64 TGedImporter::ImportujDokument(const TGedNode* obje, const TGedNode* file, const QString& etykieta)
+{
     const QString tekst = Przytnij(file->Wartosc());
     if (tekst.isEmpty()) {
         Uwaga(Formatuj(rsLogDokPustyFile, {etykieta}));
         return 0;
     }
-    if (plikow > 1)
-        Uwaga(Formatuj(rsLogDokWielePlikow, {etykieta, plikow}));
     const TGedNode* form = file->ZnajdzPodwezel(QStringLiteral("FORM"));
     if (!form || Pusty(form->Wartosc()))
         form = obje->ZnajdzPodwezel(QStringLiteral("FORM")) ? obje->ZnajdzPodwezel(QStringLiteral("FORM")) : form;
     const QString forma = form ? Przytnij(form->Wartosc()) : QString();
     const QString sciezka = SciezkaDokumentu(tekst);
-    const bool jest = !sciezka.isEmpty() && QFileInfo(sciezka).isFile();
+    const TDostepPliku dostep = DostepDoPliku(sciezka);
+    const bool jest = dostep == dpWolno;
     QString ext = RozszerzeniePlikuGed(tekst);
     if (ext.isEmpty()) {
         ext = MaleLitery(forma);
@@ -1628,12 +2059,17 @@ qint64 TGedImporter::ImportujDokument(const TGedNode* obje, const QString& etyki
     QString sha;
     qint64 bajty = 0;
     if (jest) {
-        sha = Sha256Pliku(sciezka);
-        bajty = RozmiarPliku(sciezka);
+        // The file itself, not the links on its way.
+        const QString kan = QFileInfo(sciezka).canonicalFilePath();
+        sha = Sha256Pliku(kan);
+        bajty = RozmiarPliku(kan);
     } else {
         sha = QStringLiteral("ged-brak:") + Sha256Tekstu(MaleLitery(tekst));
         ++l_.BezPliku;
-        Uwaga(Formatuj(rsLogBrakPliku, {tekst}));
+        Uwaga(Formatuj(dostep == dpNieZwykly ? rsLogPlikNieZwykly
+                : dostep == dpOdmowa         ? rsLogPlikPozaFolderem
+                                             : rsLogBrakPliku,
+            {tekst}));
     }
     const qint64 istniejacy
         = db_.LiczbaZ(QStringLiteral("SELECT COALESCE(MIN(id), 0) FROM media WHERE sha256 = ?"), {ParamTekst(sha)});
@@ -1649,9 +2085,9 @@ qint64 TGedImporter::ImportujDokument(const TGedNode* obje, const QString& etyki
                                 "note, taken_at, src_system, src_id, src_path) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                 "?, ?, ?)"),
         {ParamTekst(idMediow_->Nowy()), ParamTekst(sha), ParamTekst(ext), ParamTekstLubNull(mime), ParamLiczba(bajty),
-            ParamTekst(rodzaj), ParamTekst(NazwaPlikuGed(tekst)), ParamTekstLubNull(tytul), ParamTekstLubNull(notatka),
-            ParamTekstLubNull(W(obje, QStringLiteral("_MDATE"))), ParamTekst(kGedcom), ParamTekst(etykieta),
-            ParamTekst(tekst)});
+            ParamTekst(rodzaj), ParamTekst(NazwaPlikuGed(TekstSciezki(tekst))), ParamTekstLubNull(tytul),
+            ParamTekstLubNull(notatka), ParamTekstLubNull(W(obje, QStringLiteral("_MDATE"))), ParamTekst(kGedcom),
+            ParamTekst(etykieta), ParamTekst(tekst)});
     ++l_.DokumentowWBazie;
     return db_.OstatniId();
 }
@@ -1663,54 +2099,136 @@ void TGedImporter::ImportujDokumenty()
             continue;
         ++l_.DokumentowWPliku;
         const QString x = obje->Xref();
-        const qint64 id = ImportujDokument(obje, x);
-        if (id > 0)
+        QVector<qint64> id;
+        NaRekordzie(x, [&] { id = ImportujDokumenty(obje, x); });
+        if (!id.isEmpty() && !dokumenty_.contains(x))
             dokumenty_.insert(x, id);
+    }
+}
+
+bool TGedImporter::WskaznikPusty(const QString& wartosc) const
+{
+    // GEDCOM 7's pointer to nothing.
+    return wartosc == u"VOID" && plik_.Wersja().startsWith(u'7');
+}
+
+void TGedImporter::ImportujRepozytoria()
+{
+    if (!db_.TabelaIstnieje(QStringLiteral("repository")))
+        return;
+    const bool kontakt = db_.KolumnaIstnieje(QStringLiteral("repository"), QStringLiteral("contact"));
+    for (const TGedNode* r : plik_.Korzen()->Podwezly()) {
+        if (r->Tag() != u"REPO")
+            continue;
+        NaRekordzie(r->Xref(), [&] {
+            // The address: its text and the parts the text does not hold yet.
+            QString adres;
+            const TGedNode* addr = Pod(r, QStringLiteral("ADDR"));
+            if (addr) {
+                adres = Przytnij(addr->Wartosc());
+                for (const char* t : {"ADR1", "ADR2", "ADR3", "CITY", "STAE", "POST", "CTRY"}) {
+                    const QString cz = W(addr, QLatin1String(t));
+                    if (!cz.isEmpty() && !adres.contains(cz))
+                        adres += (adres.isEmpty() ? QString() : QStringLiteral(", ")) + cz;
+                }
+            }
+            QString dane, notatka;
+            for (const char* t : {"PHON", "EMAIL", "FAX"})
+                for (const TGedNode* d : r->Podwezly())
+                    if (d->Tag() == QLatin1String(t))
+                        Dopisz(dane, Przytnij(d->Wartosc()));
+            if (addr)
+                for (const char* t : {"PHON", "EMAIL", "FAX"})
+                    for (const TGedNode* d : addr->Podwezly())
+                        if (d->Tag() == QLatin1String(t))
+                            Dopisz(dane, Przytnij(d->Wartosc()));
+            for (const QString& n : Notatki(r)) {
+                const QString t = Przytnij(n);
+                TNotatkaEksportu rodzaj;
+                if (RozpoznajNaglowekNotatki(t, rodzaj) && rodzaj == neKontakt)
+                    Dopisz(dane, TekstPoDwukropku(t));
+                else
+                    Dopisz(notatka, t);
+            }
+            if (!kontakt)
+                Dopisz(notatka, dane);
+            QString www = W(r, QStringLiteral("WWW"));
+            if (www.isEmpty())
+                www = W(addr, QStringLiteral("WWW"));
+            TKroParamy p = {ParamTekst(NowyUuid()), ParamTekstLubNull(W(r, QStringLiteral("NAME"))),
+                ParamTekstLubNull(adres), ParamTekstLubNull(www), ParamTekstLubNull(notatka)};
+            if (kontakt) {
+                p += ParamTekstLubNull(dane);
+                db_.WykonajZ(
+                    QStringLiteral("INSERT INTO repository(uuid, name, address, www, note, contact) VALUES (?, "
+                                   "?, ?, ?, ?, ?)"),
+                    p);
+            } else {
+                db_.WykonajZ(
+                    QStringLiteral("INSERT INTO repository(uuid, name, address, www, note) VALUES (?, ?, ?, ?, ?)"), p);
+            }
+            if (!repozytoria_.contains(r->Xref()))
+                repozytoria_.insert(r->Xref(), db_.OstatniId());
+            ++l_.Repozytoriow;
+        });
     }
 }
 
 void TGedImporter::ImportujZrodla()
 {
+    ImportujRepozytoria();
     if (kolumnaPoziomu_ < 0)
         kolumnaPoziomu_ = db_.KolumnaIstnieje(QStringLiteral("source"), QStringLiteral("source_level"));
-    for (const TGedNode* s : plik_.Korzen()->Podwezly()) {
-        if (s->Tag() != u"SOUR")
-            continue;
-        ++l_.ZrodelWPliku;
-        const QString x = s->Xref();
-        QString tytul = W(s, QStringLiteral("TITL"));
-        if (tytul.isEmpty())
-            tytul = W(s, QStringLiteral("ABBR"));
-        if (tytul.isEmpty())
-            tytul = Formatuj(rsZrodloBezTytulu, {x});
-        QString rodzaj = W(s, QStringLiteral("_SRCTYPE")), sygnatura, notatka = W(s, QStringLiteral("TEXT"));
-        for (const QString& n : Notatki(s)) {
-            const QString t = Przytnij(n);
-            TNotatkaEksportu r;
-            if (RozpoznajNaglowekNotatki(t, r) && r == neRodzajZrodla)
-                rodzaj = TekstPoDwukropku(t);
-            else if (RozpoznajNaglowekNotatki(t, r) && r == neSygnatura)
-                sygnatura = TekstPoDwukropku(t);
-            else
-                Dopisz(notatka, t);
-        }
-        db_.WykonajZ(QStringLiteral("INSERT INTO source(uuid, title, author, publication, note, source_type, "
-                                    "call_number, www, src_system, src_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {ParamTekst(idZrodel_->Nowy()), ParamTekstLubNull(tytul), ParamTekstLubNull(W(s, QStringLiteral("AUTH"))),
-                ParamTekstLubNull(W(s, QStringLiteral("PUBL"))), ParamTekstLubNull(notatka), ParamTekstLubNull(rodzaj),
-                ParamTekstLubNull(sygnatura), ParamTekstLubNull(W(s, QStringLiteral("WWW"))), ParamTekst(kGedcom),
-                ParamTekst(x)});
-        const qint64 id = db_.OstatniId();
-        if (kolumnaPoziomu_) {
-            const QString p = W(s, QStringLiteral("_SRCLEVEL"));
-            const QString poziom = p == u"zbior" || p == u"dokument" ? p : DomyslnyPoziomZrodla(rodzaj);
-            db_.WykonajZ(QStringLiteral("UPDATE source SET source_level = ? WHERE id = ?"),
-                {ParamTekst(poziom), ParamLiczba(id)});
-        }
-        zrodla_.insert(x, id);
-        ++l_.ZrodelWBazie;
-        ImportujOdnosnikiDokumentow(s, QStringLiteral("source"), id, x);
+    for (const TGedNode* s : plik_.Korzen()->Podwezly())
+        if (s->Tag() == u"SOUR")
+            NaRekordzie(s->Xref(), [&] { ImportujZrodlo(s); });
+}
+
+void TGedImporter::ImportujZrodlo(const TGedNode* s)
+{
+    ++l_.ZrodelWPliku;
+    const QString x = s->Xref();
+    QString tytul = W(s, QStringLiteral("TITL"));
+    if (tytul.isEmpty())
+        tytul = W(s, QStringLiteral("ABBR"));
+    if (tytul.isEmpty())
+        tytul = Formatuj(rsZrodloBezTytulu, {x});
+    QString rodzaj = W(s, QStringLiteral("_SRCTYPE")), sygnatura, notatka = W(s, QStringLiteral("TEXT"));
+    for (const QString& n : Notatki(s)) {
+        const QString t = Przytnij(n);
+        TNotatkaEksportu r;
+        if (RozpoznajNaglowekNotatki(t, r) && r == neRodzajZrodla)
+            rodzaj = TekstPoDwukropku(t);
+        else if (RozpoznajNaglowekNotatki(t, r) && r == neSygnatura)
+            sygnatura = TekstPoDwukropku(t);
+        else
+            Dopisz(notatka, t);
     }
+    // The repository that keeps it, with the call number there.
+    qint64 repozytorium = 0;
+    if (const TGedNode* repo = Pod(s, QStringLiteral("REPO"))) {
+        repozytorium = repozytoria_.value(Przytnij(repo->Wartosc()), 0);
+        if (sygnatura.isEmpty())
+            sygnatura = W(repo, QStringLiteral("CALN"));
+    }
+    db_.WykonajZ(QStringLiteral("INSERT INTO source(uuid, title, author, publication, note, source_type, "
+                                "call_number, www, src_system, src_id, repository_id) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                                "?, ?, ?, ?)"),
+        {ParamTekst(idZrodel_->Nowy()), ParamTekstLubNull(tytul), ParamTekstLubNull(W(s, QStringLiteral("AUTH"))),
+            ParamTekstLubNull(W(s, QStringLiteral("PUBL"))), ParamTekstLubNull(notatka), ParamTekstLubNull(rodzaj),
+            ParamTekstLubNull(sygnatura), ParamTekstLubNull(W(s, QStringLiteral("WWW"))), ParamTekst(kGedcom),
+            ParamTekst(x), ParamIdLubNull(repozytorium)});
+    const qint64 id = db_.OstatniId();
+    if (kolumnaPoziomu_) {
+        const QString p = W(s, QStringLiteral("_SRCLEVEL"));
+        const QString poziom = p == u"zbior" || p == u"dokument" ? p : DomyslnyPoziomZrodla(rodzaj);
+        db_.WykonajZ(
+            QStringLiteral("UPDATE source SET source_level = ? WHERE id = ?"), {ParamTekst(poziom), ParamLiczba(id)});
+    }
+    if (!zrodla_.contains(x))
+        zrodla_.insert(x, id);
+    ++l_.ZrodelWBazie;
+    ImportujOdnosnikiDokumentow(s, QStringLiteral("source"), id, x);
 }
 
 void TGedImporter::ImportujCytowania(const TGedNode* wlasciciel, const QString& typCelu, qint64 idCelu)
@@ -1724,6 +2242,11 @@ void TGedImporter::ImportujCytowania(const TGedNode* wlasciciel, const QString& 
         if (zrodlo <= 0)
             continue;
         const QString etykieta = typCelu + u' ' + QString::number(idCelu);
+        // The same citation given again (under a name and the record, say) is one row.
+        const QString klucz = etykieta + u'\t' + QString::number(zrodlo) + u'\t' + TekstWezla(s);
+        if (cytowania_.contains(klucz))
+            continue;
+        cytowania_.insert(klucz);
         // Confidence: _CONF, else QUAY, when it is a whole number (0 when
         // neither is); a number outside the 0..4 scale is left out with a
         // warning.
@@ -1738,11 +2261,19 @@ void TGedImporter::ImportujCytowania(const TGedNode* wlasciciel, const QString& 
         else
             Uwaga(Formatuj(rsLogWiarygodnosc, {etykieta, uzyta}));
         const TGedNode* tekst = s->ZnajdzPodwezel(QStringLiteral("TEXT"));
+        const TGedNode* zTekstem = s;
         if (!tekst || Pusty(tekst->Wartosc()))
             if (const TGedNode* data = s->ZnajdzPodwezel(QStringLiteral("DATA")))
-                if (const TGedNode* t2 = data->ZnajdzPodwezel(QStringLiteral("TEXT")))
+                if (const TGedNode* t2 = data->ZnajdzPodwezel(QStringLiteral("TEXT"))) {
                     tekst = t2;
-        const QString transkrypcja = tekst ? Przytnij(tekst->Wartosc()) : QString();
+                    zTekstem = data;
+                }
+        // Every TEXT line there, one after another.
+        QString transkrypcja;
+        if (tekst)
+            for (const TGedNode* t : zTekstem->Podwezly())
+                if (t->Tag() == u"TEXT")
+                    Dopisz(transkrypcja, Przytnij(t->Wartosc()));
         QString jezyk = tekst ? JezykZGedcom(W(tekst, QStringLiteral("LANG"))) : QString();
         QString tlumaczenie, notatka;
         for (const QString& nt : Notatki(s)) {
@@ -1791,42 +2322,53 @@ void TGedImporter::ImportujOdnosnikiDokumentow(
                                                             : QStringLiteral("attachment");
         bool glowny = zdjecie;
         const QString v = Przytnij(o->Wartosc());
-        qint64 medium = 0;
+        QVector<qint64> media;
         if (!v.isEmpty()) {
-            medium = dokumenty_.value(v, 0);
-            if (medium <= 0) {
+            media = dokumenty_.value(v);
+            if (media.isEmpty() && WskaznikPusty(v))
+                continue;
+            if (media.isEmpty()) {
                 Uwaga(Formatuj(rsLogNieznanyDok, {etykieta, v}));
                 continue;
             }
         } else {
-            medium = ImportujDokument(o, etykieta);
-            if (medium <= 0)
-                continue;
+            media = ImportujDokumenty(o, etykieta);
         }
-        // Every target is a row of this import, so the links written here
-        // are all the links it can have.
-        const QString klucz = QString::number(medium) + u'\t' + cel;
-        if (odnosniki_.contains(klucz))
-            continue;
         const QString r = MaleLitery(W(o, QStringLiteral("_MROLE")));
         if (!r.isEmpty())
             rola = r;
         if (WielkieAscii(W(o, QStringLiteral("_MPRIM"))) == u"Y")
             glowny = true;
-        if (glowny && glowneOdnosniki_.contains(cel))
-            glowny = false;
-        db_.WykonajZ(QStringLiteral("INSERT INTO media_link(media_id, target_type, target_id, role, caption, "
-                                    "is_primary, sort_order) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {ParamLiczba(medium), ParamTekst(typCelu), ParamLiczba(idCelu), ParamTekst(rola),
-                ParamTekstLubNull(W(o, QStringLiteral("TITL"))), ParamLiczba(glowny ? 1 : 0), ParamLiczba(nr)});
-        odnosniki_.insert(klucz);
-        if (glowny)
-            glowneOdnosniki_.insert(cel);
-        ++l_.Odnosnikow;
+        for (const qint64 medium : std::as_const(media)) {
+            // Every target is a row of this import, so the links written
+            // here are all the links it can have.
+            const QString klucz = QString::number(medium) + u'\t' + cel;
+            if (odnosniki_.contains(klucz)) {
+                Uwaga(Formatuj(
+                    rsLogPowtorzonyOdnosnik, {etykieta, v.isEmpty() ? Przytnij(W(o, QStringLiteral("FILE"))) : v}));
+                continue;
+            }
+            if (glowny && glowneOdnosniki_.contains(cel))
+                glowny = false;
+            db_.WykonajZ(QStringLiteral("INSERT INTO media_link(media_id, target_type, target_id, role, caption, "
+                                        "is_primary, sort_order) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {ParamLiczba(medium), ParamTekst(typCelu), ParamLiczba(idCelu), ParamTekst(rola),
+                    ParamTekstLubNull(W(o, QStringLiteral("TITL"))), ParamLiczba(glowny ? 1 : 0), ParamLiczba(nr)});
+            odnosniki_.insert(klucz);
+            if (glowny)
+                glowneOdnosniki_.insert(cel);
+            glowny = false; // one primary file per line
+            ++l_.Odnosnikow;
+        }
     }
 }
 
 void TGedImporter::UstalWlascicieliPlikow()
+{
+    NaEtapie(rsEtapWlasciciele, [&] { UstalWlascicieliPlikowWBazie(); });
+}
+
+void TGedImporter::UstalWlascicieliPlikowWBazie()
 {
     const qint64 przed = db_.Liczba(QStringLiteral("SELECT COUNT(*) FROM media_link"));
     UstalZrodlaPlikowPoImporcie(db_);

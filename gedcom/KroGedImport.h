@@ -68,6 +68,9 @@ bool CzytajOpisZwiazku(const QString& tekst, QString& rodzaj, QString& status);
 QString RozszerzeniePlikuGed(const QString& tekst);
 // The last path part of a FILE text ('/' and '\' both separate).
 QString NazwaPlikuGed(const QString& tekst);
+// The partners' ages of a couple event as the import writes them
+// ("mąż: 25, żona: 22", either part alone); false for any other text.
+bool RozbierzWiekPary(const QString& tekst, QString& maz, QString& zona);
 
 // --- User tag mappings ---
 
@@ -83,7 +86,7 @@ struct TLicznikiImportu {
     qint32 OsobWPliku = 0, OsobWBazie = 0, RodzinWPliku = 0, ZwiazkowWBazie = 0, ZrodelWPliku = 0, ZrodelWBazie = 0,
            DokumentowWPliku = 0, DokumentowWBazie = 0;
     qint32 Nazwisk = 0, Zdarzen = 0, Pol = 0, Cytowan = 0, Partnerow = 0, Dzieci = 0, Miejsc = 0, NazwObcych = 0,
-           Odnosnikow = 0, BezPliku = 0;
+           Odnosnikow = 0, BezPliku = 0, Repozytoriow = 0;
     qint32 DatPewnych = 0, DatPrzed = 0, DatPo = 0, DatOkolo = 0, DatZakres = 0, DatSzacowanych = 0,
            DatNierozpoznanych = 0;
     qint32 ZMapowania = 0;
@@ -112,6 +115,11 @@ public:
     const QString& FolderPliku() const { return folder_; }
     // Called with the stage name after each stage.
     std::function<void(const QString&)> PoEtapie;
+    // Asked once per import when media FILE lines name regular files outside
+    // the folder of the GEDCOM file, with how many: true lets them be read.
+    // Unset, they are not read. Links out of that folder, devices and other
+    // special files are never read.
+    std::function<bool(int ile)> PlikiPozaFolderem;
 
 private:
     struct TMapowanie {
@@ -126,6 +134,7 @@ private:
     // again, with their stored text, over all rows at once: keeping them up
     // to date row by row costs more. Unique indexes stay.
     void OdlozIndeksy();
+    void OdlozIndeksyWBazie();
     void PrzywrocIndeksy();
     // A new row identifier (uuid) for the rows of this import.
     QString NowyUuid();
@@ -137,6 +146,7 @@ private:
     QStringList Notatki(const TGedNode* wezel) const;
 
     // Individuals.
+    void OstrzezOPowtorzeniach();
     void ImportujPochodzenieDzieci();
     void ImportujOsoby();
     void ImportujOsobe(const TGedNode* indi);
@@ -144,7 +154,9 @@ private:
     void DodajFormeOsoby(
         TFormyOsoby& formy, const TGedNode* wezel, const QString& jezyk, bool zawsze, const QString& xref);
     bool ImportujFakt(const TGedNode* wezel, qint64 osoba);
-    bool ImportujAtrybut(qint64 osoba, const QString& klucz, const TGedNode* wezel);
+    // The value is the node's own unless given.
+    bool ImportujAtrybut(qint64 osoba, const QString& klucz, const TGedNode* wezel, const QString* wartosc = nullptr);
+    bool ImportujKontaktyZamieszkania(const TGedNode* resi, qint64 osoba);
     bool ImportujNieznanyTag(const TGedNode* wezel, qint64 osoba, const QString& xref);
     const TMapowanie& DecyzjaDlaTagu(const QString& tag);
     QString Identyfikator(const TGedNode* indi, const QString& xref, QString& srcId);
@@ -153,6 +165,7 @@ private:
     void ImportujRodziny();
     void ImportujRodzine(const TGedNode* fam);
     void UporzadkujZwiazki();
+    void UporzadkujZwiazkiWBazie();
 
     // Events, dates and places.
     qint64 ImportujZdarzenie(
@@ -174,13 +187,29 @@ private:
 
     // Sources, citations and media.
     void ImportujDokumenty();
-    qint64 ImportujDokument(const TGedNode* obje, const QString& etykieta);
+    // Every FILE of an object, each as its own media row (or the row of the
+    // same file already in the family); ImportujDokument one FILE of it.
+    QVector<qint64> ImportujDokumenty(const TGedNode* obje, const QString& etykieta);
+    qint64 ImportujDokument(const TGedNode* obje, const TGedNode* file, const QString& etykieta);
+    QString TekstSciezki(const QString& tekst) const;
     QString SciezkaDokumentu(const QString& tekst) const;
+    enum TDostepPliku { dpBrak, dpWolno, dpPoza, dpOdmowa, dpNieZwykly };
+    QString FolderKanoniczny() const;
+    // What a media path is, before any consent: missing, readable in the
+    // folder, a regular file elsewhere, or a special file / link out.
+    TDostepPliku RozpoznajPlik(const QString& sciezka) const;
+    // The same with the user's consent for files elsewhere asked once.
+    TDostepPliku DostepDoPliku(const QString& sciezka);
+    void ImportujRepozytoria();
+    // A pointer that points at nothing on purpose (GEDCOM 7's @VOID@).
+    bool WskaznikPusty(const QString& wartosc) const;
     void ImportujZrodla();
+    void ImportujZrodlo(const TGedNode* zrodlo);
     void ImportujCytowania(const TGedNode* wlasciciel, const QString& typCelu, qint64 idCelu);
     void ImportujOdnosnikiDokumentow(
         const TGedNode* wlasciciel, const QString& typCelu, qint64 idCelu, const QString& etykieta);
     void UstalWlascicieliPlikow();
+    void UstalWlascicieliPlikowWBazie();
 
     TKroDb& db_;
     TGedFile plik_;
@@ -188,7 +217,8 @@ private:
     QString folder_;
     TLicznikiImportu l_;
 
-    QHash<QString, qint64> osoby_, rodziny_, zrodla_, dokumenty_;
+    QHash<QString, qint64> osoby_, rodziny_, zrodla_, repozytoria_;
+    QHash<QString, QVector<qint64>> dokumenty_; // an OBJE record's media rows, one per FILE
     QHash<QString, QString> notatki_; // NOTE and SNOTE records by cross-reference
     QHash<QString, int> pochodzenie_; // "child|family": 0 birth, 1 adopted, 2 foster
     // Places: texts met in this import, and the family's names read once.
@@ -201,6 +231,8 @@ private:
     // File links written in this import ("media\ttype\tid"), and the targets
     // that got a primary link (every target is a row of this import).
     QSet<QString> odnosniki_, glowneOdnosniki_;
+    QSet<QString> cytowania_; // citations written: target, source, page, texts
+    QVector<const TGedNode*> atrybutyZCytowaniami_; // of the person being imported
     QHash<qint64, int> partnerstwa_; // partnerships of each person in this import
     QSet<qint64> zmarli_; // persons of this import marked deceased
     QSet<QString> wszystkieOsoby_; // every INDI cross-reference of the file
@@ -208,6 +240,7 @@ private:
     QHash<QString, TMapowanie> mapowania_; // by tag
     QHash<QString, QString> kodyZdarzen_;
     QHash<QString, qint64> pozycjeZawodow_;
+    int zgodaNaPlikiPoza_ = -1; // -1 not asked yet
     int tabelaMapowan_ = -1; // -1 not tested yet
     int tabelaArchiwum_ = -1;
     int tabelaAdresow_ = -1;

@@ -3,9 +3,11 @@
 #include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
 #include "core/KroAscii.h"
+#include "core/KroDate.h"
 #include "core/KroLitery.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -195,7 +197,7 @@ const char kStrukturalne[] = "HEAD TRLR GEDC VERS FORM CHAR CONT CONC INDI FAM S
 const char kDoBazy[]
     = "NAME GIVN SURN SPFX NPFX NSFX NICK SEX BIRT CHR BAPM DEAT BURI CREM RESI OCCU EDUC EMIG IMMI NATU CENS GRAD "
       "RETI EVEN MARR DIV ENGA MARB ANUL DATE PLAC HUSB WIFE CHIL FAMS FAMC PEDI ADOP PAGE TEXT QUAY TITL AUTH PUBL "
-      "CAUS FILE TYPE FACT RELI NATI CAST PROP IDNO SSN DSCR EMAIL PHON WWW ADDR ADR1 ADR2 CITY POST CTRY AGNC";
+      "CAUS FILE TYPE FACT RELI NATI CAST PROP IDNO SSN DSCR EMAIL PHON WWW ADDR ADR1 ADR2 CITY POST CTRY AGNC AGE";
 const char kPomijane[] = "RIN RFN AFN REFN CHAN";
 
 const TWierszTagu* Znajdz(const TWierszTagu* od, const TWierszTagu* doW, const QString& t)
@@ -261,9 +263,31 @@ bool ObslugaWKontekscie(const QString& t, const QString& k, TObslugaTagu& obslug
         {"UID", nullptr, obPomijany},
         {"EXID", nullptr, obPomijany},
         // Left unread by the importer.
-        {"NICK", nullptr, obWymagaDecyzji},
         {"NPFX", nullptr, obWymagaDecyzji},
-        {"CAUS", nullptr, obWymagaDecyzji},
+        // A nickname is read on a NAME, a cause and an age on an event.
+        {"NICK", "NAME", obWchodzi},
+        {"NICK", nullptr, obWymagaDecyzji},
+        {"CAUS", "INDI", obWymagaDecyzji},
+        {"CAUS", "FAM", obWymagaDecyzji},
+        {"AGE", "HUSB", obWchodzi},
+        {"AGE", "WIFE", obWchodzi},
+        {"AGE", "INDI", obWymagaDecyzji},
+        {"AGE", "FAM", obWymagaDecyzji},
+        {"AGE", "ASSO", obWymagaDecyzji},
+        // Coordinates of a place, the region of an address.
+        {"MAP", "PLAC", obWchodzi},
+        {"LATI", "MAP", obWchodzi},
+        {"LONG", "MAP", obWchodzi},
+        {"STAE", "ADDR", obWchodzi},
+        // The phrases GEDCOM 7 gives beside a date, a person at an event,
+        // a role, a name's type and an age.
+        {"PHRASE", "DATE", obWchodzi},
+        {"PHRASE", "ASSO", obWchodzi},
+        {"PHRASE", "ROLE", obWchodzi},
+        {"PHRASE", "TYPE", obWchodzi},
+        {"PHRASE", "AGE", obWchodzi},
+        // The user's own number of a person.
+        {"REFN", "INDI", obWchodzi},
         // A child's relation to each parent is read under FAM.CHIL only.
         {"_FREL", "CHIL", obWchodzi},
         {"_MREL", "CHIL", obWchodzi},
@@ -272,14 +296,19 @@ bool ObslugaWKontekscie(const QString& t, const QString& k, TObslugaTagu& obslug
         // Married and other surnames are read on a NAME only.
         {"_MARNM", "NAME", obWchodzi},
         {"_AKA", "NAME", obWchodzi},
+        // Repositories and a source's call number there.
+        {"CALN", "REPO", obWchodzi},
         {"CALN", nullptr, obWymagaDecyzji},
-        {"REPO", "SOUR", obWymagaDecyzji},
-        {"NAME", "REPO", obWymagaDecyzji},
-        {"ADDR", "REPO", obWymagaDecyzji},
-        {"WWW", "REPO", obWymagaDecyzji},
-        {"NOTE", "REPO", obWymagaDecyzji},
-        {"ADOP", "INDI", obWymagaDecyzji},
         {"ADOP", "FAM", obWymagaDecyzji},
+        // The events a source records, and the event a citation names.
+        {"EVEN", "DATA", obWymagaDecyzji},
+        {"EVEN", "SOUR", obWymagaDecyzji},
+        // A person's associations have no place in the family.
+        {"ASSO", "INDI", obWymagaDecyzji},
+        {"ASSO", "FAM", obWymagaDecyzji},
+        {"ASSO", nullptr, obWchodzi}, // the persons at an event
+        {"ROLE", "ASSO", obWchodzi},
+        {"RELA", nullptr, obWymagaDecyzji},
     };
     for (const TRegula& r : kReguly) {
         if (t != QLatin1String(r.tag))
@@ -373,6 +402,15 @@ TOpisTagu OpiszTag(const QString& tag)
     return opis;
 }
 
+bool CytowaniaCzytanePod(const QString& tag)
+{
+    static const QSet<QString> kBez = {QStringLiteral("FAMC"), QStringLiteral("FAMS"), QStringLiteral("ASSO"),
+        QStringLiteral("CHIL"), QStringLiteral("HUSB"), QStringLiteral("WIFE"), QStringLiteral("PLAC"),
+        QStringLiteral("OBJE"), QStringLiteral("NOTE"), QStringLiteral("SNOTE"), QStringLiteral("REPO"),
+        QStringLiteral("ADDR"), QStringLiteral("ALIA"), QStringLiteral("SUBM")};
+    return !kBez.contains(PrzytnijTag(tag));
+}
+
 TOpisTagu OpiszTagWKontekscie(const QString& tag, const QString& kontekst)
 {
     TOpisTagu opis = OpiszTag(tag);
@@ -380,6 +418,16 @@ TOpisTagu OpiszTagWKontekscie(const QString& tag, const QString& kontekst)
     if (k.endsWith(QLatin1String(kPrzyrostekTekstu))) {
         if (opis.Tag == u"SOUR")
             opis.Znaczenie = rsZrodloTekstem;
+        if (opis.Tag != u"CONC" && opis.Tag != u"CONT")
+            opis.Obsluga = obWymagaDecyzji;
+        return opis;
+    }
+    if (opis.Tag == u"SOUR" && !k.contains(u'.') && !CytowaniaCzytanePod(k)) {
+        opis.Obsluga = obWymagaDecyzji;
+        return opis;
+    }
+    if ((k.endsWith(QLatin1String(kPrzyrostekPowiazania)) || k.endsWith(QLatin1String(kPrzyrostekCytowania)))
+        && k.contains(u'.')) {
         if (opis.Tag != u"CONC" && opis.Tag != u"CONT")
             opis.Obsluga = obWymagaDecyzji;
         return opis;
@@ -392,6 +440,10 @@ TOpisTagu OpiszTagWKontekscie(const QString& tag, const QString& kontekst)
     TObslugaTagu obsluga;
     if (ObslugaWKontekscie(opis.Tag, k, obsluga))
         opis.Obsluga = obsluga;
+    // The lines under an extension the importer does not read go with it:
+    // nothing of them is written unless the user maps it.
+    if (k.startsWith(u'_') && opis.Obsluga == obWchodzi && OpiszTag(k).Obsluga == obWymagaDecyzji)
+        opis.Obsluga = obWymagaDecyzji;
     return opis;
 }
 
@@ -576,4 +628,46 @@ bool JestChrzestna(const QString& tekst)
     if (h.isEmpty())
         return false;
     return NaglowekPasuje(h, QStringLiteral("chrzestna"), rsFrazaChrzestna.Tekst(), OryginalyTlumaczenia(h));
+}
+
+// ---------------------------------------------------------------- dates
+
+bool CzytajDateRokuPodwojnego(const QString& tekst, TKroDate& data)
+{
+    static const QRegularExpression kPodwojny(QStringLiteral("(^|\\s)(\\d{3,4})/(\\d{1,2}|\\d{4})(?=\\s|$)"));
+    const QString t = tekst.trimmed();
+    const QRegularExpressionMatch m = kPodwojny.match(t);
+    if (!m.hasMatch())
+        return false;
+    const int rok1 = m.captured(2).toInt();
+    const QString druga = m.captured(3);
+    // The second year in full, or its last one or two digits.
+    const int skala = druga.size() == 1 ? 10 : 100;
+    int rok2 = druga.size() == 4 ? druga.toInt() : rok1 / skala * skala + druga.toInt();
+    if (druga.size() < 4 && rok2 <= rok1)
+        rok2 += skala;
+    if (rok2 != rok1 + 1)
+        return false;
+    QString zamiana = t;
+    zamiana.replace(m.capturedStart(2), m.capturedEnd(3) - m.capturedStart(2), QString::number(rok2));
+    TKroDate d;
+    if (!CzytajDateGedcom(zamiana, d) || d.Rok != rok2)
+        return false;
+    if (d.Dzien > 0 && d.Miesiac > 0 && (d.Kalendarz == kKalGregorianski || d.Kalendarz == kKalJulianski)) {
+        const bool julianski = d.Kalendarz == kKalJulianski || !t.contains(u'@');
+        if (julianski) {
+            d.Kalendarz = kKalJulianski;
+            d.Podwojna = true;
+        }
+    }
+    d.Tekst = t;
+    data = d;
+    return true;
+}
+
+bool TaSamaData(const TKroDate& a, const TKroDate& b)
+{
+    return a.Rok == b.Rok && a.Miesiac == b.Miesiac && a.Dzien == b.Dzien && a.Rok2 == b.Rok2
+        && a.Miesiac2 == b.Miesiac2 && a.Dzien2 == b.Dzien2 && a.Kwalifikator == b.Kwalifikator
+        && a.Kalendarz == b.Kalendarz && a.Podwojna == b.Podwojna;
 }

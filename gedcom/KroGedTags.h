@@ -67,15 +67,26 @@ TOpisTagu OpiszTag(const QString& tag);
 // A tag under a parent context: the parent's tag, "PLAC.TRAN", "NAME.TRAN"
 // or "*" for a level-0 record. Besides the TRAN/LANG rule, the handling
 // follows what the importer reads under that parent: the header's lines are
-// structure, and content the importer leaves unread (NICK, NPFX, CAUS, AGE,
-// couple events other than MARR, DIV, ENGA, MARB and ANUL, _FREL and _MREL,
-// repositories) needs a decision.
+// structure, and content the importer leaves unread (NPFX, a NICK off a
+// name, a CAUS or AGE off an event, couple events other than MARR, DIV, ENGA,
+// MARB and ANUL, _FREL and _MREL off a child, a person's associations, the
+// lines under an extension it does not read) needs a decision.
 TOpisTagu OpiszTagWKontekscie(const QString& tag, const QString& kontekst);
 // The context suffix of a source written as text (a SOUR line that names no
 // SOUR record): "INDI.TEKST" for such a line under INDI, "SOUR.TEKST" for
 // every line inside it. The importer makes no citation of it, so it and
 // its lines need a decision.
 inline constexpr char kPrzyrostekTekstu[] = ".TEKST";
+// The context of the lines under an association of a person or a family
+// (not of an event), which the family has no place for: "INDI.ASSO".
+inline constexpr char kPrzyrostekPowiazania[] = ".ASSO";
+// The context of the lines of a citation under a structure the importer
+// takes no citation from (a family link, a person at an event, a place, a
+// document...): "FAMC.SOUR". Nothing of it is written.
+inline constexpr char kPrzyrostekCytowania[] = ".SOUR";
+// Whether the importer writes the citations (SOUR lines) standing under a
+// line with this tag.
+bool CytowaniaCzytanePod(const QString& tag);
 QString EtykietaRodowodu(int rodowod);
 // The meaning of one of the extension and own tags; empty for any other.
 QString ZnaczenieTagu(const QString& tag);
@@ -112,3 +123,16 @@ bool RozpoznajNaglowekNotatki(const QString& tekst, TNotatkaEksportu& rodzaj);
 bool JestNotatkaRodzaju(const QString& tekst, TNotatkaEksportu rodzaj);
 QString SlowoChrzestne(bool zenskie);
 bool JestChrzestna(const QString& tekst);
+
+// --- Dates ---
+
+struct TKroDate;
+// A date whose year is written in the two year numberings of the time
+// before 1752 ("8 JAN 1699/00", "1815/1816": the second year is the one the
+// year begun on 1 January gives). The later year is the date's year; a date
+// with its day and month in the Julian or an unnamed calendar becomes a
+// Julian date shown in both styles. The text as written stays in the date.
+// False when the text holds no dual year or does not read as a date.
+bool CzytajDateRokuPodwojnego(const QString& tekst, TKroDate& data);
+// Both dates mean the same: parts, qualifier, calendar and double dating.
+bool TaSamaData(const TKroDate& a, const TKroDate& b);

@@ -33,6 +33,15 @@ const TNapis rsRapImportowane("krogedvalidate.rsrapimportowane", "ROZPOZNANE, WC
 const TNapis rsRapPomijane("krogedvalidate.rsrappomijane", "POMIJANE ŚWIADOMIE");
 const TNapis rsRapStruktura("krogedvalidate.rsrapstruktura", "STRUKTURA PLIKU");
 const TNapis rsRapMapowania("krogedvalidate.rsrapmapowania", "TWOJE MAPOWANIA");
+const TNapis rsRapProblemy("krogedvalidate.rsrapproblemy", "POWTÓRZENIA W PLIKU");
+const TNapis rsPowtorzonyRekord("krogedvalidate.rspowtorzonyrekord",
+    "Identyfikator @%s@ ma w pliku %d rekordy %s - każdy wejdzie osobno, odnośniki wskażą pierwszy");
+const TNapis rsPowtorzoneDziecko("krogedvalidate.rspowtorzonedziecko",
+    "Rodzina @%s@ wymienia dziecko @%s@ więcej niż raz - wejdzie jedno powiązanie");
+const TNapis rsPowtorzonyPartner("krogedvalidate.rspowtorzonypartner",
+    "Rodzina @%s@ wymienia osobę @%s@ jako partnera więcej niż raz - wejdzie jedno powiązanie");
+const TNapis rsPowtorzonyDokument("krogedvalidate.rspowtorzonydokument",
+    "Rekord @%s@ wskazuje dokument @%s@ więcej niż raz - wejdzie jeden odnośnik");
 const TNapis rsRapProbka("krogedvalidate.rsrapprobka", "np. \"%s\"");
 
 const char* const kKody[] = {"ignore", "event", "attr", "note", "name"};
@@ -131,6 +140,17 @@ TZnacznikiPliku SpisZnacznikow(const TGedFile* plik)
                       dalej = kontekst + QStringLiteral(".TRAN");
                   if (kontekstRodzica.endsWith(QLatin1String(kPrzyrostekTekstu)))
                       dalej = kontekstRodzica; // everything inside a source written as text
+                  // Everything inside an association of a person or a family.
+                  if (t == u"ASSO" && (kontekst == u"INDI" || kontekst == u"FAM"))
+                      dalej = kontekst + QLatin1String(kPrzyrostekPowiazania);
+                  // Everything inside a citation the importer does not take.
+                  if (t == u"SOUR" && !kontekst.contains(u'.') && kontekst != u"*" && kontekst != u"HEAD"
+                      && !CytowaniaCzytanePod(kontekst))
+                      dalej = kontekst + QLatin1String(kPrzyrostekCytowania);
+                  if ((kontekstRodzica.endsWith(QLatin1String(kPrzyrostekPowiazania))
+                          || kontekstRodzica.endsWith(QLatin1String(kPrzyrostekCytowania)))
+                      && kontekstRodzica.contains(u'.'))
+                      dalej = kontekstRodzica;
               }
               for (const TGedNode* d : w->Podwezly())
                   odwiedz(d, dalej);
@@ -176,6 +196,26 @@ void UzupelnijMapowania(TKroDb& db, TZnacznikiPliku& spis)
             z.Cel = cel;
             z.Etykieta = etykieta;
         }
+    }
+    // The lines under a tag mapped to an event or an attribute go in with
+    // it, as they would under an event (an attribute takes its date, place
+    // and notes only).
+    QHash<QString, TDecyzjaTagu> doZdarzen;
+    for (const TZnacznikPliku& z : spis)
+        if (z.Zmapowany && z.Kontekst == u"INDI" && (z.Decyzja == dtZdarzenie || z.Decyzja == dtAtrybut))
+            doZdarzen.insert(z.Tag, z.Decyzja);
+    for (TZnacznikPliku& z : spis) {
+        if (!z.Kontekst.startsWith(u'_'))
+            continue;
+        z.Opis.Obsluga = OpiszTagWKontekscie(z.Tag, z.Kontekst).Obsluga;
+        const auto it = doZdarzen.constFind(z.Kontekst);
+        if (it == doZdarzen.constEnd() || z.Opis.Obsluga != obWymagaDecyzji)
+            continue;
+        const bool atrybut = *it == dtAtrybut;
+        if (atrybut && z.Tag != u"DATE" && z.Tag != u"PLAC" && z.Tag != u"NOTE")
+            continue;
+        if (OpiszTagWKontekscie(z.Tag, QStringLiteral("EVEN")).Obsluga == obWchodzi)
+            z.Opis.Obsluga = obWchodzi;
     }
 }
 
@@ -238,6 +278,48 @@ QString PlikSpisuZnacznikow(TKroDb& db)
     return db.Tekst(QStringLiteral("SELECT COALESCE(plik, '') FROM ged_tag_seen LIMIT 1"));
 }
 
+QStringList PowtorzeniaWPliku(const TGedFile* plik)
+{
+    QStringList wynik;
+    if (!plik || !plik->Korzen())
+        return wynik;
+    QHash<QString, int> rekordy;
+    QStringList kolejnosc;
+    for (const TGedNode* r : plik->Korzen()->Podwezly()) {
+        if (r->Xref().isEmpty())
+            continue;
+        const QString klucz = r->Tag() + u'\n' + r->Xref();
+        if (++rekordy[klucz] == 2)
+            kolejnosc << klucz;
+    }
+    for (const QString& k : std::as_const(kolejnosc)) {
+        const int n = k.indexOf(u'\n');
+        wynik << Formatuj(rsPowtorzonyRekord, {k.mid(n + 1), rekordy.value(k), k.left(n)});
+    }
+    for (const TGedNode* r : plik->Korzen()->Podwezly()) {
+        QSet<QString> partnerzy, dzieci, dokumenty;
+        for (const TGedNode* d : r->Podwezly()) {
+            const QString v = Przytnij(d->Wartosc());
+            if (v.isEmpty() || v == u"VOID")
+                continue;
+            if (r->Tag() == u"FAM" && (d->Tag() == u"HUSB" || d->Tag() == u"WIFE")) {
+                if (partnerzy.contains(v))
+                    wynik << Formatuj(rsPowtorzonyPartner, {r->Xref(), v});
+                partnerzy.insert(v);
+            } else if (r->Tag() == u"FAM" && d->Tag() == u"CHIL") {
+                if (dzieci.contains(v))
+                    wynik << Formatuj(rsPowtorzoneDziecko, {r->Xref(), v});
+                dzieci.insert(v);
+            } else if (d->Tag() == u"OBJE") {
+                if (dokumenty.contains(v))
+                    wynik << Formatuj(rsPowtorzonyDokument, {r->Xref(), v});
+                dokumenty.insert(v);
+            }
+        }
+    }
+    return wynik;
+}
+
 TPodsumowanieZnacznikow PodsumujZnaczniki(const TZnacznikiPliku& spis, int wierszy)
 {
     TPodsumowanieZnacznikow p;
@@ -271,8 +353,8 @@ TPodsumowanieZnacznikow PodsumujZnaczniki(const TZnacznikiPliku& spis, int wiers
     return p;
 }
 
-QString RaportZgodnosci(
-    const TZnacznikiPliku& spis, const TPodsumowanieZnacznikow& podsumowanie, const QString& nazwaPliku)
+QString RaportZgodnosci(const TZnacznikiPliku& spis, const TPodsumowanieZnacznikow& podsumowanie,
+    const QString& nazwaPliku, const QStringList& powtorzenia)
 {
     QStringList l;
     auto podkreslony = [&l](const QString& tytul, QChar znak) { l << tytul << QString(tytul.size(), znak); };
@@ -286,6 +368,12 @@ QString RaportZgodnosci(
         l << Formatuj(rsRapUwaga, {podsumowanie.DoDecyzji, podsumowanie.WierszyDoDecyzji});
     else
         l << rsRapNicNieGinie.Tekst();
+    if (!powtorzenia.isEmpty()) {
+        l << QString();
+        podkreslony(rsRapProblemy, u'-');
+        for (const QString& p : powtorzenia)
+            l << QStringLiteral("  ") + p;
+    }
     const QString wciecie(27, u' ');
     auto sekcja = [&](const QString& tytul, TObslugaTagu obsluga, bool tylkoBezMapowania) {
         bool jest = false;

@@ -13,6 +13,7 @@
 #include "gedcom/KroGedTags.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class TKroDb;
@@ -71,7 +72,13 @@ void ZapiszSpisZnacznikow(TKroDb& db, const TZnacznikiPliku& spis, const QString
 TZnacznikiPliku WczytajSpisZnacznikow(TKroDb& db);
 QString PlikSpisuZnacznikow(TKroDb& db);
 TPodsumowanieZnacznikow PodsumujZnaczniki(const TZnacznikiPliku& spis, int wierszy);
-QString RaportZgodnosci(
-    const TZnacznikiPliku& spis, const TPodsumowanieZnacznikow& podsumowanie, const QString& nazwaPliku);
+// The report; the repetitions of the file (PowtorzeniaWPliku) in a section
+// of their own when there are any.
+QString RaportZgodnosci(const TZnacznikiPliku& spis, const TPodsumowanieZnacznikow& podsumowanie,
+    const QString& nazwaPliku, const QStringList& powtorzenia = {});
+// What the family's rules take once although the file gives it more than
+// once: records sharing an identifier, a child or a partner named twice by
+// a family, a document pointed at twice by one record. One text each.
+QStringList PowtorzeniaWPliku(const TGedFile* plik);
 // The first bytes of a UTF-8 text, at most the limit, ending at a whole character.
 QString UtnijUtf8(const QString& tekst, int bajty);

@@ -51,6 +51,7 @@ const TNapis rsPodsumowanie("krovalidateform.rspodsumowanie",
 const TNapis rsUwaga("krovalidateform.rsuwaga",
     "UWAGA: %d znaczników (%d wierszy pliku) niesie treść, której program nie wie gdzie włożyć. Zmapuj je albo "
     "świadomie pomiń.");
+const TNapis rsPowtorzenWiecej("krovalidateform.rspowtorzenwiecej", "… i %d dalszych powtórzeń (w raporcie)");
 const TNapis rsNicNieGinie("krovalidateform.rsnicnieginie", "Nic z tego pliku nie ginie bez Twojej wiedzy.");
 const TNapis rsZaznacz("krovalidateform.rszaznacz", "Zaznacz znacznik na liście.");
 const TNapis rsNieWymaga("krovalidateform.rsniewymaga", "Znacznik %s nie wymaga decyzji - %s.");
@@ -244,6 +245,14 @@ void TFormZgodnosc::Podsumuj()
         LblOstrzezenie->setStyleSheet(QStringLiteral("color: #008000"));
         LblOstrzezenie->setText(rsNicNieGinie);
     }
+    if (!Powtorzenia.isEmpty()) {
+        // The first few, the rest in the report.
+        QStringList linie = Powtorzenia.mid(0, 5);
+        if (Powtorzenia.size() > 5)
+            linie << Formatuj(rsPowtorzenWiecej, {int(Powtorzenia.size() - 5)});
+        LblOstrzezenie->setStyleSheet(QStringLiteral("color: #800000"));
+        LblOstrzezenie->setText(LblOstrzezenie->text() + u'\n' + linie.join(u'\n'));
+    }
 }
 
 int TFormZgodnosc::Wybrany() const
@@ -318,7 +327,7 @@ void TFormZgodnosc::BtnUsunClick()
 
 bool TFormZgodnosc::ZapiszRaport(const QString& plik, QString& blad) const
 {
-    const QString raport = RaportZgodnosci(Spis, PodsumujZnaczniki(Spis, 0), NazwaPliku);
+    const QString raport = RaportZgodnosci(Spis, PodsumujZnaczniki(Spis, 0), NazwaPliku, Powtorzenia);
     // A temporary file replaces the old report only once the new one is whole.
     QSaveFile f(plik);
     if (!f.open(QIODevice::WriteOnly)) {
@@ -361,9 +370,11 @@ void TFormZgodnosc::BtnRaportClick()
 }
 
 void PokazZgodnosc(TKroDb& db, const TZnacznikiPliku& spis, const QString& nazwaPliku, const QString& folderRaportu,
-    QWidget* wlasciciel)
+    QWidget* wlasciciel, const QStringList& powtorzenia)
 {
     TFormZgodnosc okno(db, spis, nazwaPliku, folderRaportu, wlasciciel);
+    okno.Powtorzenia = powtorzenia;
+    okno.Podsumuj();
     okno.exec();
 }
 
@@ -380,12 +391,14 @@ void PokazOstatniaZgodnosc(TKroDb& db, const QString& folderRaportu, QWidget* wl
 void SprawdzPlikGed(TKroDb& db, const QString& nazwaPliku, const QString& folderRaportu, QWidget* wlasciciel)
 {
     TZnacznikiPliku spis;
+    QStringList powtorzenia;
     {
         TKursorCzekania kursor;
         const auto plik = std::make_unique<TGedFile>();
         plik->Wczytaj(nazwaPliku);
         spis = SpisZnacznikow(plik.get());
+        powtorzenia = PowtorzeniaWPliku(plik.get());
     }
     ZapiszSpisZnacznikow(db, spis, nazwaPliku);
-    PokazZgodnosc(db, spis, nazwaPliku, folderRaportu, wlasciciel);
+    PokazZgodnosc(db, spis, nazwaPliku, folderRaportu, wlasciciel, powtorzenia);
 }

@@ -16,9 +16,9 @@ class QPushButton;
 class QTreeWidget;
 class TKroDb;
 
-// After an import, with the inventory just taken.
+// After an import, with the inventory just taken (and what the file repeats).
 void PokazZgodnosc(TKroDb& db, const TZnacznikiPliku& spis, const QString& nazwaPliku, const QString& folderRaportu,
-    QWidget* wlasciciel = nullptr);
+    QWidget* wlasciciel = nullptr, const QStringList& powtorzenia = {});
 // The stored inventory of the file last imported or examined.
 void PokazOstatniaZgodnosc(TKroDb& db, const QString& folderRaportu, QWidget* wlasciciel = nullptr);
 // Examines a file without importing it: reads it, stores its inventory and
@@ -37,6 +37,8 @@ public:
     TKroDb& Db;
     TZnacznikiPliku Spis;
     QString NazwaPliku, FolderRaportu;
+    // What the file repeats (PowtorzeniaWPliku), told under the summary and in the report.
+    QStringList Powtorzenia;
 
     QLabel* LblPlik;
     QLabel* LblPodsumowanie;

@@ -204,8 +204,8 @@ struct TKroHtmlExport::TZapytania {
                 return true;
             if (rc == SQLITE_DONE)
                 return false;
-            throw EKroDb(FormatujNapis(
-                QStringLiteral("krodb.rsbladzapytania"), {rc, QString::fromUtf8(sqlite3_errmsg(uchwyt_))}));
+            throw EKroDb(Formatuj(
+                Napis(QStringLiteral("krodb.rsbladzapytania")), {rc, QString::fromUtf8(sqlite3_errmsg(uchwyt_))}));
         }
         bool Null(int nr) const { return sqlite3_column_type(s_, nr) == SQLITE_NULL; }
         qint64 Liczba(int nr) const { return sqlite3_column_int64(s_, nr); }
@@ -231,8 +231,8 @@ struct TKroHtmlExport::TZapytania {
             const int rc = sqlite3_prepare_v3(h, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
             if (rc != SQLITE_OK || !s) {
                 sqlite3_finalize(s);
-                throw EKroDb(
-                    FormatujNapis(QStringLiteral("krodb.rsbladzapytania"), {rc, QString::fromUtf8(sqlite3_errmsg(h))}));
+                throw EKroDb(Formatuj(
+                    Napis(QStringLiteral("krodb.rsbladzapytania")), {rc, QString::fromUtf8(sqlite3_errmsg(h))}));
             }
             gotowe.insert(sql, s);
         }

@@ -351,3 +351,28 @@ TEST(KroPoleceniaImportu, UwagiDoKomunikatu)
 }
 
 } // namespace
+
+namespace {
+
+// A file whose media lie outside its folder asks once, with how many, and
+// reads none of them on No.
+TEST_F(KroPoleceniaImportuTest, PlikiPozaFolderemTylkoZaZgoda)
+{
+    TFormGlowne okno;
+    Otworz(okno);
+    Zapisz(SciezkaProgramu(QStringLiteral("tajne.txt")), "sekret");
+    const QString plik = Plik(QStringLiteral("media.ged"),
+        "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n0 @O1@ OBJE\n1 FILE ../tajne.txt\n0 @O2@ OBJE\n"
+        "1 FILE ../tajne.txt\n0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 OBJE @O1@\n0 TRLR\n");
+    QStringList teksty;
+    Polecenie(okno, "MnuImportGed",
+        {WybierzPlik(plik), Przycisk(QMessageBox::Yes), Przycisk(QMessageBox::No, &teksty),
+            Przycisk(QMessageBox::Ok, &teksty)});
+    ASSERT_EQ(teksty.size(), 2);
+    EXPECT_TRUE(teksty[0].startsWith(QStringLiteral("Plik GEDCOM wskazuje dokumenty poza swoim folderem (plików: 1)")))
+        << teksty[0].toStdString();
+    EXPECT_EQ(okno.Db.Liczba("SELECT COUNT(*) FROM media WHERE bytes > 0"), 0);
+    EXPECT_TRUE(teksty[1].contains(QStringLiteral("leży poza folderem pliku GEDCOM"))) << teksty[1].toStdString();
+}
+
+} // namespace

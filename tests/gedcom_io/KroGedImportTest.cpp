@@ -10,6 +10,7 @@
 #include "gedcom/KroGedExport.h"
 #include "gedcom/KroGedValidate.h"
 #include "tests/RodzinaTestowa.h"
+#include "tests/TestUtil.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,7 +185,9 @@ TEST_F(KroGedImportTest, ZdarzeniaZSamymiSzczegolami)
         {"Zawod", "2 _OCCU hutnik\n", true},
         {"Zrodlo", "2 SOUR @S1@\n", true},
         {"Dokument", "2 OBJE @O1@\n", true},
-        {"Wiek", "2 AGE 40\n", false},
+        {"Wiek", "2 AGE 40\n", true},
+        {"Przyczyna", "2 CAUS gruźlica\n", true},
+        {"Ograniczenie", "2 RESN privacy\n", false},
     };
     for (const auto& c : kPrzypadki) {
         Skrypt("DELETE FROM event; DELETE FROM citation; DELETE FROM media_link;");
@@ -586,6 +589,144 @@ TEST(KroGedImportObieg, PlikiWspolne)
     EXPECT_GT(plikow, 0);
 }
 
+// The dates of one family as text: every part, the calendar, double
+// dating and the text as written.
+QString DatyRodziny(TRodzinaTestowa& r)
+{
+    QStringList l;
+    for (auto w = r.db_.Wiersze(QStringLiteral(
+             "SELECT event_type || '|' || COALESCE(date_y, '') || '-' || COALESCE(date_m, '') || '-' || "
+             "COALESCE(date_d, '') || '|' || date_qual || '|' || COALESCE(date_cal, '') || '|' || date_dual || '|' || "
+             "COALESCE(date_text, '') FROM event ORDER BY 1"));
+         !w->KoniecWierszy; w->Dalej())
+        l << w->PoleNr(0).JakoTekst();
+    return l.join(u'\n');
+}
+
+// Dual years and dates kept as text survive a trip through every dialect:
+// the dual year as the program's double dating with the text as written,
+// a text as a date phrase, never as an invalid DATE value.
+TEST(KroGedImportObieg, DatyPodwojneITekstowe)
+{
+    const QString plik = SciezkaZrodel(QStringLiteral("tests/fixtures/gedcom/import/daty-podwojne-i-tekstowe.ged"));
+    TRodzinaTestowa a;
+    {
+        TGedImporter imp(a.db_);
+        imp.Wczytaj(plik);
+        imp.Importuj();
+    }
+    EXPECT_EQ(DatyRodziny(a).toStdString(),
+        "baptism|1816--|exact|gregorian|0|1815/1816\n"
+        "birth|1700-1-8|exact|julian|1|8 JAN 1699/00\n"
+        "burial|--|unknown|gregorian|0|7 Nov\n"
+        "death|--|unknown|gregorian|0|DEAD\n"
+        "other|1901--|estimated|gregorian|0|w roku 1901\n"
+        "residence|1850--|about|gregorian|0|ok. 1850");
+    for (TStandardGed st : {sgGed551, sgGed7, sgMyHeritage, sgAncestry}) {
+        SCOPED_TRACE(NazwaStandardu(st).toStdString());
+        const QString eksport = a.katalog_.Sciezka(QStringLiteral("daty.ged"));
+        TOpcjeEksportu opcje = DomyslneOpcjeEksportu();
+        opcje.Standard = st;
+        TGedExporter(a.db_, opcje).Eksportuj(eksport);
+        QFile f(eksport);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString tekst = QString::fromUtf8(f.readAll());
+        for (const char* zly : {"DATE DEAD", "DATE 7 Nov", "DATE EST 1699", "DATE w roku"})
+            EXPECT_FALSE(tekst.contains(QLatin1String(zly))) << zly;
+        if (st == sgGed7) {
+            EXPECT_TRUE(tekst.contains(QStringLiteral("2 DATE\r\n3 PHRASE DEAD\r\n")));
+            EXPECT_TRUE(tekst.contains(QStringLiteral("3 PHRASE 8 JAN 1699/00\r\n")));
+        } else {
+            EXPECT_TRUE(tekst.contains(QStringLiteral("2 DATE 8 JAN 1699/00\r\n")));
+            EXPECT_TRUE(tekst.contains(QStringLiteral("2 DATE (DEAD)\r\n")));
+            EXPECT_TRUE(tekst.contains(QStringLiteral("2 DATE (ok. 1850)\r\n")));
+        }
+        TRodzinaTestowa b;
+        TGedImporter imp(b.db_);
+        imp.Wczytaj(eksport);
+        imp.Importuj();
+        EXPECT_EQ(DatyRodziny(b).toStdString(), DatyRodziny(a).toStdString());
+    }
+}
+
+// What the rows of the family compare leave out: repositories, call
+// numbers, the user's numbers, nicknames, ages and addresses' parts.
+QString NaprawyRodziny(TRodzinaTestowa& r)
+{
+    QStringList l;
+    for (const char* sql : {
+             "SELECT name || '|' || COALESCE(address, '') || '|' || COALESCE(contact, '') FROM repository",
+             "SELECT s.title || '|' || COALESCE(s.call_number, '') || '|' || COALESCE(r.name, '') FROM source s "
+             "LEFT JOIN repository r ON r.id = s.repository_id",
+             "SELECT COALESCE(user_ref, '') FROM person ORDER BY 1",
+             "SELECT name_type || '|' || COALESCE(given1, '') || '|' || COALESCE(given2, '') FROM person_name "
+             "ORDER BY 1",
+             "SELECT event_type || '|' || COALESCE(description, '') || '|' || COALESCE(age_text, '') FROM event "
+             "ORDER BY 1",
+             "SELECT COALESCE(street, '') || '|' || COALESCE(locality, '') || '|' || COALESCE(region, '') || '|' || "
+             "COALESCE(country, '') FROM address ORDER BY 1",
+             "SELECT target_type || '|' || COALESCE(page, '') FROM citation ORDER BY 1",
+             "SELECT name FROM place ORDER BY 1",
+             "SELECT attr_key || '|' || COALESCE(attr_value, '') FROM person_attr ORDER BY 1",
+         }) {
+        for (auto w = r.db_.Wiersze(QString::fromUtf8(sql)); !w->KoniecWierszy; w->Dalej())
+            l << w->PoleNr(0).JakoTekst();
+        l << QStringLiteral("--");
+    }
+    return l.join(u'\n');
+}
+
+// The mends of the import through every dialect: repositories with call
+// numbers, citations on a name, the sex and an attribute, a nickname, given
+// names split at commas, a cause and an age of death, the user's number and
+// addresses that hold only a locality, region or country.
+TEST(KroGedImportObieg, NaprawyPrzezKazdyDialekt)
+{
+    const QString plik = SciezkaZrodel(QStringLiteral("tests/fixtures/gedcom/import/obieg-naprawy.ged"));
+    TRodzinaTestowa a;
+    {
+        TGedImporter imp(a.db_);
+        imp.Wczytaj(plik);
+        imp.Importuj();
+    }
+    const QString oczekiwane
+        = QStringLiteral("Archiwum Państwowe w Krakowie|ul. Sienna 16, Kraków|+48 12 422 40 94\n--\n"
+                         "Księga chrztów parafii Mariackiej|29/1234/5|Archiwum Państwowe w Krakowie\n--\n"
+                         "\n1638-A\n--\n"
+                         "birth|Louis|XIV\nbirth|Maria|Teresa\nnickname|Król Słońce|\n--\n"
+                         "birth||\ndeath|gangrena|76 lat\nmarriage||mąż: 21y, żona: 21y\nresidence||\n--\n"
+                         "|Saint-Germain-en-Laye, Francja||Francja\n|Wersal|Île-de-France|\n--\n"
+                         "person|k. 3\nperson|k. 4\nperson|k. 5\n--\n"
+                         "Saint-Germain-en-Laye, Francja\nSaint-Jean-de-Luz\nWersal\n--\n"
+                         "email|ludwik@example.org\nnationality|francuska\n--");
+    EXPECT_EQ(NaprawyRodziny(a).toStdString(), oczekiwane.toStdString());
+    for (TStandardGed st : {sgGed551, sgGed7, sgMyHeritage, sgAncestry}) {
+        SCOPED_TRACE(NazwaStandardu(st).toStdString());
+        SprawdzObieg(plik, st);
+        const QString eksport = a.katalog_.Sciezka(QStringLiteral("naprawy.ged"));
+        TOpcjeEksportu opcje = DomyslneOpcjeEksportu();
+        opcje.Standard = st;
+        TGedExporter(a.db_, opcje).Eksportuj(eksport);
+        {
+            // Contact lines in a residence's address, HEAD.FILE only in 5.5.1.
+            QFile f(eksport);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QString tekst = QString::fromUtf8(f.readAll());
+            EXPECT_TRUE(tekst.contains(QStringLiteral("1 RESI\r\n2 EMAIL ludwik@")));
+            EXPECT_EQ(tekst.contains(QStringLiteral("\r\n1 FILE ")), st != sgGed7);
+            // An age of no GEDCOM 7 form is the age's phrase there.
+            EXPECT_TRUE(tekst.contains(
+                st == sgGed7 ? QStringLiteral("2 AGE\r\n3 PHRASE 76 lat\r\n") : QStringLiteral("2 AGE 76 lat\r\n")));
+            EXPECT_EQ(tekst.contains(QStringLiteral("2 HUSB\r\n3 AGE 21y\r\n")), true);
+        }
+        TRodzinaTestowa b;
+        TGedImporter imp(b.db_);
+        imp.Wczytaj(eksport);
+        imp.Importuj();
+        EXPECT_EQ(NaprawyRodziny(b).toStdString(), oczekiwane.toStdString());
+    }
+}
+
 } // namespace
 
 namespace {
@@ -624,11 +765,15 @@ TEST_F(KroGedImportTest, KlasyfikacjaZgodnaZImportem)
         "4 TEXT ZN25\n3 NOTE ZN26\n"
         "1 DEAT\n2 CAUS ZN27\n2 TYPE ZN28\n1 SOUR ZN29 księga parafialna\n2 PAGE ZN47\n1 EVEN ZN30\n2 TYPE ZN31\n1 "
         "FACT ZN32\n2 TYPE ZN33\n"
-        "1 RESI\n2 ADDR ZN34\n3 CITY ZN35\n1 OBJE @O1@\n1 FAMS @F1@\n1 _MARNM ZN36\n"
+        "1 RESI\n2 ADDR ZN34\n3 CITY ZN35\n3 STAE ZN48\n1 OBJE @O1@\n1 FAMS @F1@\n1 _MARNM ZN36\n"
+        "1 _MILT\n2 PLAC ZN49\n2 DATE 1914\n1 ASSO @I2@\n2 RELA ZN50\n1 REFN ZN51\n1 ADOP\n2 DATE 1901\n"
+        "2 FAMC @F1@\n2 NOTE ZN52\n1 NATI ZN53\n2 SOUR @S1@\n3 PAGE ZN54\n1 SEX M\n2 SOUR @S1@\n3 PAGE ZN55\n"
+        "1 CHR\n2 DATE 1900\n2 PLAC ZN56\n3 MAP\n4 LATI N50.5\n4 LONG E19.5\n"
         "0 @I2@ INDI\n1 NAME Anna /Nowak/\n2 _MARNM ZN37\n1 SEX F\n1 FAMS @F1@\n"
         "0 @I3@ INDI\n1 NAME Piotr /Nowak/\n1 FAMC @F1@\n2 PEDI adopted\n"
         "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n2 _FREL Natural\n2 _MREL foster\n1 MARR\n2 DATE 1899\n"
-        "2 PLAC ZN40\n2 TYPE ZN41\n1 EVEN ZN42\n2 TYPE ZN43\n1 RESI ZN44\n1 NOTE ZN45\n1 DIV ZN46\n2 DATE 1905\n");
+        "2 PLAC ZN40\n2 TYPE ZN41\n2 HUSB\n3 AGE ZN57\n1 EVEN ZN42\n2 TYPE ZN43\n1 RESI ZN44\n1 NOTE ZN45\n"
+        "1 DIV ZN46\n2 DATE 1905\n");
     Importuj(plik);
     const QString teksty = TekstyRodziny(db_);
     TGedFile ged;
@@ -648,7 +793,10 @@ TEST_F(KroGedImportTest, KlasyfikacjaZgodnaZImportem)
             ++sprawdzonych;
         }
     }
-    EXPECT_GT(sprawdzonych, 30);
+    EXPECT_GT(sprawdzonych, 40);
+    // Coordinates are numbers, not markers: classified as taken in, and in.
+    EXPECT_EQ(OpiszTagWKontekscie("LATI", "MAP").Obsluga, obWchodzi);
+    EXPECT_EQ(Tekst("SELECT lat || '/' || lon FROM place WHERE name = 'ZN56'"), "50.5/19.5");
     // The relations to each parent, whose values are codes, not markers.
     EXPECT_EQ(Tekst("SELECT rel_father || '/' || rel_mother FROM child_link"), "birth/foster");
     EXPECT_EQ(OpiszTagWKontekscie("_FREL", "CHIL").Obsluga, obWchodzi);
@@ -688,6 +836,57 @@ TEST_F(KroGedImportTest, ZawodWSlownikuOdRazu)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM event WHERE event_type = 'occupation' AND occupation_id IS NULL"), 0);
     EXPECT_EQ(Licz("SELECT COUNT(DISTINCT occupation_id) FROM event"),
         Licz("SELECT COUNT(*) FROM archive_item WHERE kind = 'occupation'"));
+}
+
+} // namespace
+
+namespace {
+
+// The real files walked through the inventory and the import: every text
+// line the inventory counts as taken in is found in the family. Values the
+// import reads as codes, dates, numbers or pointers are not texts.
+TEST(KroGedImportObieg, SpisZgodnyZImportemPlikowWspolnych)
+{
+    const QString katalog = SciezkaDanychTestowych(QStringLiteral("gedcom"));
+    if (katalog.isEmpty())
+        GTEST_SKIP() << "Brak wspólnych plików GEDCOM (../shared/testdata/gedcom): spis nie sprawdzony.";
+    static const QSet<QString> kNieTeksty = {QStringLiteral("DATE"), QStringLiteral("SEX"), QStringLiteral("PEDI"),
+        QStringLiteral("QUAY"), QStringLiteral("LATI"), QStringLiteral("LONG"), QStringLiteral("FORM"),
+        QStringLiteral("TYPE"), QStringLiteral("MEDI"), QStringLiteral("LANG"), QStringLiteral("_FREL"),
+        QStringLiteral("_MREL"), QStringLiteral("FILE"), QStringLiteral("ROLE"), QStringLiteral("_STATUS"),
+        QStringLiteral("NAME"), QStringLiteral("GIVN")};
+    for (const char* wersja : {"5", "7"}) {
+        const QDir d(katalog + u'/' + QLatin1String(wersja));
+        for (const QString& nazwa : d.entryList({QStringLiteral("*.ged")}, QDir::Files, QDir::Name)) {
+            TRodzinaTestowa r;
+            TGedImporter imp(r.db_);
+            imp.Wczytaj(d.filePath(nazwa));
+            imp.Importuj();
+            const QString teksty = TekstyRodziny(r.db_);
+            QSet<QString> xrefy;
+            for (const TGedNode* rek : imp.Plik().Korzen()->Podwezly())
+                xrefy.insert(rek->Xref());
+            std::function<void(const TGedNode*, const QString&)> odwiedz = [&](const TGedNode* w, const QString& k) {
+                for (const TGedNode* p : w->Podwezly()) {
+                    const QString v = p->Wartosc().trimmed();
+                    const bool wskaznik = xrefy.contains(v) || v.startsWith(u'@');
+                    const bool tekst = v.size() >= 4 && !wskaznik && !kNieTeksty.contains(p->Tag())
+                        && !p->Tag().isEmpty() && k != u"*";
+                    if (tekst && OpiszTagWKontekscie(p->Tag(), k).Obsluga == obWchodzi
+                        && !teksty.contains(v, Qt::CaseInsensitive))
+                        ADD_FAILURE() << nazwa.toStdString() << ": " << (p->Tag() + u'/' + k + u' ' + v).toStdString()
+                                      << " classified as taken in, not in the family";
+                    // Translations and sources written as text have contexts of their own.
+                    if (p->Tag() == u"TRAN" || (p->Tag() == u"SOUR" && !v.isEmpty() && !wskaznik)
+                        || (p->Tag() == u"ASSO" && (k == u"INDI" || k == u"FAM")))
+                        continue;
+                    odwiedz(p, p->Tag());
+                }
+            };
+            for (const TGedNode* rek : imp.Plik().Korzen()->Podwezly())
+                odwiedz(rek, rek->Tag());
+        }
+    }
 }
 
 } // namespace

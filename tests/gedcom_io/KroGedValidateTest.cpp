@@ -3,6 +3,7 @@
 #include "gedcom/KroGedValidate.h"
 #include "gedcom/KroGedRead.h"
 #include "tests/RodzinaTestowa.h"
+#include "tests/TestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST(KroGedValidate, SpisLiczyZnacznikiWKontekstach)
         {"TranMiejsca", "TRAN", "PLAC", 1, obWchodzi},
         {"LangTranMiejsca", "LANG", "PLAC.TRAN", 1, obWchodzi},
         {"LangTranNazwy", "LANG", "NAME.TRAN", 1, obWchodzi},
-        {"PrzezwiskoGinie", "NICK", "NAME", 1, obWymagaDecyzji},
+        {"PrzezwiskoWchodzi", "NICK", "NAME", 1, obWchodzi},
         {"ZamieszkanieRodzinyGinie", "RESI", "FAM", 1, obWymagaDecyzji},
         {"FrelCzytanyPrzyDziecku", "_FREL", "CHIL", 1, obWchodzi},
         {"SchematNaglowka", "SCHMA", "HEAD", 1, obStruktura},
@@ -145,6 +146,90 @@ TEST_F(KroGedValidateMapowania, MapowanieTylkoTamGdzieImportJeStosuje)
     UzupelnijMapowania(db_, spis);
     EXPECT_TRUE(spis[0].Zmapowany);
     EXPECT_FALSE(spis[1].Zmapowany);
+}
+
+// The lines under an unmapped extension need a decision; once it is mapped
+// to an event they go in with it.
+TEST_F(KroGedValidateMapowania, LinieRozszerzeniaIdaZaNim)
+{
+    TGedFile f;
+    f.WczytajBajty("0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n0 @I1@ INDI\n1 _MILT\n2 PLAC Verdun\n"
+                   "2 DATE 1916\n0 TRLR\n",
+        QStringLiteral("a.ged"));
+    TZnacznikiPliku spis = SpisZnacznikow(&f);
+    UzupelnijMapowania(db_, spis);
+    const auto obsluga = [&](const char* tag) {
+        for (const TZnacznikPliku& z : spis)
+            if (z.Tag == QLatin1String(tag) && z.Kontekst == u"_MILT")
+                return z.Opis.Obsluga;
+        return obStruktura;
+    };
+    EXPECT_EQ(obsluga("PLAC"), obWymagaDecyzji);
+    ZapiszMapowanie(db_, "_MILT", "INDI", dtZdarzenie, "military", QString());
+    UzupelnijMapowania(db_, spis);
+    EXPECT_EQ(obsluga("PLAC"), obWchodzi);
+    EXPECT_EQ(obsluga("DATE"), obWchodzi);
+}
+
+// The lines of a person's association (not of an event's) have a context
+// of their own, which needs a decision; those of an event's are taken in.
+TEST(KroGedValidatePowtorzenia, PowiazanieOsobyMaWlasnyKontekst)
+{
+    TGedFile f;
+    f.WczytajBajty("0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n1 ASSO @I2@\n2 ROLE OTHER\n3 PHRASE sąsiad\n"
+                   "1 BIRT\n2 ASSO @I2@\n3 ROLE OTHER\n4 PHRASE akuszerka\n0 @I2@ INDI\n0 TRLR\n",
+        QStringLiteral("a.ged"));
+    const TZnacznikiPliku spis = SpisZnacznikow(&f);
+    const auto obsluga = [&](const char* tag, const char* kontekst) {
+        for (const TZnacznikPliku& z : spis)
+            if (z.Tag == QLatin1String(tag) && z.Kontekst == QLatin1String(kontekst))
+                return int(z.Opis.Obsluga);
+        return -1;
+    };
+    EXPECT_EQ(obsluga("ASSO", "INDI"), obWymagaDecyzji);
+    EXPECT_EQ(obsluga("ROLE", "INDI.ASSO"), obWymagaDecyzji);
+    EXPECT_EQ(obsluga("PHRASE", "INDI.ASSO"), obWymagaDecyzji);
+    EXPECT_EQ(obsluga("ASSO", "BIRT"), obWchodzi);
+    EXPECT_EQ(obsluga("ROLE", "ASSO"), obWchodzi);
+    // A citation under a family link writes nothing, nor do its lines.
+    TGedFile g;
+    g.WczytajBajty("0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n0 @S1@ SOUR\n1 TITL K\n0 @I1@ INDI\n"
+                   "1 FAMC @F1@\n2 SOUR @S1@\n3 PAGE k. 7\n1 BIRT\n2 SOUR @S1@\n3 PAGE k. 8\n0 TRLR\n",
+        QStringLiteral("b.ged"));
+    const TZnacznikiPliku spis2 = SpisZnacznikow(&g);
+    const auto obsluga2 = [&](const char* tag, const char* kontekst) {
+        for (const TZnacznikPliku& z : spis2)
+            if (z.Tag == QLatin1String(tag) && z.Kontekst == QLatin1String(kontekst))
+                return int(z.Opis.Obsluga);
+        return -1;
+    };
+    EXPECT_EQ(obsluga2("SOUR", "FAMC"), obWymagaDecyzji);
+    EXPECT_EQ(obsluga2("PAGE", "FAMC.SOUR"), obWymagaDecyzji);
+    EXPECT_EQ(obsluga2("SOUR", "BIRT"), obStruktura);
+    EXPECT_EQ(obsluga2("PAGE", "SOUR"), obWchodzi);
+    EXPECT_EQ(obsluga("PHRASE", "ROLE"), obWchodzi);
+}
+
+// What the family takes once though the file repeats it, told by the file
+// check as the import tells it, and in the report.
+TEST(KroGedValidatePowtorzenia, PowtorzeniaWPliku)
+{
+    const auto powtorzenia = [](const char* plik) {
+        TGedFile f;
+        f.Wczytaj(SciezkaZrodel(QStringLiteral("tests/fixtures/gedcom/import/") + QLatin1String(plik)));
+        return PowtorzeniaWPliku(&f);
+    };
+    EXPECT_EQ(powtorzenia("dziecko-dwa-razy.ged"),
+        QStringList({QStringLiteral("Rekord @I1@ wskazuje dokument @O1@ więcej niż raz - wejdzie jeden odnośnik"),
+            QStringLiteral("Rodzina @F1@ wymienia osobę @I2@ jako partnera więcej niż raz - wejdzie jedno powiązanie"),
+            QStringLiteral("Rodzina @F1@ wymienia dziecko @I3@ więcej niż raz - wejdzie jedno powiązanie")}));
+    const QStringList rekordy = powtorzenia("powtorzone-identyfikatory.ged");
+    EXPECT_EQ(rekordy,
+        QStringList(QStringLiteral(
+            "Identyfikator @I1@ ma w pliku 3 rekordy INDI - każdy wejdzie osobno, odnośniki wskażą pierwszy")));
+    const QString raport = RaportZgodnosci({}, {}, QStringLiteral("a.ged"), rekordy);
+    EXPECT_TRUE(raport.contains(QStringLiteral("POWTÓRZENIA W PLIKU\r\n-------------------\r\n  Identyfikator @I1@")));
+    EXPECT_TRUE(powtorzenia("rozwod-n.ged").isEmpty());
 }
 
 } // namespace

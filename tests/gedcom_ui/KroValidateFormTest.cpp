@@ -39,7 +39,7 @@ protected:
     TZnacznikiPliku Spis()
     {
         return {Wpis("INDI", "*", 2), Wpis("NAME", "INDI", 2, "Jan /Kowalski/"), Wpis("_MILT", "INDI", 2, "rezerwa"),
-            Wpis("_MARNM", "INDI", 5, "Nowak\r\nKowal"), Wpis("NICK", "NAME", 3, "Jasio"), Wpis("HEAD", "*", 1)};
+            Wpis("_MARNM", "INDI", 5, "Nowak\r\nKowal"), Wpis("NPFX", "NAME", 3, "ks."), Wpis("HEAD", "*", 1)};
     }
     std::unique_ptr<TFormZgodnosc> Okno(const TZnacznikiPliku& spis, const QString& plik = "/dane/rodzina.ged")
     {
@@ -66,14 +66,14 @@ protected:
 TEST_F(KroValidateForm, ListaFiltrKolejnoscIPodsumowanie)
 {
     ASSERT_EQ(OpiszTagWKontekscie("_MILT", "INDI").Obsluga, obWymagaDecyzji);
-    ASSERT_EQ(OpiszTagWKontekscie("NICK", "NAME").Obsluga, obWymagaDecyzji);
+    ASSERT_EQ(OpiszTagWKontekscie("NPFX", "NAME").Obsluga, obWymagaDecyzji);
     auto okno = Okno(Spis());
     EXPECT_EQ(okno->windowTitle(), "Zgodność pliku GEDCOM");
     EXPECT_EQ(okno->LblPlik->text(), "Plik: rodzina.ged");
     EXPECT_TRUE(okno->ChkTylkoDecyzje->isChecked());
     EXPECT_EQ(okno->LvZnaczniki->columnCount(), 7);
     EXPECT_EQ(okno->LvZnaczniki->headerItem()->text(4), "Co program z tym robi");
-    EXPECT_EQ(Kolumna(okno->LvZnaczniki), QStringList({"_MARNM", "NICK", "_MILT"})) << "by count, larger first";
+    EXPECT_EQ(Kolumna(okno->LvZnaczniki), QStringList({"_MARNM", "NPFX", "_MILT"})) << "by count, larger first";
     EXPECT_EQ(Kolumna(okno->LvZnaczniki, 4).first(), "WYMAGA DECYZJI");
     EXPECT_EQ(Kolumna(okno->LvZnaczniki, 6).first(), "Nowak Kowal") << "a two-line sample on one line";
     EXPECT_TRUE(okno->LblPodsumowanie->text().startsWith("Wierszy: 15   znaczników różnych: 6"));
@@ -83,7 +83,7 @@ TEST_F(KroValidateForm, ListaFiltrKolejnoscIPodsumowanie)
     EXPECT_TRUE(okno->LblOstrzezenie->styleSheet().contains("#800000"));
 
     okno->ChkTylkoDecyzje->setChecked(false);
-    EXPECT_EQ(Kolumna(okno->LvZnaczniki), QStringList({"_MARNM", "NICK", "_MILT", "INDI", "NAME", "HEAD"}))
+    EXPECT_EQ(Kolumna(okno->LvZnaczniki), QStringList({"_MARNM", "NPFX", "_MILT", "INDI", "NAME", "HEAD"}))
         << "the entries needing a decision first, each group by count";
     EXPECT_EQ(Kolumna(okno->LvZnaczniki, 1).at(3), "rekord");
 }
@@ -106,17 +106,17 @@ TEST_F(KroValidateForm, WszystkoRozpoznaneToZielonaUwaga)
 TEST_F(KroValidateForm, MapowanieTylkoTamGdzieImportJeStosuje)
 {
     // The general rule holds under INDI only: the entry under NAME stays unmapped.
-    ZapiszMapowanie(db_, "NICK", "*", dtNotatka, QString(), QString());
+    ZapiszMapowanie(db_, "NPFX", "*", dtNotatka, QString(), QString());
     auto okno = Okno(Spis());
-    EXPECT_TRUE(Kolumna(okno->LvZnaczniki).contains("NICK"));
+    EXPECT_TRUE(Kolumna(okno->LvZnaczniki).contains("NPFX"));
     struct {
         const char* nazwa;
         QString tag; // empty: nothing selected
         QString komunikat;
     } const przypadki[] = {
         {"BezZaznaczenia", "", "Zgodność pliku GEDCOM|Zaznacz znacznik na liście."},
-        {"PodNazwa", "NICK",
-            "Zgodność pliku GEDCOM|Znacznik NICK (w kontekście NAME) nie daje się zmapować: import stosuje "
+        {"PodNazwa", "NPFX",
+            "Zgodność pliku GEDCOM|Znacznik NPFX (w kontekście NAME) nie daje się zmapować: import stosuje "
             "mapowania tylko do znaczników stojących wprost pod osobą (INDI), poza tymi, które czyta sam."},
         {"Rozpoznany", "NAME", "Zgodność pliku GEDCOM|Znacznik NAME nie wymaga decyzji - wchodzi do bazy."},
     };
@@ -265,6 +265,24 @@ TEST_F(KroValidateForm, DISABLED_Pokaz)
 {
     ZapiszMapowanie(db_, "_MILT", "INDI", dtZdarzenie, "military", QString());
     SprawdzPlikGed(db_, SciezkaZrodel("tests/fixtures/gedcom/spis/spis-znacznikow.ged"), katalog_.Sciezka("export"));
+}
+
+} // namespace
+
+namespace {
+
+// What the file repeats is told under the summary, the first five of them.
+TEST_F(KroValidateForm, PowtorzeniaPodPodsumowaniem)
+{
+    auto okno = Okno(Spis());
+    for (int i = 1; i <= 7; ++i)
+        okno->Powtorzenia << QStringLiteral("Rodzina @F%1@ wymienia dziecko @I1@ więcej niż raz").arg(i);
+    okno->Podsumuj();
+    const QString tekst = okno->LblOstrzezenie->text();
+    EXPECT_TRUE(tekst.contains("@F5@")) << tekst.toStdString();
+    EXPECT_FALSE(tekst.contains("@F6@"));
+    EXPECT_TRUE(tekst.contains("i 2 dalszych powtórzeń"));
+    EXPECT_TRUE(okno->LblOstrzezenie->styleSheet().contains("#800000"));
 }
 
 } // namespace
