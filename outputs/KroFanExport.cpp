@@ -592,7 +592,7 @@ QString TKroFanExport::SektorSvg(int32_t numer)
 }
 
 QString TKroFanExport::NapisyPoLukuSvg(int32_t numer, const QStringList& wiersze, double katSrodka,
-    double promienSrodka, double rozmiar, const QString& kolor, const QString&, const QString& nazwisko)
+    double promienSrodka, double rozmiar, const QString& kolor, const QString& nazwisko)
 {
     const TGeometriaPola g = GeometriaPola(numer);
     const bool odwrocony = OdwroconyNaLuku(katSrodka);
@@ -658,7 +658,7 @@ QString TKroFanExport::NapisyPolaSvg(int32_t numer)
     // text read from the bottom up.
     const bool poLuku = PoLukuPokolenia(b, kSkalaSvg);
     if (Opcje_.PoLuku && poLuku)
-        return NapisyPoLukuSvg(numer, wiersze, am, rm, r, kolor, QString(), s.Nazwisko);
+        return NapisyPoLukuSvg(numer, wiersze, am, rm, r, kolor, s.Nazwisko);
     for (int32_t i = 0; i < k; ++i) {
         const TPunkt p = PozycjaWiersza(numer, i, k, am, rm, r, obrot, kSkalaSvg);
         wynik += QStringLiteral("<text x=\"%1\" y=\"%2\" transform=\"rotate(%3,%4,%5)\" text-anchor=\"middle\" "

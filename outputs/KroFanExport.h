@@ -128,7 +128,7 @@ private:
     QString SektorSvg(int32_t numer);
     QString NapisyPolaSvg(int32_t numer);
     QString NapisyPoLukuSvg(int32_t numer, const QStringList& wiersze, double katSrodka, double promienSrodka,
-        double rozmiar, const QString& kolor, const QString& pogrubienie, const QString& nazwisko);
+        double rozmiar, const QString& kolor, const QString& nazwisko);
 
     void SektorPdf(QPainter& p, int32_t numer, double cx, double cy, double r, double mm);
     void NapisyPolaPdf(QPainter& p, int32_t numer, double cx, double cy, double r, double mm);
