@@ -189,13 +189,17 @@ TEST_F(KroSkinArchiwa, BombaZMalymDeklarowanymRozmiarem)
     const QString plik = Plik(QStringLiteral("bomba.kskin"));
     ASSERT_TRUE(ZrobZip(plik, {{QStringLiteral("skorka.txt"), kTekst + QByteArray(64 << 20, ' ')}}));
     ASSERT_LT(QFileInfo(plik).size(), 1 << 20);
-    UdawajRozmiar(plik, 1024);
-    QByteArray wynik;
-    EXPECT_FALSE(WyjmijWpisZipa(plik, QStringLiteral("skorka.txt"), wynik));
-    EXPECT_TRUE(wynik.isEmpty());
-    TSkorka s;
-    QString uwagi;
-    EXPECT_FALSE(WczytajSkorke(plik, s, uwagi));
+    const QByteArray bomba = Czytaj(plik);
+    for (quint32 deklarowany : {quint32(1024), quint32(kNajwiekszyWpisSkorki)}) {
+        Zapisz(plik, bomba);
+        UdawajRozmiar(plik, deklarowany);
+        QByteArray wynik;
+        EXPECT_FALSE(WyjmijWpisZipa(plik, QStringLiteral("skorka.txt"), wynik)) << deklarowany;
+        EXPECT_TRUE(wynik.isEmpty());
+        TSkorka s;
+        QString uwagi;
+        EXPECT_FALSE(WczytajSkorke(plik, s, uwagi));
+    }
 }
 
 TEST_F(KroSkinArchiwa, NazwyJakSciezkiNiczegoNieZapisuja)
