@@ -77,7 +77,7 @@ QFont CzcionkaRodziny(const QString& rodzina, bool gruby, bool pochyly)
 
 QStringList KatalogiCzcionekPdf()
 {
-    QStringList k{SciezkaProgramu(QStringLiteral("fonts"))};
+    QStringList k {SciezkaProgramu(QStringLiteral("fonts"))};
     for (const QString& s : QStandardPaths::standardLocations(QStandardPaths::FontsLocation))
         if (!k.contains(s))
             k.append(s);

@@ -34,7 +34,7 @@ QList<TPlikiKroju> ZnaneKrojePdf();
 
 // A family found on disk.
 struct TKrojPdf {
-    QString Nazwa;    // the regular file's name without its extension (arial, DejaVuSans)
+    QString Nazwa; // the regular file's name without its extension (arial, DejaVuSans)
     QString Pliki[4]; // full paths; a style without its own file takes the regular one
     bool Znaleziony() const { return !Pliki[spZwykly].isEmpty(); }
 };

@@ -457,20 +457,6 @@ QString TekstHtml(const QString& s)
     return t;
 }
 
-QString TekstJs(const QString& s)
-{
-    QString t = s;
-    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    t.replace(QLatin1Char('"'), QLatin1String("\\\""));
-    t.remove(QLatin1Char('\r'));
-    t.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    // Older engines end a string literal at these two as well.
-    t.replace(QChar(0x2028), QLatin1String("\\u2028"));
-    t.replace(QChar(0x2029), QLatin1String("\\u2029"));
-    t.replace(QLatin1String("</"), QLatin1String("<\\/"));
-    return t;
-}
-
 QString LiczbaDoStrony(double x)
 {
     return Liczba(x, 6);

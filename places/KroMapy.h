@@ -7,6 +7,7 @@
 // escapes it.
 #pragma once
 
+#include "app/KroTekstStrony.h" // TekstJs, which the pages use
 #include "core/KroBlad.h"
 
 #include <QList>
@@ -90,10 +91,6 @@ bool MapaKonturowa(TKroDb& db);
 
 // Text for HTML: "&", "<", ">" and the double quote as entities.
 QString TekstHtml(const QString& s);
-// Text for a JavaScript string in double quotes: backslashes and quotes
-// escaped, CR dropped, LF as \n, and "</" as "<\/" so that it never closes
-// the script element.
-QString TekstJs(const QString& s);
 // A number with at most six decimals and "." whatever the locale.
 QString LiczbaDoStrony(double x);
 // The part of a place name before its first comma (not a leading one).

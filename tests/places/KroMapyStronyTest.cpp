@@ -131,7 +131,7 @@ QStringList Lista(const QJsonValue& v)
 TEST(MapyTekst, ZnakowanieHtmlIJs)
 {
     EXPECT_EQ(TekstHtml("a & <b> \"c\" 'd' &amp;"), "a &amp; &lt;b&gt; &quot;c&quot; 'd' &amp;amp;");
-    EXPECT_EQ(TekstJs("a\\b \"c\"\r\nd</script>"), "a\\\\b \\\"c\\\"\\nd<\\/script>");
+    EXPECT_EQ(TekstJs("a\\b \"c\"\r\nd</script>"), "a\\\\b \\\"c\\\"\\nd\\u003c/script\\u003e");
     // Escaped for HTML first, nothing of a closing tag is left for the script.
     EXPECT_FALSE(TekstJs(TekstHtml(kZlaNazwa)).contains("</"));
     EXPECT_FALSE(TekstJs(TekstHtml(kZlaNazwa)).contains('\n'));
@@ -287,7 +287,8 @@ TEST_F(MapyStronyTest, LimityWierszy)
     EXPECT_TRUE(tabela.contains("wiersz 40<br>... i 5 więcej</td>"));
     EXPECT_FALSE(tabela.contains("wiersz 41"));
     const QString dane = StronaLeaflet(m, katalog_.Sciezka()).section("var P=", 1).section("var osm", 0, 0);
-    EXPECT_TRUE(dane.contains("<br>wiersz 30<br>... i 15 więcej\"}")) << dane.toStdString();
+    // The script string holds the markup of the popup with "<" and ">" escaped.
+    EXPECT_TRUE(dane.contains("\\u003cbr\\u003ewiersz 30\\u003cbr\\u003e... i 15 więcej\"}")) << dane.toStdString();
     EXPECT_FALSE(dane.contains("wiersz 31"));
     const QString svg = StronaKonturowa(m, katalog_.Sciezka()).section("<svg", 1).section("</svg>", 0, 0);
     EXPECT_TRUE(svg.contains("wiersz 20</title>"));
