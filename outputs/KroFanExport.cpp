@@ -136,8 +136,8 @@ QString PrzyciemnijKolor(const QString& kolor, double ulamek)
         return kolor;
     const uint v = kolor.mid(1).toUInt(nullptr, 16);
     auto skladowa = [ulamek](uint c) { return int(std::nearbyint((1 - ulamek) * double(c))); };
-    return QString::asprintf("#%.2x%.2x%.2x", skladowa((v >> 16) & 0xff), skladowa((v >> 8) & 0xff),
-        skladowa(v & 0xff));
+    return QString::asprintf(
+        "#%.2x%.2x%.2x", skladowa((v >> 16) & 0xff), skladowa((v >> 8) & 0xff), skladowa(v & 0xff));
 }
 
 double RozmiarCzcionki(double wPoprzek, double wzdluz, int32_t wierszy, int32_t najdluzszy, double najwiekszy)
@@ -352,7 +352,7 @@ QString TKroFanExport::RolaUtajnionej(int32_t numer) const
 int32_t TKroFanExport::GlebokoscWBazie(qint64 idOsoby)
 {
     int32_t glebokosc = 1;
-    QList<qint64> lista{idOsoby};
+    QList<qint64> lista {idOsoby};
     while (!lista.isEmpty() && glebokosc < 9) {
         QList<qint64> nastepna;
         for (qint64 id : lista)
@@ -391,9 +391,9 @@ QString TKroFanExport::DomyslnyPodtytul(qint64 idOsoby)
 QString TKroFanExport::DomyslnaNazwaPliku(qint64 idOsoby)
 {
     QString t = MaleAscii(DomyslnyPodtytul(idOsoby));
-    static const char16_t* const zamiany[18][2] = {{u"ą", u"a"}, {u"ć", u"c"}, {u"ę", u"e"}, {u"ł", u"l"},
-        {u"ń", u"n"}, {u"ó", u"o"}, {u"ś", u"s"}, {u"ź", u"z"}, {u"ż", u"z"}, {u"Ą", u"a"}, {u"Ć", u"c"},
-        {u"Ę", u"e"}, {u"Ł", u"l"}, {u"Ń", u"n"}, {u"Ó", u"o"}, {u"Ś", u"s"}, {u"Ź", u"z"}, {u"Ż", u"z"}};
+    static const char16_t* const zamiany[18][2] = {{u"ą", u"a"}, {u"ć", u"c"}, {u"ę", u"e"}, {u"ł", u"l"}, {u"ń", u"n"},
+        {u"ó", u"o"}, {u"ś", u"s"}, {u"ź", u"z"}, {u"ż", u"z"}, {u"Ą", u"a"}, {u"Ć", u"c"}, {u"Ę", u"e"}, {u"Ł", u"l"},
+        {u"Ń", u"n"}, {u"Ó", u"o"}, {u"Ś", u"s"}, {u"Ź", u"z"}, {u"Ż", u"z"}};
     for (const auto& z : zamiany)
         t.replace(QString::fromUtf16(z[0]), QString::fromUtf16(z[1]));
     QString wynik;
@@ -585,9 +585,9 @@ QString TKroFanExport::SektorSvg(int32_t numer)
     return QStringLiteral("<path d=\"M ") + LiczbaSvg(a.X) + u' ' + LiczbaSvg(a.Y) + QStringLiteral(" L ")
         + LiczbaSvg(b.X) + u' ' + LiczbaSvg(b.Y) + QStringLiteral(" A ") + LiczbaSvg(rz) + u' ' + LiczbaSvg(rz)
         + QStringLiteral(" 0 ") + duzy + QStringLiteral(" 1 ") + LiczbaSvg(c.X) + u' ' + LiczbaSvg(c.Y)
-        + QStringLiteral(" L ") + LiczbaSvg(d.X) + u' ' + LiczbaSvg(d.Y) + QStringLiteral(" A ") + LiczbaSvg(rw)
-        + u' ' + LiczbaSvg(rw) + QStringLiteral(" 0 ") + duzy + QStringLiteral(" 0 ") + LiczbaSvg(a.X) + u' '
-        + LiczbaSvg(a.Y) + QStringLiteral(" Z\" fill=\"") + wypelnienie + QStringLiteral("\" stroke=\"") + kreska
+        + QStringLiteral(" L ") + LiczbaSvg(d.X) + u' ' + LiczbaSvg(d.Y) + QStringLiteral(" A ") + LiczbaSvg(rw) + u' '
+        + LiczbaSvg(rw) + QStringLiteral(" 0 ") + duzy + QStringLiteral(" 0 ") + LiczbaSvg(a.X) + u' ' + LiczbaSvg(a.Y)
+        + QStringLiteral(" Z\" fill=\"") + wypelnienie + QStringLiteral("\" stroke=\"") + kreska
         + QStringLiteral("\" stroke-width=\"0.6\"/>");
 }
 
@@ -695,7 +695,8 @@ QString TKroFanExport::TekstHtml()
       << QStringLiteral("svg { width: 100%; height: auto; max-width: 1100px; display: block; margin: 0 auto; }")
       << QStringLiteral("svg text { font-family: \"Segoe UI\", Arial, sans-serif; }")
       << QStringLiteral("@media print { body { padding: 0; background: #ffffff; } }") << QStringLiteral("</style>")
-      << QStringLiteral("</head>") << QStringLiteral("<body>") << QStringLiteral("<h1>") + tytul + QStringLiteral("</h1>")
+      << QStringLiteral("</head>") << QStringLiteral("<body>")
+      << QStringLiteral("<h1>") + tytul + QStringLiteral("</h1>")
       << QStringLiteral("<p class=\"podtytul\">") + podtytul + QStringLiteral("</p>")
       << QStringLiteral("<svg viewBox=\"-1020 -1020 2040 %1\" xmlns=\"http://www.w3.org/2000/svg\">").arg(n + 1040);
     const int32_t pol = int32_t(Model_.size());

@@ -39,7 +39,11 @@ int32_t Zaokraglij(double v)
 
 class TRysownik {
 public:
-    TRysownik(QPainter& p, const QRect& r, double w, double h) : p_(p), s_(DopasujSkale(w, h, r)) {}
+    TRysownik(QPainter& p, const QRect& r, double w, double h)
+        : p_(p)
+        , s_(DopasujSkale(w, h, r))
+    {
+    }
 
     QPoint Punkt(double x, double y) const { return QPoint(PunktX(s_, x), PunktY(s_, y)); }
     QRect Prostokat(double x1, double y1, double x2, double y2) const

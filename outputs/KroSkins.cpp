@@ -30,8 +30,8 @@ const TNapis rsOpisDrzewa(
     "kroskins.rsopisdrzewa", "Wygląd drzewa prosto z programu: zestaw barw %s, pismo i odstępy bez zmian.");
 const TNapis rsOpisWachlarza(
     "kroskins.rsopiswachlarza", "Wygląd wachlarza prosto z programu: zestaw barw %s, napisy w poziomie.");
-const TNapis rsOpisDiagramu("kroskins.rsopisdiagramu",
-    "Wygląd diagramu prosto z programu: zestaw barw %s, ramka %s mm, kreski szynami.");
+const TNapis rsOpisDiagramu(
+    "kroskins.rsopisdiagramu", "Wygląd diagramu prosto z programu: zestaw barw %s, ramka %s mm, kreski szynami.");
 const TNapis rsUwBrakRodzaju("kroskins.rsuwbrakrodzaju", "brak pola \"rodzaj\" - to nie jest skórka Kronikarium");
 const TNapis rsUwNieznanyRodzaj(
     "kroskins.rsuwnieznanyrodzaj", "nieznany rodzaj skórki: %s (znane: diagram, drzewo, wachlarz)");
@@ -41,8 +41,8 @@ const TNapis rsUwNieczytelna("kroskins.rsuwnieczytelna", "%s: nieczytelna liczba
 const TNapis rsUwPozaGranicami("kroskins.rsuwpozagranicami", "%s: wartość poza granicami %s-%s, zostaje %s");
 const TNapis rsUwBarwa("kroskins.rsuwbarwa", "%s: barwa nie w zapisie #rrggbb, zostaje %s");
 const TNapis rsUwNieznaneKreski("kroskins.rsuwnieznanekreski", "rodzaj_kresek: nieznany rodzaj %s, zostają szyny");
-const TNapis rsUwKreskiPozniej("kroskins.rsuwkreskipozniej",
-    "rodzaj_kresek: %s przyjdzie z etapem grafiki, na razie rysujemy szynami");
+const TNapis rsUwKreskiPozniej(
+    "kroskins.rsuwkreskipozniej", "rodzaj_kresek: %s przyjdzie z etapem grafiki, na razie rysujemy szynami");
 const TNapis rsUwNieznanePole("kroskins.rsuwnieznanepole", "%s: tego pola ta wersja programu nie zna, pomijam");
 const TNapis rsUwBrakManifestu(
     "kroskins.rsuwbrakmanifestu", "w pliku nie ma wpisu %s albo to nie jest archiwum skórki");
@@ -156,8 +156,7 @@ void CzytajLiczbe(const QList<TWierszSkorki>& wiersze, const TPoleLiczby& p, TSk
         return;
     }
     if (x < p.od || x > p.do_) {
-        DodajUwage(
-            uwagi, Formatuj(rsUwPozaGranicami, {klucz, LiczbaSvg(p.od), LiczbaSvg(p.do_), LiczbaSvg(pole)}));
+        DodajUwage(uwagi, Formatuj(rsUwPozaGranicami, {klucz, LiczbaSvg(p.od), LiczbaSvg(p.do_), LiczbaSvg(pole)}));
         return;
     }
     pole = x;
@@ -522,7 +521,7 @@ bool ZapiszSkorke(const QString& plik, const TSkorka& skorka, const QByteArray& 
     struct TZwolnij {
         zip_source_t* z;
         ~TZwolnij() { zip_source_free(z); }
-    } zwolnij{zrodlo};
+    } zwolnij {zrodlo};
 
     zip_error_init(&blad);
     zip_t* zip = zip_open_from_source(zrodlo, ZIP_TRUNCATE, &blad);
@@ -583,8 +582,7 @@ void ListaSkorek(TSkorkiLista& lista, const QString& katalog, TRodzajSkorki rodz
     const QDir dir(katalog);
     if (!dir.exists())
         return;
-    const QFileInfoList pliki
-        = dir.entryInfoList({QStringLiteral("*.kskin")}, QDir::Files | QDir::Hidden, QDir::Name);
+    const QFileInfoList pliki = dir.entryInfoList({QStringLiteral("*.kskin")}, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QFileInfo& p : pliki) {
         TSkorka s;
         QString uwagi;

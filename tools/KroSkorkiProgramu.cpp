@@ -70,28 +70,28 @@ int main(int argc, char** argv)
 
     QList<QPair<QString, TSkorka>> skorki;
 
-    TSkorka d1 = Skorka(rsDiagram, "Błękit archiwum",
-        "Chłodne błękity na jasnym tle, pismo 10 pt i szersze ramki na długie nazwiska.");
+    TSkorka d1 = Skorka(
+        rsDiagram, "Błękit archiwum", "Chłodne błękity na jasnym tle, pismo 10 pt i szersze ramki na długie nazwiska.");
     d1.KoloryDiagramu = WbudowanaPaletaDiagramu(1);
     d1.CzcionkaPt = 10;
     d1.SzerokoscRamkiMm = 45;
     skorki.append({QStringLiteral("blekit_archiwum.kskin"), d1});
 
-    TSkorka d2 = Skorka(rsDiagram, "Szkic ołówkiem",
-        "Czerń i szarości do wydruku: ostre narożniki ramek i cienkie kreski.");
+    TSkorka d2
+        = Skorka(rsDiagram, "Szkic ołówkiem", "Czerń i szarości do wydruku: ostre narożniki ramek i cienkie kreski.");
     d2.KoloryDiagramu = WbudowanaPaletaDiagramu(3);
     d2.ZaokraglenieMm = 0;
     d2.GruboscKreskiMm = 0.25;
     skorki.append({QStringLiteral("szkic_olowkiem.kskin"), d2});
 
-    const char* const jesien[9] = {"#fbf3e4", "#8c3b12", "#a0522d", "#3b2414", "#c98b55", "#fff8ee", "#a0522d",
-        "#5a2e12", "#f1d3b0"};
-    const char* const morze[9] = {"#eef6f7", "#1f5f73", "#3d7d8f", "#0f2a33", "#87b6c2", "#f8fdfe", "#3d7d8f",
-        "#174756", "#cfe6ec"};
-    const char* const jesiennyWachlarz[9] = {"#fbf3e4", "#8c3b12", "#a0522d", "#3b2414", "#a0522d", "#f6d9b8",
-        "#a0522d", "#5a2e12", "#e9b98a"};
-    const char* const granat[9] = {"#1d2433", "#e6c77a", "#b8a774", "#f0ead8", "#6b7a99", "#2e3a52", "#6b7a99",
-        "#f0ead8", "#4a5a7c"};
+    const char* const jesien[9]
+        = {"#fbf3e4", "#8c3b12", "#a0522d", "#3b2414", "#c98b55", "#fff8ee", "#a0522d", "#5a2e12", "#f1d3b0"};
+    const char* const morze[9]
+        = {"#eef6f7", "#1f5f73", "#3d7d8f", "#0f2a33", "#87b6c2", "#f8fdfe", "#3d7d8f", "#174756", "#cfe6ec"};
+    const char* const jesiennyWachlarz[9]
+        = {"#fbf3e4", "#8c3b12", "#a0522d", "#3b2414", "#a0522d", "#f6d9b8", "#a0522d", "#5a2e12", "#e9b98a"};
+    const char* const granat[9]
+        = {"#1d2433", "#e6c77a", "#b8a774", "#f0ead8", "#6b7a99", "#2e3a52", "#6b7a99", "#f0ead8", "#4a5a7c"};
 
     TSkorka t1 = Skorka(rsDrzewo, "Jesień", "Rdzawe i brązowe barwy na kremowym tle.");
     t1.KoloryDrzewa = Paleta(jesien);

@@ -312,8 +312,8 @@ TEST(KroFanExportDaty, TekstDatyWachlarza)
         {"0|0|0||ok. 1800|", false, "* ok. 1800"},
     };
     for (const auto& p : przypadki)
-        EXPECT_EQ(TekstDatyWachlarza(QString::fromUtf8(p.fakt), QStringLiteral("*"), p.miejsca),
-            QString::fromUtf8(p.wynik))
+        EXPECT_EQ(
+            TekstDatyWachlarza(QString::fromUtf8(p.fakt), QStringLiteral("*"), p.miejsca), QString::fromUtf8(p.wynik))
             << p.fakt;
     EXPECT_EQ(RokZDaty(QStringLiteral("1850|1|2")), QStringLiteral("1850"));
     EXPECT_EQ(RokZDaty(QStringLiteral("|1850")), QString());

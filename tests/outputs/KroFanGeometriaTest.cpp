@@ -76,11 +76,10 @@ TEST_F(KroFanGeometria, ProsteProcedury)
     EXPECT_NEAR(RozmiarCzcionki(13, 1000, 4, 1, 100), 13 / 7.0, 1e-6);
     EXPECT_NEAR(RozmiarCzcionki(1000, 17, 1, 30, 100), 1.0, 1e-6);
 
-    EXPECT_EQ(TekstXml(QStringLiteral("a & <b> \"c\" 'd'")),
-        QStringLiteral("a &amp; &lt;b&gt; &quot;c&quot; 'd'"));
+    EXPECT_EQ(TekstXml(QStringLiteral("a & <b> \"c\" 'd'")), QStringLiteral("a &amp; &lt;b&gt; &quot;c&quot; 'd'"));
     EXPECT_EQ(AtrybutPogrubienia(true), QStringLiteral(" font-weight=\"bold\""));
     EXPECT_TRUE(AtrybutPogrubienia(false).isEmpty());
-    QStringList l{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    QStringList l {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
     OdwrocWiersze(l);
     EXPECT_EQ(l, QStringList({"c", "b", "a"}));
 }

@@ -45,7 +45,8 @@ protected:
         f_->ZapiszPdf(plik, 297);
         // KRO_ZAPISZ_PROBKI=folder keeps the PDF there to be looked at.
         if (!qEnvironmentVariableIsEmpty("KRO_ZAPISZ_PROBKI"))
-            QFile::copy(plik, qEnvironmentVariable("KRO_ZAPISZ_PROBKI") + QLatin1Char('/') + QFileInfo(plik).fileName());
+            QFile::copy(
+                plik, qEnvironmentVariable("KRO_ZAPISZ_PROBKI") + QLatin1Char('/') + QFileInfo(plik).fileName());
         return plik;
     }
     std::unique_ptr<TKroFanExport> f_;
@@ -57,8 +58,7 @@ TEST_F(KroFanPdf, JednaStronaWlasciwegoRozmiaru)
 {
     if (!JestPoppler())
         GTEST_SKIP() << "poppler-utils are not installed";
-    const std::pair<int, const char*> przypadki[]
-        = {{3, "842 x 522 pts"}, {5, "842 x 758 pts"}, {9, "842 x 842 pts"}};
+    const std::pair<int, const char*> przypadki[] = {{3, "842 x 522 pts"}, {5, "842 x 758 pts"}, {9, "842 x 842 pts"}};
     for (const auto& [g, rozmiar] : przypadki) {
         const QString info = Poppler(QStringLiteral("pdfinfo"), {Pdf(g)});
         EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();

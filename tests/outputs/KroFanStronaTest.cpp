@@ -1,8 +1,8 @@
 #include "outputs/KroFanExport.h"
 
 #include "app/KroJezyk.h"
-#include "persons/KroFormyOsoby.h"
 #include "app/KroNapisy.h"
+#include "persons/KroFormyOsoby.h"
 #include "tests/Przegladarka.h"
 #include "tests/outputs/RodzinaWachlarza.h"
 
@@ -67,7 +67,8 @@ TEST_F(KroFanStrona, TytulyITekstyUciekaja)
     const QString s = Strona(k, o);
     EXPECT_TRUE(s.contains(QStringLiteral("<title>A &lt; B &amp; C</title>")));
     EXPECT_TRUE(s.contains(QStringLiteral("<h1>A &lt; B &amp; C</h1>")));
-    EXPECT_TRUE(s.contains(QStringLiteral("Ala&lt;script&gt;alert(1)&lt;/script&gt; &quot;Kot&quot; &amp; Syn - wachlarz")));
+    EXPECT_TRUE(
+        s.contains(QStringLiteral("Ala&lt;script&gt;alert(1)&lt;/script&gt; &quot;Kot&quot; &amp; Syn - wachlarz")));
     EXPECT_FALSE(s.contains(QStringLiteral("<script>")));
     EXPECT_TRUE(s.contains(QStringLiteral(">&quot;Kot&quot; &amp; Syn</tspan>")));
     o.Tytul = QStringLiteral("   ");
@@ -165,9 +166,12 @@ TEST_F(KroFanStrona, WPrzegladarce)
     if (!qEnvironmentVariableIsEmpty("KRO_ZAPISZ_PROBKI"))
         QFile::copy(plik, qEnvironmentVariable("KRO_ZAPISZ_PROBKI") + QStringLiteral("/wachlarz.html"));
     const TStronaWPrzegladarce w = OtworzWPrzegladarce(plik,
-        QStringLiteral("var s=document.querySelector('svg');w.sektory=s.querySelectorAll('path[d^=\"M\"][fill]:not([fill=\"none\"])').length;"
+        QStringLiteral("var "
+                       "s=document.querySelector('svg');w.sektory=s.querySelectorAll('path[d^=\"M\"][fill]:not([fill="
+                       "\"none\"])').length;"
                        "w.kola=s.querySelectorAll('circle').length;"
-                       "w.puste=Array.from(s.querySelectorAll('path[fill]')).filter(function(p){return p.getAttribute('fill')==='%1';}).length;"
+                       "w.puste=Array.from(s.querySelectorAll('path[fill]')).filter(function(p){return "
+                       "p.getAttribute('fill')==='%1';}).length;"
                        "w.tekst=s.textContent;var b=s.getBBox();w.szer=b.width;w.wys=b.height;"
                        "w.h1=document.querySelector('h1').textContent;")
             .arg(f.Opcje().Kolory.Tlo));

@@ -153,7 +153,7 @@ TEST_F(KroSkinArchiwa, ToNieArchiwumSkorki)
 
 TEST_F(KroSkinArchiwa, NajwyzejDwiesciePiecdziesiatSzescWpisow)
 {
-    QList<TWpis> wpisy{{QStringLiteral("skorka.txt"), kTekst}};
+    QList<TWpis> wpisy {{QStringLiteral("skorka.txt"), kTekst}};
     for (int i = 1; i < 256; ++i)
         wpisy.append({QStringLiteral("inne/%1.txt").arg(i), QByteArray("x")});
     const QString plik = Plik(QStringLiteral("a.kskin"));
@@ -207,8 +207,8 @@ TEST_F(KroSkinArchiwa, NazwyJakSciezkiNiczegoNieZapisuja)
     QTemporaryDir obok;
     const QString ucieczka = QDir(katalog_.path()).relativeFilePath(obok.filePath(QStringLiteral("skorka.txt")));
     const QString plik = Plik(QStringLiteral("sciezki.kskin"));
-    ASSERT_TRUE(ZrobZip(plik, {{ucieczka, kTekst}, {QStringLiteral("/tmp/skorka.txt"), kTekst},
-                                  {QStringLiteral("pod/skorka.txt"), kTekst}}));
+    ASSERT_TRUE(ZrobZip(plik,
+        {{ucieczka, kTekst}, {QStringLiteral("/tmp/skorka.txt"), kTekst}, {QStringLiteral("pod/skorka.txt"), kTekst}}));
     TSkorka s;
     QString uwagi;
     // Only an entry at the archive's root counts, and nothing is unpacked.
@@ -216,7 +216,8 @@ TEST_F(KroSkinArchiwa, NazwyJakSciezkiNiczegoNieZapisuja)
     EXPECT_TRUE(QDir(obok.path()).isEmpty());
     EXPECT_FALSE(QFile::exists(Plik(QStringLiteral("pod"))));
 
-    ASSERT_TRUE(ZrobZip(plik, {{ucieczka, QByteArray("rodzaj=drzewo\nnazwa=Obca")}, {QStringLiteral("skorka.txt"), kTekst}}));
+    ASSERT_TRUE(
+        ZrobZip(plik, {{ucieczka, QByteArray("rodzaj=drzewo\nnazwa=Obca")}, {QStringLiteral("skorka.txt"), kTekst}}));
     EXPECT_TRUE(WczytajSkorke(plik, s, uwagi));
     EXPECT_EQ(s.Nazwa, QStringLiteral("Zima"));
     EXPECT_TRUE(QDir(obok.path()).isEmpty());

@@ -23,7 +23,8 @@ QImage Obraz(void (*rysuj)(QPainter&, const QRect&, const TPaleta&), const TPale
     p.end();
     const QByteArray zapis = qgetenv("KRO_ZAPISZ_PROBKI");
     if (!zapis.isEmpty())
-        obraz.save(QString::fromLocal8Bit(zapis) + QStringLiteral("/probka_%1x%2.png").arg(rozmiar.width()).arg(rozmiar.height()));
+        obraz.save(QString::fromLocal8Bit(zapis)
+            + QStringLiteral("/probka_%1x%2.png").arg(rozmiar.width()).arg(rozmiar.height()));
     return obraz;
 }
 

@@ -174,21 +174,20 @@ TEST(KroSkins, OdmowyMajaJedenPowod)
 
 TEST(KroSkins, UwagiOZlychWartosciach)
 {
-    const QString tekst = QStringLiteral(
-        "rodzaj=diagram\r"
-        "nazwa=Zima\r"
-        "nazwa=Lato\r"
-        "czcionka_pt=2,5\r"
-        "szerokosc_ramki_mm=200\r"
-        "grubosc_kreski_mm=0.05\r"
-        "zaokraglenie_mm=nan\r"
-        "rodzaj_kresek=luk\r"
-        "kolor_tlo=red\r"
-        "kolor_znak=#ABCDEF\r"
-        "kolor_fioletowy=#000000\r"
-        "po_luku=1\r"
-        "bez znaku rownosci\r"
-        " Uwaga =cos\r");
+    const QString tekst = QStringLiteral("rodzaj=diagram\r"
+                                         "nazwa=Zima\r"
+                                         "nazwa=Lato\r"
+                                         "czcionka_pt=2,5\r"
+                                         "szerokosc_ramki_mm=200\r"
+                                         "grubosc_kreski_mm=0.05\r"
+                                         "zaokraglenie_mm=nan\r"
+                                         "rodzaj_kresek=luk\r"
+                                         "kolor_tlo=red\r"
+                                         "kolor_znak=#ABCDEF\r"
+                                         "kolor_fioletowy=#000000\r"
+                                         "po_luku=1\r"
+                                         "bez znaku rownosci\r"
+                                         " Uwaga =cos\r");
     TSkorka s;
     QString uwagi;
     ASSERT_TRUE(CzytajSkorkaTxt(tekst, s, uwagi));
@@ -207,8 +206,8 @@ TEST(KroSkins, UwagiOZlychWartosciach)
             QStringLiteral("kolor_tlo: barwa nie w zapisie #rrggbb, zostaje ") + WbudowanaPaletaDiagramu(0).Tlo,
             QStringLiteral("uwaga: tego pola ta wersja programu nie zna, pomijam")}));
 
-    ASSERT_TRUE(CzytajSkorkaTxt(QStringLiteral("rodzaj=diagram\nnazwa=A\nczcionka_pt=100\nrodzaj_kresek=fala"), s,
-        uwagi));
+    ASSERT_TRUE(
+        CzytajSkorkaTxt(QStringLiteral("rodzaj=diagram\nnazwa=A\nczcionka_pt=100\nrodzaj_kresek=fala"), s, uwagi));
     EXPECT_EQ(uwagi,
         QStringLiteral("czcionka_pt: wartość poza granicami 4-72, zostaje 9\r\n"
                        "rodzaj_kresek: nieznany rodzaj fala, zostają szyny"));

@@ -37,7 +37,6 @@ protected:
                 ParamIdLubNull(miejsce)});
     }
 
-
     // A full ancestry of the generations above the root (the root included):
     // the person of number n is named from a table and dated by n; the
     // numbers missing from pominiete stay empty slots.
@@ -45,8 +44,8 @@ protected:
     {
         static const char* const imionaM[] = {"Jan", "Piotr", "Józef", "Antoni", "Stanisław", "Franciszek"};
         static const char* const imionaK[] = {"Anna", "Maria", "Zofia", "Helena", "Jadwiga", "Katarzyna"};
-        static const char* const nazwiska[] = {"Kowalski", "Nowak", "Wiśniewski", "Grzegorzewski", "Kamiński", "Zieliński",
-            "Szymański", "Woźniak"};
+        static const char* const nazwiska[]
+            = {"Kowalski", "Nowak", "Wiśniewski", "Grzegorzewski", "Kamiński", "Zieliński", "Szymański", "Woźniak"};
         QList<qint64> id(1 << pokolen, 0);
         for (int n = (1 << pokolen) - 1; n >= 1; --n) {
             bool pomin = false;
@@ -60,7 +59,8 @@ protected:
                 continue;
             const bool kobieta = n % 2 == 1 && n > 1;
             const QString imie = QString::fromUtf8(kobieta ? imionaK[n % 6] : imionaM[n % 6]);
-            id[n] = Osoba(imie, QString::fromUtf8(nazwiska[n % 8]), kobieta ? QStringLiteral("F") : QStringLiteral("M"));
+            id[n]
+                = Osoba(imie, QString::fromUtf8(nazwiska[n % 8]), kobieta ? QStringLiteral("F") : QStringLiteral("M"));
             int pokolenie = 0;
             for (int x = n; x > 1; x >>= 1)
                 ++pokolenie;
