@@ -18,6 +18,8 @@
 #include <QPolygonF>
 #include <QSaveFile>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -107,6 +109,29 @@ QColor KolorPdf(const QString& kolor, const QString& wbudowana)
     const uint32_t rgb = HexNaRgb(Barwa(kolor, wbudowana));
     return QColor(int((rgb >> 16) & 0xff), int((rgb >> 8) & 0xff), int(rgb & 0xff));
 }
+
+// A build reads in one read transaction of its own (when none is open), so
+// its hundreds of small reads take the file's lock once, not once each.
+class TCzytanie {
+public:
+    explicit TCzytanie(TKroDb* db)
+        : db_(db && db->Otwarta() && sqlite3_get_autocommit(db->Uchwyt()) ? db->Uchwyt() : nullptr)
+    {
+        if (db_ && sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+            db_ = nullptr;
+    }
+    ~TCzytanie()
+    {
+        // It only read: nothing to keep or lose either way.
+        if (db_ && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    TCzytanie(const TCzytanie&) = delete;
+    TCzytanie& operator=(const TCzytanie&) = delete;
+
+private:
+    sqlite3* db_;
+};
 
 void UtworzKatalog(const QString& plik)
 {
@@ -227,6 +252,7 @@ TKroFanExport::~TKroFanExport() = default;
 
 int32_t TKroFanExport::Zbuduj(qint64 idOsoby, const TOpcjeWachlarza& opcje)
 {
+    const TCzytanie czytanie(Db_);
     // The person is checked before anything changes, so a refusal leaves
     // the options and the model of the last build together.
     if (Db_->LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM person WHERE id = ?"), {ParamLiczba(idOsoby)}) == 0)
@@ -351,6 +377,7 @@ QString TKroFanExport::RolaUtajnionej(int32_t numer) const
 
 int32_t TKroFanExport::GlebokoscWBazie(qint64 idOsoby)
 {
+    const TCzytanie czytanie(Db_);
     int32_t glebokosc = 1;
     QList<qint64> lista {idOsoby};
     while (!lista.isEmpty() && glebokosc < 9) {
