@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 const TNapis rsOtworzBaze("kropoleceniaimportu.rsotworzbaze", "Najpierw otwórz bazę.");
@@ -30,7 +31,10 @@ const TNapis rsImport("kropoleceniaimportu.rsimport", "Import");
 const TNapis rsBazaZawiera("kropoleceniaimportu.rsbazazawiera",
     "Baza zawiera już %d osobę.|Baza zawiera już %d osoby.|Baza zawiera już %d osób.");
 const TNapis rsImportWybor("kropoleceniaimportu.rsimportwybor",
-    "Tak - dopisz nowe rekordy obok istniejących\r\nNie - wyczyść bazę i zacznij od nowa\r\nAnuluj - nie importuj nic");
+    "Rekordy z pliku można dopisać obok istniejących albo najpierw wyczyścić rodzinę (jej kopia zostanie odłożona).");
+const TNapis rsDopiszDoRodziny("kropoleceniaimportu.rsdopiszdorodziny", "&Dopisz do rodziny");
+const TNapis rsWyczyscIImportuj("kropoleceniaimportu.rswyczysciimportuj", "&Wyczyść rodzinę i importuj");
+const TNapis rsAnulujImport("kropoleceniaimportu.rsanulujimport", "Anuluj");
 const TNapis rsKopiaPrzedImportemBlad("kropoleceniaimportu.rskopiaprzedimportemblad",
     "Nie udało się odłożyć kopii rodziny, więc jej nie wyczyszczono i nic nie zaimportowano:%s%s");
 const TNapis rsWskazGed("kropoleceniaimportu.rswskazged", "Wskaż plik GEDCOM");
@@ -129,12 +133,24 @@ QString TPoleceniaImportu::WybierzPlikGed(const QString& tytul)
 
 TWyborImportu TPoleceniaImportu::WyborImportu(qint64 osob)
 {
-    const auto odpowiedz = Komunikat(&okno_, QMessageBox::Question, rsImport,
-        FormatLiczby(osob, rsBazaZawiera) + kNowaLinia + kNowaLinia + rsImportWybor,
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-    if (odpowiedz == QMessageBox::Yes)
+    // Each button says what it does; the one that empties the family is
+    // never the default, and Esc cancels.
+    QMessageBox pytanie(QMessageBox::Question, rsImport,
+        Linie(FormatLiczby(osob, rsBazaZawiera) + kNowaLinia + kNowaLinia + rsImportWybor), QMessageBox::NoButton,
+        &okno_);
+    pytanie.setObjectName(QStringLiteral("PytanieImportu"));
+    QPushButton* dopisz = pytanie.addButton(rsDopiszDoRodziny, QMessageBox::AcceptRole);
+    dopisz->setObjectName(QStringLiteral("BtnDopisz"));
+    QPushButton* wyczysc = pytanie.addButton(rsWyczyscIImportuj, QMessageBox::DestructiveRole);
+    wyczysc->setObjectName(QStringLiteral("BtnWyczysc"));
+    QPushButton* anuluj = pytanie.addButton(rsAnulujImport, QMessageBox::RejectRole);
+    anuluj->setObjectName(QStringLiteral("BtnAnuluj"));
+    pytanie.setDefaultButton(dopisz);
+    pytanie.setEscapeButton(anuluj);
+    pytanie.exec();
+    if (pytanie.clickedButton() == dopisz)
         return wiDopisz;
-    return odpowiedz == QMessageBox::No ? wiWyczysc : wiAnuluj;
+    return pytanie.clickedButton() == wyczysc ? wiWyczysc : wiAnuluj;
 }
 
 void TPoleceniaImportu::MnuImportGedClick()

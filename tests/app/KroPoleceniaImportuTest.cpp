@@ -86,6 +86,21 @@ TOknaModalne::TAkcja Odpowiedz(QMessageBox::StandardButton przycisk, QStringList
     };
 }
 
+// The question of the import answered by one of its buttons ("BtnDopisz",
+// "BtnWyczysc", "BtnAnuluj").
+TOknaModalne::TAkcja Wybierz(const char* przycisk, QStringList* teksty = nullptr)
+{
+    return [=](QWidget* w) {
+        auto* m = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(m, nullptr) << w->windowTitle().toStdString();
+        if (teksty)
+            *teksty << m->text();
+        auto* b = m->findChild<QAbstractButton*>(QString::fromLatin1(przycisk));
+        ASSERT_NE(b, nullptr) << przycisk;
+        b->click();
+    };
+}
+
 // One action for any window of an import: the file dialog gets the file,
 // a question is answered No, a message Ok.
 TOknaModalne::TAkcja Dowolne(const QString& plik, QStringList* teksty)
@@ -194,13 +209,13 @@ TEST_F(KroPoleceniaImportuTest, ImportZMenuICofniecieZostawiajaRodzineJakByla)
 
     QStringList teksty, tytuly;
     Polecenie(okno, "MnuImportGed",
-        {WybierzPlik(plik), Odpowiedz(QMessageBox::Yes, &teksty), Odpowiedz(QMessageBox::Ok, &teksty)}, &tytuly);
+        {WybierzPlik(plik), Wybierz("BtnDopisz", &teksty), Odpowiedz(QMessageBox::Ok, &teksty)}, &tytuly);
     ASSERT_EQ(tytuly,
         (QStringList {
             QStringLiteral("Wskaż plik GEDCOM"), QStringLiteral("Import"), QStringLiteral("Import zakończony")}));
     EXPECT_EQ(teksty[0],
-        QStringLiteral("Baza zawiera już 1 osobę.\n\nTak - dopisz nowe rekordy obok istniejących\nNie - wyczyść bazę "
-                       "i zacznij od nowa\nAnuluj - nie importuj nic"));
+        QStringLiteral("Baza zawiera już 1 osobę.\n\nRekordy z pliku można dopisać obok istniejących albo najpierw "
+                       "wyczyścić rodzinę (jej kopia zostanie odłożona)."));
     EXPECT_TRUE(teksty[1].contains(QStringLiteral("w pliku   w bazie   ocena"))) << teksty[1].toStdString();
     EXPECT_TRUE(teksty[1].contains(QStringLiteral("\nUwagi importu:\nPlik      : "))) << teksty[1].toStdString();
     EXPECT_EQ(Osoby(okno.Db), 4);
@@ -225,6 +240,38 @@ TEST_F(KroPoleceniaImportuTest, ImportZMenuICofniecieZostawiajaRodzineJakByla)
     EXPECT_EQ(teksty,
         QStringList {QStringLiteral("Nie ma czego cofać - od otwarcia tej rodziny nie było importu, "
                                     "albo ostatni został już cofnięty.")});
+}
+
+TEST_F(KroPoleceniaImportuTest, PytanieImportuMowiCoRobiKazdyPrzycisk)
+{
+    TFormGlowne okno;
+    Otworz(okno);
+    const QString przed = ZawartoscRodziny(okno.Db);
+    const QString plik = Plik(QStringLiteral("maly.ged"), kMalyGedcom);
+    QStringList przyciski;
+    QString domyslny;
+    QStringList tytuly;
+    Polecenie(okno, "MnuImportGed",
+        {WybierzPlik(plik),
+            [&](QWidget* w) {
+                auto* m = qobject_cast<QMessageBox*>(w);
+                ASSERT_NE(m, nullptr);
+                for (QAbstractButton* b : m->buttons())
+                    przyciski << b->objectName() + u'=' + b->text();
+                domyslny = m->defaultButton() ? m->defaultButton()->objectName() : QString();
+                // Esc is the cancel button.
+                ASSERT_NE(m->escapeButton(), nullptr);
+                m->escapeButton()->click();
+            }},
+        &tytuly);
+    przyciski.sort();
+    EXPECT_EQ(przyciski,
+        (QStringList {QStringLiteral("BtnAnuluj=Anuluj"), QStringLiteral("BtnDopisz=&Dopisz do rodziny"),
+            QStringLiteral("BtnWyczysc=&Wyczyść rodzinę i importuj")}));
+    EXPECT_EQ(domyslny, QStringLiteral("BtnDopisz"));
+    EXPECT_EQ(tytuly, (QStringList {QStringLiteral("Wskaż plik GEDCOM"), QStringLiteral("Import")}));
+    EXPECT_EQ(ZawartoscRodziny(okno.Db), przed);
+    EXPECT_TRUE(Kopie().isEmpty());
 }
 
 TEST_F(KroPoleceniaImportuTest, CalaRodzinaZImportuCofanaDoPustej)
@@ -270,7 +317,7 @@ TEST_F(KroPoleceniaImportuTest, NieNaPytaniuCzysciRodzineDopieroPoWczytaniuPliku
     // No with a good file: a copy of the old family lies in Backup/, the
     // family holds only the file's persons.
     const QString dobry = Plik(QStringLiteral("maly.ged"), kMalyGedcom);
-    Polecenie(okno, "MnuImportGed", {WybierzPlik(dobry), Odpowiedz(QMessageBox::No), Odpowiedz(QMessageBox::Ok)});
+    Polecenie(okno, "MnuImportGed", {WybierzPlik(dobry), Wybierz("BtnWyczysc"), Odpowiedz(QMessageBox::Ok)});
     EXPECT_EQ(Osoby(okno.Db), 3);
     EXPECT_EQ(okno.Db.Liczba("SELECT COUNT(*) FROM person WHERE uuid = 'u-ewa'"), 0);
     const QStringList kopie = Kopie();
@@ -293,7 +340,7 @@ TEST_F(KroPoleceniaImportuTest, ProbkaZBibliotekiImportowanaICofana)
     {
         // The file, Yes to append, the report, No to the compatibility report.
         TOknaModalne okna(
-            {WybierzPlik(plik), Odpowiedz(QMessageBox::Yes), Dowolne(plik, &teksty), Dowolne(plik, &teksty)});
+            {WybierzPlik(plik), Wybierz("BtnDopisz"), Dowolne(plik, &teksty), Dowolne(plik, &teksty)});
         okno.Akcja(QStringLiteral("MnuImportGed"))->trigger();
     }
     ASSERT_FALSE(teksty.isEmpty());
