@@ -354,6 +354,20 @@ void TFormOsoba::Wypelnij()
     OdswiezZdjecie();
     PageZakladki->setCurrentIndex(0);
     OdswiezListe();
+    stanPol_ = StanPol(this);
+    zmienioneWpisy_ = false;
+}
+
+bool TFormOsoba::Zmieniona() const
+{
+    return zmienioneWpisy_ || StanPol(this) != stanPol_;
+}
+
+void TFormOsoba::reject()
+{
+    if (result() != QDialog::Accepted && Zmieniona() && !OdrzucicZmiany(this))
+        return;
+    QDialog::reject();
 }
 
 QString TFormOsoba::KodPlci() const
@@ -533,6 +547,7 @@ void TFormOsoba::BtnFormyClick()
             TFormyOsoby kopia = Osoba.Formy;
             if (EdytujFormyOsoby(&Db, glowna, KodPlci(), kopia, this)) {
                 Osoba.Formy = kopia;
+                zmienioneWpisy_ = true;
                 OdswiezFormy();
             }
         },
@@ -556,6 +571,7 @@ void TFormOsoba::Edytuj(int indeks, int kategoria)
         indeks = Wpisy.size() - 1;
     } else
         Wpisy[indeks] = w;
+    zmienioneWpisy_ = true;
     OdswiezListe();
     ZaznaczWpis(indeks);
 }
@@ -604,6 +620,7 @@ void TFormOsoba::BtnUsunClick()
             if (w.Id >= 1)
                 Usuniete.append(w);
             Wpisy.removeAt(i);
+            zmienioneWpisy_ = true;
             OdswiezListe();
         },
         windowTitle());

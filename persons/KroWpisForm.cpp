@@ -990,6 +990,29 @@ void TFormWpis::BtnOkClick()
         windowTitle());
 }
 
+void TFormWpis::showEvent(QShowEvent* zdarzenie)
+{
+    QDialog::showEvent(zdarzenie);
+    // The fields as the user first sees them, once the layout has filled
+    // what it fills.
+    if (!pokazany_) {
+        pokazany_ = true;
+        stanPol_ = StanPol(this);
+    }
+}
+
+bool TFormWpis::Zmieniony() const
+{
+    return pokazany_ && StanPol(this) != stanPol_;
+}
+
+void TFormWpis::reject()
+{
+    if (result() != QDialog::Accepted && Zmieniony() && !OdrzucicZmiany(this))
+        return;
+    QDialog::reject();
+}
+
 bool EdytujWpis(TKroDb* db, int kategoria, const TKroDate& dataUrodzenia, const TKroDate& dataSmierci, bool zmarly,
     TWpisEdycja& wpis, QWidget* wlasciciel)
 {

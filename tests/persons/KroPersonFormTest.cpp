@@ -270,6 +270,56 @@ TEST_F(KroPersonForm, PredefiniowaneWartosciNowejOsoby)
     EXPECT_THROW(EdytujOsobe(db_, 999), EKroStore);
 }
 
+TEST_F(KroPersonForm, AnulowanieZmianPytaPrzedOdrzuceniem)
+{
+    const qint64 jan = Osoba("Jan", "Nowak", "M");
+    const QString pytanie = "Osoba - zmiana (rekord #" + QString::number(jan)
+        + ")|Zmiany w tym oknie nie są zapisane.\nZamknąć je i odrzucić zmiany?";
+    {
+        // Nothing changed: Cancel closes without a question (the answer
+        // below is never used).
+        auto o = Okno(jan);
+        TOdpowiedzi odp({Przycisk(QMessageBox::Yes)});
+        o->BtnAnuluj->click();
+        EXPECT_FALSE(o->isVisible());
+        EXPECT_TRUE(odp.teksty.isEmpty());
+    }
+    {
+        // A name typed: Cancel asks; No keeps the window with the text,
+        // the close button asks again, Esc and Yes throw the change away.
+        auto o = Okno(jan);
+        QTest::keyClicks(o->EdtNazwisko, "ski");
+        TOdpowiedzi odp({Przycisk(QMessageBox::No), Przycisk(QMessageBox::No), Przycisk(QMessageBox::Yes)});
+        o->BtnAnuluj->click();
+        EXPECT_TRUE(o->isVisible());
+        EXPECT_EQ(o->EdtNazwisko->text(), "Nowakski");
+        o->close();
+        EXPECT_TRUE(o->isVisible());
+        QTest::keyClick(o.get(), Qt::Key_Escape);
+        EXPECT_FALSE(o->isVisible());
+        EXPECT_EQ(odp.teksty, QStringList({pytanie, pytanie, pytanie}));
+        EXPECT_EQ(o->result(), QDialog::Rejected);
+        EXPECT_EQ(Tekst("SELECT surname FROM person_name WHERE person_id = ?", {ParamLiczba(jan)}), "Nowak");
+    }
+    {
+        // An entry added and a field typed back to what it was: the entry
+        // still counts.
+        auto o = Okno(jan);
+        TOdpowiedzi odp({Wpis([](TFormWpis* w) {
+            w->EdtRok1->setText("1900");
+            w->BtnOkClick();
+        }),
+            Przycisk(QMessageBox::Yes)});
+        o->BtnDodajClick();
+        o->EdtImie1->setText("Janek");
+        o->EdtImie1->setText("Jan");
+        o->BtnAnuluj->click();
+        EXPECT_FALSE(o->isVisible());
+        ASSERT_EQ(odp.teksty.size(), 2);
+        EXPECT_EQ(odp.teksty[1], pytanie);
+    }
+}
+
 TEST_F(KroPersonForm, LiniaLacinki)
 {
     auto o = Okno(0);

@@ -301,6 +301,31 @@ TEST_F(KroWpisForm, NiemozliweDatyOdrzucone)
     EXPECT_EQ(okres->result(), 0);
 }
 
+TEST_F(KroWpisForm, AnulowanieZmianPytaPrzedOdrzuceniem)
+{
+    const QString pytanie = "Wpis - nowy|Zmiany w tym oknie nie są zapisane.\nZamknąć je i odrzucić zmiany?";
+    {
+        // Nothing typed: no question.
+        auto o = Edytor(0, WpisTypu("birth", 1850));
+        TOdpowiedzi odp({Przycisk(QMessageBox::Yes)});
+        o->BtnAnuluj->click();
+        EXPECT_FALSE(o->isVisible());
+        EXPECT_TRUE(odp.teksty.isEmpty());
+    }
+    auto o = Edytor(0, WpisTypu("birth", 1850));
+    QTest::keyClicks(o->EdtDzien1, "12");
+    TOdpowiedzi odp({Przycisk(QMessageBox::No), Przycisk(QMessageBox::No), Przycisk(QMessageBox::Yes)});
+    o->BtnAnuluj->click();
+    EXPECT_TRUE(o->isVisible());
+    EXPECT_EQ(o->EdtDzien1->text(), "12");
+    QTest::keyClick(o.get(), Qt::Key_Escape);
+    EXPECT_TRUE(o->isVisible());
+    o->close();
+    EXPECT_FALSE(o->isVisible());
+    EXPECT_EQ(odp.teksty, QStringList({pytanie, pytanie, pytanie}));
+    EXPECT_EQ(o->result(), QDialog::Rejected);
+}
+
 TEST_F(KroWpisForm, StaryZapisAdresuRozlozony)
 {
     TWpisEdycja w = WpisTypu("residence", 1930);
