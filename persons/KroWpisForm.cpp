@@ -226,6 +226,10 @@ TFormWpis::TFormWpis(TKroDb* db, int kategoria, const TKroDate& dataUrodzenia, c
     LblPodglad = new QLabel(this);
     Szary(LblPodglad);
     LblPodglad->setWordWrap(true);
+    // Room for a hint of two lines is kept even while the preview is one
+    // line, so that a hint appearing as the user types moves nothing below.
+    LblPodglad->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LblPodglad->setMinimumHeight(2 * LblPodglad->fontMetrics().lineSpacing());
     LblMiejsce = new QLabel(rsMiejsce, this);
     CbMiejsce = Lista(true, this);
     LblNotatka = new QLabel(rsNotatka, this);

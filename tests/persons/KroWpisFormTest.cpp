@@ -20,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <tuple>
+
 namespace {
 
 class KroWpisForm : public TRodzinaTestu {
@@ -324,6 +326,29 @@ TEST_F(KroWpisForm, AnulowanieZmianPytaPrzedOdrzuceniem)
     EXPECT_FALSE(o->isVisible());
     EXPECT_EQ(odp.teksty, QStringList({pytanie, pytanie, pytanie}));
     EXPECT_EQ(o->result(), QDialog::Rejected);
+}
+
+TEST_F(KroWpisForm, PodpowiedzDatyNiePrzesuwaPolPonizej)
+{
+    auto o = Edytor(0, WpisTypu("birth"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(o.get()));
+    QApplication::processEvents();
+    auto miejsca = [&] {
+        return QList<int> {o->height(), o->CbMiejsce->mapTo(o.get(), QPoint()).y(),
+            o->BtnOk->mapTo(o.get(), QPoint()).y()};
+    };
+    const QList<int> przed = miejsca();
+    // The longest hints of the date checks, and back to a plain date.
+    for (const auto& [dzien, miesiac, rok] : {std::tuple {"31", "", "1850"}, std::tuple {"30", "2", "1850"},
+             std::tuple {"", "5", ""}, std::tuple {"", "", "1850"}}) {
+        SCOPED_TRACE(std::string(dzien) + "." + miesiac + "." + rok);
+        o->EdtDzien1->setText(dzien);
+        o->EdtMiesiac1->setText(miesiac);
+        o->EdtRok1->setText(rok);
+        QApplication::processEvents();
+        EXPECT_FALSE(o->LblPodglad->text().isEmpty());
+        EXPECT_EQ(miejsca(), przed) << qPrintable(o->LblPodglad->text());
+    }
 }
 
 TEST_F(KroWpisForm, StaryZapisAdresuRozlozony)
