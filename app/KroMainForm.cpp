@@ -41,6 +41,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -810,7 +811,10 @@ void TFormGlowne::UstawKolumnyListy()
         int Szerokosc;
     };
     // The person list: its rows are the window's, read through the model.
-    const QList<TKolumna> osoby = {{&rsKolNazwisko, 130}, {&rsKolImiona, 120}, {&rsKolUr, 80}, {&rsKolZm, 80}};
+    // A date column holds a double date with its qualifier ("~04/16.01.1700").
+    const int daty = qMax(80, LvOsoby->fontMetrics().horizontalAdvance(QStringLiteral("~00/00.00.0000")) + 14);
+    const QList<TKolumna> osoby
+        = {{&rsKolNazwisko, 130}, {&rsKolImiona, 120}, {&rsKolUr, daty}, {&rsKolZm, daty}};
     QStringList tytulyOsob;
     for (const TKolumna& k : osoby)
         tytulyOsob << QString(*k.Tytul);
@@ -1226,6 +1230,7 @@ void TFormGlowne::PolaczListeIKarte()
     connect(BtnDowodZdarzenia, &QPushButton::clicked, this, &TFormGlowne::BtnDowodZdarzeniaClick);
     connect(SgZdarzenia, &QTableWidget::cellDoubleClicked, this, &TFormGlowne::SgZdarzeniaDblClick);
 
+    EdtSzukaj->installEventFilter(this);
     TvRodzina->viewport()->installEventFilter(this);
     connect(TvRodzina, &QTreeWidget::itemClicked, this, &TFormGlowne::TvRodzinaClick);
     connect(TvRodzina, &QTreeWidget::itemDoubleClicked, this, &TFormGlowne::TvRodzinaDblClick);
@@ -1260,6 +1265,19 @@ void TFormGlowne::UstawOknaZdarzenia(const TOknoZdarzenia& cytowania, const TOkn
 
 bool TFormGlowne::eventFilter(QObject* obiekt, QEvent* e)
 {
+    if (obiekt == EdtSzukaj && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Down
+        && static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier) {
+        // Down from the search moves into the list: to the chosen row, or
+        // the first one.
+        if (FModelOsob->rowCount() == 0)
+            return true;
+        LvOsoby->setFocus();
+        QModelIndex indeks = LvOsoby->currentIndex();
+        if (!indeks.isValid() || !LvOsoby->selectionModel()->isRowSelected(indeks.row(), {}))
+            LvOsoby->selectionModel()->setCurrentIndex(
+                FModelOsob->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return true;
+    }
     if (obiekt == TvRodzina->viewport() && e->type() == QEvent::MouseButtonPress)
         return TvRodzinaMouseDown(static_cast<QMouseEvent*>(e));
     return QMainWindow::eventFilter(obiekt, e);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -303,6 +304,61 @@ TEST_F(KroListaOsobTest, KlawiszDeleteWPoluSzukaniaUsuwaTekst)
         QTest::keyClick(okno.LvOsoby, Qt::Key_Delete);
         EXPECT_EQ(odpowiedzi.Tytuly, QStringList {QStringLiteral("Usunięcie osoby")});
     }
+}
+
+TEST_F(KroListaOsobTest, LataPrzedTysiacemIDatyPodwojneWKolumnach)
+{
+    const qint64 bolko = Osoba("Bolko", "Piast", "M");
+    const qint64 urodzenie = Zdarzenie(bolko, QStringLiteral("birth"), 983);
+    const qint64 zgon = Zdarzenie(bolko, QStringLiteral("death"), 1700);
+    Skrypt(QStringLiteral("UPDATE event SET date_qual = 'about' WHERE id = %1; "
+                          "UPDATE event SET date_m = 1, date_d = 4, date_cal = 'julian', date_dual = 1 WHERE id = %2")
+               .arg(urodzenie)
+               .arg(zgon)
+               .toUtf8());
+    const qint64 mieszko = Osoba("Mieszko", "Piast", "M");
+    Skrypt(QStringLiteral("UPDATE event SET date_m = 4, date_d = 11 WHERE id = %1")
+               .arg(Zdarzenie(mieszko, QStringLiteral("birth"), 879))
+               .toUtf8());
+    TFormGlowne okno;
+    okno.resize(1300, 850);
+    Otworz(okno);
+    okno.show();
+    QApplication::processEvents();
+    const QAbstractItemModel* m = okno.LvOsoby->model();
+    ASSERT_EQ(m->rowCount(), 2);
+    // The year as the date texts write it: no leading zeros.
+    EXPECT_EQ(m->index(0, 2).data().toString(), QStringLiteral("~983"));
+    EXPECT_EQ(m->index(1, 2).data().toString(), QStringLiteral("11.04.879"));
+    const QString podwojna = m->index(0, 3).data().toString();
+    EXPECT_EQ(podwojna, QStringLiteral("04/14.01.1700"));
+    // The death column is wide enough for a double date with a qualifier.
+    const int potrzeba = okno.LvOsoby->fontMetrics().horizontalAdvance(QStringLiteral("~") + podwojna);
+    EXPECT_GT(okno.LvOsoby->header()->sectionSize(2), potrzeba);
+    EXPECT_GT(okno.LvOsoby->header()->sectionSize(3), potrzeba);
+}
+
+TEST_F(KroListaOsobTest, StrzalkaWDolZPolaSzukaniaPrzechodziNaListe)
+{
+    Osoba("Jan", "Kowal", "M");
+    const qint64 jerzy = Osoba("Jerzy", "Kowal", "M");
+    Osoba("Ewa", "Nowak", "F");
+    TFormGlowne okno;
+    Otworz(okno);
+    okno.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&okno));
+    okno.EdtSzukaj->setFocus();
+    QTest::keyClicks(okno.EdtSzukaj, QStringLiteral("Kowal"));
+    ASSERT_EQ(Wiersze(okno), (QStringList {QStringLiteral("Kowal Jan"), QStringLiteral("Kowal Jerzy")}));
+    // Down: into the list on the first row, whose card is shown; Down again
+    // is the list's own key.
+    QTest::keyClick(okno.EdtSzukaj, Qt::Key_Down);
+    EXPECT_TRUE(okno.LvOsoby->hasFocus());
+    EXPECT_EQ(okno.LvOsoby->currentIndex().row(), 0);
+    EXPECT_EQ(okno.LblOsoba->text(), QStringLiteral("Jan Kowal"));
+    QTest::keyClick(okno.LvOsoby, Qt::Key_Down);
+    EXPECT_EQ(okno.FOsobaId, jerzy);
+    EXPECT_EQ(okno.EdtSzukaj->text(), QStringLiteral("Kowal"));
 }
 
 } // namespace
