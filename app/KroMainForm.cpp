@@ -1220,7 +1220,6 @@ void TFormGlowne::PolaczListeIKarte()
     connect(nowa, &QAction::triggered, this, &TFormGlowne::MnuNowaClick);
     connect(edytuj, &QAction::triggered, this, &TFormGlowne::MnuEdytujClick);
     connect(usun, &QAction::triggered, this, &TFormGlowne::MnuUsunClick);
-    usun->setEnabled(true);
     // The menu's shortcuts act in the whole window; an edit claims Delete
     // for its text before the menu sees the key (Qt's shortcut override).
     connect(BtnEdytujOsobe, &QPushButton::clicked, this, &TFormGlowne::MnuEdytujClick);
@@ -1239,8 +1238,6 @@ void TFormGlowne::PolaczListeIKarte()
     connect(BtnZwiazekUsun, &QPushButton::clicked, this, &TFormGlowne::BtnZwiazekUsunClick);
     connect(BtnRodzinaDziecko, &QPushButton::clicked, this, &TFormGlowne::BtnRodzinaDzieckoClick);
     connect(BtnRodzinaOdlacz, &QPushButton::clicked, this, &TFormGlowne::BtnRodzinaOdlaczClick);
-    for (QPushButton* b : {BtnZwiazekDodaj, BtnZwiazekZmien, BtnZwiazekUsun, BtnRodzinaDziecko, BtnRodzinaOdlacz})
-        b->setEnabled(true);
     UstawEdytorOsoby(EdytorOsoby());
     UstawOknaZdarzenia(FOknoCytowan, FOknoDowodu);
 }
@@ -1248,10 +1245,20 @@ void TFormGlowne::PolaczListeIKarte()
 void TFormGlowne::UstawEdytorOsoby(const TEdytujOsobe& edytor)
 {
     ::UstawEdytorOsoby(edytor);
-    const bool jest = bool(EdytorOsoby());
-    Akcja(QStringLiteral("MnuNowa"))->setEnabled(jest);
-    Akcja(QStringLiteral("MnuEdytuj"))->setEnabled(jest);
-    BtnEdytujOsobe->setEnabled(jest);
+    Akcja(QStringLiteral("MnuNowa"))->setEnabled(bool(EdytorOsoby()));
+    UstawPoleceniaOsoby();
+}
+
+void TFormGlowne::UstawPoleceniaOsoby()
+{
+    // The commands that act on the person on the card wait for one.
+    const bool osoba = FOsobaId > 0 && Db.Otwarta();
+    const bool edytor = bool(EdytorOsoby());
+    Akcja(QStringLiteral("MnuEdytuj"))->setEnabled(osoba && edytor);
+    BtnEdytujOsobe->setEnabled(osoba && edytor);
+    Akcja(QStringLiteral("MnuUsun"))->setEnabled(osoba);
+    for (QPushButton* b : {BtnZwiazekDodaj, BtnZwiazekZmien, BtnZwiazekUsun, BtnRodzinaDziecko, BtnRodzinaOdlacz})
+        b->setEnabled(osoba);
 }
 
 void TFormGlowne::UstawOknaZdarzenia(const TOknoZdarzenia& cytowania, const TOknoZdarzenia& dowod)
@@ -1434,12 +1441,14 @@ void TFormGlowne::WyczyscKarte()
     PcKarta->setTabText(PcKarta->indexOf(TabSzczegoly), rsTabSzczegoly);
     PcKarta->setTabText(PcKarta->indexOf(TabBiografia), rsTabBiografia);
     PcKarta->setTabText(PcKarta->indexOf(TabPlany), rsTabPlany);
+    UstawPoleceniaOsoby();
 }
 
 void TFormGlowne::PokazOsobe(qint64 id)
 {
     PrzedluzOkresyDoDzis(&Db);
     FOsobaId = id;
+    UstawPoleceniaOsoby();
     FWczytane = {};
     const TOsobaKarta karta = KartaOsoby(Db, id);
     // The tabs read the card and the events of this filling once.

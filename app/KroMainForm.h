@@ -215,6 +215,9 @@ public:
     // The person editor of the whole program (the one the person picker
     // opens too); New and Edit are disabled while it is unset.
     void UstawEdytorOsoby(const TEdytujOsobe& edytor);
+    // Enables the commands on the chosen person (edit, delete, the union
+    // and child buttons) while a person is on the card.
+    void UstawPoleceniaOsoby();
     TOknaRodziny FOknaRodziny = OknaRodzinyProgramu();
 
     // The family tree's selection: the index in FZwiazki of the union whose

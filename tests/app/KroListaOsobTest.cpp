@@ -170,7 +170,8 @@ TEST_F(KroListaOsobTest, NowaIEdycjaPrzezEdytorOkna)
     EXPECT_FALSE(nowa->isEnabled());
     EXPECT_FALSE(edytuj->isEnabled());
     EXPECT_FALSE(okno.BtnEdytujOsobe->isEnabled());
-    EXPECT_TRUE(okno.Akcja(QStringLiteral("MnuUsun"))->isEnabled());
+    // Nobody is chosen: nothing to delete.
+    EXPECT_FALSE(okno.Akcja(QStringLiteral("MnuUsun"))->isEnabled());
 
     QList<qint64> otwarte;
     okno.UstawEdytorOsoby([&](TKroDb& db, qint64 id, const QString& nazwisko, const QString& rodowe,
@@ -190,17 +191,19 @@ TEST_F(KroListaOsobTest, NowaIEdycjaPrzezEdytorOkna)
         return ZapiszOsobe(db, o);
     });
     EXPECT_TRUE(nowa->isEnabled());
-    EXPECT_TRUE(okno.BtnEdytujOsobe->isEnabled());
+    // No person: Edit waits for one.
+    EXPECT_FALSE(edytuj->isEnabled());
+    EXPECT_FALSE(okno.BtnEdytujOsobe->isEnabled());
     {
-        // No family: the new person is refused; no person: nothing to edit.
+        // No family: the new person is refused.
         TOdpowiedzi odpowiedzi;
         nowa->trigger();
         edytuj->trigger();
-        EXPECT_EQ(odpowiedzi.Teksty,
-            (QStringList {QStringLiteral("Najpierw otwórz bazę."), QStringLiteral("Zaznacz osobę na liście.")}));
+        EXPECT_EQ(odpowiedzi.Teksty, (QStringList {QStringLiteral("Najpierw otwórz bazę.")}));
         EXPECT_TRUE(otwarte.isEmpty());
     }
     Otworz(okno);
+    EXPECT_FALSE(edytuj->isEnabled()) << "an open family with nobody chosen";
     nowa->trigger();
     ASSERT_EQ(otwarte, QList<qint64> {0});
     // The new person is listed, selected and on the card.
@@ -224,11 +227,8 @@ TEST_F(KroListaOsobTest, UsuniecieOsobyZPytaniemICofniecieWDzienniku)
     TFormGlowne okno;
     Otworz(okno);
     QAction* usun = okno.Akcja(QStringLiteral("MnuUsun"));
-    {
-        TOdpowiedzi odpowiedzi;
-        usun->trigger();
-        EXPECT_EQ(odpowiedzi.Teksty, QStringList {QStringLiteral("Zaznacz osobę na liście.")});
-    }
+    // Nobody chosen: Delete cannot be chosen.
+    EXPECT_FALSE(usun->isEnabled());
     // One union: the first plural form; no word of the deletion being final,
     // since the journal undoes it. Answered No: nothing changes.
     okno.PrzejdzDoOsoby(jan);
