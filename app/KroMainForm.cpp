@@ -1103,9 +1103,10 @@ void TFormGlowne::MnuDziennikClick()
         if (!ZapytajOZapisBiografii())
             return;
         const QString opis = FOsobaId > 0 ? LblOsoba->text() : QString();
-        if (PokazDziennik(Db, FOsobaId, opis, this))
-            // An entry was undone there: its persons may have changed or gone.
-            OdswiezPoImporcie();
+        // After each entry undone there, while the window stays open, the
+        // list is reloaded and the card cleared: its persons may have
+        // changed or gone.
+        PokazDziennik(Db, FOsobaId, opis, this, [this] { OdswiezPoImporcie(); });
     });
 }
 

@@ -223,6 +223,9 @@ TEST_F(KroListaOsobTest, UsuniecieOsobyZPytaniemICofniecieWDzienniku)
     const qint64 jan = Osoba("Jan", "Kowal", "M");
     const qint64 ewa = Osoba("Ewa", "Nowak", "F");
     const qint64 adam = Osoba("Adam", "Lis", "M");
+    // Deleting him removes his birth first; the journal still heads the
+    // entry by the person.
+    Zdarzenie(adam, QStringLiteral("birth"), 1901);
     Zwiazek(jan, ewa);
     TFormGlowne okno;
     Otworz(okno);
@@ -256,12 +259,18 @@ TEST_F(KroListaOsobTest, UsuniecieOsobyZPytaniemICofniecieWDzienniku)
     EXPECT_TRUE(okno.LvOsoby->selectionModel()->selectedRows().isEmpty());
     EXPECT_EQ(okno.Db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM person WHERE id = ?"), {ParamLiczba(adam)}), 0);
 
-    // Undone in the journal window: the person is back on the list.
+    // Undone in the journal window: the entry is headed by the person, and
+    // the person is back on the list while the window is still open; the
+    // undone entry cannot be undone again.
+    QString naglowek;
+    QStringList wierszePoCofnieciu;
+    bool cofnijDostepne = true;
     {
-        TOknaModalne okna({[](QWidget* w) {
+        TOknaModalne okna({[&](QWidget* w) {
                                auto* d = qobject_cast<TFormDziennik*>(w);
                                ASSERT_NE(d, nullptr);
                                d->LvWpisy->setCurrentItem(d->LvWpisy->topLevelItem(0));
+                               naglowek = d->LvWpisy->topLevelItem(0)->text(2);
                                QTest::mouseClick(d->BtnCofnij, Qt::LeftButton);
                            },
             [](QWidget* w) {
@@ -269,10 +278,22 @@ TEST_F(KroListaOsobTest, UsuniecieOsobyZPytaniemICofniecieWDzienniku)
                 ASSERT_NE(m, nullptr) << w->windowTitle().toStdString();
                 m->button(QMessageBox::Yes)->click();
             },
-            [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); }});
+            [&](QWidget* w) {
+                auto* d = qobject_cast<TFormDziennik*>(w);
+                ASSERT_NE(d, nullptr);
+                wierszePoCofnieciu = Wiersze(okno);
+                d->LvWpisy->setCurrentItem(d->LvWpisy->topLevelItem(0));
+                cofnijDostepne = d->BtnCofnij->isEnabled();
+                d->reject();
+            }});
         okno.Akcja(QStringLiteral("MnuDziennik"))->trigger();
         EXPECT_TRUE(okna.Wszystkie());
     }
+    EXPECT_TRUE(naglowek.startsWith(QStringLiteral("usunięto: osoba "))) << qPrintable(naglowek);
+    EXPECT_TRUE(naglowek.contains(QStringLiteral("Adam Lis"))) << qPrintable(naglowek);
+    EXPECT_EQ(wierszePoCofnieciu,
+        (QStringList {QStringLiteral("Kowal Jan"), QStringLiteral("Lis Adam"), QStringLiteral("Nowak Ewa")}));
+    EXPECT_FALSE(cofnijDostepne);
     EXPECT_EQ(Wiersze(okno),
         (QStringList {QStringLiteral("Kowal Jan"), QStringLiteral("Lis Adam"), QStringLiteral("Nowak Ewa")}));
     okno.PrzejdzDoOsoby(adam);

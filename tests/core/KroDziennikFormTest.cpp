@@ -221,12 +221,36 @@ TEST_F(KroDziennikForm, CofniecieWybranegoWpisuPoPotwierdzeniu)
     EXPECT_TRUE(okno->MemoSzczegoly->toPlainText().contains("\nCofnięty: "))
         << okno->MemoSzczegoly->toPlainText().toStdString();
 
-    // A second undo is refused as information.
-    TOdpowiedzi odmowa({Przycisk(QMessageBox::Ok)});
+    // The undone entry has nothing left to undo: its command is disabled,
+    // and enabled again on an entry still in force.
+    EXPECT_FALSE(okno->BtnCofnij->isEnabled());
     QTest::mouseClick(okno->BtnCofnij, Qt::LeftButton);
-    Czekaj(odmowa);
-    EXPECT_TRUE(odmowa.teksty.at(0).startsWith("Cofnij wpis|"));
     EXPECT_EQ(Nazwisko(jan), "Kowal");
+    okno->LvWpisy->setCurrentItem(okno->LvWpisy->topLevelItem(0));
+    EXPECT_TRUE(okno->BtnCofnij->isEnabled());
+}
+
+TEST_F(KroDziennikForm, WlascicielOdswiezaPoKazdymCofnieciu)
+{
+    auto okno = Okno();
+    int wywolan = 0;
+    okno->PoCofnieciu = [&] {
+        ++wywolan;
+        // Called while the window is open, after the undo.
+        EXPECT_TRUE(okno->isVisible());
+        EXPECT_EQ(Nazwisko(anna), "Łódzka");
+    };
+    okno->LvWpisy->setCurrentItem(okno->LvWpisy->topLevelItem(0));
+    {
+        TOdpowiedzi odp({Przycisk(QMessageBox::No)});
+        QTest::mouseClick(okno->BtnCofnij, Qt::LeftButton);
+        Czekaj(odp);
+    }
+    EXPECT_EQ(wywolan, 0) << "nothing undone";
+    TOdpowiedzi odp({Przycisk(QMessageBox::Yes)});
+    QTest::mouseClick(okno->BtnCofnij, Qt::LeftButton);
+    Czekaj(odp);
+    EXPECT_EQ(wywolan, 1);
 }
 
 TEST_F(KroDziennikForm, PowodWpisuZostajeWLiscie)
