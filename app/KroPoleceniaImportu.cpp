@@ -5,6 +5,7 @@
 #include "app/KroMainForm.h"
 #include "app/KroNapisy.h"
 #include "app/KroOkna.h"
+#include "app/KroPodsumowanieImportu.h"
 #include "app/KroPoleceniaRodziny.h"
 #include "app/KroProgram.h"
 #include "core/KroDb.h"
@@ -41,7 +42,6 @@ const TNapis rsWskazGed("kropoleceniaimportu.rswskazged", "Wskaż plik GEDCOM");
 const TNapis rsUwagiImportu("kropoleceniaimportu.rsuwagiimportu", "Uwagi importu:");
 const TNapis rsDalszeUwagi(
     "kropoleceniaimportu.rsdalszeuwagi", "... oraz %d dalsza uwaga|... oraz %d dalsze uwagi|... oraz %d dalszych uwag");
-const TNapis rsImportZakonczony("kropoleceniaimportu.rsimportzakonczony", "Import zakończony");
 const TNapis rsImportBlad("kropoleceniaimportu.rsimportblad", "Nie udało się zaimportować pliku:%s%s");
 const TNapis rsRodzinaNietknieta(
     "kropoleceniaimportu.rsrodzinanietknieta", "Rodzina została taka, jaka była przed importem.");
@@ -200,7 +200,7 @@ void TPoleceniaImportu::MnuImportGedClick()
             return;
 
         okno_.OdswiezPoImporcie();
-        Komunikat(&okno_, QMessageBox::Information, rsImportZakonczony, wynik.Raport + UwagiDoKomunikatu(wynik.Uwagi));
+        PokazPodsumowanieImportu(wynik, &okno_);
         if (wynik.Podsumowanie.DoDecyzji > 0
             && Komunikat(&okno_, QMessageBox::Warning, rsZgodnoscGed,
                    Formatuj(rsNieWeszlo, {wynik.Podsumowanie.DoDecyzji, wynik.Podsumowanie.WierszyDoDecyzji}),

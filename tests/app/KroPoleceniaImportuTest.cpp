@@ -4,7 +4,9 @@
 // a copy put aside, and the export command's window.
 #include "app/KroPoleceniaImportu.h"
 
+#include "app/KroJezyk.h"
 #include "app/KroMainForm.h"
+#include "app/KroPodsumowanieImportu.h"
 #include "app/KroProgram.h"
 #include "app/KroUstawienia.h"
 #include "core/KroDb.h"
@@ -23,6 +25,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -101,6 +104,19 @@ TOknaModalne::TAkcja Wybierz(const char* przycisk, QStringList* teksty = nullptr
     };
 }
 
+// The summary window of a finished import: its whole text kept, closed by
+// OK.
+TOknaModalne::TAkcja Podsumowanie(QStringList* teksty = nullptr)
+{
+    return [=](QWidget* w) {
+        auto* p = qobject_cast<TFormPodsumowanieImportu*>(w);
+        ASSERT_NE(p, nullptr) << w->windowTitle().toStdString();
+        if (teksty)
+            *teksty << p->Tekst();
+        p->BtnOk->click();
+    };
+}
+
 // One action for any window of an import: the file dialog gets the file,
 // a question is answered No, a message Ok.
 TOknaModalne::TAkcja Dowolne(const QString& plik, QStringList* teksty)
@@ -108,6 +124,10 @@ TOknaModalne::TAkcja Dowolne(const QString& plik, QStringList* teksty)
     return [=](QWidget* w) {
         if (qobject_cast<QFileDialog*>(w)) {
             WybierzPlik(plik)(w);
+            return;
+        }
+        if (qobject_cast<TFormPodsumowanieImportu*>(w)) {
+            Podsumowanie(teksty)(w);
             return;
         }
         auto* m = qobject_cast<QMessageBox*>(w);
@@ -208,8 +228,7 @@ TEST_F(KroPoleceniaImportuTest, ImportZMenuICofniecieZostawiajaRodzineJakByla)
     const QString plik = Plik(QStringLiteral("maly.ged"), kMalyGedcom);
 
     QStringList teksty, tytuly;
-    Polecenie(okno, "MnuImportGed",
-        {WybierzPlik(plik), Wybierz("BtnDopisz", &teksty), Odpowiedz(QMessageBox::Ok, &teksty)}, &tytuly);
+    Polecenie(okno, "MnuImportGed", {WybierzPlik(plik), Wybierz("BtnDopisz", &teksty), Podsumowanie(&teksty)}, &tytuly);
     ASSERT_EQ(tytuly,
         (QStringList {
             QStringLiteral("Wskaż plik GEDCOM"), QStringLiteral("Import"), QStringLiteral("Import zakończony")}));
@@ -283,7 +302,7 @@ TEST_F(KroPoleceniaImportuTest, CalaRodzinaZImportuCofanaDoPustej)
     const QString plik = Plik(QStringLiteral("maly.ged"), kMalyGedcom);
     QStringList tytuly, teksty;
     // An empty family asks nothing before the import.
-    Polecenie(okno, "MnuImportGed", {WybierzPlik(plik), Odpowiedz(QMessageBox::Ok)}, &tytuly);
+    Polecenie(okno, "MnuImportGed", {WybierzPlik(plik), Podsumowanie()}, &tytuly);
     EXPECT_EQ(tytuly, (QStringList {QStringLiteral("Wskaż plik GEDCOM"), QStringLiteral("Import zakończony")}));
     EXPECT_EQ(Osoby(okno.Db), 3);
     Polecenie(okno, "MnuCofnijImport", {Odpowiedz(QMessageBox::Yes, &teksty), Odpowiedz(QMessageBox::Ok, &teksty)});
@@ -317,7 +336,7 @@ TEST_F(KroPoleceniaImportuTest, NieNaPytaniuCzysciRodzineDopieroPoWczytaniuPliku
     // No with a good file: a copy of the old family lies in Backup/, the
     // family holds only the file's persons.
     const QString dobry = Plik(QStringLiteral("maly.ged"), kMalyGedcom);
-    Polecenie(okno, "MnuImportGed", {WybierzPlik(dobry), Wybierz("BtnWyczysc"), Odpowiedz(QMessageBox::Ok)});
+    Polecenie(okno, "MnuImportGed", {WybierzPlik(dobry), Wybierz("BtnWyczysc"), Podsumowanie()});
     EXPECT_EQ(Osoby(okno.Db), 3);
     EXPECT_EQ(okno.Db.Liczba("SELECT COUNT(*) FROM person WHERE uuid = 'u-ewa'"), 0);
     const QStringList kopie = Kopie();
@@ -339,8 +358,7 @@ TEST_F(KroPoleceniaImportuTest, ProbkaZBibliotekiImportowanaICofana)
     QStringList teksty;
     {
         // The file, Yes to append, the report, No to the compatibility report.
-        TOknaModalne okna(
-            {WybierzPlik(plik), Wybierz("BtnDopisz"), Dowolne(plik, &teksty), Dowolne(plik, &teksty)});
+        TOknaModalne okna({WybierzPlik(plik), Wybierz("BtnDopisz"), Dowolne(plik, &teksty), Dowolne(plik, &teksty)});
         okno.Akcja(QStringLiteral("MnuImportGed"))->trigger();
     }
     ASSERT_FALSE(teksty.isEmpty());
@@ -428,6 +446,26 @@ TEST(KroPoleceniaImportu, UwagiDoKomunikatu)
             EXPECT_TRUE(tekst.startsWith(QStringLiteral("\r\nUwagi importu:\r\nu1\r\n"))) << p.Nazwa;
         }
     }
+}
+
+// A look at the window: KRO_JEZYK=en shows it in English.
+void JezykPokazu()
+{
+    if (qEnvironmentVariable("KRO_JEZYK") == QLatin1String("en"))
+        UstawJezykProgramu(QStringLiteral("en"), SciezkaZrodel(QStringLiteral("data/jezyki")));
+}
+
+// The import question over the main window, left open to be looked at.
+TEST_F(KroPoleceniaImportuTest, DISABLED_PokazPytanieImportu)
+{
+    JezykPokazu();
+    TFormGlowne okno;
+    Otworz(okno);
+    okno.resize(1000, 700);
+    const QString plik = Plik(QStringLiteral("maly.ged"), kMalyGedcom);
+    TOknaModalne okna({WybierzPlik(plik), [](QWidget*) {}});
+    QTimer::singleShot(8000, qApp, &QApplication::quit);
+    okno.Akcja(QStringLiteral("MnuImportGed"))->trigger();
 }
 
 } // namespace
