@@ -37,11 +37,11 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -813,14 +813,20 @@ void TFormGlowne::UstawKolumnyListy()
     // The person list: its rows are the window's, read through the model.
     // A date column holds a double date with its qualifier ("~04/16.01.1700").
     const int daty = qMax(80, LvOsoby->fontMetrics().horizontalAdvance(QStringLiteral("~00/00.00.0000")) + 14);
-    const QList<TKolumna> osoby
-        = {{&rsKolNazwisko, 130}, {&rsKolImiona, 120}, {&rsKolUr, daty}, {&rsKolZm, daty}};
+    const QList<TKolumna> osoby = {{&rsKolNazwisko, 130}, {&rsKolImiona, 120}, {&rsKolUr, daty}, {&rsKolZm, daty}};
     QStringList tytulyOsob;
     for (const TKolumna& k : osoby)
         tytulyOsob << QString(*k.Tytul);
     FModelOsob->UstawTytuly(tytulyOsob);
-    for (int i = 0; i < osoby.size(); ++i)
+    int szerokoscListy = 2 * LvOsoby->frameWidth() + LvOsoby->verticalScrollBar()->sizeHint().width();
+    for (int i = 0; i < osoby.size(); ++i) {
         LvOsoby->header()->resizeSection(i, osoby[i].Szerokosc);
+        szerokoscListy += osoby[i].Szerokosc;
+    }
+    // The list's panel shows every column, the death date's included.
+    const QList<int> czesci = SplitterGlowny->sizes();
+    if (czesci.size() == 2 && czesci[0] < szerokoscListy)
+        SplitterGlowny->setSizes({szerokoscListy, qMax(0, czesci[0] + czesci[1] - szerokoscListy)});
 
     auto siatka = [](QTableWidget* s, const QList<TKolumna>& kolumny) {
         s->setRowCount(0);

@@ -4,6 +4,7 @@
 // editor the window is given, deleting a person with its question and
 // undoing it from the journal window, and the Delete key in the search edit.
 #include "app/KroListaOsob.h"
+#include "app/KroJezyk.h"
 #include "app/KroMainForm.h"
 #include "app/KroUstawienia.h"
 #include "core/KroDziennikForm.h"
@@ -357,6 +358,9 @@ TEST_F(KroListaOsobTest, LataPrzedTysiacemIDatyPodwojneWKolumnach)
     const int potrzeba = okno.LvOsoby->fontMetrics().horizontalAdvance(QStringLiteral("~") + podwojna);
     EXPECT_GT(okno.LvOsoby->header()->sectionSize(2), potrzeba);
     EXPECT_GT(okno.LvOsoby->header()->sectionSize(3), potrzeba);
+    // and the list's panel shows it whole.
+    QHeaderView* naglowek = okno.LvOsoby->header();
+    EXPECT_LE(naglowek->sectionViewportPosition(3) + potrzeba, okno.LvOsoby->viewport()->width());
 }
 
 TEST_F(KroListaOsobTest, StrzalkaWDolZPolaSzukaniaPrzechodziNaListe)
@@ -380,6 +384,36 @@ TEST_F(KroListaOsobTest, StrzalkaWDolZPolaSzukaniaPrzechodziNaListe)
     QTest::keyClick(okno.LvOsoby, Qt::Key_Down);
     EXPECT_EQ(okno.FOsobaId, jerzy);
     EXPECT_EQ(okno.EdtSzukaj->text(), QStringLiteral("Kowal"));
+}
+
+// A look at the window: KRO_JEZYK=en shows it in English.
+void JezykPokazu()
+{
+    if (qEnvironmentVariable("KRO_JEZYK") == QLatin1String("en"))
+        UstawJezykProgramu(QStringLiteral("en"), SciezkaZrodel(QStringLiteral("data/jezyki")));
+}
+
+// The list with early years and a double date, nobody chosen.
+TEST_F(KroListaOsobTest, DISABLED_PokazListe)
+{
+    JezykPokazu();
+    const qint64 bolko = Osoba("Bolko", "Piast", "M");
+    Zdarzenie(bolko, QStringLiteral("birth"), 983);
+    const qint64 zgon = Zdarzenie(bolko, QStringLiteral("death"), 1700);
+    Skrypt(QStringLiteral("UPDATE event SET date_qual = 'about' WHERE event_type = 'birth'; "
+                          "UPDATE event SET date_m = 1, date_d = 4, date_cal = 'julian', date_dual = 1, "
+                          "date_qual = 'about' WHERE id = %1")
+               .arg(zgon)
+               .toUtf8());
+    Skrypt(QStringLiteral("UPDATE event SET date_m = 4, date_d = 11 WHERE id = %1")
+               .arg(Zdarzenie(Osoba("Mieszko", "Piast", "M"), QStringLiteral("birth"), 879))
+               .toUtf8());
+    Zdarzenie(Osoba("Jan", "Kowalski", "M"), QStringLiteral("birth"), 1901);
+    TFormGlowne okno;
+    okno.resize(1300, 850);
+    Otworz(okno);
+    okno.show();
+    QTest::qWait(8000);
 }
 
 } // namespace
