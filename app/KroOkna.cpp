@@ -206,6 +206,6 @@ QString StanPol(const QWidget* okno)
 
 bool OdrzucicZmiany(QWidget* okno)
 {
-    return PytanieTakNie(okno, okno ? okno->windowTitle() : QString(), rsOdrzucicZmiany, QMessageBox::Question,
-        QMessageBox::No);
+    return PytanieTakNie(
+        okno, okno ? okno->windowTitle() : QString(), rsOdrzucicZmiany, QMessageBox::Question, QMessageBox::No);
 }

@@ -626,8 +626,8 @@ void TFormDziennik::BtnEksportClick()
         windowTitle());
 }
 
-bool PokazDziennik(TKroDb& db, qint64 osobaId, const QString& osobaOpis, QWidget* wlasciciel,
-    const std::function<void()>& poCofnieciu)
+bool PokazDziennik(
+    TKroDb& db, qint64 osobaId, const QString& osobaOpis, QWidget* wlasciciel, const std::function<void()>& poCofnieciu)
 {
     TFormDziennik okno(db, wlasciciel);
     okno.OsobaId = osobaId;

@@ -260,8 +260,8 @@ qint64 WybierzOsobe(
     return okno.exec() == QDialog::Accepted ? okno.Wybrana : 0;
 }
 
-qint64 WybierzOsobe(TKroDb& db, const QString& tytul, const QSet<qint64>& wykluczone, const QString& nazwisko,
-    int rola, QWidget* wlasciciel)
+qint64 WybierzOsobe(TKroDb& db, const QString& tytul, const QSet<qint64>& wykluczone, const QString& nazwisko, int rola,
+    QWidget* wlasciciel)
 {
     TFormWybierzOsobe okno(db, 0, nazwisko, rola, wlasciciel);
     okno.Wykluczone = wykluczone;

@@ -3,7 +3,9 @@
 // reason dialog of source-backed facts.
 #include "core/KroDziennikForm.h"
 
+#include "app/KroJezyk.h"
 #include "core/KroDziennik.h"
+#include "core/KroStore.h"
 #include "core/KroUndo.h"
 #include "tests/RodzinaTestowa.h"
 
@@ -445,6 +447,26 @@ TEST_F(KroDziennikForm, DISABLED_Pokaz)
     ZakonczImport(db_, w, "1 osoba");
     UstawPowod(db_, wpisJana, "odnaleziony akt ślubu");
     auto okno = Okno(jan, "Jan Kowalski");
+    QTest::qWait(8000);
+}
+
+// A look at the window: KRO_JEZYK=en shows it in English.
+void JezykPokazu()
+{
+    if (qEnvironmentVariable("KRO_JEZYK") == QLatin1String("en"))
+        UstawJezykProgramu(QStringLiteral("en"), SciezkaZrodel(QStringLiteral("data/jezyki")));
+}
+
+// An undone entry selected: its undo command is disabled.
+TEST_F(KroDziennikForm, DISABLED_PokazCofniety)
+{
+    JezykPokazu();
+    UsunOsobe(db_, anna);
+    CofnijWpis(db_, Licz("SELECT MAX(id) FROM undo_batch"));
+    auto okno = Okno();
+    for (int i = 0; i < okno->Wpisy.size(); ++i)
+        if (okno->Wpisy.at(i).Stan == QLatin1String(kStatusCofniety))
+            okno->LvWpisy->setCurrentItem(okno->LvWpisy->topLevelItem(i));
     QTest::qWait(8000);
 }
 

@@ -5,6 +5,7 @@
 // union window's entry point and the profile photo.
 #include "persons/KroPersonForm.h"
 
+#include "app/KroJezyk.h"
 #include "app/KroProgram.h"
 #include "core/KroDb.h"
 #include "core/KroQuery.h"
@@ -306,9 +307,9 @@ TEST_F(KroPersonForm, AnulowanieZmianPytaPrzedOdrzuceniem)
         // still counts.
         auto o = Okno(jan);
         TOdpowiedzi odp({Wpis([](TFormWpis* w) {
-            w->EdtRok1->setText("1900");
-            w->BtnOkClick();
-        }),
+                             w->EdtRok1->setText("1900");
+                             w->BtnOkClick();
+                         }),
             Przycisk(QMessageBox::Yes)});
         o->BtnDodajClick();
         o->EdtImie1->setText("Janek");
@@ -589,6 +590,23 @@ TEST_F(KroPersonForm, DISABLED_Pokaz)
     auto o = Okno(jan);
     o->EdtImie2->setText("Иосиф");
     QTest::qWait(8000);
+}
+
+// A look at the window: KRO_JEZYK=en shows it in English.
+void JezykPokazu()
+{
+    if (qEnvironmentVariable("KRO_JEZYK") == QLatin1String("en"))
+        UstawJezykProgramu(QStringLiteral("en"), SciezkaZrodel(QStringLiteral("data/jezyki")));
+}
+
+// The question before typed changes are thrown away, left open.
+TEST_F(KroPersonForm, DISABLED_PokazPytanieOZmiany)
+{
+    JezykPokazu();
+    auto o = Okno(Osoba("Jan", "Nowak", "M"));
+    o->EdtNazwisko->setText("Nowakowski");
+    QTimer::singleShot(8000, qApp, &QApplication::quit);
+    o->BtnAnuluj->click();
 }
 
 } // namespace

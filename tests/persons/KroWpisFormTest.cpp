@@ -4,6 +4,7 @@
 // and the dictionary panel.
 #include "persons/KroWpisForm.h"
 
+#include "app/KroJezyk.h"
 #include "core/KroDb.h"
 #include "core/KroQuery.h"
 #include "places/KroArchiwum.h"
@@ -334,8 +335,8 @@ TEST_F(KroWpisForm, PodpowiedzDatyNiePrzesuwaPolPonizej)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(o.get()));
     QApplication::processEvents();
     auto miejsca = [&] {
-        return QList<int> {o->height(), o->CbMiejsce->mapTo(o.get(), QPoint()).y(),
-            o->BtnOk->mapTo(o.get(), QPoint()).y()};
+        return QList<int> {
+            o->height(), o->CbMiejsce->mapTo(o.get(), QPoint()).y(), o->BtnOk->mapTo(o.get(), QPoint()).y()};
     };
     const QList<int> przed = miejsca();
     // The longest hints of the date checks, and back to a plain date.
@@ -529,6 +530,25 @@ TEST_F(KroWpisForm, DISABLED_Pokaz)
     o->EdtNrDomu->setText("12");
     o->CbMiejsce->setEditText("Grodzisk");
     auto p = Edytor(2, WpisTypu("employment", 1920));
+    p->move(o->x() + 660, o->y());
+    QTest::qWait(8000);
+}
+
+// A look at the window: KRO_JEZYK=en shows it in English.
+void JezykPokazu()
+{
+    if (qEnvironmentVariable("KRO_JEZYK") == QLatin1String("en"))
+        UstawJezykProgramu(QStringLiteral("en"), SciezkaZrodel(QStringLiteral("data/jezyki")));
+}
+
+// Two editors side by side: a plain date, and a date with its hint.
+TEST_F(KroWpisForm, DISABLED_PokazPodpowiedz)
+{
+    JezykPokazu();
+    auto o = Edytor(0, WpisTypu("birth", 1850));
+    auto p = Edytor(0, WpisTypu("birth"));
+    p->EdtDzien1->setText("31");
+    p->EdtRok1->setText("1850");
     p->move(o->x() + 660, o->y());
     QTest::qWait(8000);
 }
