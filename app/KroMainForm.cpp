@@ -37,6 +37,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -836,13 +837,22 @@ void TFormGlowne::UstawKolumnyListy()
         int Szerokosc;
     };
     // The person list: its rows are the window's, read through the model.
-    const QList<TKolumna> osoby = {{&rsKolNazwisko, 130}, {&rsKolImiona, 120}, {&rsKolUr, 80}, {&rsKolZm, 80}};
+    // A date column holds a double date with its qualifier ("~04/16.01.1700").
+    const int daty = qMax(80, LvOsoby->fontMetrics().horizontalAdvance(QStringLiteral("~00/00.00.0000")) + 14);
+    const QList<TKolumna> osoby = {{&rsKolNazwisko, 130}, {&rsKolImiona, 120}, {&rsKolUr, daty}, {&rsKolZm, daty}};
     QStringList tytulyOsob;
     for (const TKolumna& k : osoby)
         tytulyOsob << QString(*k.Tytul);
     FModelOsob->UstawTytuly(tytulyOsob);
-    for (int i = 0; i < osoby.size(); ++i)
+    int szerokoscListy = 2 * LvOsoby->frameWidth() + LvOsoby->verticalScrollBar()->sizeHint().width();
+    for (int i = 0; i < osoby.size(); ++i) {
         LvOsoby->header()->resizeSection(i, osoby[i].Szerokosc);
+        szerokoscListy += osoby[i].Szerokosc;
+    }
+    // The list's panel shows every column, the death date's included.
+    const QList<int> czesci = SplitterGlowny->sizes();
+    if (czesci.size() == 2 && czesci[0] < szerokoscListy)
+        SplitterGlowny->setSizes({szerokoscListy, qMax(0, czesci[0] + czesci[1] - szerokoscListy)});
 
     auto siatka = [](QTableWidget* s, const QList<TKolumna>& kolumny) {
         s->setRowCount(0);
@@ -1126,9 +1136,10 @@ void TFormGlowne::MnuDziennikClick()
         if (!ZapytajOZapisBiografii())
             return;
         const QString opis = FOsobaId > 0 ? LblOsoba->text() : QString();
-        if (PokazDziennik(Db, FOsobaId, opis, this))
-            // An entry was undone there: its persons may have changed or gone.
-            OdswiezPoImporcie();
+        // After each entry undone there, while the window stays open, the
+        // list is reloaded and the card cleared: its persons may have
+        // changed or gone.
+        PokazDziennik(Db, FOsobaId, opis, this, [this] { OdswiezPoImporcie(); });
     });
 }
 
@@ -1243,7 +1254,6 @@ void TFormGlowne::PolaczListeIKarte()
     connect(nowa, &QAction::triggered, this, &TFormGlowne::MnuNowaClick);
     connect(edytuj, &QAction::triggered, this, &TFormGlowne::MnuEdytujClick);
     connect(usun, &QAction::triggered, this, &TFormGlowne::MnuUsunClick);
-    usun->setEnabled(true);
     // The menu's shortcuts act in the whole window; an edit claims Delete
     // for its text before the menu sees the key (Qt's shortcut override).
     connect(BtnEdytujOsobe, &QPushButton::clicked, this, &TFormGlowne::MnuEdytujClick);
@@ -1253,6 +1263,7 @@ void TFormGlowne::PolaczListeIKarte()
     connect(BtnDowodZdarzenia, &QPushButton::clicked, this, &TFormGlowne::BtnDowodZdarzeniaClick);
     connect(SgZdarzenia, &QTableWidget::cellDoubleClicked, this, &TFormGlowne::SgZdarzeniaDblClick);
 
+    EdtSzukaj->installEventFilter(this);
     TvRodzina->viewport()->installEventFilter(this);
     connect(TvRodzina, &QTreeWidget::itemClicked, this, &TFormGlowne::TvRodzinaClick);
     connect(TvRodzina, &QTreeWidget::itemDoubleClicked, this, &TFormGlowne::TvRodzinaDblClick);
@@ -1263,22 +1274,45 @@ void TFormGlowne::PolaczListeIKarte()
     connect(BtnRodzinaOdlacz, &QPushButton::clicked, this, &TFormGlowne::BtnRodzinaOdlaczClick);
     // Each command that opens a window of another library comes with it.
     const TOknaGlowne& okna = OknaGlowne();
-    BtnZwiazekDodaj->setEnabled(bool(okna.Zwiazek));
-    BtnZwiazekZmien->setEnabled(bool(okna.Zwiazek));
-    BtnZwiazekUsun->setEnabled(true);
-    BtnRodzinaDziecko->setEnabled(bool(okna.WybierzOsobe));
-    BtnRodzinaOdlacz->setEnabled(true);
-    const bool edytor = bool(okna.EdytujOsobe);
-    Akcja(QStringLiteral("MnuNowa"))->setEnabled(edytor);
-    Akcja(QStringLiteral("MnuEdytuj"))->setEnabled(edytor);
-    BtnEdytujOsobe->setEnabled(edytor);
+    Akcja(QStringLiteral("MnuNowa"))->setEnabled(bool(okna.EdytujOsobe));
     BtnZrodlaZdarzenia->setEnabled(bool(okna.Cytowania));
     BtnDokZdarzenia->setEnabled(bool(okna.Cytowania));
     BtnDowodZdarzenia->setEnabled(bool(okna.Dowod));
+    UstawPoleceniaOsoby();
+}
+
+void TFormGlowne::UstawPoleceniaOsoby()
+{
+    // The commands that act on the person on the card wait for one, and
+    // each that opens a window of another library comes with it.
+    const TOknaGlowne& okna = OknaGlowne();
+    const bool osoba = FOsobaId > 0 && Db.Otwarta();
+    const bool edytor = bool(okna.EdytujOsobe);
+    Akcja(QStringLiteral("MnuEdytuj"))->setEnabled(osoba && edytor);
+    BtnEdytujOsobe->setEnabled(osoba && edytor);
+    Akcja(QStringLiteral("MnuUsun"))->setEnabled(osoba);
+    BtnZwiazekDodaj->setEnabled(osoba && bool(okna.Zwiazek));
+    BtnZwiazekZmien->setEnabled(osoba && bool(okna.Zwiazek));
+    BtnZwiazekUsun->setEnabled(osoba);
+    BtnRodzinaDziecko->setEnabled(osoba && bool(okna.WybierzOsobe));
+    BtnRodzinaOdlacz->setEnabled(osoba);
 }
 
 bool TFormGlowne::eventFilter(QObject* obiekt, QEvent* e)
 {
+    if (obiekt == EdtSzukaj && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Down
+        && static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier) {
+        // Down from the search moves into the list: to the chosen row, or
+        // the first one.
+        if (FModelOsob->rowCount() == 0)
+            return true;
+        LvOsoby->setFocus();
+        QModelIndex indeks = LvOsoby->currentIndex();
+        if (!indeks.isValid() || !LvOsoby->selectionModel()->isRowSelected(indeks.row(), {}))
+            LvOsoby->selectionModel()->setCurrentIndex(
+                FModelOsob->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return true;
+    }
     if (obiekt == TvRodzina->viewport() && e->type() == QEvent::MouseButtonPress)
         return TvRodzinaMouseDown(static_cast<QMouseEvent*>(e));
     return QMainWindow::eventFilter(obiekt, e);
@@ -1437,12 +1471,14 @@ void TFormGlowne::WyczyscKarte()
     PcKarta->setTabText(PcKarta->indexOf(TabSzczegoly), rsTabSzczegoly);
     PcKarta->setTabText(PcKarta->indexOf(TabBiografia), rsTabBiografia);
     PcKarta->setTabText(PcKarta->indexOf(TabPlany), rsTabPlany);
+    UstawPoleceniaOsoby();
 }
 
 void TFormGlowne::PokazOsobe(qint64 id)
 {
     PrzedluzOkresyDoDzis(&Db);
     FOsobaId = id;
+    UstawPoleceniaOsoby();
     FWczytane = {};
     const TOsobaKarta karta = KartaOsoby(Db, id);
     // The tabs read the card and the events of this filling once.

@@ -244,6 +244,10 @@ public:
     // the evidence windows; false (after telling why) when there is none.
     bool WybraneZdarzenie(int& indeks, QString& opis);
 
+    // Enables the commands on the chosen person (edit, delete, the union
+    // and child buttons) while a person is on the card.
+    void UstawPoleceniaOsoby();
+
     // The family tree's selection: the index in FZwiazki of the union whose
     // branch is selected (-1: none), its id (0: none), and the child selected
     // under a union's children (0: none).

@@ -2,8 +2,15 @@
 
 #include "core/KroBlad.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <new>
@@ -14,6 +21,8 @@ namespace {
 const TNapis rsBladProgramu("krookna.rsbladprogramu", "Błąd w programie: %s");
 const TNapis rsBrakPamieci("krookna.rsbrakpamieci", "Zabrakło pamięci, by dokończyć tę czynność.");
 const TNapis rsNieznanyBlad("krookna.rsnieznanyblad", "Nieznany błąd w programie.");
+const TNapis rsOdrzucicZmiany(
+    "krookna.rsodrzucic", "Zmiany w tym oknie nie są zapisane.\r\nZamknąć je i odrzucić zmiany?");
 
 const QString kSzary = QStringLiteral("color: grey");
 } // namespace
@@ -162,4 +171,41 @@ QLabel* Szary(const QString& tekst, QWidget* rodzic, const QString& nazwa)
     if (!nazwa.isEmpty())
         l->setObjectName(nazwa);
     return Szary(l);
+}
+
+QString StanPol(const QWidget* okno)
+{
+    QStringList stan;
+    // Children in the order of their creation; the line edit of an editable
+    // combo box counts with the box. The controls inside lists and grids are
+    // the rows' (they come and go as the rows are drawn anew).
+    auto wWidoku = [okno](const QWidget* w) {
+        for (const QWidget* r = w->parentWidget(); r && r != okno; r = r->parentWidget())
+            if (qobject_cast<const QAbstractItemView*>(r))
+                return true;
+        return false;
+    };
+    for (const QWidget* w : okno->findChildren<QWidget*>()) {
+        if (wWidoku(w))
+            continue;
+        if (const auto* e = qobject_cast<const QLineEdit*>(w))
+            stan << QStringLiteral("e:") + e->text();
+        else if (const auto* c = qobject_cast<const QComboBox*>(w))
+            stan << QStringLiteral("c:%1:").arg(c->currentIndex()) + c->currentText();
+        else if (const auto* t = qobject_cast<const QPlainTextEdit*>(w))
+            stan << QStringLiteral("t:") + t->toPlainText();
+        else if (const auto* t2 = qobject_cast<const QTextEdit*>(w))
+            stan << QStringLiteral("t:") + t2->toPlainText();
+        else if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable())
+            stan << (b->isChecked() ? QStringLiteral("b:1") : QStringLiteral("b:0"));
+        else if (const auto* s = qobject_cast<const QAbstractSpinBox*>(w))
+            stan << QStringLiteral("s:") + s->text();
+    }
+    return stan.join(QChar(0x1F));
+}
+
+bool OdrzucicZmiany(QWidget* okno)
+{
+    return PytanieTakNie(
+        okno, okno ? okno->windowTitle() : QString(), rsOdrzucicZmiany, QMessageBox::Question, QMessageBox::No);
 }

@@ -81,3 +81,12 @@ QPushButton* Przycisk(
 // A label in grey: a hint or a note beside a control.
 QLabel* Szary(const QString& tekst, QWidget* rodzic, const QString& nazwa = QString());
 QLabel* Szary(QLabel* etykieta);
+
+// --- Unsaved changes ---
+// What the user can change in the window's fields (line and text edits,
+// combo boxes, check and radio buttons, spin boxes), as one text: equal texts
+// taken before and after mean nothing was typed or chosen.
+QString StanPol(const QWidget* okno);
+// Asks before a window with changes not saved is closed (Cancel, Esc, the
+// close button): whether they may be thrown away. The default is No.
+bool OdrzucicZmiany(QWidget* okno);

@@ -5,6 +5,7 @@
 #include "app/KroMainForm.h"
 #include "app/KroNapisy.h"
 #include "app/KroOkna.h"
+#include "app/KroPodsumowanieImportu.h"
 #include "app/KroPoleceniaRodziny.h"
 #include "app/KroProgram.h"
 #include "core/KroDb.h"
@@ -19,6 +20,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 const TNapis rsOtworzBaze("kropoleceniaimportu.rsotworzbaze", "Najpierw otwórz bazę.");
@@ -30,14 +32,16 @@ const TNapis rsImport("kropoleceniaimportu.rsimport", "Import");
 const TNapis rsBazaZawiera("kropoleceniaimportu.rsbazazawiera",
     "Baza zawiera już %d osobę.|Baza zawiera już %d osoby.|Baza zawiera już %d osób.");
 const TNapis rsImportWybor("kropoleceniaimportu.rsimportwybor",
-    "Tak - dopisz nowe rekordy obok istniejących\r\nNie - wyczyść bazę i zacznij od nowa\r\nAnuluj - nie importuj nic");
+    "Rekordy z pliku można dopisać obok istniejących albo najpierw wyczyścić rodzinę (jej kopia zostanie odłożona).");
+const TNapis rsDopiszDoRodziny("kropoleceniaimportu.rsdopiszdorodziny", "&Dopisz do rodziny");
+const TNapis rsWyczyscIImportuj("kropoleceniaimportu.rswyczysciimportuj", "&Wyczyść rodzinę i importuj");
+const TNapis rsAnulujImport("kropoleceniaimportu.rsanulujimport", "Anuluj");
 const TNapis rsKopiaPrzedImportemBlad("kropoleceniaimportu.rskopiaprzedimportemblad",
     "Nie udało się odłożyć kopii rodziny, więc jej nie wyczyszczono i nic nie zaimportowano:%s%s");
 const TNapis rsWskazGed("kropoleceniaimportu.rswskazged", "Wskaż plik GEDCOM");
 const TNapis rsUwagiImportu("kropoleceniaimportu.rsuwagiimportu", "Uwagi importu:");
 const TNapis rsDalszeUwagi(
     "kropoleceniaimportu.rsdalszeuwagi", "... oraz %d dalsza uwaga|... oraz %d dalsze uwagi|... oraz %d dalszych uwag");
-const TNapis rsImportZakonczony("kropoleceniaimportu.rsimportzakonczony", "Import zakończony");
 const TNapis rsImportBlad("kropoleceniaimportu.rsimportblad", "Nie udało się zaimportować pliku:%s%s");
 const TNapis rsRodzinaNietknieta(
     "kropoleceniaimportu.rsrodzinanietknieta", "Rodzina została taka, jaka była przed importem.");
@@ -132,12 +136,24 @@ QString TPoleceniaImportu::WybierzPlikGed(const QString& tytul)
 
 TWyborImportu TPoleceniaImportu::WyborImportu(qint64 osob)
 {
-    const auto odpowiedz = Komunikat(&okno_, QMessageBox::Question, rsImport,
-        FormatLiczby(osob, rsBazaZawiera) + kNowaLinia + kNowaLinia + rsImportWybor,
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-    if (odpowiedz == QMessageBox::Yes)
+    // Each button says what it does; the one that empties the family is
+    // never the default, and Esc cancels.
+    QMessageBox pytanie(QMessageBox::Question, rsImport,
+        Linie(FormatLiczby(osob, rsBazaZawiera) + kNowaLinia + kNowaLinia + rsImportWybor), QMessageBox::NoButton,
+        &okno_);
+    pytanie.setObjectName(QStringLiteral("PytanieImportu"));
+    QPushButton* dopisz = pytanie.addButton(rsDopiszDoRodziny, QMessageBox::AcceptRole);
+    dopisz->setObjectName(QStringLiteral("BtnDopisz"));
+    QPushButton* wyczysc = pytanie.addButton(rsWyczyscIImportuj, QMessageBox::DestructiveRole);
+    wyczysc->setObjectName(QStringLiteral("BtnWyczysc"));
+    QPushButton* anuluj = pytanie.addButton(rsAnulujImport, QMessageBox::RejectRole);
+    anuluj->setObjectName(QStringLiteral("BtnAnuluj"));
+    pytanie.setDefaultButton(dopisz);
+    pytanie.setEscapeButton(anuluj);
+    pytanie.exec();
+    if (pytanie.clickedButton() == dopisz)
         return wiDopisz;
-    return odpowiedz == QMessageBox::No ? wiWyczysc : wiAnuluj;
+    return pytanie.clickedButton() == wyczysc ? wiWyczysc : wiAnuluj;
 }
 
 void TPoleceniaImportu::MnuImportGedClick()
@@ -193,7 +209,7 @@ void TPoleceniaImportu::MnuImportGedClick()
             return;
 
         okno_.OdswiezPoImporcie();
-        Komunikat(&okno_, QMessageBox::Information, rsImportZakonczony, wynik.Raport + UwagiDoKomunikatu(wynik.Uwagi));
+        PokazPodsumowanieImportu(wynik, &okno_);
         if (wynik.Podsumowanie.DoDecyzji > 0
             && Komunikat(&okno_, QMessageBox::Warning, rsZgodnoscGed,
                    Formatuj(rsNieWeszlo, {wynik.Podsumowanie.DoDecyzji, wynik.Podsumowanie.WierszyDoDecyzji}),

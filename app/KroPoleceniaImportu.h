@@ -1,8 +1,8 @@
 // The import, check, compatibility, undo and export commands of the main
 // window's File menu. The whole-file GEDCOM import asks for the file and the
-// append-or-empty choice and shows the outcome; the import itself, with its
-// journal batch and the emptying as one unit of work, is
-// ImportujGedDoRodziny.
+// append-or-empty choice and shows the outcome in the summary window; the
+// import itself, with its journal batch and the emptying as one unit of
+// work, is ImportujGedDoRodziny.
 #pragma once
 
 #include "gedcom/KroGedDoRodziny.h"
@@ -13,8 +13,9 @@
 
 class TFormGlowne;
 
-// The lines of an import's warnings that the final message lists: the first
-// 20, then the count of those left out.
+// An import's warnings for a short message: the first 20, then the count of
+// those left out. (The import itself ends with the summary window, which
+// lists them all.)
 QString UwagiDoKomunikatu(const QStringList& uwagi);
 
 class TPoleceniaImportu : public QObject {

@@ -7,6 +7,8 @@
 #include "core/KroQuery.h"
 #include "sources/KroMedia.h"
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -850,6 +852,14 @@ QStringList OpiszWpis(TKroDb& db, qint64 wpisId, int limit, int& ile)
          !z->KoniecWierszy; z->Dalej())
         grupy.append({z->PoleNr(0).JakoTekst(), z->PoleNr(1).JakoLiczba64(), z->PoleNr(2).JakoLiczba64(),
             z->PoleNr(3).JakoLiczba64(), z->PoleNr(4).JakoTekst(), z->PoleNr(5).JakoTekst()});
+    // What a batch is about leads: a person before its names, events and
+    // links (deleting a person removes those first), a union before its
+    // partners and children; otherwise the order of the changes.
+    auto ranga = [](const QString& tabela) {
+        return tabela == QLatin1String("person") ? 0 : (tabela == QLatin1String("union_rec") ? 1 : 2);
+    };
+    std::stable_sort(grupy.begin(), grupy.end(),
+        [&](const TGrupa& a, const TGrupa& b) { return ranga(a.Tab) < ranga(b.Tab); });
     for (const TGrupa& g : grupy) {
         if (g.Rodzaje.isEmpty() || g.Tab == QLatin1String("name_phonetic")
             || (g.Rodzaje.startsWith(QLatin1Char('I')) && g.Rodzaje.contains(QLatin1Char('D'))))

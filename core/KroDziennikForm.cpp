@@ -424,7 +424,8 @@ void TFormDziennik::PokazSzczegoly()
 {
     MemoSzczegoly->clear();
     const TWpisDziennika* w = Wybrany();
-    BtnCofnij->setEnabled(w != nullptr);
+    // An entry undone already has nothing left to undo.
+    BtnCofnij->setEnabled(w != nullptr && w->Stan != QLatin1String(kStatusCofniety));
     BtnPowod->setEnabled(w != nullptr);
     if (!w)
         return;
@@ -488,6 +489,9 @@ void TFormDziennik::BtnCofnijClick()
             if (!blad.isNull())
                 Blad(this, rsCofnijWpis, Formatuj(rsCofniecieBlad, {kCrLf, blad}));
             WczytajWpisy();
+            // The owner shows the family as the undo left it.
+            if (blad.isNull() && PoCofnieciu)
+                PoCofnieciu();
         },
         windowTitle());
 }
@@ -620,11 +624,13 @@ void TFormDziennik::BtnEksportClick()
         windowTitle());
 }
 
-bool PokazDziennik(TKroDb& db, qint64 osobaId, const QString& osobaOpis, QWidget* wlasciciel)
+bool PokazDziennik(
+    TKroDb& db, qint64 osobaId, const QString& osobaOpis, QWidget* wlasciciel, const std::function<void()>& poCofnieciu)
 {
     TFormDziennik okno(db, wlasciciel);
     okno.OsobaId = osobaId;
     okno.OsobaOpis = osobaOpis;
+    okno.PoCofnieciu = poCofnieciu;
     okno.Cofnieto = false;
     okno.exec();
     return okno.Cofnieto;

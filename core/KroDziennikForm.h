@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -46,7 +48,10 @@ QString EtykietaStanuWpisu(const QString& stan);
 TWpisyDziennika WpisyDziennika(TKroDb& db, qint64 osobaId, const QString& filtr, int limit);
 
 // Shows the journal window modally; true when a batch was undone in it.
-bool PokazDziennik(TKroDb& db, qint64 osobaId, const QString& osobaOpis, QWidget* wlasciciel = nullptr);
+// poCofnieciu is called after each batch undone there, while the window is
+// still open (the owner refreshes what it shows of the family).
+bool PokazDziennik(TKroDb& db, qint64 osobaId, const QString& osobaOpis, QWidget* wlasciciel = nullptr,
+    const std::function<void()>& poCofnieciu = {});
 // Asks why a source-backed fact changes (opis: the changed facts); true with
 // the trimmed reason in powod, false on Cancel. A blank answer is refused.
 bool ZapytajOPowodZmiany(const QString& opis, QString& powod);
@@ -61,6 +66,8 @@ public:
     QString OsobaOpis;
     TWpisyDziennika Wpisy;
     bool Cofnieto = false;
+    // Called after each batch undone here; unset: nothing.
+    std::function<void()> PoCofnieciu;
 
     QWidget* PanelGora;
     QLabel* LblOpis;

@@ -562,9 +562,9 @@ const TNapis rsPartnerNieznany("kroquery.rspartnernieznany", "nieznany");
 // The display date of an event-like row aliased e, and its style column.
 const QString kDataWyswietlana = QStringLiteral(
     "(CASE e.date_qual WHEN 'about' THEN '~' WHEN 'before' THEN '<' WHEN 'after' THEN '>' ELSE '' END || "
-    "CASE WHEN e.date_d IS NOT NULL AND e.date_m IS NOT NULL THEN printf('%02d.%02d.%04d', e.date_d, e.date_m, "
-    "e.date_y) WHEN e.date_m IS NOT NULL THEN printf('%02d.%04d', e.date_m, e.date_y) WHEN e.date_y IS NOT NULL "
-    "THEN printf('%04d', e.date_y) ELSE COALESCE(e.date_text, '') END)");
+    "CASE WHEN e.date_d IS NOT NULL AND e.date_m IS NOT NULL THEN printf('%02d.%02d.%d', e.date_d, e.date_m, "
+    "e.date_y) WHEN e.date_m IS NOT NULL THEN printf('%02d.%d', e.date_m, e.date_y) WHEN e.date_y IS NOT NULL "
+    "THEN printf('%d', e.date_y) ELSE COALESCE(e.date_text, '') END)");
 const QString kStylDaty = QStringLiteral(
     "(COALESCE(e.date_dual, 0) || '|' || COALESCE(e.date_cal, 'gregorian') || '|' || COALESCE(e.date_y, 0) || '|' "
     "|| COALESCE(e.date_m, 0) || '|' || COALESCE(e.date_d, 0))");

@@ -539,6 +539,31 @@ void OdlaczDziecko(TKroDb& db, qint64 zwiazekId, qint64 dzieckoId)
     });
 }
 
+QSet<qint64> NieMogaBycDziecmi(TKroDb& db, const QList<qint64>& rodzice)
+{
+    QSet<qint64> wynik;
+    QStringList lista;
+    for (qint64 id : rodzice)
+        if (id > 0) {
+            wynik.insert(id);
+            lista << QString::number(id);
+        }
+    if (wynik.isEmpty())
+        return wynik;
+    // Up the tree through the unions each person is a child of; UNION stops
+    // at a person met before (a loop in bad data included).
+    for (auto k = db.Zapytanie(
+             QStringLiteral("WITH RECURSIVE przodkowie(id) AS (SELECT CAST(value AS INTEGER) FROM json_each(?) UNION "
+                            "SELECT up.person_id FROM przodkowie p JOIN child_link c ON c.person_id = p.id "
+                            "JOIN union_partner up ON up.union_id = c.union_id WHERE up.person_id IS NOT NULL) "
+                            "SELECT id FROM przodkowie"),
+             {ParamTekst(u'[' + lista.join(u',') + u']')});
+         !k->KoniecWierszy; k->Dalej())
+        if (const qint64 id = k->PoleNr(0).JakoLiczba64(); id > 0)
+            wynik.insert(id);
+    return wynik;
+}
+
 QString NazwiskoDlaDziecka(TKroDb& db, qint64 osobaA, qint64 osobaB)
 {
     struct TRodzic {

@@ -16,6 +16,8 @@
 #include "core/KroBlad.h"
 #include "core/KroStore.h"
 
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -104,6 +106,10 @@ qint64 UstawRodzicowWTransakcji(
 void DodajDziecko(TKroDb& db, qint64 zwiazekId, qint64 dzieckoId);
 void DodajDzieckoWTransakcji(TKroDb& db, qint64 zwiazekId, qint64 dzieckoId);
 void OdlaczDziecko(TKroDb& db, qint64 zwiazekId, qint64 dzieckoId);
+// The persons who cannot be a child of these parents (ids of 0 and less are
+// skipped): the parents themselves and every ancestor of each in the
+// family's tree.
+QSet<qint64> NieMogaBycDziecmi(TKroDb& db, const QList<qint64>& rodzice);
 // The surname a new child of the two persons gets: the man's first.
 QString NazwiskoDlaDziecka(TKroDb& db, qint64 osobaA, qint64 osobaB);
 // "syn", "córka" or "dziecko".

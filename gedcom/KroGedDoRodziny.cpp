@@ -198,6 +198,7 @@ TWynikImportuGed TPrzebieg::Wykonaj()
     }
     w_.Zaimportowano = true;
     w_.Uwagi = importer_.Uwagi();
+    w_.UwagiPominiete = importer_.UwagiPominiete();
     w_.Liczniki = importer_.Liczniki();
     SpisZnacznikowPliku();
     return w_;

@@ -103,7 +103,10 @@ struct TWynikImportuGed {
     bool Wyczyszczono = false;
     QString Kopia;
     QString Raport;
+    // The importer's warning lines as it kept them, and the count of those
+    // beyond its limit, left out.
     QStringList Uwagi;
+    qint64 UwagiPominiete = 0;
     TLicznikiImportu Liczniki;
     // The file's tags with the user's mappings, and their summary; empty
     // when the inventory could not be made (the import stands).

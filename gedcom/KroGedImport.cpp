@@ -237,12 +237,16 @@ QString TekstPoDwukropku(const QString& tekst)
     return p < 0 ? Przytnij(tekst) : Przytnij(tekst.mid(p + 1));
 }
 
+QString OcenaWiersza(int wPliku, int wBazie)
+{
+    return wPliku == wBazie ? rsRapZgodne.Tekst() : Formatuj(rsRapRoznica, {qint64(wBazie) - qint64(wPliku)});
+}
+
 QString WierszRaportu(const QString& etykieta, int wPliku, int wBazie)
 {
     const QString odstep = etykieta.size() < 14 ? QString(14 - etykieta.size(), u' ') : QString();
-    const QString ocena
-        = wPliku == wBazie ? rsRapZgodne.Tekst() : Formatuj(rsRapRoznica, {qint64(wBazie) - qint64(wPliku)});
-    return Formatuj(QStringLiteral("  %s%s %8d %9d   %s"), {etykieta, odstep, wPliku, wBazie, ocena});
+    return Formatuj(
+        QStringLiteral("  %s%s %8d %9d   %s"), {etykieta, odstep, wPliku, wBazie, OcenaWiersza(wPliku, wBazie)});
 }
 
 // The family's refusal in the program's words: the database's own text
@@ -687,31 +691,48 @@ void TGedImporter::PrzywrocIndeksy()
     odlozoneIndeksy_.clear();
 }
 
+QVector<TWierszRaportuImportu> TabelaRaportuImportu(const TLicznikiImportu& l)
+{
+    QVector<TWierszRaportuImportu> w;
+    auto wiersz = [&](const TNapis& etykieta, qint32 wPliku, qint32 wBazie) {
+        w.append({etykieta.Tekst(), wPliku, wBazie, OcenaWiersza(wPliku, wBazie)});
+    };
+    wiersz(rsRapOsoby, l.OsobWPliku, l.OsobWBazie);
+    wiersz(rsRapRodziny, l.RodzinWPliku, l.ZwiazkowWBazie);
+    wiersz(rsRapZrodla, l.ZrodelWPliku, l.ZrodelWBazie);
+    wiersz(rsRapDokumenty, l.DokumentowWPliku, l.DokumentowWBazie);
+    return w;
+}
+
+QStringList SzczegolyRaportuImportu(const TLicznikiImportu& l)
+{
+    QStringList w;
+    w << Formatuj(rsRapNazwiska, {l.Nazwisk}) << Formatuj(rsRapZdarzenia, {l.Zdarzen}) << Formatuj(rsRapPola, {l.Pol})
+      << Formatuj(rsRapCytowania, {l.Cytowan}) << Formatuj(rsRapPartnerzy, {l.Partnerow})
+      << Formatuj(rsRapDzieci, {l.Dzieci}) << Formatuj(rsRapMiejsca, {l.Miejsc});
+    if (l.NazwObcych >= 1)
+        w << Formatuj(rsRapNazwyObce, {l.NazwObcych});
+    if (l.Repozytoriow >= 1)
+        w << Formatuj(rsRapRepozytoria, {l.Repozytoriow});
+    w << Formatuj(rsRapOdnosniki, {l.Odnosnikow}) << Formatuj(rsRapBezPliku, {l.BezPliku});
+    w << QString();
+    w << Formatuj(rsRapDatyPewne, {l.DatPewnych}) << Formatuj(rsRapDatyPrzed, {l.DatPrzed})
+      << Formatuj(rsRapDatyPo, {l.DatPo}) << Formatuj(rsRapDatyOkolo, {l.DatOkolo})
+      << Formatuj(rsRapDatyZakres, {l.DatZakres}) << Formatuj(rsRapDatySzacowane, {l.DatSzacowanych})
+      << Formatuj(rsRapNierozpoznane, {l.DatNierozpoznanych});
+    if (l.ZMapowania >= 1)
+        w << QString() << Formatuj(rsRapMapowanie, {l.ZMapowania});
+    return w;
+}
+
 QString TGedImporter::RaportImportu() const
 {
     QStringList w;
     w << rsRapNaglowek.Tekst();
-    w << WierszRaportu(rsRapOsoby, l_.OsobWPliku, l_.OsobWBazie);
-    w << WierszRaportu(rsRapRodziny, l_.RodzinWPliku, l_.ZwiazkowWBazie);
-    w << WierszRaportu(rsRapZrodla, l_.ZrodelWPliku, l_.ZrodelWBazie);
-    w << WierszRaportu(rsRapDokumenty, l_.DokumentowWPliku, l_.DokumentowWBazie);
+    for (const TWierszRaportuImportu& r : TabelaRaportuImportu(l_))
+        w << WierszRaportu(r.Etykieta, r.WPliku, r.WBazie);
     w << QString();
-    w << Formatuj(rsRapNazwiska, {l_.Nazwisk}) << Formatuj(rsRapZdarzenia, {l_.Zdarzen})
-      << Formatuj(rsRapPola, {l_.Pol}) << Formatuj(rsRapCytowania, {l_.Cytowan})
-      << Formatuj(rsRapPartnerzy, {l_.Partnerow}) << Formatuj(rsRapDzieci, {l_.Dzieci})
-      << Formatuj(rsRapMiejsca, {l_.Miejsc});
-    if (l_.NazwObcych >= 1)
-        w << Formatuj(rsRapNazwyObce, {l_.NazwObcych});
-    if (l_.Repozytoriow >= 1)
-        w << Formatuj(rsRapRepozytoria, {l_.Repozytoriow});
-    w << Formatuj(rsRapOdnosniki, {l_.Odnosnikow}) << Formatuj(rsRapBezPliku, {l_.BezPliku});
-    w << QString();
-    w << Formatuj(rsRapDatyPewne, {l_.DatPewnych}) << Formatuj(rsRapDatyPrzed, {l_.DatPrzed})
-      << Formatuj(rsRapDatyPo, {l_.DatPo}) << Formatuj(rsRapDatyOkolo, {l_.DatOkolo})
-      << Formatuj(rsRapDatyZakres, {l_.DatZakres}) << Formatuj(rsRapDatySzacowane, {l_.DatSzacowanych})
-      << Formatuj(rsRapNierozpoznane, {l_.DatNierozpoznanych});
-    if (l_.ZMapowania >= 1)
-        w << QString() << Formatuj(rsRapMapowanie, {l_.ZMapowania});
+    w << SzczegolyRaportuImportu(l_);
     QString wynik;
     for (const QString& linia : w)
         wynik += linia + u'\n';

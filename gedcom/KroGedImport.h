@@ -92,6 +92,22 @@ struct TLicznikiImportu {
     qint32 ZMapowania = 0;
 };
 
+// The count table of the import report: persons, families, sources and
+// documents, each in the file and in the family, with the verdict.
+struct TWierszRaportuImportu {
+    QString Etykieta;
+    qint32 WPliku = 0;
+    qint32 WBazie = 0;
+    QString Ocena;
+};
+QVector<TWierszRaportuImportu> TabelaRaportuImportu(const TLicznikiImportu& l);
+// The report's lines after the table: the detail counters (empty lines
+// between their groups).
+QStringList SzczegolyRaportuImportu(const TLicznikiImportu& l);
+
+// The warning lines an import keeps; those beyond are counted.
+constexpr qsizetype kNajwiecejUwag = 10000;
+
 class TGedImporter {
 public:
     explicit TGedImporter(TKroDb& db);
@@ -108,7 +124,10 @@ public:
     void Importuj();
     QString RaportImportu() const;
 
+    // The warning lines, the first kNajwiecejUwag of them; the rest are only
+    // counted (a hostile file can raise one on every line).
     const QStringList& Uwagi() const { return uwagi_; }
+    qint64 UwagiPominiete() const { return uwagiPominiete_; }
     const TGedFile& Plik() const { return plik_; }
     const TLicznikiImportu& Liczniki() const { return l_; }
     // The folder of the loaded file with a trailing '/'; empty before loading.
@@ -138,7 +157,13 @@ private:
     void PrzywrocIndeksy();
     // A new row identifier (uuid) for the rows of this import.
     QString NowyUuid();
-    void Uwaga(const QString& tekst) { uwagi_.append(tekst); }
+    void Uwaga(const QString& tekst)
+    {
+        if (uwagi_.size() < kNajwiecejUwag)
+            uwagi_.append(tekst);
+        else
+            ++uwagiPominiete_;
+    }
 
     // Records and notes.
     void CzytajNotatki();
@@ -214,6 +239,7 @@ private:
     TKroDb& db_;
     TGedFile plik_;
     QStringList uwagi_;
+    qint64 uwagiPominiete_ = 0;
     QString folder_;
     TLicznikiImportu l_;
 

@@ -114,7 +114,7 @@ void TFormDziecko::BtnWskazClick()
     Bezpiecznie(
         this,
         [&] {
-            const qint64 id = WybierzOsobe(Db, rsWskazTytul, 0, Nazwisko, rwDziecko, this);
+            const qint64 id = WybierzOsobe(Db, rsWskazTytul, Wykluczone, Nazwisko, rwDziecko, this);
             if (id <= 0)
                 return;
             Dziecko.OsobaId = id;
@@ -143,9 +143,11 @@ void TFormDziecko::BtnOkClick()
         windowTitle());
 }
 
-bool EdytujDziecko(TKroDb& db, TDzieckoEdycja& dziecko, const QString& nazwisko, QWidget* wlasciciel)
+bool EdytujDziecko(TKroDb& db, TDzieckoEdycja& dziecko, const QString& nazwisko, QWidget* wlasciciel,
+    const QSet<qint64>& wykluczone)
 {
     TFormDziecko okno(db, nazwisko, wlasciciel);
+    okno.Wykluczone = wykluczone;
     okno.Wypelnij(dziecko);
     if (okno.exec() != QDialog::Accepted)
         return false;

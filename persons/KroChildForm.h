@@ -6,6 +6,7 @@
 #include "core/KroUnions.h"
 
 #include <QDialog>
+#include <QSet>
 
 class QComboBox;
 class QLabel;
@@ -13,8 +14,11 @@ class QPushButton;
 class TKroDb;
 
 // True when the window closed with OK; the edited child then replaces
-// dziecko. The surname goes to the picker for a new son or daughter.
-bool EdytujDziecko(TKroDb& db, TDzieckoEdycja& dziecko, const QString& nazwisko, QWidget* wlasciciel = nullptr);
+// dziecko. The surname goes to the picker for a new son or daughter; the
+// picker leaves out the persons of wykluczone (the union's partners and
+// their ancestors).
+bool EdytujDziecko(TKroDb& db, TDzieckoEdycja& dziecko, const QString& nazwisko, QWidget* wlasciciel = nullptr,
+    const QSet<qint64>& wykluczone = {});
 
 class TFormDziecko : public QDialog {
     Q_OBJECT
@@ -24,6 +28,7 @@ public:
     TKroDb& Db;
     TDzieckoEdycja Dziecko;
     QString Nazwisko;
+    QSet<qint64> Wykluczone; // not offered by the picker
 
     QLabel* LblPodpis;
     QLabel* LblOsoba;

@@ -357,6 +357,20 @@ void TFormOsoba::Wypelnij()
     OdswiezZdjecie();
     PageZakladki->setCurrentIndex(0);
     OdswiezListe();
+    stanPol_ = StanPol(this);
+    zmienioneWpisy_ = false;
+}
+
+bool TFormOsoba::Zmieniona() const
+{
+    return zmienioneWpisy_ || StanPol(this) != stanPol_;
+}
+
+void TFormOsoba::reject()
+{
+    if (result() != QDialog::Accepted && Zmieniona() && !OdrzucicZmiany(this))
+        return;
+    QDialog::reject();
 }
 
 QString TFormOsoba::KodPlci() const
@@ -536,6 +550,7 @@ void TFormOsoba::BtnFormyClick()
             TFormyOsoby kopia = Osoba.Formy;
             if (EdytujFormyOsoby(&Db, glowna, KodPlci(), kopia, this)) {
                 Osoba.Formy = kopia;
+                zmienioneWpisy_ = true;
                 OdswiezFormy();
             }
         },
@@ -559,6 +574,7 @@ void TFormOsoba::Edytuj(int indeks, int kategoria)
         indeks = Wpisy.size() - 1;
     } else
         Wpisy[indeks] = w;
+    zmienioneWpisy_ = true;
     OdswiezListe();
     ZaznaczWpis(indeks);
 }
@@ -607,6 +623,7 @@ void TFormOsoba::BtnUsunClick()
             if (w.Id >= 1)
                 Usuniete.append(w);
             Wpisy.removeAt(i);
+            zmienioneWpisy_ = true;
             OdswiezListe();
         },
         windowTitle());

@@ -140,7 +140,15 @@ public slots:
     void BtnZwiazekClick();
     void BtnZapiszClick();
 
+    // Something typed, chosen or changed in the entries since the person was
+    // shown, and not saved.
+    bool Zmieniona() const;
+    // Cancel, Esc and the close button: asks before changes are thrown away.
+    void reject() override;
+
 private:
     QString KodPlci() const;
     void Edytuj(int indeks, int kategoria);
+    QString stanPol_; // the fields as Wypelnij showed them
+    bool zmienioneWpisy_ = false; // entries or name forms changed in the window
 };

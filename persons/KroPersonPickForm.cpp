@@ -3,6 +3,7 @@
 #include "app/KroNapisy.h"
 #include "app/KroOkna.h"
 #include "core/KroDb.h"
+#include "core/KroUnions.h"
 #include "persons/KroPersonForm.h"
 #include "persons/KroSurnames.h"
 
@@ -81,6 +82,17 @@ TFormWybierzOsobe::TFormWybierzOsobe(
     , Nazwisko(nazwisko)
     , Rola(rola >= rwZwykla && rola <= rwTylkoWybor ? rola : rwZwykla)
 {
+    if (wykluczona > 0)
+        Wykluczone.insert(wykluczona);
+    if (Rola == rwDziecko && wykluczona > 0) {
+        // A child of the person is none of the couples' partners nor an
+        // ancestor of one.
+        QList<qint64> rodzice {wykluczona};
+        for (const TZwiazekInfo& z : ZwiazkiOsoby(db, wykluczona))
+            if (z.PartnerId > 0)
+                rodzice << z.PartnerId;
+        Wykluczone.unite(NieMogaBycDziecmi(db, rodzice));
+    }
     LblSzukaj = new QLabel(rsSzukaj, this);
     EdtSzukaj = new QLineEdit(this);
     LblSzukaj->setBuddy(EdtSzukaj);
@@ -153,7 +165,7 @@ void TFormWybierzOsobe::Wypelnij()
     LbOsoby->setUpdatesEnabled(false);
     LbOsoby->clear();
     for (const TOsobaWiersz& w : Osoby) {
-        if (w.Id == Wykluczona)
+        if (Wykluczone.contains(w.Id))
             continue;
         auto* p = new QListWidgetItem(TekstWiersza(w), LbOsoby);
         p->setData(Qt::UserRole, w.Id);
@@ -228,6 +240,16 @@ qint64 WybierzOsobe(
     TKroDb& db, const QString& tytul, qint64 wykluczona, const QString& nazwisko, int rola, QWidget* wlasciciel)
 {
     TFormWybierzOsobe okno(db, wykluczona, nazwisko, rola, wlasciciel);
+    okno.setWindowTitle(tytul);
+    okno.Wypelnij();
+    return okno.exec() == QDialog::Accepted ? okno.Wybrana : 0;
+}
+
+qint64 WybierzOsobe(TKroDb& db, const QString& tytul, const QSet<qint64>& wykluczone, const QString& nazwisko, int rola,
+    QWidget* wlasciciel)
+{
+    TFormWybierzOsobe okno(db, 0, nazwisko, rola, wlasciciel);
+    okno.Wykluczone = wykluczone;
     okno.setWindowTitle(tytul);
     okno.Wypelnij();
     return okno.exec() == QDialog::Accepted ? okno.Wybrana : 0;

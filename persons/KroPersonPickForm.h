@@ -7,6 +7,7 @@
 #include "core/KroQuery.h"
 
 #include <QDialog>
+#include <QSet>
 
 #include <functional>
 
@@ -28,10 +29,15 @@ enum TRolaWyboru : int {
 };
 
 // The chosen or newly created person, 0 when cancelled. The excluded person
-// (0: nobody) is not offered; the surname preset goes to a new person (in
-// its female form for a woman). Any role outside 0..6 counts as 0.
+// (0: nobody) is not offered; for a child (rwDziecko) the excluded person is
+// the parent, and neither the parent, nor any partner of the parent, nor an
+// ancestor of one of them is offered. The surname preset goes to a new
+// person (in its female form for a woman). Any role outside 0..6 counts as 0.
 qint64 WybierzOsobe(TKroDb& db, const QString& tytul, qint64 wykluczona, const QString& nazwisko, int rola,
     QWidget* wlasciciel = nullptr);
+// The same with the persons not offered given as they are.
+qint64 WybierzOsobe(TKroDb& db, const QString& tytul, const QSet<qint64>& wykluczone, const QString& nazwisko,
+    int rola, QWidget* wlasciciel = nullptr);
 
 class TFormWybierzOsobe : public QDialog {
     Q_OBJECT
@@ -41,6 +47,8 @@ public:
     TKroDb& Db;
     TOsobyLista Osoby; // rows of the last search
     qint64 Wykluczona;
+    QSet<qint64> Wykluczone; // not offered: the excluded person, and for a child the persons above
+
     qint64 Wybrana = 0;
     QString Nazwisko;
     int Rola;

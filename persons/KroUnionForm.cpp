@@ -583,7 +583,9 @@ void TFormZwiazek::BtnDzieckoDodajClick()
             TDzieckoEdycja d;
             d.Ojciec = d.Matka = QStringLiteral("birth");
             const QString nazwisko = NazwiskoDlaDziecka(Db, Zwiazek.OsobaId, Zwiazek.PartnerId);
-            if (!EdytujDziecko(Db, d, nazwisko, this))
+            // Neither partner nor an ancestor of one is offered as the child.
+            if (!EdytujDziecko(
+                    Db, d, nazwisko, this, NieMogaBycDziecmi(Db, {Zwiazek.OsobaId, Zwiazek.PartnerId})))
                 return;
             if (d.OsobaId == Zwiazek.OsobaId) {
                 Blad(this, rsDzieci, rsWlasneDziecko);

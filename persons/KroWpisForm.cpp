@@ -226,6 +226,10 @@ TFormWpis::TFormWpis(TKroDb* db, int kategoria, const TKroDate& dataUrodzenia, c
     LblPodglad = new QLabel(this);
     Szary(LblPodglad);
     LblPodglad->setWordWrap(true);
+    // Room for a hint of two lines is kept even while the preview is one
+    // line, so that a hint appearing as the user types moves nothing below.
+    LblPodglad->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LblPodglad->setMinimumHeight(2 * LblPodglad->fontMetrics().lineSpacing());
     LblMiejsce = new QLabel(rsMiejsce, this);
     CbMiejsce = Lista(true, this);
     LblNotatka = new QLabel(rsNotatka, this);
@@ -988,6 +992,29 @@ void TFormWpis::BtnOkClick()
             accept();
         },
         windowTitle());
+}
+
+void TFormWpis::showEvent(QShowEvent* zdarzenie)
+{
+    QDialog::showEvent(zdarzenie);
+    // The fields as the user first sees them, once the layout has filled
+    // what it fills.
+    if (!pokazany_) {
+        pokazany_ = true;
+        stanPol_ = StanPol(this);
+    }
+}
+
+bool TFormWpis::Zmieniony() const
+{
+    return pokazany_ && StanPol(this) != stanPol_;
+}
+
+void TFormWpis::reject()
+{
+    if (result() != QDialog::Accepted && Zmieniony() && !OdrzucicZmiany(this))
+        return;
+    QDialog::reject();
 }
 
 bool EdytujWpis(TKroDb* db, int kategoria, const TKroDate& dataUrodzenia, const TKroDate& dataSmierci, bool zmarly,

@@ -120,6 +120,11 @@ public:
     void WczytajListeAdresow();
     void WybierzAdres(int indeks);
 
+    // Something typed or chosen since the entry was shown, and not saved.
+    bool Zmieniony() const;
+    // Cancel, Esc and the close button: asks before changes are thrown away.
+    void reject() override;
+
 public slots:
     void CbRodzajChange();
     void DataZmieniona();
@@ -127,7 +132,12 @@ public slots:
     void BtnKartaClick();
     void BtnOkClick();
 
+protected:
+    void showEvent(QShowEvent* zdarzenie) override;
+
 private:
+    QString stanPol_; // the fields as they were first shown
+    bool pokazany_ = false;
     bool ZUkladem = false; // the layout is running
     bool Wypelnianie = false; // fields are being filled by code
     QString KodKrajuWpisu;

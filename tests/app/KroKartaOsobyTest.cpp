@@ -489,11 +489,16 @@ TEST_F(KroKartaOsobyTest, PolecenieZwiazkowIDzieci)
         ASSERT_NE(w, nullptr) << qPrintable(poczatek);
         okno.TvRodzina->setCurrentItem(w);
     };
-    // Without a person or a selected union, each command says what to choose.
+    // Without a person the union and child buttons wait for one; without a
+    // selected union, each command says what to choose.
+    for (QPushButton* b : {okno.BtnZwiazekDodaj, okno.BtnZwiazekZmien, okno.BtnZwiazekUsun, okno.BtnRodzinaDziecko,
+             okno.BtnRodzinaOdlacz})
+        EXPECT_FALSE(b->isEnabled()) << qPrintable(b->objectName());
+    Otworz(okno);
+    for (QPushButton* b : {okno.BtnZwiazekDodaj, okno.BtnRodzinaDziecko})
+        EXPECT_FALSE(b->isEnabled()) << "an open family with nobody chosen: " << qPrintable(b->objectName());
     {
         TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
-        okno.BtnZwiazekDodaj->click();
-        Otworz(okno);
         okno.PrzejdzDoOsoby(jan);
         okno.TvRodzina->setCurrentItem(nullptr);
         okno.BtnZwiazekZmien->click();
@@ -503,11 +508,10 @@ TEST_F(KroKartaOsobyTest, PolecenieZwiazkowIDzieci)
         wybierz(QStringLiteral("żona"));
         okno.BtnRodzinaOdlacz->click();
         EXPECT_EQ(odpowiedzi.Tytuly,
-            (QStringList {QStringLiteral("Związki"), QStringLiteral("Związki"), QStringLiteral("Związki"),
-                QStringLiteral("Dzieci"), QStringLiteral("Dzieci")}));
+            (QStringList {QStringLiteral("Związki"), QStringLiteral("Związki"), QStringLiteral("Dzieci"),
+                QStringLiteral("Dzieci")}));
         EXPECT_EQ(odpowiedzi.Teksty,
-            (QStringList {QStringLiteral("Zaznacz osobę na liście."),
-                QStringLiteral("Zaznacz w drzewie związek, który chcesz zmienić."),
+            (QStringList {QStringLiteral("Zaznacz w drzewie związek, który chcesz zmienić."),
                 QStringLiteral("Zaznacz w drzewie związek, który chcesz usunąć."),
                 QStringLiteral("Zaznacz w drzewie związek, do którego dopisujemy dziecko."),
                 QStringLiteral("Zaznacz w drzewie dziecko, które ma odejść od tej rodziny.")}));

@@ -4,6 +4,7 @@
 // editor the window is given, deleting a person with its question and
 // undoing it from the journal window, and the Delete key in the search edit.
 #include "app/KroListaOsob.h"
+#include "app/KroJezyk.h"
 #include "app/KroMainForm.h"
 #include "app/KroUstawienia.h"
 #include "core/KroDziennikForm.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -163,12 +165,13 @@ TEST_F(KroListaOsobTest, NowaIEdycjaPrzezEdytorOkna)
 {
     const qint64 jan = Osoba("Jan", "Kowal", "M");
     {
-        // Without the person editor, its commands cannot be chosen.
+        // Without the person editor, its commands cannot be chosen; nobody
+        // is chosen, so there is nothing to delete either.
         TFormGlowne bez;
         EXPECT_FALSE(bez.Akcja(QStringLiteral("MnuNowa"))->isEnabled());
         EXPECT_FALSE(bez.Akcja(QStringLiteral("MnuEdytuj"))->isEnabled());
         EXPECT_FALSE(bez.BtnEdytujOsobe->isEnabled());
-        EXPECT_TRUE(bez.Akcja(QStringLiteral("MnuUsun"))->isEnabled());
+        EXPECT_FALSE(bez.Akcja(QStringLiteral("MnuUsun"))->isEnabled());
     }
 
     QList<qint64> otwarte;
@@ -194,17 +197,19 @@ TEST_F(KroListaOsobTest, NowaIEdycjaPrzezEdytorOkna)
     QAction* nowa = okno.Akcja(QStringLiteral("MnuNowa"));
     QAction* edytuj = okno.Akcja(QStringLiteral("MnuEdytuj"));
     EXPECT_TRUE(nowa->isEnabled());
-    EXPECT_TRUE(okno.BtnEdytujOsobe->isEnabled());
+    // No person: Edit waits for one.
+    EXPECT_FALSE(edytuj->isEnabled());
+    EXPECT_FALSE(okno.BtnEdytujOsobe->isEnabled());
     {
-        // No family: the new person is refused; no person: nothing to edit.
+        // No family: the new person is refused.
         TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
         nowa->trigger();
         edytuj->trigger();
-        EXPECT_EQ(odpowiedzi.Teksty,
-            (QStringList {QStringLiteral("Najpierw otwórz bazę."), QStringLiteral("Zaznacz osobę na liście.")}));
+        EXPECT_EQ(odpowiedzi.Teksty, (QStringList {QStringLiteral("Najpierw otwórz bazę.")}));
         EXPECT_TRUE(otwarte.isEmpty());
     }
     Otworz(okno);
+    EXPECT_FALSE(edytuj->isEnabled()) << "an open family with nobody chosen";
     nowa->trigger();
     ASSERT_EQ(otwarte, QList<qint64> {0});
     // The new person is listed, selected and on the card.
@@ -224,15 +229,15 @@ TEST_F(KroListaOsobTest, UsuniecieOsobyZPytaniemICofniecieWDzienniku)
     const qint64 jan = Osoba("Jan", "Kowal", "M");
     const qint64 ewa = Osoba("Ewa", "Nowak", "F");
     const qint64 adam = Osoba("Adam", "Lis", "M");
+    // Deleting him removes his birth first; the journal still heads the
+    // entry by the person.
+    Zdarzenie(adam, QStringLiteral("birth"), 1901);
     Zwiazek(jan, ewa);
     TFormGlowne okno;
     Otworz(okno);
     QAction* usun = okno.Akcja(QStringLiteral("MnuUsun"));
-    {
-        TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
-        usun->trigger();
-        EXPECT_EQ(odpowiedzi.Teksty, QStringList {QStringLiteral("Zaznacz osobę na liście.")});
-    }
+    // Nobody chosen: Delete cannot be chosen.
+    EXPECT_FALSE(usun->isEnabled());
     // One union: the first plural form; no word of the deletion being final,
     // since the journal undoes it. Answered No: nothing changes.
     okno.PrzejdzDoOsoby(jan);
@@ -260,17 +265,32 @@ TEST_F(KroListaOsobTest, UsuniecieOsobyZPytaniemICofniecieWDzienniku)
     EXPECT_TRUE(okno.LvOsoby->selectionModel()->selectedRows().isEmpty());
     EXPECT_EQ(okno.Db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM person WHERE id = ?"), {ParamLiczba(adam)}), 0);
 
-    // Undone in the journal window: the person is back on the list.
+    // Undone in the journal window: the entry is headed by the person, and
+    // the person is back on the list while the window is still open; the
+    // undone entry cannot be undone again.
+    QString naglowek;
+    QStringList wierszePoCofnieciu;
+    bool cofnijDostepne = true;
     {
-        // Undone in the journal, which then closes.
-        TOknaModalne okna({Okno<TFormDziennik>([](TFormDziennik* d) {
+        TOknaModalne okna({Okno<TFormDziennik>([&](TFormDziennik* d) {
                                d->LvWpisy->setCurrentItem(d->LvWpisy->topLevelItem(0));
+                               naglowek = d->LvWpisy->topLevelItem(0)->text(2);
                                QTest::mouseClick(d->BtnCofnij, Qt::LeftButton);
                            }),
-            Przycisk(QMessageBox::Yes), Znowu(Anuluj())});
+            Przycisk(QMessageBox::Yes), Znowu(Okno<TFormDziennik>([&](TFormDziennik* d) {
+                wierszePoCofnieciu = Wiersze(okno);
+                d->LvWpisy->setCurrentItem(d->LvWpisy->topLevelItem(0));
+                cofnijDostepne = d->BtnCofnij->isEnabled();
+                d->reject();
+            }))});
         okno.Akcja(QStringLiteral("MnuDziennik"))->trigger();
         EXPECT_TRUE(okna.Wszystkie());
     }
+    EXPECT_TRUE(naglowek.startsWith(QStringLiteral("usunięto: osoba "))) << qPrintable(naglowek);
+    EXPECT_TRUE(naglowek.contains(QStringLiteral("Adam Lis"))) << qPrintable(naglowek);
+    EXPECT_EQ(wierszePoCofnieciu,
+        (QStringList {QStringLiteral("Kowal Jan"), QStringLiteral("Lis Adam"), QStringLiteral("Nowak Ewa")}));
+    EXPECT_FALSE(cofnijDostepne);
     EXPECT_EQ(Wiersze(okno),
         (QStringList {QStringLiteral("Kowal Jan"), QStringLiteral("Lis Adam"), QStringLiteral("Nowak Ewa")}));
     okno.PrzejdzDoOsoby(adam);
@@ -303,6 +323,94 @@ TEST_F(KroListaOsobTest, KlawiszDeleteWPoluSzukaniaUsuwaTekst)
         QTest::keyClick(okno.LvOsoby, Qt::Key_Delete);
         EXPECT_EQ(odpowiedzi.Tytuly, QStringList {QStringLiteral("Usunięcie osoby")});
     }
+}
+
+TEST_F(KroListaOsobTest, LataPrzedTysiacemIDatyPodwojneWKolumnach)
+{
+    const qint64 bolko = Osoba("Bolko", "Piast", "M");
+    const qint64 urodzenie = Zdarzenie(bolko, QStringLiteral("birth"), 983);
+    const qint64 zgon = Zdarzenie(bolko, QStringLiteral("death"), 1700);
+    Skrypt(QStringLiteral("UPDATE event SET date_qual = 'about' WHERE id = %1; "
+                          "UPDATE event SET date_m = 1, date_d = 4, date_cal = 'julian', date_dual = 1 WHERE id = %2")
+               .arg(urodzenie)
+               .arg(zgon)
+               .toUtf8());
+    const qint64 mieszko = Osoba("Mieszko", "Piast", "M");
+    Skrypt(QStringLiteral("UPDATE event SET date_m = 4, date_d = 11 WHERE id = %1")
+               .arg(Zdarzenie(mieszko, QStringLiteral("birth"), 879))
+               .toUtf8());
+    TFormGlowne okno;
+    okno.resize(1300, 850);
+    Otworz(okno);
+    okno.show();
+    QApplication::processEvents();
+    const QAbstractItemModel* m = okno.LvOsoby->model();
+    ASSERT_EQ(m->rowCount(), 2);
+    // The year as the date texts write it: no leading zeros.
+    EXPECT_EQ(m->index(0, 2).data().toString(), QStringLiteral("~983"));
+    EXPECT_EQ(m->index(1, 2).data().toString(), QStringLiteral("11.04.879"));
+    const QString podwojna = m->index(0, 3).data().toString();
+    EXPECT_EQ(podwojna, QStringLiteral("04/14.01.1700"));
+    // The death column is wide enough for a double date with a qualifier.
+    const int potrzeba = okno.LvOsoby->fontMetrics().horizontalAdvance(QStringLiteral("~") + podwojna);
+    EXPECT_GT(okno.LvOsoby->header()->sectionSize(2), potrzeba);
+    EXPECT_GT(okno.LvOsoby->header()->sectionSize(3), potrzeba);
+    // and the list's panel shows it whole.
+    QHeaderView* naglowek = okno.LvOsoby->header();
+    EXPECT_LE(naglowek->sectionViewportPosition(3) + potrzeba, okno.LvOsoby->viewport()->width());
+}
+
+TEST_F(KroListaOsobTest, StrzalkaWDolZPolaSzukaniaPrzechodziNaListe)
+{
+    Osoba("Jan", "Kowal", "M");
+    const qint64 jerzy = Osoba("Jerzy", "Kowal", "M");
+    Osoba("Ewa", "Nowak", "F");
+    TFormGlowne okno;
+    Otworz(okno);
+    okno.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&okno));
+    okno.EdtSzukaj->setFocus();
+    QTest::keyClicks(okno.EdtSzukaj, QStringLiteral("Kowal"));
+    ASSERT_EQ(Wiersze(okno), (QStringList {QStringLiteral("Kowal Jan"), QStringLiteral("Kowal Jerzy")}));
+    // Down: into the list on the first row, whose card is shown; Down again
+    // is the list's own key.
+    QTest::keyClick(okno.EdtSzukaj, Qt::Key_Down);
+    EXPECT_TRUE(okno.LvOsoby->hasFocus());
+    EXPECT_EQ(okno.LvOsoby->currentIndex().row(), 0);
+    EXPECT_EQ(okno.LblOsoba->text(), QStringLiteral("Jan Kowal"));
+    QTest::keyClick(okno.LvOsoby, Qt::Key_Down);
+    EXPECT_EQ(okno.FOsobaId, jerzy);
+    EXPECT_EQ(okno.EdtSzukaj->text(), QStringLiteral("Kowal"));
+}
+
+// A look at the window: KRO_JEZYK=en shows it in English.
+void JezykPokazu()
+{
+    if (qEnvironmentVariable("KRO_JEZYK") == QLatin1String("en"))
+        UstawJezykProgramu(QStringLiteral("en"), SciezkaZrodel(QStringLiteral("data/jezyki")));
+}
+
+// The list with early years and a double date, nobody chosen.
+TEST_F(KroListaOsobTest, DISABLED_PokazListe)
+{
+    JezykPokazu();
+    const qint64 bolko = Osoba("Bolko", "Piast", "M");
+    Zdarzenie(bolko, QStringLiteral("birth"), 983);
+    const qint64 zgon = Zdarzenie(bolko, QStringLiteral("death"), 1700);
+    Skrypt(QStringLiteral("UPDATE event SET date_qual = 'about' WHERE event_type = 'birth'; "
+                          "UPDATE event SET date_m = 1, date_d = 4, date_cal = 'julian', date_dual = 1, "
+                          "date_qual = 'about' WHERE id = %1")
+               .arg(zgon)
+               .toUtf8());
+    Skrypt(QStringLiteral("UPDATE event SET date_m = 4, date_d = 11 WHERE id = %1")
+               .arg(Zdarzenie(Osoba("Mieszko", "Piast", "M"), QStringLiteral("birth"), 879))
+               .toUtf8());
+    Zdarzenie(Osoba("Jan", "Kowalski", "M"), QStringLiteral("birth"), 1901);
+    TFormGlowne okno;
+    okno.resize(1300, 850);
+    Otworz(okno);
+    okno.show();
+    QTest::qWait(8000);
 }
 
 } // namespace

@@ -533,7 +533,7 @@ TEST_F(KroMainFormTest, PolaczeneOknaIPytanieOPowodISkrotKlawiatury)
         glowne.Cytowania || glowne.Dowod || glowne.Rocznice.Dzis || glowne.ZapisRodziny || glowne.PytanieOBiografie);
     TFormGlowne okno;
     EXPECT_TRUE(okno.Akcja(QStringLiteral("MnuNowa"))->isEnabled());
-    EXPECT_TRUE(okno.BtnZwiazekDodaj->isEnabled());
+    EXPECT_FALSE(okno.BtnZwiazekDodaj->isEnabled()) << "nobody is chosen yet";
     EXPECT_FALSE(okno.BtnZrodlaZdarzenia->isEnabled());
     EXPECT_FALSE(okno.Akcja(QStringLiteral("MnuZapiszRodzine"))->isEnabled());
 

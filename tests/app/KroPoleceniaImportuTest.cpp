@@ -4,7 +4,9 @@
 // a copy put aside, and the export command's window.
 #include "app/KroPoleceniaImportu.h"
 
+#include "app/KroJezyk.h"
 #include "app/KroMainForm.h"
+#include "app/KroPodsumowanieImportu.h"
 #include "app/KroProgram.h"
 #include "app/KroUstawienia.h"
 #include "core/KroDb.h"
@@ -23,6 +25,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -62,14 +65,45 @@ void Zapisz(const QString& plik, const QByteArray& tresc)
     f.write(tresc);
 }
 
+// The question of the import answered by one of its buttons ("BtnDopisz",
+// "BtnWyczysc", "BtnAnuluj").
+TOknaModalne::TOkno Wybierz(const char* przycisk, QStringList* teksty = nullptr)
+{
+    return Okno<QMessageBox>([=](QMessageBox* m) {
+        if (teksty)
+            *teksty << m->text();
+        auto* b = m->findChild<QAbstractButton*>(QString::fromLatin1(przycisk));
+        ASSERT_NE(b, nullptr) << przycisk;
+        b->click();
+    });
+}
+
+// The summary window of a finished import: its whole text kept, closed by
+// OK.
+TOknaModalne::TOkno Podsumowanie(QStringList* teksty = nullptr)
+{
+    return Okno<TFormPodsumowanieImportu>([=](TFormPodsumowanieImportu* p) {
+        if (teksty)
+            *teksty << p->Tekst();
+        p->BtnOk->click();
+    });
+}
+
 // One action for any window of an import: the file dialog gets the file,
 // a question is answered No, a message Ok.
 TOknaModalne::TOkno DowolneImportu(const QString& plik, QStringList* teksty)
 {
-    const auto pasuje = [](QWidget* w) { return qobject_cast<QFileDialog*>(w) || qobject_cast<QMessageBox*>(w); };
-    return {QStringLiteral("a file dialog or a message box"), pasuje, [=](QWidget* w) {
+    const auto pasuje = [](QWidget* w) {
+        return qobject_cast<QFileDialog*>(w) || qobject_cast<QMessageBox*>(w)
+            || qobject_cast<TFormPodsumowanieImportu*>(w);
+    };
+    return {QStringLiteral("a file dialog, a message box or the summary"), pasuje, [=](QWidget* w) {
                 if (qobject_cast<QFileDialog*>(w)) {
                     WybierzPlik(plik).Akcja(w);
+                    return;
+                }
+                if (qobject_cast<TFormPodsumowanieImportu*>(w)) {
+                    Podsumowanie(teksty).Akcja(w);
                     return;
                 }
                 auto* m = qobject_cast<QMessageBox*>(w);
@@ -158,14 +192,13 @@ TEST_F(KroPoleceniaImportuTest, ImportZMenuICofniecieZostawiajaRodzineJakByla)
     const QString plik = Plik(QStringLiteral("maly.ged"), kMalyGedcom);
 
     QStringList teksty, tytuly;
-    Polecenie(okno, "MnuImportGed",
-        {WybierzPlik(plik), Przycisk(QMessageBox::Yes, &teksty), Przycisk(QMessageBox::Ok, &teksty)}, &tytuly);
+    Polecenie(okno, "MnuImportGed", {WybierzPlik(plik), Wybierz("BtnDopisz", &teksty), Podsumowanie(&teksty)}, &tytuly);
     ASSERT_EQ(tytuly,
         (QStringList {
             QStringLiteral("Wskaż plik GEDCOM"), QStringLiteral("Import"), QStringLiteral("Import zakończony")}));
     EXPECT_EQ(teksty[0],
-        QStringLiteral("Baza zawiera już 1 osobę.\n\nTak - dopisz nowe rekordy obok istniejących\nNie - wyczyść bazę "
-                       "i zacznij od nowa\nAnuluj - nie importuj nic"));
+        QStringLiteral("Baza zawiera już 1 osobę.\n\nRekordy z pliku można dopisać obok istniejących albo najpierw "
+                       "wyczyścić rodzinę (jej kopia zostanie odłożona)."));
     EXPECT_TRUE(teksty[1].contains(QStringLiteral("w pliku   w bazie   ocena"))) << teksty[1].toStdString();
     EXPECT_TRUE(teksty[1].contains(QStringLiteral("\nUwagi importu:\nPlik      : "))) << teksty[1].toStdString();
     EXPECT_EQ(Osoby(okno.Db), 4);
@@ -192,6 +225,35 @@ TEST_F(KroPoleceniaImportuTest, ImportZMenuICofniecieZostawiajaRodzineJakByla)
                                     "albo ostatni został już cofnięty.")});
 }
 
+TEST_F(KroPoleceniaImportuTest, PytanieImportuMowiCoRobiKazdyPrzycisk)
+{
+    TFormGlowne okno;
+    Otworz(okno);
+    const QString przed = ZawartoscRodziny(okno.Db);
+    const QString plik = Plik(QStringLiteral("maly.ged"), kMalyGedcom);
+    QStringList przyciski;
+    QString domyslny;
+    QStringList tytuly;
+    Polecenie(okno, "MnuImportGed",
+        {WybierzPlik(plik), Okno<QMessageBox>([&](QMessageBox* m) {
+                for (QAbstractButton* b : m->buttons())
+                    przyciski << b->objectName() + u'=' + b->text();
+                domyslny = m->defaultButton() ? m->defaultButton()->objectName() : QString();
+                // Esc is the cancel button.
+                ASSERT_NE(m->escapeButton(), nullptr);
+                m->escapeButton()->click();
+            })},
+        &tytuly);
+    przyciski.sort();
+    EXPECT_EQ(przyciski,
+        (QStringList {QStringLiteral("BtnAnuluj=Anuluj"), QStringLiteral("BtnDopisz=&Dopisz do rodziny"),
+            QStringLiteral("BtnWyczysc=&Wyczyść rodzinę i importuj")}));
+    EXPECT_EQ(domyslny, QStringLiteral("BtnDopisz"));
+    EXPECT_EQ(tytuly, (QStringList {QStringLiteral("Wskaż plik GEDCOM"), QStringLiteral("Import")}));
+    EXPECT_EQ(ZawartoscRodziny(okno.Db), przed);
+    EXPECT_TRUE(Kopie().isEmpty());
+}
+
 TEST_F(KroPoleceniaImportuTest, CalaRodzinaZImportuCofanaDoPustej)
 {
     TFormGlowne okno;
@@ -201,7 +263,7 @@ TEST_F(KroPoleceniaImportuTest, CalaRodzinaZImportuCofanaDoPustej)
     const QString plik = Plik(QStringLiteral("maly.ged"), kMalyGedcom);
     QStringList tytuly, teksty;
     // An empty family asks nothing before the import.
-    Polecenie(okno, "MnuImportGed", {WybierzPlik(plik), Przycisk(QMessageBox::Ok)}, &tytuly);
+    Polecenie(okno, "MnuImportGed", {WybierzPlik(plik), Podsumowanie()}, &tytuly);
     EXPECT_EQ(tytuly, (QStringList {QStringLiteral("Wskaż plik GEDCOM"), QStringLiteral("Import zakończony")}));
     EXPECT_EQ(Osoby(okno.Db), 3);
     Polecenie(okno, "MnuCofnijImport", {Przycisk(QMessageBox::Yes, &teksty), Przycisk(QMessageBox::Ok, &teksty)});
@@ -235,7 +297,7 @@ TEST_F(KroPoleceniaImportuTest, NieNaPytaniuCzysciRodzineDopieroPoWczytaniuPliku
     // No with a good file: a copy of the old family lies in Backup/, the
     // family holds only the file's persons.
     const QString dobry = Plik(QStringLiteral("maly.ged"), kMalyGedcom);
-    Polecenie(okno, "MnuImportGed", {WybierzPlik(dobry), Przycisk(QMessageBox::No), Przycisk(QMessageBox::Ok)});
+    Polecenie(okno, "MnuImportGed", {WybierzPlik(dobry), Wybierz("BtnWyczysc"), Podsumowanie()});
     EXPECT_EQ(Osoby(okno.Db), 3);
     EXPECT_EQ(okno.Db.Liczba("SELECT COUNT(*) FROM person WHERE uuid = 'u-ewa'"), 0);
     const QStringList kopie = Kopie();
@@ -256,9 +318,9 @@ TEST_F(KroPoleceniaImportuTest, ProbkaZBibliotekiImportowanaICofana)
     const QString przed = ZawartoscRodziny(okno.Db);
     QStringList teksty;
     {
-        // The file, Yes to append, the report, and No to the compatibility
-        // report when the file has tags to decide on.
-        TOknaModalne okna({WybierzPlik(plik), Przycisk(QMessageBox::Yes), DowolneImportu(plik, &teksty)},
+        // The file, append, the summary, and No to the compatibility report
+        // when the file has tags to decide on.
+        TOknaModalne okna({WybierzPlik(plik), Wybierz("BtnDopisz"), DowolneImportu(plik, &teksty)},
             DowolneImportu(plik, &teksty).Akcja);
         okno.Akcja(QStringLiteral("MnuImportGed"))->trigger();
     }
@@ -350,6 +412,26 @@ TEST(KroPoleceniaImportu, UwagiDoKomunikatu)
     }
 }
 
+// A look at the window: KRO_JEZYK=en shows it in English.
+void JezykPokazu()
+{
+    if (qEnvironmentVariable("KRO_JEZYK") == QLatin1String("en"))
+        UstawJezykProgramu(QStringLiteral("en"), SciezkaZrodel(QStringLiteral("data/jezyki")));
+}
+
+// The import question over the main window, left open to be looked at.
+TEST_F(KroPoleceniaImportuTest, DISABLED_PokazPytanieImportu)
+{
+    JezykPokazu();
+    TFormGlowne okno;
+    Otworz(okno);
+    okno.resize(1000, 700);
+    const QString plik = Plik(QStringLiteral("maly.ged"), kMalyGedcom);
+    TOknaModalne okna({WybierzPlik(plik), Dowolne([](QWidget*) {})});
+    QTimer::singleShot(8000, qApp, &QApplication::quit);
+    okno.Akcja(QStringLiteral("MnuImportGed"))->trigger();
+}
+
 } // namespace
 
 namespace {
@@ -366,8 +448,7 @@ TEST_F(KroPoleceniaImportuTest, PlikiPozaFolderemTylkoZaZgoda)
         "1 FILE ../tajne.txt\n0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 OBJE @O1@\n0 TRLR\n");
     QStringList teksty;
     Polecenie(okno, "MnuImportGed",
-        {WybierzPlik(plik), Przycisk(QMessageBox::Yes), Przycisk(QMessageBox::No, &teksty),
-            Przycisk(QMessageBox::Ok, &teksty)});
+        {WybierzPlik(plik), Wybierz("BtnDopisz"), Przycisk(QMessageBox::No, &teksty), Podsumowanie(&teksty)});
     ASSERT_EQ(teksty.size(), 2);
     EXPECT_TRUE(teksty[0].startsWith(QStringLiteral("Plik GEDCOM wskazuje dokumenty poza swoim folderem (plików: 1)")))
         << teksty[0].toStdString();

@@ -3,7 +3,9 @@
 // reason dialog of source-backed facts.
 #include "core/KroDziennikForm.h"
 
+#include "app/KroJezyk.h"
 #include "core/KroDziennik.h"
+#include "core/KroStore.h"
 #include "core/KroUndo.h"
 #include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
@@ -156,12 +158,36 @@ TEST_F(KroDziennikForm, CofniecieWybranegoWpisuPoPotwierdzeniu)
     EXPECT_TRUE(okno->MemoSzczegoly->toPlainText().contains("\nCofnięty: "))
         << okno->MemoSzczegoly->toPlainText().toStdString();
 
-    // A second undo is refused as information.
-    TOknaModalne odmowa({Przycisk(QMessageBox::Ok)});
+    // The undone entry has nothing left to undo: its command is disabled,
+    // and enabled again on an entry still in force.
+    EXPECT_FALSE(okno->BtnCofnij->isEnabled());
     QTest::mouseClick(okno->BtnCofnij, Qt::LeftButton);
-    Czekaj(odmowa);
-    EXPECT_TRUE(odmowa.Opisy.at(0).startsWith("Cofnij wpis|"));
     EXPECT_EQ(Nazwisko(jan), "Kowal");
+    okno->LvWpisy->setCurrentItem(okno->LvWpisy->topLevelItem(0));
+    EXPECT_TRUE(okno->BtnCofnij->isEnabled());
+}
+
+TEST_F(KroDziennikForm, WlascicielOdswiezaPoKazdymCofnieciu)
+{
+    auto okno = Okno();
+    int wywolan = 0;
+    okno->PoCofnieciu = [&] {
+        ++wywolan;
+        // Called while the window is open, after the undo.
+        EXPECT_TRUE(okno->isVisible());
+        EXPECT_EQ(Nazwisko(anna), "Łódzka");
+    };
+    okno->LvWpisy->setCurrentItem(okno->LvWpisy->topLevelItem(0));
+    {
+        TOknaModalne odp({Przycisk(QMessageBox::No)});
+        QTest::mouseClick(okno->BtnCofnij, Qt::LeftButton);
+        Czekaj(odp);
+    }
+    EXPECT_EQ(wywolan, 0) << "nothing undone";
+    TOknaModalne odp({Przycisk(QMessageBox::Yes)});
+    QTest::mouseClick(okno->BtnCofnij, Qt::LeftButton);
+    Czekaj(odp);
+    EXPECT_EQ(wywolan, 1);
 }
 
 TEST_F(KroDziennikForm, PowodWpisuZostajeWLiscie)
@@ -352,6 +378,26 @@ TEST_F(KroDziennikForm, DISABLED_Pokaz)
     ZakonczImport(db_, w, "1 osoba");
     UstawPowod(db_, wpisJana, "odnaleziony akt ślubu");
     auto okno = Okno(jan, "Jan Kowalski");
+    QTest::qWait(8000);
+}
+
+// A look at the window: KRO_JEZYK=en shows it in English.
+void JezykPokazu()
+{
+    if (qEnvironmentVariable("KRO_JEZYK") == QLatin1String("en"))
+        UstawJezykProgramu(QStringLiteral("en"), SciezkaZrodel(QStringLiteral("data/jezyki")));
+}
+
+// An undone entry selected: its undo command is disabled.
+TEST_F(KroDziennikForm, DISABLED_PokazCofniety)
+{
+    JezykPokazu();
+    UsunOsobe(db_, anna);
+    CofnijWpis(db_, Licz("SELECT MAX(id) FROM undo_batch"));
+    auto okno = Okno();
+    for (int i = 0; i < okno->Wpisy.size(); ++i)
+        if (okno->Wpisy.at(i).Stan == QLatin1String(kStatusCofniety))
+            okno->LvWpisy->setCurrentItem(okno->LvWpisy->topLevelItem(i));
     QTest::qWait(8000);
 }
 

@@ -249,6 +249,25 @@ TEST_F(KroGedImportTest, DatyNiemozliweNiePsujaImportu)
     EXPECT_TRUE(Zawiera(uwagi, "nierozpoznana data \"nieznana\""));
 }
 
+TEST_F(KroGedImportTest, UwagiPonadLimitTylkoLiczone)
+{
+    // A file with a remark on almost every line: the importer keeps the
+    // first kNajwiecejUwag lines and counts the rest.
+    const int zdarzen = int(kNajwiecejUwag) + 50;
+    QByteArray cialo = "0 @I1@ INDI\n1 NAME Jan /Nowak/\n";
+    for (int i = 0; i < zdarzen; ++i)
+        cialo += "1 CENS\n2 DATE nieznana\n";
+    TGedImporter imp(db_);
+    imp.WczytajBajty(Ged(cialo.constData()), QStringLiteral("test.ged"), QString());
+    imp.Importuj();
+    EXPECT_EQ(imp.Uwagi().size(), kNajwiecejUwag);
+    // The file's four header lines come first.
+    EXPECT_TRUE(imp.Uwagi().first().startsWith("Plik      : test.ged"));
+    EXPECT_TRUE(imp.Uwagi().last().contains("nierozpoznana data \"nieznana\""));
+    EXPECT_EQ(imp.Uwagi().size() + imp.UwagiPominiete(), 4 + zdarzen);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM event WHERE event_type = 'census'"), zdarzen) << "the import is whole";
+}
+
 TEST_F(KroGedImportTest, RodzinyPartnerzyIDzieci)
 {
     Importuj(Ged("0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 SEX M\n"

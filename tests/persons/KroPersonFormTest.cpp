@@ -5,6 +5,7 @@
 // union window's entry point and the profile photo.
 #include "persons/KroPersonForm.h"
 
+#include "app/KroJezyk.h"
 #include "app/KroProgram.h"
 #include "core/KroDb.h"
 #include "core/KroQuery.h"
@@ -272,6 +273,56 @@ TEST_F(KroPersonForm, PredefiniowaneWartosciNowejOsoby)
         EXPECT_TRUE(odp.Wszystkie());
     }
     EXPECT_THROW(EdytujOsobe(db_, 999), EKroStore);
+}
+
+TEST_F(KroPersonForm, AnulowanieZmianPytaPrzedOdrzuceniem)
+{
+    const qint64 jan = Osoba("Jan", "Nowak", "M");
+    const QString pytanie = "Osoba - zmiana (rekord #" + QString::number(jan)
+        + ")|Zmiany w tym oknie nie są zapisane.\nZamknąć je i odrzucić zmiany?";
+    {
+        // Nothing changed: Cancel closes without a question (any window
+        // would fail the test).
+        auto o = Okno(jan);
+        TOknaModalne odp;
+        o->BtnAnuluj->click();
+        EXPECT_FALSE(o->isVisible());
+        EXPECT_TRUE(odp.Opisy.isEmpty());
+    }
+    {
+        // A name typed: Cancel asks; No keeps the window with the text,
+        // the close button asks again, Esc and Yes throw the change away.
+        auto o = Okno(jan);
+        QTest::keyClicks(o->EdtNazwisko, "ski");
+        TOknaModalne odp({Przycisk(QMessageBox::No), Przycisk(QMessageBox::No), Przycisk(QMessageBox::Yes)});
+        o->BtnAnuluj->click();
+        EXPECT_TRUE(o->isVisible());
+        EXPECT_EQ(o->EdtNazwisko->text(), "Nowakski");
+        o->close();
+        EXPECT_TRUE(o->isVisible());
+        QTest::keyClick(o.get(), Qt::Key_Escape);
+        EXPECT_FALSE(o->isVisible());
+        EXPECT_EQ(odp.Opisy, QStringList({pytanie, pytanie, pytanie}));
+        EXPECT_EQ(o->result(), QDialog::Rejected);
+        EXPECT_EQ(Tekst("SELECT surname FROM person_name WHERE person_id = ?", {ParamLiczba(jan)}), "Nowak");
+    }
+    {
+        // An entry added and a field typed back to what it was: the entry
+        // still counts.
+        auto o = Okno(jan);
+        TOknaModalne odp({Wpis([](TFormWpis* w) {
+                             w->EdtRok1->setText("1900");
+                             w->BtnOkClick();
+                         }),
+            Przycisk(QMessageBox::Yes)});
+        o->BtnDodajClick();
+        o->EdtImie1->setText("Janek");
+        o->EdtImie1->setText("Jan");
+        o->BtnAnuluj->click();
+        EXPECT_FALSE(o->isVisible());
+        ASSERT_EQ(odp.Opisy.size(), 2);
+        EXPECT_EQ(odp.Opisy[1], pytanie);
+    }
 }
 
 TEST_F(KroPersonForm, LiniaLacinki)
@@ -548,6 +599,23 @@ TEST_F(KroPersonForm, DISABLED_Pokaz)
     auto o = Okno(jan);
     o->EdtImie2->setText("Иосиф");
     QTest::qWait(8000);
+}
+
+// A look at the window: KRO_JEZYK=en shows it in English.
+void JezykPokazu()
+{
+    if (qEnvironmentVariable("KRO_JEZYK") == QLatin1String("en"))
+        UstawJezykProgramu(QStringLiteral("en"), SciezkaZrodel(QStringLiteral("data/jezyki")));
+}
+
+// The question before typed changes are thrown away, left open.
+TEST_F(KroPersonForm, DISABLED_PokazPytanieOZmiany)
+{
+    JezykPokazu();
+    auto o = Okno(Osoba("Jan", "Nowak", "M"));
+    o->EdtNazwisko->setText("Nowakowski");
+    QTimer::singleShot(8000, qApp, &QApplication::quit);
+    o->BtnAnuluj->click();
 }
 
 } // namespace

@@ -216,9 +216,9 @@ TEST_F(KroUnionForm, SprawdzeniaDzieci)
         qint64 osoba;
         QString komunikat;
     };
+    // The partners themselves are not offered (see the next test); a child
+    // already in the family is, and is refused.
     const TPrzypadek przypadki[] = {
-        {"Partner", anna, "Dzieci|Partner nie może być dzieckiem tego samego związku."},
-        {"SamaOsoba", jan, "Dzieci|Osoba nie może być dzieckiem własnego związku."},
         {"JuzJest", piotr, "Dzieci|Ta osoba jest już dzieckiem tej rodziny."},
     };
     for (const TPrzypadek& p : przypadki) {
@@ -230,6 +230,50 @@ TEST_F(KroUnionForm, SprawdzeniaDzieci)
         EXPECT_EQ(odp.Opisy.value(3), p.komunikat);
         EXPECT_EQ(okno->Dzieci.size(), 1);
     }
+}
+
+TEST_F(KroUnionForm, DzieckaNieSzukaSieWsrodPartnerowIIchPrzodkow)
+{
+    // Jan's parents and Anna's grandmother stand above the couple.
+    const qint64 adam = Osoba("Adam", "Nowak", "M");
+    const qint64 zofia = Osoba("Zofia", "Nowak", "F");
+    Zwiazek(adam, zofia, {jan});
+    const qint64 marta = Osoba("Marta", "Kos", "F");
+    const qint64 ojciecAnny = Osoba("Karol", "Kos", "M");
+    Zwiazek(marta, 0, {ojciecAnny});
+    const qint64 ojciecAnnyZona = Osoba("Ola", "Kos", "F");
+    Zwiazek(ojciecAnny, ojciecAnnyZona, {anna});
+    const qint64 piotr = Osoba("Piotr", "Nowak", "M");
+    const qint64 ewa = Osoba("Ewa", "Lis", "F");
+    const qint64 id = Zwiazek(jan, anna);
+    auto okno = Okno(id, jan);
+    QSet<qint64> oferowane;
+    TOknaModalne odp({::Okno<TFormDziecko>([](TFormDziecko* o) { o->BtnWskaz->click(); }),
+        Wybierz(piotr,
+            [&](TFormWybierzOsobe* w) {
+                for (int i = 0; i < w->LbOsoby->count(); ++i)
+                    oferowane.insert(w->LbOsoby->item(i)->data(Qt::UserRole).toLongLong());
+            }),
+        Znowu(::Okno<TFormDziecko>([](TFormDziecko* o) { o->BtnOk->click(); }))});
+    okno->BtnDzieckoDodajClick();
+    EXPECT_EQ(oferowane, (QSet<qint64> {piotr, ewa}));
+    ASSERT_EQ(okno->Dzieci.size(), 1);
+    EXPECT_EQ(okno->Dzieci[0].OsobaId, piotr);
+
+    // The same rule in the plain picker of a child, given one parent: the
+    // parent's partners and the ancestors of both stay out.
+    EXPECT_EQ(NieMogaBycDziecmi(db_, {jan, anna}),
+        (QSet<qint64> {jan, anna, adam, zofia, marta, ojciecAnny, ojciecAnnyZona}));
+    TFormWybierzOsobe wybor(db_, jan, QString(), rwDziecko);
+    wybor.Wypelnij();
+    QSet<qint64> wLiscie;
+    for (int i = 0; i < wybor.LbOsoby->count(); ++i)
+        wLiscie.insert(wybor.LbOsoby->item(i)->data(Qt::UserRole).toLongLong());
+    EXPECT_EQ(wLiscie, (QSet<qint64> {piotr, ewa}));
+    // For any other role only the person himself is left out.
+    TFormWybierzOsobe partner(db_, jan, QString(), rwPartnerka);
+    partner.Wypelnij();
+    EXPECT_EQ(partner.LbOsoby->count(), 8);
 }
 
 TEST_F(KroUnionForm, KolejnoscDzieciIOdlaczenie)

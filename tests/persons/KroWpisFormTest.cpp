@@ -4,6 +4,7 @@
 // and the dictionary panel.
 #include "persons/KroWpisForm.h"
 
+#include "app/KroJezyk.h"
 #include "core/KroDb.h"
 #include "core/KroQuery.h"
 #include "places/KroArchiwum.h"
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+
+#include <tuple>
 
 namespace {
 
@@ -301,6 +304,54 @@ TEST_F(KroWpisForm, NiemozliweDatyOdrzucone)
     EXPECT_EQ(okres->result(), 0);
 }
 
+TEST_F(KroWpisForm, AnulowanieZmianPytaPrzedOdrzuceniem)
+{
+    const QString pytanie = "Wpis - nowy|Zmiany w tym oknie nie są zapisane.\nZamknąć je i odrzucić zmiany?";
+    {
+        // Nothing typed: no question.
+        auto o = Edytor(0, WpisTypu("birth", 1850));
+        TOknaModalne odp;
+        o->BtnAnuluj->click();
+        EXPECT_FALSE(o->isVisible());
+        EXPECT_TRUE(odp.Opisy.isEmpty());
+    }
+    auto o = Edytor(0, WpisTypu("birth", 1850));
+    QTest::keyClicks(o->EdtDzien1, "12");
+    TOknaModalne odp({Przycisk(QMessageBox::No), Przycisk(QMessageBox::No), Przycisk(QMessageBox::Yes)});
+    o->BtnAnuluj->click();
+    EXPECT_TRUE(o->isVisible());
+    EXPECT_EQ(o->EdtDzien1->text(), "12");
+    QTest::keyClick(o.get(), Qt::Key_Escape);
+    EXPECT_TRUE(o->isVisible());
+    o->close();
+    EXPECT_FALSE(o->isVisible());
+    EXPECT_EQ(odp.Opisy, QStringList({pytanie, pytanie, pytanie}));
+    EXPECT_EQ(o->result(), QDialog::Rejected);
+}
+
+TEST_F(KroWpisForm, PodpowiedzDatyNiePrzesuwaPolPonizej)
+{
+    auto o = Edytor(0, WpisTypu("birth"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(o.get()));
+    QApplication::processEvents();
+    auto miejsca = [&] {
+        return QList<int> {
+            o->height(), o->CbMiejsce->mapTo(o.get(), QPoint()).y(), o->BtnOk->mapTo(o.get(), QPoint()).y()};
+    };
+    const QList<int> przed = miejsca();
+    // The longest hints of the date checks, and back to a plain date.
+    for (const auto& [dzien, miesiac, rok] : {std::tuple {"31", "", "1850"}, std::tuple {"30", "2", "1850"},
+             std::tuple {"", "5", ""}, std::tuple {"", "", "1850"}}) {
+        SCOPED_TRACE(std::string(dzien) + "." + miesiac + "." + rok);
+        o->EdtDzien1->setText(dzien);
+        o->EdtMiesiac1->setText(miesiac);
+        o->EdtRok1->setText(rok);
+        QApplication::processEvents();
+        EXPECT_FALSE(o->LblPodglad->text().isEmpty());
+        EXPECT_EQ(miejsca(), przed) << qPrintable(o->LblPodglad->text());
+    }
+}
+
 TEST_F(KroWpisForm, StaryZapisAdresuRozlozony)
 {
     TWpisEdycja w = WpisTypu("residence", 1930);
@@ -479,6 +530,25 @@ TEST_F(KroWpisForm, DISABLED_Pokaz)
     o->EdtNrDomu->setText("12");
     o->CbMiejsce->setEditText("Grodzisk");
     auto p = Edytor(2, WpisTypu("employment", 1920));
+    p->move(o->x() + 660, o->y());
+    QTest::qWait(8000);
+}
+
+// A look at the window: KRO_JEZYK=en shows it in English.
+void JezykPokazu()
+{
+    if (qEnvironmentVariable("KRO_JEZYK") == QLatin1String("en"))
+        UstawJezykProgramu(QStringLiteral("en"), SciezkaZrodel(QStringLiteral("data/jezyki")));
+}
+
+// Two editors side by side: a plain date, and a date with its hint.
+TEST_F(KroWpisForm, DISABLED_PokazPodpowiedz)
+{
+    JezykPokazu();
+    auto o = Edytor(0, WpisTypu("birth", 1850));
+    auto p = Edytor(0, WpisTypu("birth"));
+    p->EdtDzien1->setText("31");
+    p->EdtRok1->setText("1850");
     p->move(o->x() + 660, o->y());
     QTest::qWait(8000);
 }
