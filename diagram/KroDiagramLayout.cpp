@@ -769,6 +769,7 @@ struct TKroDiagramLayout::TPraca {
     mutable std::vector<qsizetype> ostatniaPoz, ostatniaKolizjaOd, ostatniaKolizjaDo;
     // The current insertion.
     QList<double> TL, TR;
+    std::vector<double> dolneWierszy; // per row, the lower bound of the candidate being scored
     double najlepszyKoszt = kPusty;
     double S = 0;
     double P = 0;
@@ -794,6 +795,7 @@ struct TKroDiagramLayout::TPraca {
         luzy = std::vector<std::vector<double>>(size_t(wierszy));
         skalaWiersza = std::vector<double>(size_t(wierszy), 0.0);
         luzAktualny = std::vector<char>(size_t(wierszy), 0);
+        dolneWierszy = std::vector<double>(size_t(wierszy), 0.0);
         for (auto* w : {&ostatniaPoz, &ostatniaKolizjaOd, &ostatniaKolizjaDo})
             *w = std::vector<qsizetype>(size_t(wierszy), 0);
         ostatniaPozycja = TIndeksy(l.Model->LiczbaRodzin, -1);
@@ -1333,12 +1335,19 @@ struct TKroDiagramLayout::TPraca {
         double koszt = std::abs(x - P);
         if (koszt >= najlepszyKoszt)
             return;
+        // The rows' lower bounds, kept for the full scoring: a row's walk
+        // gives up once the cost so far, its own part and the bounds of the
+        // rows after it exceed the best cost (within its margin), and after
+        // each row the cost so far with the later bounds, summed in order,
+        // turns the candidate away as the bound phase would.
+        std::fill(dolneWierszy.begin(), dolneWierszy.end(), 0.0);
         if (najlepszyKoszt < kPusty) {
             double dolny = koszt;
             for (int32_t r = 0; r < wierszy; ++r) {
                 if (TL.at(r) >= kPusty)
                     continue;
-                dolny += DolnaKaraWiersza(r, TL.at(r) + x, TR.at(r) + x);
+                dolneWierszy[size_t(r)] = DolnaKaraWiersza(r, TL.at(r) + x, TR.at(r) + x);
+                dolny += dolneWierszy.at(size_t(r));
                 if (dolny >= najlepszyKoszt)
                     return;
             }
@@ -1346,8 +1355,17 @@ struct TKroDiagramLayout::TPraca {
         for (int32_t r = 0; r < wierszy; ++r) {
             if (TL.at(r) >= kPusty)
                 continue;
-            koszt += KaraWiersza(r, TL.at(r) + x, TR.at(r) + x, false, koszt, najlepszyKoszt);
+            double reszta = 0;
+            for (int32_t s = r + 1; s < wierszy; ++s)
+                reszta += dolneWierszy.at(size_t(s));
+            koszt += KaraWiersza(r, TL.at(r) + x, TR.at(r) + x, false, koszt + reszta, najlepszyKoszt);
             if (koszt >= najlepszyKoszt)
+                return;
+            double zDolnymi = koszt;
+            for (int32_t s = r + 1; s < wierszy; ++s)
+                if (TL.at(s) < kPusty)
+                    zDolnymi += dolneWierszy.at(size_t(s));
+            if (zDolnymi >= najlepszyKoszt)
                 return;
         }
         najlepszyKoszt = koszt;
