@@ -44,10 +44,12 @@ inline const char* const kImionaF[]
         "Marianna", "Józefa", "Elżbieta", "Teresa", "Aniela", "Julia", "Ewa", "Krystyna"};
 inline const char* const kZdarzenia[] = {"baptism", "occupation", "residence", "census", "education"};
 
-// A family of 100,000 persons: names (every fiftieth person with a Cyrillic
+// A family of 100,000 persons (or of the count given, with half as many
+// unions): names (every fiftieth person with a Cyrillic
 // name form, some women with maiden names), 3 to 5 events each and 50,000
 // unions of a man and a woman, every person after the first 10,000 a child
-// of one of them. Generated into a temporary folder, or kept in the file
+// of one of them (the union drawn in 64-bit arithmetic, so that a family of
+// millions gets the same draw as the smaller ones). Generated into a temporary folder, or kept in the file
 // named by KRO_BENCH_RODZINA (made there when missing) to spare the
 // generation between runs. The schema script and dictionaries are read from
 // the source tree (KRO_ZRODLA).
@@ -55,7 +57,11 @@ struct TRodzinaStuTysiecy {
     QTemporaryDir katalog;
     QString plik = qEnvironmentVariableIsEmpty("KRO_BENCH_RODZINA") ? katalog.path() + QStringLiteral("/Duza.db")
                                                                     : qEnvironmentVariable("KRO_BENCH_RODZINA");
-    TRodzinaStuTysiecy()
+    int Osob;
+    int Zwiazkow;
+    explicit TRodzinaStuTysiecy(int osob = kOsob)
+        : Osob(osob)
+        , Zwiazkow(osob / 2)
     {
         UstawKatalogProgramu(QStringLiteral(KRO_ZRODLA "/data"));
         if (QFile::exists(plik))
@@ -64,7 +70,7 @@ struct TRodzinaStuTysiecy {
         ZalozRodzineBench(db, plik);
         QRandomGenerator los(20261219);
         WBloku(db, [&] {
-            for (int i = 1; i <= kOsob; ++i) {
+            for (int i = 1; i <= Osob; ++i) {
                 const bool kobieta = i % 2 == 0;
                 db.WykonajZ(QStringLiteral("INSERT INTO person(id, uuid, sex) VALUES (?, ?, ?)"),
                     {ParamLiczba(i), ParamTekst(NowyId()),
@@ -104,10 +110,10 @@ struct TRodzinaStuTysiecy {
             }
             // Unions of a man and a woman; every person after the first
             // 10,000 is a child of one of them.
-            for (int u = 1; u <= kZwiazkow; ++u) {
+            for (int u = 1; u <= Zwiazkow; ++u) {
                 db.WykonajZ(QStringLiteral("INSERT INTO union_rec(id, uuid, union_kind) VALUES (?, ?, 'marriage')"),
                     {ParamLiczba(u), ParamTekst(NowyId())});
-                const int maz = 2 * ((u - 1) % (kOsob / 2)) + 1;
+                const int maz = 2 * ((u - 1) % (Osob / 2)) + 1;
                 db.WykonajZ(QStringLiteral("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, "
                                            "'husband', 1), (?, ?, 'wife', 1)"),
                     {ParamLiczba(u), ParamLiczba(maz), ParamLiczba(u), ParamLiczba(maz + 1)});
@@ -115,10 +121,10 @@ struct TRodzinaStuTysiecy {
                                            "(?, 'marriage_rel', ?, ?, ?)"),
                     {ParamTekst(NowyId()), ParamLiczba(u), ParamLiczba(1850), ParamLiczba(18500000)});
             }
-            for (int dziecko = 10001; dziecko <= kOsob; ++dziecko)
+            for (int dziecko = 10001; dziecko <= Osob; ++dziecko)
                 db.WykonajZ(QStringLiteral("INSERT INTO child_link(union_id, person_id, rel_father, rel_mother, "
                                            "sort_order, is_primary) VALUES (?, ?, 'birth', 'birth', 0, 1)"),
-                    {ParamLiczba(1 + (dziecko * 7919) % kZwiazkow), ParamLiczba(dziecko)});
+                    {ParamLiczba(1 + (qint64(dziecko) * 7919) % Zwiazkow), ParamLiczba(dziecko)});
         });
         db.Wykonaj(QStringLiteral("ANALYZE"));
         db.Zamknij();

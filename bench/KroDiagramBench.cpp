@@ -1,9 +1,13 @@
-// The family diagram on a generated family of 50,000 persons over 12
-// generations with 17,000 unions: the graph load, Zbuduj of the full
-// diagram and of a person diagram of 3,000 persons, and Oblicz of both,
-// each stage timed on its own. A plain timing program; the family is
-// generated into a temporary folder, or kept in the file named by
-// KRO_BENCH_DIAGRAM (made there when missing).
+// The family diagram on generated families over 12 generations with 0.34
+// unions per person: 50,000, 300,000 and 1,000,000 persons (or the counts
+// listed in KRO_BENCH_DIAGRAM_OSOB, separated by commas). For each: the graph
+// load, Zbuduj and Oblicz of the full diagram, each stage timed on its own,
+// with the time per frame; for the first size also a person diagram of 3,000
+// persons and a full diagram of 3,000 persons. At the end the time per frame
+// of Oblicz at each size against the first, beside the ratio of log n, the
+// bound of an n log n layout. A plain timing program; the families are
+// generated into a temporary folder, or kept in the folder named by
+// KRO_BENCH_DIAGRAM (as Diagram-<persons>.db, made there when missing).
 #include "app/KroProgram.h"
 #include "bench/BenchRodzina.h"
 #include "core/KroDb.h"
@@ -25,8 +29,6 @@
 
 namespace {
 
-constexpr int kOsob = 50000;
-constexpr int kZwiazkow = 17000;
 constexpr int kPokolen = 12;
 
 const char* kNazwiska[] = {"Kowalski", "Nowak", "Wiśniewski", "Wójcik", "Kamiński", "Lewandowski", "Zieliński",
@@ -47,12 +49,15 @@ struct TOsobaGen {
 // target figures.
 struct TRodzina {
     QTemporaryDir katalog;
-    QString plik = qEnvironmentVariableIsEmpty("KRO_BENCH_DIAGRAM") ? katalog.path() + QStringLiteral("/Diagram.db")
-                                                                    : qEnvironmentVariable("KRO_BENCH_DIAGRAM");
+    QString plik;
     qint64 Probant = 0;
 
-    TRodzina()
+    explicit TRodzina(int osob)
     {
+        const int zwiazkow = int(qint64(osob) * 17 / 50);
+        plik = (qEnvironmentVariableIsEmpty("KRO_BENCH_DIAGRAM") ? katalog.path()
+                                                                 : qEnvironmentVariable("KRO_BENCH_DIAGRAM"))
+            + QStringLiteral("/Diagram-%1.db").arg(osob);
         UstawKatalogProgramu(QStringLiteral(KRO_ZRODLA "/data"));
         QRandomGenerator los(20261219);
         QList<TOsobaGen> osoby;
@@ -72,9 +77,9 @@ struct TRodzina {
             double suma = 0;
             for (int g = 0; g < kPokolen - 1; ++g)
                 suma += std::pow(r, g);
-            int zostalo = kZwiazkow;
+            int zostalo = zwiazkow;
             for (int g = 0; g < kPokolen - 1; ++g) {
-                const int ile = g == kPokolen - 2 ? zostalo : int(kZwiazkow * std::pow(r, g) / suma);
+                const int ile = g == kPokolen - 2 ? zostalo : int(zwiazkow * std::pow(r, g) / suma);
                 naPokolenie.append(ile);
                 zostalo -= ile;
             }
@@ -111,9 +116,9 @@ struct TRodzina {
             const int zostaloPokolen = kPokolen - 1 - g;
             QList<int> dzieci;
             const int cel2 = g + 1 < kPokolen - 1 ? naPokolenie.at(g + 1) : 0;
-            int ileDzieci = g + 1 < kPokolen - 1 ? std::max(int(cel2 * 1.7), cel) : kOsob - int(osoby.size());
+            int ileDzieci = g + 1 < kPokolen - 1 ? std::max(int(cel2 * 1.7), cel) : osob - int(osoby.size());
             if (zostaloPokolen == 1)
-                ileDzieci = std::max(0, kOsob - int(osoby.size()));
+                ileDzieci = std::max(0, osob - int(osoby.size()));
             for (int k = 0; k < ileDzieci; ++k) {
                 const int z = pierwszy + (k < cel ? k : los.bounded(cel));
                 const int d = nowa(los.bounded(2) == 1, g + 1);
@@ -125,10 +130,10 @@ struct TRodzina {
         // The proband of the person diagram: the founder with the most
         // descendants, so that the diagram reaches its 3,000-person limit.
         {
-            QList<int> potomkow(osoby.size(), 0);
+            QList<qint64> potomkow(osoby.size(), 0);
             for (qsizetype u = zwiazki.size() - 1; u >= 0; --u)
                 for (int d : zwiazki.at(u).Dzieci) {
-                    const int ile = 1 + potomkow.at(d);
+                    const qint64 ile = 1 + potomkow.at(d);
                     potomkow[zwiazki.at(u).Maz] += ile;
                     potomkow[zwiazki.at(u).Zona] += ile;
                 }
@@ -192,8 +197,20 @@ void Wiersz(const char* etap, double s, const QString& uwagi = QString())
     std::fflush(stdout);
 }
 
-void Diagram(TKroDb& db, const char* nazwa, const TOpcjeDiagramu& opcje, bool zWczytaniem)
+struct TCzasy {
+    qsizetype Ramek = 0;
+    double Zbuduj = 0;
+    double Oblicz = 0;
+};
+
+QString NaRamke(double s, qsizetype ramek)
 {
+    return ramek > 0 ? QStringLiteral("%1 us per frame").arg(s * 1e6 / double(ramek), 0, 'f', 2) : QString();
+}
+
+TCzasy Diagram(TKroDb& db, const char* nazwa, const TOpcjeDiagramu& opcje, bool zWczytaniem)
+{
+    TCzasy czasy;
     TKroDiagram model(&db);
     std::printf("%s\n", nazwa);
     if (zWczytaniem) {
@@ -208,18 +225,21 @@ void Diagram(TKroDb& db, const char* nazwa, const TOpcjeDiagramu& opcje, bool zW
         QStringLiteral("%1 nodes, %2 families").arg(model.LiczbaWezlow).arg(model.LiczbaRodzin));
     TKroDiagramLayout uklad(&model);
     const double s = Czas([&] { uklad.Oblicz(DomyslneOpcjeUkladu()); });
+    czasy = {uklad.Ramki.size(), sz, s};
     Wiersz("Oblicz", s,
-        QStringLiteral("%1 frames, %2 lines, %3")
+        QStringLiteral("%1 frames, %2 lines, %3; %4")
             .arg(uklad.Ramki.size())
             .arg(uklad.LiczbaLinii)
-            .arg(uklad.OpisArkusza()));
+            .arg(uklad.OpisArkusza(), NaRamke(s, uklad.Ramki.size())));
     TStanGalezi stan;
     if (!uklad.Ramki.isEmpty()) {
         stan.Zwin(model.Wezly.at(uklad.Ramki.at(uklad.Ramki.size() / 2).Wezel).OsobaId, true);
         stan.Zwin(model.Wezly.at(uklad.Ramki.at(uklad.Ramki.size() / 3).Wezel).OsobaId, false);
     }
     const double sc = Czas([&] { uklad.Oblicz(DomyslneOpcjeUkladu(), &stan); });
-    Wiersz("Oblicz with two branches collapsed", sc, QStringLiteral("%1 frames").arg(uklad.Ramki.size()));
+    Wiersz("Oblicz with two branches collapsed", sc,
+        QStringLiteral("%1 frames; %2").arg(uklad.Ramki.size()).arg(NaRamke(sc, uklad.Ramki.size())));
+    return czasy;
 }
 
 } // namespace
@@ -229,25 +249,57 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    std::printf(
-        "Family diagram: generated family of %d persons, %d generations, %d unions\n", kOsob, kPokolen, kZwiazkow);
-    TRodzina* rodzina = nullptr;
-    Wiersz("generation of the family file", Czas([&] { rodzina = new TRodzina; }));
-    TKroDb db;
-    db.Otworz(rodzina->plik);
-    TOpcjeDiagramu pelny = DomyslneOpcjeDiagramu();
-    pelny.Tryb = tdPelny;
-    pelny.MaksOsob = 0;
-    Diagram(db, "Full diagram, no person limit", pelny, true);
-    TOpcjeDiagramu osoba = DomyslneOpcjeDiagramu();
-    osoba.Tryb = tdOsoba;
-    osoba.Probant = rodzina->Probant;
-    osoba.MaksOsob = 3000;
-    Diagram(db, "Person diagram of 3,000 persons", osoba, true);
-    TOpcjeDiagramu pelny3 = pelny;
-    pelny3.MaksOsob = 3000;
-    Diagram(db, "Full diagram of 3,000 persons", pelny3, true);
-    db.Zamknij();
-    delete rodzina;
+    QList<int> rozmiary;
+    for (const QString& t : qEnvironmentVariable("KRO_BENCH_DIAGRAM_OSOB", QStringLiteral("50000,300000,1000000"))
+             .split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (const int n = t.trimmed().toInt(); n > 0)
+            rozmiary.append(n);
+    struct TWynik {
+        int Osob;
+        TCzasy Czasy;
+    };
+    QList<TWynik> wyniki;
+    for (const int osob : rozmiary) {
+        std::printf("Family diagram: generated family of %d persons, %d generations, %d unions\n", osob, kPokolen,
+            int(qint64(osob) * 17 / 50));
+        TRodzina* rodzina = nullptr;
+        Wiersz("generation of the family file", Czas([&] { rodzina = new TRodzina(osob); }));
+        TKroDb db;
+        db.Otworz(rodzina->plik);
+        TOpcjeDiagramu pelny = DomyslneOpcjeDiagramu();
+        pelny.Tryb = tdPelny;
+        pelny.MaksOsob = 0;
+        wyniki.append({osob, Diagram(db, "Full diagram, no person limit", pelny, true)});
+        if (wyniki.size() == 1) {
+            TOpcjeDiagramu osoba = DomyslneOpcjeDiagramu();
+            osoba.Tryb = tdOsoba;
+            osoba.Probant = rodzina->Probant;
+            osoba.MaksOsob = 3000;
+            Diagram(db, "Person diagram of 3,000 persons", osoba, true);
+            TOpcjeDiagramu pelny3 = pelny;
+            pelny3.MaksOsob = 3000;
+            Diagram(db, "Full diagram of 3,000 persons", pelny3, true);
+        }
+        db.Zamknij();
+        delete rodzina;
+    }
+    if (wyniki.size() > 1) {
+        std::printf("Full diagram: time per frame against %d persons (an n log n layout stays within log n)\n",
+            wyniki.first().Osob);
+        const TCzasy& a = wyniki.first().Czasy;
+        for (qsizetype i = 1; i < wyniki.size(); ++i) {
+            const TCzasy& b = wyniki.at(i).Czasy;
+            if (a.Ramek == 0 || b.Ramek == 0 || a.Oblicz <= 0)
+                continue;
+            const double naRamkeA = a.Oblicz / double(a.Ramek);
+            const double naRamkeB = b.Oblicz / double(b.Ramek);
+            const double zbA = (a.Zbuduj + a.Oblicz) / double(a.Ramek);
+            const double zbB = (b.Zbuduj + b.Oblicz) / double(b.Ramek);
+            std::printf("  %7d persons, %7lld frames: Oblicz x%.2f per frame, Zbuduj + Oblicz x%.2f per frame, "
+                        "log n x%.2f\n",
+                wyniki.at(i).Osob, static_cast<long long>(b.Ramek), naRamkeB / naRamkeA, zbB / zbA,
+                std::log(double(b.Ramek)) / std::log(double(a.Ramek)));
+        }
+    }
     return 0;
 }

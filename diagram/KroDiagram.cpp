@@ -2,7 +2,6 @@
 
 #include "app/KroNapisy.h"
 #include "core/KroDb.h"
-#include "core/KroZycie.h"
 #include "persons/KroFormyOsoby.h"
 #include "persons/KroSurnames.h"
 
@@ -170,15 +169,15 @@ void TKroDiagram::WczytajGraf()
     const qint64 maksOsoby = Db->Liczba(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM person"));
     IndeksOsoby = TIndeksy(qsizetype(maksOsoby + 1), -1);
     {
-        auto w = Db->Wiersze(QStringLiteral("SELECT p.id, COALESCE(p.sex, 'U') AS plec, CASE WHEN ")
-            + WarunekZyjacych(QStringLiteral("p.id"))
-            + QStringLiteral(" THEN 1 ELSE 0 END AS zyje FROM person p ORDER BY p.id"));
+        // Whether a person is living is read later, only for the persons a
+        // diagram shows and only when it hides the living: the life-status
+        // rule is worked out per person and costs more than all the rest.
+        auto w = Db->Wiersze(QStringLiteral("SELECT p.id, COALESCE(p.sex, 'U') AS plec FROM person p ORDER BY p.id"));
         Osoby.reserve(256);
         while (!w->KoniecWierszy) {
             TGrafOsoba o;
             o.OsobaId = w->PoleNr(0).JakoLiczba64();
             o.Plec = w->PoleNr(1).JakoTekst();
-            o.Zyje = w->PoleNr(2).JakoLiczba() == 1;
             if (o.OsobaId >= 1 && o.OsobaId <= maksOsoby)
                 IndeksOsoby[o.OsobaId] = int32_t(Osoby.size());
             Osoby.append(o);
@@ -256,7 +255,47 @@ void TKroDiagram::WczytajGraf()
     }
     if (!MapaNazwisk)
         MapaNazwisk = std::make_unique<TMapaNazwisk>(Db);
+    ZyjeZnane = QList<bool>(Osoby.size(), false);
     GrafWczytany = true;
+}
+
+void TKroDiagram::UstalUkryte()
+{
+    if (!Opcje.Utajnij)
+        return;
+    // The living state of the nodes' persons not read before, in batches:
+    // the rule of WarunekZyjacych asked of the view v_stan_zycia filtered by
+    // person, which works out only those persons (the predicate itself, an
+    // uncorrelated IN, would work the view out for the whole family).
+    TIndeksy brak;
+    for (int32_t i = 0; i < LiczbaWezlow; ++i) {
+        const int32_t o = OsobaWezla(i);
+        if (o >= 0 && !ZyjeZnane.at(o))
+            brak.append(o);
+    }
+    for (qsizetype od = 0; od < brak.size(); od += 400) {
+        QStringList ids;
+        for (qsizetype i = od; i < std::min(brak.size(), od + 400); ++i) {
+            const int32_t o = brak.at(i);
+            Osoby[o].Zyje = false;
+            ZyjeZnane[o] = true;
+            ids.append(QString::number(Osoby.at(o).OsobaId));
+        }
+        auto w = Db->Wiersze(QStringLiteral("SELECT person_id FROM v_stan_zycia WHERE stan <> 'deceased' AND "
+                                            "person_id IN (%1)")
+                                 .arg(ids.join(QStringLiteral(", "))));
+        while (!w->KoniecWierszy) {
+            const qint64 id = w->PoleNr(0).JakoLiczba64();
+            const int32_t o = id >= 1 && id < IndeksOsoby.size() ? IndeksOsoby.at(id) : -1;
+            if (o >= 0)
+                Osoby[o].Zyje = true;
+            w->Dalej();
+        }
+    }
+    for (int32_t i = 0; i < LiczbaWezlow; ++i) {
+        const int32_t o = OsobaWezla(i);
+        Wezly[i].Ukryta = o >= 0 && Osoby.at(o).Zyje;
+    }
 }
 
 void TKroDiagram::Wyczysc()
@@ -294,7 +333,7 @@ int32_t TKroDiagram::DodajWezel(int32_t osoba, int32_t pokolenie, int32_t rola)
     w.Plec = o.Plec;
     w.Pokolenie = pokolenie;
     w.Rola = rola;
-    w.Ukryta = Opcje.Utajnij && o.Zyje;
+    w.Ukryta = false; // set by UstalUkryte once the diagram's persons are known
     Wezly.append(w);
     WezelOsobyGrafu[osoba] = LiczbaWezlow;
     MinPokolenie = std::min(MinPokolenie, pokolenie);
@@ -549,6 +588,7 @@ void TKroDiagram::Zbuduj(const TOpcjeDiagramu& opcje)
         ZbudujOsobe();
     Wezly.squeeze();
     Rodziny.squeeze();
+    UstalUkryte();
     WypelnijRamki();
     ZmierzWiersze();
 }

@@ -58,7 +58,7 @@ QString MiejsceFaktu(const QString& fakt);
 struct TGrafOsoba {
     qint64 OsobaId = 0;
     QString Plec = QStringLiteral("U");
-    bool Zyje = false;
+    bool Zyje = false; // read only for the persons of a diagram that hides the living
     int32_t ZwiazekRodzicow = -1;
     TIndeksy Zwiazki;
 };
@@ -120,6 +120,7 @@ public:
     QList<TGrafOsoba> Osoby;
     QList<TGrafZwiazek> Zwiazki;
     TIndeksy IndeksOsoby;
+    QList<bool> ZyjeZnane; // per graph person: Zyje has been read
     bool GrafWczytany = false;
     TWezlyDiagramu Wezly;
     int32_t LiczbaWezlow = 0;
@@ -148,6 +149,7 @@ private:
     void ZbudujZwiazek();
     void ZbudujPelny();
     void RozwinWezel(int32_t wezel);
+    void UstalUkryte();
     void WypelnijRamki();
     void ZmierzWiersze();
 };

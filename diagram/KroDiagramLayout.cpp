@@ -56,6 +56,51 @@ QStringList KawalkiSlowa(const QString& slowo)
     return wynik;
 }
 
+// The first index in [od, do_) where the monotone predicate turns false
+// (true before it, false from it on), searched outwards from a guess and
+// then by bisection: the same index as a plain bisection, found in a few
+// steps when the guess is near, as it is for the neighbouring places that
+// the placement asks about one after another.
+template <class TWarunek>
+qsizetype Podzial(qsizetype od, qsizetype do_, qsizetype zgadniete, TWarunek prawda)
+{
+    qsizetype lo = od, hi = do_;
+    const qsizetype g = std::clamp(zgadniete, od, do_);
+    if (g < do_ && prawda(g)) {
+        lo = g + 1;
+        qsizetype krok = 1;
+        while (lo < do_) {
+            const qsizetype m = std::min(do_ - 1, lo + krok - 1);
+            if (!prawda(m)) {
+                hi = m;
+                break;
+            }
+            lo = m + 1;
+            krok *= 2;
+        }
+    } else {
+        hi = g;
+        qsizetype krok = 1;
+        while (hi > od) {
+            const qsizetype m = std::max(od, hi - krok);
+            if (prawda(m)) {
+                lo = m + 1;
+                break;
+            }
+            hi = m;
+            krok *= 2;
+        }
+    }
+    while (lo < hi) {
+        const qsizetype m = lo + (hi - lo) / 2;
+        if (prawda(m))
+            lo = m + 1;
+        else
+            hi = m;
+    }
+    return lo;
+}
+
 } // namespace
 
 // --- Options and helpers ---
@@ -719,8 +764,12 @@ struct TKroDiagramLayout::TPraca {
     std::vector<std::vector<double>> luz, luzy;
     std::vector<double> skalaWiersza;
     std::vector<char> luzAktualny;
+    // Per row, the last answers of the searches in an ordered row, where
+    // the next search starts: the places asked about come along the row.
+    mutable std::vector<qsizetype> ostatniaPoz, ostatniaKolizjaOd, ostatniaKolizjaDo;
     // The current insertion.
     QList<double> TL, TR;
+    std::vector<double> dolneWierszy; // per row, the lower bound of the candidate being scored
     double najlepszyKoszt = kPusty;
     double S = 0;
     double P = 0;
@@ -746,6 +795,9 @@ struct TKroDiagramLayout::TPraca {
         luzy = std::vector<std::vector<double>>(size_t(wierszy));
         skalaWiersza = std::vector<double>(size_t(wierszy), 0.0);
         luzAktualny = std::vector<char>(size_t(wierszy), 0);
+        dolneWierszy = std::vector<double>(size_t(wierszy), 0.0);
+        for (auto* w : {&ostatniaPoz, &ostatniaKolizjaOd, &ostatniaKolizjaDo})
+            *w = std::vector<qsizetype>(size_t(wierszy), 0);
         ostatniaPozycja = TIndeksy(l.Model->LiczbaRodzin, -1);
         for (int32_t b = 0; b < nb; ++b)
             kotwica[b] = l.Bloki.at(b).Wezly.first();
@@ -1031,15 +1083,9 @@ struct TKroDiagramLayout::TPraca {
         const qsizetype n = lw.size();
         const double srodek = (a + b) / 2;
         if (uporzadkowany.at(size_t(r))) {
-            qsizetype lo = 0, hi = n;
-            while (lo < hi) {
-                const qsizetype m = (lo + hi) / 2;
-                if ((lw.at(m) + pw.at(m)) / 2 < srodek)
-                    lo = m + 1;
-                else
-                    hi = m;
-            }
-            return lo;
+            qsizetype& g = ostatniaPoz[size_t(r)];
+            g = Podzial(0, n, g, [&](qsizetype m) { return (lw.at(m) + pw.at(m)) / 2 < srodek; });
+            return g;
         }
         qsizetype k = 0;
         while (k < n && (lw.at(k) + pw.at(k)) / 2 < srodek)
@@ -1113,17 +1159,195 @@ struct TKroDiagramLayout::TPraca {
         return std::max(pierwsze, kaskada);
     }
 
+    // A lower bound of DolnaKaraWiersza for row r that holds for every
+    // candidate shift between x1 and x2 (x1 <= x2) at once, 0 where none is
+    // known. The tree's span lands at the positions k1 .. k2 of the shifts
+    // x1 and x2 (a bisection on the block centres, so every shift between
+    // lands between them), and the spare room of the gaps before blocks
+    // k1 .. k2 sums to Q. A gap there is at most the largest required gap
+    // plus Q wide, so the first pushes on the two sides sum to at least
+    // D = width + 2 * family gap - largest required gap - Q, and one of them
+    // is at least D / 2; that one, less the spare room Q passed on the way
+    // out of the span, pushes on from block k1 - 1 leftwards or from block
+    // k2 rightwards at least as the cascade started there by D / 2 - Q.
+    // When all land at one position, its left push is no smaller than at
+    // x2 and its right push than at x1, and both cascades count. The margin
+    // is four times that of the row bound: its own subtraction, its rounding
+    // and the rounding here, each covered by one.
+    double lw(int32_t r, qsizetype i) const { return lewe.at(r).at(i); }
+    double pw(int32_t r, qsizetype i) const { return prawe.at(r).at(i); }
+
+    double DolnaKaraPrzedzialu(int32_t r, double x1, double x2)
+    {
+        if (!uporzadkowany.at(size_t(r)))
+            return 0;
+        const qsizetype n = lewe.at(r).size();
+        if (n < 2)
+            return 0;
+        const double a1 = TL.at(r) + x1, b1 = TR.at(r) + x1;
+        const double a2 = TL.at(r) + x2, b2 = TR.at(r) + x2;
+        const qsizetype k1 = Pozycja(r, a1, b1);
+        const qsizetype k2 = Pozycja(r, a2, b2);
+        if (k1 > k2 || (k1 != k2 && (k1 < 1 || k2 > n - 1)))
+            return 0;
+        if (!luzAktualny.at(size_t(r)))
+            ZbudujLuz(r);
+        const std::vector<double>& q = luz.at(size_t(r));
+        const std::vector<double>& qq = luzy.at(size_t(r));
+        const double odstep = L.Opcje.OdstepRodzin;
+        const double najwiekszyOdstep = std::max({L.Opcje.OdstepRodzin, L.Opcje.OdstepRodzenstwa, 0.0});
+        const double skala = std::max({skalaWiersza.at(size_t(r)), std::abs(a1), std::abs(b1), std::abs(a2),
+                                 std::abs(b2), std::abs(odstep), najwiekszyOdstep})
+            + 1.0;
+        const double zapas = 1e-14 * skala * double(n + 2) * double(n + 2) + 1e-9;
+        if (k1 == k2) {
+            // All at one position k: the left push is smallest at x2, the
+            // right one at x1, and the cascades grow with their pushes.
+            const qsizetype k = k1;
+            double lewa = 0, prawa = 0;
+            if (k > 0 && pw(r, k - 1) > a2 - odstep)
+                lewa = pw(r, k - 1) - (a2 - odstep);
+            if (k < n && lw(r, k) < b1 + odstep)
+                prawa = (b1 + odstep) - lw(r, k);
+            const double pierwsze = lewa + prawa;
+            if (!(pierwsze > 0))
+                return 0;
+            double sumaL = 0, sumaP = 0;
+            if (lewa > 0) {
+                const double prog = q.at(size_t(k - 1)) - lewa;
+                const qsizetype j0 = std::upper_bound(q.begin(), q.begin() + (k - 1), prog) - q.begin();
+                const double m = double(k - j0);
+                sumaL = m * lewa - m * q.at(size_t(k - 1)) + (qq.at(size_t(k)) - qq.at(size_t(j0)));
+            }
+            if (prawa > 0) {
+                const double prog = q.at(size_t(k)) + prawa;
+                const qsizetype j1 = std::lower_bound(q.begin() + k, q.end(), prog) - q.begin();
+                const double m = double(j1 - k);
+                sumaP = m * prawa + m * q.at(size_t(k)) - (qq.at(size_t(j1)) - qq.at(size_t(k)));
+            }
+            const double wynik = std::max(pierwsze, 0.85 * pierwsze + 0.15 * (sumaL + sumaP));
+            return std::max(0.0, wynik - 4 * zapas - 1e-12 * wynik);
+        }
+        const double Q = q.at(size_t(k2)) - q.at(size_t(k1 - 1));
+        const double D = (TR.at(r) - TL.at(r)) + 2 * odstep - najwiekszyOdstep - Q;
+        if (!(D > 0))
+            return 0;
+        const double t = D / 2 - Q;
+        double M = 0;
+        if (t > 0) {
+            const qsizetype s = k1 - 1;
+            const double progL = q.at(size_t(s)) - t;
+            const qsizetype j0 = std::upper_bound(q.begin(), q.begin() + s, progL) - q.begin();
+            const double mL = double(s + 1 - j0);
+            const double lewa = mL * t - mL * q.at(size_t(s)) + (qq.at(size_t(s + 1)) - qq.at(size_t(j0)));
+            const double progP = q.at(size_t(k2)) + t;
+            const qsizetype j1 = std::lower_bound(q.begin() + k2, q.end(), progP) - q.begin();
+            const double mP = double(j1 - k2);
+            const double prawa = mP * t + mP * q.at(size_t(k2)) - (qq.at(size_t(j1)) - qq.at(size_t(k2)));
+            M = std::max(0.0, std::min(lewa, prawa));
+        }
+        const double wynik = std::max(D, 0.85 * D + 0.15 * M);
+        return std::max(0.0, wynik - 4 * zapas - 1e-12 * wynik);
+    }
+
+    // The same bound for the gap candidates i1 .. i2 of row r itself, whose
+    // shifts centre the tree's span there in gap i (between blocks i and
+    // i + 1): when each of them lands at position i + 1 (checked the way
+    // Pozycja decides), both first pushes of candidate i are at least
+    // (width + 2 * family gap - the widest of these gaps) / 2, so both
+    // cascades count, started from blocks i1 and i2 + 1 with that push less
+    // the spare room Q between them. Falls back to the general bound.
+    double DolnaKaraPrzerw(int32_t r, qsizetype i1, qsizetype i2, double polowa)
+    {
+        const QList<double>& lw = lewe.at(r);
+        const QList<double>& pw = prawe.at(r);
+        const qsizetype n = lw.size();
+        const double x1 = (pw.at(i1) + lw.at(i1 + 1)) / 2 - polowa;
+        const double x2 = (pw.at(i2) + lw.at(i2 + 1)) / 2 - polowa;
+        double najszersza = -kPusty;
+        for (qsizetype i = i1; i <= i2; ++i) {
+            const double x = (pw.at(i) + lw.at(i + 1)) / 2 - polowa;
+            const double srodek = ((TL.at(r) + x) + (TR.at(r) + x)) / 2;
+            if (!((lw.at(i) + pw.at(i)) / 2 < srodek) || (lw.at(i + 1) + pw.at(i + 1)) / 2 < srodek)
+                return DolnaKaraPrzedzialu(r, x1, x2);
+            najszersza = std::max(najszersza, lw.at(i + 1) - pw.at(i));
+        }
+        if (!luzAktualny.at(size_t(r)))
+            ZbudujLuz(r);
+        const std::vector<double>& q = luz.at(size_t(r));
+        const std::vector<double>& qq = luzy.at(size_t(r));
+        const double odstep = L.Opcje.OdstepRodzin;
+        const double skala = std::max({skalaWiersza.at(size_t(r)), std::abs(TL.at(r) + x1), std::abs(TR.at(r) + x1),
+                                 std::abs(TL.at(r) + x2), std::abs(TR.at(r) + x2), std::abs(odstep)})
+            + 1.0;
+        const double zapas = 1e-14 * skala * double(n + 2) * double(n + 2) + 1e-9;
+        const double H = ((TR.at(r) - TL.at(r)) + 2 * odstep - najszersza) / 2;
+        if (!(H > 0))
+            return 0;
+        const double Q = q.at(size_t(i2 + 1)) - q.at(size_t(i1));
+        const double t = H - Q;
+        double M = 0;
+        if (t > 0) {
+            const qsizetype s = i1;
+            const double progL = q.at(size_t(s)) - t;
+            const qsizetype j0 = std::upper_bound(q.begin(), q.begin() + s, progL) - q.begin();
+            const double mL = double(s + 1 - j0);
+            const double lewa = mL * t - mL * q.at(size_t(s)) + (qq.at(size_t(s + 1)) - qq.at(size_t(j0)));
+            const qsizetype e = i2 + 1;
+            const double progP = q.at(size_t(e)) + t;
+            const qsizetype j1 = std::lower_bound(q.begin() + e, q.end(), progP) - q.begin();
+            const double mP = double(j1 - e);
+            const double prawa = mP * t + mP * q.at(size_t(e)) - (qq.at(size_t(j1)) - qq.at(size_t(e)));
+            M = std::max(0.0, lewa) + std::max(0.0, prawa);
+        }
+        const double wynik = std::max(2 * H, 0.85 * (2 * H) + 0.15 * M);
+        return std::max(0.0, wynik - 4 * zapas - 1e-12 * wynik);
+    }
+
+    // Whether no candidate shift between x1 and x2 can beat the best cost:
+    // the distance from P and the rows' interval bounds, summed in the order
+    // of OcenKandydata, already reach it. Each term is at most its
+    // counterpart there (the distances of the shifts between are no smaller,
+    // the row bounds no larger than DolnaKaraWiersza), and a rounded sum of
+    // non-negative terms never falls when a term grows, so OcenKandydata
+    // would turn every such candidate away by its lower bound.
+    // With wiersz >= 0 they are the gap candidates i1 .. i2 of that row.
+    bool OdrzuconyPrzedzial(double x1, double x2, int32_t wiersz = -1, qsizetype i1 = 0, qsizetype i2 = 0)
+    {
+        if (najlepszyKoszt >= kPusty)
+            return false;
+        double dolny = x2 < P ? std::abs(x2 - P) : x1 > P ? std::abs(x1 - P) : 0.0;
+        if (dolny >= najlepszyKoszt)
+            return true;
+        for (int32_t r = 0; r < wierszy; ++r) {
+            if (TL.at(r) >= kPusty)
+                continue;
+            dolny += r == wiersz ? DolnaKaraPrzerw(r, i1, i2, (TL.at(r) + TR.at(r)) / 2)
+                                 : DolnaKaraPrzedzialu(r, x1, x2);
+            if (dolny >= najlepszyKoszt)
+                return true;
+        }
+        return false;
+    }
+
     void OcenKandydata(double x)
     {
         double koszt = std::abs(x - P);
         if (koszt >= najlepszyKoszt)
             return;
+        // The rows' lower bounds, kept for the full scoring: a row's walk
+        // gives up once the cost so far, its own part and the bounds of the
+        // rows after it exceed the best cost (within its margin), and after
+        // each row the cost so far with the later bounds, summed in order,
+        // turns the candidate away as the bound phase would.
+        std::fill(dolneWierszy.begin(), dolneWierszy.end(), 0.0);
         if (najlepszyKoszt < kPusty) {
             double dolny = koszt;
             for (int32_t r = 0; r < wierszy; ++r) {
                 if (TL.at(r) >= kPusty)
                     continue;
-                dolny += DolnaKaraWiersza(r, TL.at(r) + x, TR.at(r) + x);
+                dolneWierszy[size_t(r)] = DolnaKaraWiersza(r, TL.at(r) + x, TR.at(r) + x);
+                dolny += dolneWierszy.at(size_t(r));
                 if (dolny >= najlepszyKoszt)
                     return;
             }
@@ -1131,8 +1355,17 @@ struct TKroDiagramLayout::TPraca {
         for (int32_t r = 0; r < wierszy; ++r) {
             if (TL.at(r) >= kPusty)
                 continue;
-            koszt += KaraWiersza(r, TL.at(r) + x, TR.at(r) + x, false, koszt, najlepszyKoszt);
+            double reszta = 0;
+            for (int32_t s = r + 1; s < wierszy; ++s)
+                reszta += dolneWierszy.at(size_t(s));
+            koszt += KaraWiersza(r, TL.at(r) + x, TR.at(r) + x, false, koszt + reszta, najlepszyKoszt);
             if (koszt >= najlepszyKoszt)
+                return;
+            double zDolnymi = koszt;
+            for (int32_t s = r + 1; s < wierszy; ++s)
+                if (TL.at(s) < kPusty)
+                    zDolnymi += dolneWierszy.at(size_t(s));
+            if (zDolnymi >= najlepszyKoszt)
                 return;
         }
         najlepszyKoszt = koszt;
@@ -1150,8 +1383,12 @@ struct TKroDiagramLayout::TPraca {
             // the largest left edge its last.
             const double przed = b + odstep;
             const double za = a - odstep;
-            const qsizetype od = std::upper_bound(pw.begin(), pw.end(), za) - pw.begin();
-            const qsizetype do_ = std::lower_bound(lw.begin(), lw.end(), przed) - lw.begin();
+            qsizetype& gOd = ostatniaKolizjaOd[size_t(r)];
+            qsizetype& gDo = ostatniaKolizjaDo[size_t(r)];
+            gOd = Podzial(0, pw.size(), gOd, [&](qsizetype i) { return !(za < pw.at(i)); });
+            gDo = Podzial(0, lw.size(), gDo, [&](qsizetype i) { return lw.at(i) < przed; });
+            const qsizetype od = gOd;
+            const qsizetype do_ = gDo;
             if (od >= do_)
                 return -1;
             return wPrawo ? od : do_ - 1;
@@ -1269,11 +1506,37 @@ struct TKroDiagramLayout::TPraca {
             }
             i = lo;
         }
-        for (; i + 1 < n; ++i) {
+        // Runs of candidates are turned away together while their interval
+        // bound allows: a run twice as long after each success, a quarter as
+        // long after a failure; where even a run of two fails, single
+        // candidates are scored as before, for a while that doubles with
+        // each such failure.
+        qsizetype przebieg = 2;
+        int czekaj = 0;
+        int zwloka = 1;
+        while (i + 1 < n) {
             const double x = kandydat(i);
             if (uporzadkowany.at(size_t(r)) && x > P && std::abs(x - P) >= najlepszyKoszt)
                 break;
+            if (uporzadkowany.at(size_t(r)) && czekaj == 0) {
+                const qsizetype j = std::min(i + przebieg - 1, n - 2);
+                if (OdrzuconyPrzedzial(x, kandydat(j), r, i, j)) {
+                    i = j + 1;
+                    przebieg = std::min<qsizetype>(2 * przebieg, qsizetype(1) << 20);
+                    zwloka = 1;
+                    continue;
+                }
+                if (przebieg > 2) {
+                    przebieg = std::max<qsizetype>(2, przebieg / 4);
+                    continue;
+                }
+                czekaj = zwloka;
+                zwloka = std::min(2 * zwloka, 64);
+            }
             OcenKandydata(x);
+            ++i;
+            if (czekaj > 0)
+                --czekaj;
         }
     }
 
@@ -2023,9 +2286,80 @@ void TKroDiagramLayout::RozprowadzLinie()
             rodzinyOsoby[size_t(b)].append(f);
     }
     TIndeksy wGrupie(nr, 0); // stamp: the family is one of the person's families being untangled
+    TIndeksy barRodziny(nr, -1); // the family's bar in the gap being untangled
     int32_t stempel = 0;
     for (int32_t g = 1; g <= R; ++g) {
         TorowDzieci[g] = PrzydzielTory(szyny.at(g), TorDzieci, luz);
+        // The gap's bars on each track, by left edge (the edges never change
+        // below, only the tracks). On a track whose right edges do not fall
+        // along that order, the bars that can reach a span are the last ones
+        // starting before its end, walked back until one ends before its
+        // start; another track is searched whole.
+        const QList<TOdcinek>& bary = szyny.at(g);
+        // A span's end with the clearance, for the search of the first bar
+        // that starts beyond it.
+        struct TKoniec {
+            double Prawa;
+            double Luz;
+        };
+        struct TPoLewej {
+            using is_transparent = void;
+            const QList<TOdcinek>* Bary;
+            bool operator()(int32_t a, int32_t b) const
+            {
+                const double la = Bary->at(a).Lewy, lb = Bary->at(b).Lewy;
+                return la < lb || (la == lb && a < b);
+            }
+            bool operator()(const TKoniec& k, int32_t b) const { return !(Bary->at(b).Lewy - k.Luz <= k.Prawa); }
+            bool operator()(int32_t b, const TKoniec& k) const { return Bary->at(b).Lewy - k.Luz <= k.Prawa; }
+        };
+        using TTor = std::set<int32_t, TPoLewej>;
+        std::vector<TTor> tory;
+        std::vector<char> rosnacy;
+        auto tor = [&](int t) -> TTor& {
+            while (int(tory.size()) <= t) {
+                tory.emplace_back(TPoLewej {&bary});
+                rosnacy.push_back(1);
+            }
+            return tory[size_t(t)];
+        };
+        auto dodaj = [&](int32_t b, int t) {
+            TTor& z = tor(t);
+            const auto it = z.insert(b).first;
+            if (it != z.begin() && bary.at(*std::prev(it)).Prawy > bary.at(b).Prawy)
+                rosnacy[size_t(t)] = 0;
+            if (std::next(it) != z.end() && bary.at(b).Prawy > bary.at(*std::next(it)).Prawy)
+                rosnacy[size_t(t)] = 0;
+        };
+        for (qsizetype b = 0; b < bary.size(); ++b)
+            if (TorDzieci.at(bary.at(b).Rodzina) >= 0)
+                dodaj(int32_t(b), TorDzieci.at(bary.at(b).Rodzina));
+        for (qsizetype b = 0; b < bary.size(); ++b)
+            barRodziny[bary.at(b).Rodzina] = int32_t(b);
+        // Whether a bar outside the group on track t meets the span of f.
+        auto zajety = [&](int32_t f, int t) {
+            if (t < 0 || t >= int(tory.size()))
+                return false;
+            const double prawa = szynaP.at(f);
+            const double lewa = szynaL.at(f);
+            const TTor& z = tory[size_t(t)];
+            auto spotyka = [&](const TOdcinek& o) { return o.Lewy - luz <= prawa && lewa <= o.Prawy + luz; };
+            if (!rosnacy[size_t(t)]) {
+                for (int32_t b : z)
+                    if (wGrupie.at(bary.at(b).Rodzina) != stempel && spotyka(bary.at(b)))
+                        return true;
+                return false;
+            }
+            auto it = z.upper_bound(TKoniec {prawa, luz});
+            while (it != z.begin()) {
+                const TOdcinek& o = bary.at(*--it);
+                if (!(lewa <= o.Prawy + luz))
+                    break;
+                if (wGrupie.at(o.Rodzina) != stempel && spotyka(o))
+                    return true;
+            }
+            return false;
+        };
         // Untangling: the bars of one person's families in that gap on
         // strictly decreasing tracks. Only partners of families with a bar
         // in the gap can have two of them.
@@ -2056,21 +2390,15 @@ void TKroDiagramLayout::RozprowadzLinie()
                 continue;
             for (int s = 0; s <= TorowDzieci.at(g); ++s) {
                 bool dobre = true;
-                for (int i = 0; i < m && dobre; ++i) {
-                    const int t = s + m - 1 - i;
-                    const int32_t f = rodz.at(i);
-                    for (const TOdcinek& o : szyny.at(g)) {
-                        if (wGrupie.at(o.Rodzina) == stempel || TorDzieci.at(o.Rodzina) != t)
-                            continue;
-                        if (o.Lewy - luz <= szynaP.at(f) && szynaL.at(f) <= o.Prawy + luz) {
-                            dobre = false;
-                            break;
-                        }
-                    }
-                }
+                for (int i = 0; i < m && dobre; ++i)
+                    dobre = !zajety(rodz.at(i), s + m - 1 - i);
                 if (dobre) {
-                    for (int i = 0; i < m; ++i)
+                    for (int i = 0; i < m; ++i) {
+                        const int32_t b = barRodziny.at(rodz.at(i));
+                        tor(TorDzieci.at(rodz.at(i))).erase(b);
                         TorDzieci[rodz.at(i)] = s + m - 1 - i;
+                        dodaj(b, s + m - 1 - i);
+                    }
                     TorowDzieci[g] = std::max(s + m, TorowDzieci.at(g));
                     break;
                 }
