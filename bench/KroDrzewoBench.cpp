@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -130,6 +131,13 @@ void BM_DrzewoHtml(benchmark::State& stan)
         ++iteracji;
     }
     Raport(stan, sekund, iteracji);
+    // The page kept for a look in the browser (its opening time is measured
+    // there, beside an empty page).
+    const QString kopia = qEnvironmentVariable("KRO_BENCH_WYNIK_HTML");
+    if (!kopia.isEmpty()) {
+        QFile::remove(kopia);
+        QFile::copy(plik, kopia);
+    }
 }
 
 void BM_DrzewoPdf(benchmark::State& stan)
