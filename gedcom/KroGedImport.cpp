@@ -6,7 +6,6 @@
 #include "core/KroLitery.h"
 #include "core/KroQuery.h"
 #include "core/KroSluby.h"
-#include "core/KroUndo.h"
 #include "core/KroZycie.h"
 #include "gedcom/KroGedTags.h"
 #include "gedcom/KroGedValidate.h"
