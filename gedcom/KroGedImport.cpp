@@ -623,10 +623,12 @@ void TGedImporter::Importuj()
             Etap(rsEtapRodziny);
             UporzadkujZwiazki();
             Etap(rsEtapKolejnosc);
-            UporzadkujSluby(db_, 0);
+            NaEtapie(rsEtapSluby, [&] { UporzadkujSluby(db_, 0); });
             Etap(rsEtapSluby);
-            qint32 powiazane = 0;
-            PrzeniesZawodyDoSlownika(db_, powiazane);
+            NaEtapie(rsEtapZawody, [&] {
+                qint32 powiazane = 0;
+                PrzeniesZawodyDoSlownika(db_, powiazane);
+            });
             Etap(rsEtapZawody);
             UstalWlascicieliPlikow();
             Etap(rsEtapWlasciciele);
