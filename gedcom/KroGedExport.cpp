@@ -266,8 +266,6 @@ struct TGedExporter::TSzczegoly {
     QHash<quint64, QVector<TOdnosnikW>> Odnosniki;
     QHash<qint64, QVector<TRolaW>> Role;
     QHash<qint64, QStringList> Tlumaczenia; // "lang\tname"
-    bool MaAdresy = false, MaArchiwum = false, MaOcene = false, MaOceneAtr = false, MaWymuszone = false,
-         MaPoziom = false, MaZrodloMediow = false;
     QDateTime Chwila;
 };
 
@@ -762,8 +760,6 @@ void TGedExporter::NumerujRekordy()
 {
     auto numeruj = [this](const QString& tabela, QVector<qint32>& nr, bool wlaczone, const QString& warunek) {
         nr.clear();
-        if (!db_.TabelaIstnieje(tabela))
-            return;
         const QString t = CytujIdentyfikator(tabela);
         nr.fill(0, int(db_.Liczba(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM %1").arg(t))));
         if (!wlaczone)
@@ -796,16 +792,6 @@ void TGedExporter::NumerujRekordy()
 void TGedExporter::WczytajSzczegoly()
 {
     TSzczegoly& s = *sz_;
-    s.MaAdresy = db_.KolumnaIstnieje("event", "address_id") && db_.TabelaIstnieje("address");
-    s.MaArchiwum = db_.TabelaIstnieje("archive_item") && db_.KolumnaIstnieje("event", "item_id")
-        && db_.KolumnaIstnieje("event", "occupation_id");
-    s.MaOcene = db_.KolumnaIstnieje("event", "fact_status") && db_.KolumnaIstnieje("event", "proof_note")
-        && db_.KolumnaIstnieje("event", "is_preferred");
-    s.MaOceneAtr
-        = db_.KolumnaIstnieje("person_attr", "fact_status") && db_.KolumnaIstnieje("person_attr", "proof_note");
-    s.MaWymuszone = db_.KolumnaIstnieje("person_name", "is_forced");
-    s.MaPoziom = db_.KolumnaIstnieje("source", "source_level");
-    s.MaZrodloMediow = db_.KolumnaIstnieje("media", "source_id");
 
     // The places, which the events name by id.
     for (auto w = db_.Wiersze(QStringLiteral("SELECT id, name, lat, lon FROM place ORDER BY id")); !w->KoniecWierszy;
@@ -869,14 +855,13 @@ void TGedExporter::WczytajSzczegoly()
             const QString typ = w->PoleNr(4).JakoTekst();
             s.Odnosniki[TSzczegoly::K(typ.at(0).toLatin1(), w->PoleNr(5).JakoLiczba64())].append(o);
         }
-        if (s.MaZrodloMediow)
-            for (auto w = db_.Wiersze(QStringLiteral(
-                     "SELECT m.id, m.source_id FROM media m WHERE m.source_id IS NOT NULL ORDER BY m.id"));
-                 !w->KoniecWierszy; w->Dalej()) {
-                TOdnosnikW o;
-                o.Dokument = w->PoleNr(0).JakoLiczba64();
-                s.Odnosniki[TSzczegoly::K('s', w->PoleNr(1).JakoLiczba64())].append(o);
-            }
+        for (auto w = db_.Wiersze(
+                 QStringLiteral("SELECT m.id, m.source_id FROM media m WHERE m.source_id IS NOT NULL ORDER BY m.id"));
+             !w->KoniecWierszy; w->Dalej()) {
+            TOdnosnikW o;
+            o.Dokument = w->PoleNr(0).JakoLiczba64();
+            s.Odnosniki[TSzczegoly::K('s', w->PoleNr(1).JakoLiczba64())].append(o);
+        }
     }
     for (auto w = db_.Wiersze(QStringLiteral("SELECT er.event_id, er.role, COALESCE(er.person_text, ''), "
                                              "COALESCE(er.person_id, 0), COALESCE(er.note, ''), COALESCE(")
@@ -957,24 +942,25 @@ void TGedExporter::PiszZglaszajacego()
 
 namespace {
 // The columns of an event row, shared by persons and unions: 0 owner id,
-// then these from 1. The occupation and the assessment are written only by
-// the dialects with extensions: without them they are not read.
-QString KolumnyZdarzenia(bool adresy, bool archiwum, bool ocena, bool rozszerzenia)
+// then these from 1. The address and the archive item are read for a
+// person's events only. The occupation and the assessment are written only
+// by the dialects with extensions: without them they are not read.
+QString KolumnyZdarzenia(bool osoby, bool rozszerzenia)
 {
     return QStringLiteral(
                "e.id, e.event_type, e.date_y, e.date_m, e.date_d, e.date_y2, e.date_m2, e.date_d2, e.date_qual, "
                "COALESCE(e.date_cal, 'gregorian'), COALESCE(e.date_dual, 0), COALESCE(e.date_text, ''), "
                "COALESCE(e.place_text, ''), COALESCE(e.place_id, 0), NULL, NULL, COALESCE(e.description, ''), "
                "COALESCE(e.note, ''), COALESCE(e.age_text, ''), ")
-        + (adresy ? QStringLiteral("COALESCE(e.address_id, 0), ") : QStringLiteral("0, "))
-        + (archiwum ? QStringLiteral("CASE WHEN e.item_id IS NULL THEN '' ELSE COALESCE((SELECT name FROM "
-                                     "archive_item WHERE id = e.item_id), '') END, ")
-                    : QStringLiteral("'', "))
-        + (archiwum && rozszerzenia
+        + (osoby ? QStringLiteral("COALESCE(e.address_id, 0), ") : QStringLiteral("0, "))
+        + (osoby ? QStringLiteral("CASE WHEN e.item_id IS NULL THEN '' ELSE COALESCE((SELECT name FROM "
+                                  "archive_item WHERE id = e.item_id), '') END, ")
+                 : QStringLiteral("'', "))
+        + (osoby && rozszerzenia
                 ? QStringLiteral("CASE WHEN e.occupation_id IS NULL THEN '' ELSE COALESCE((SELECT name FROM "
                                  "archive_item WHERE id = e.occupation_id), '') END, ")
                 : QStringLiteral("'', "))
-        + (ocena && rozszerzenia
+        + (rozszerzenia
                 ? QStringLiteral("COALESCE(e.fact_status, ''), COALESCE(e.is_preferred, 0), COALESCE(e.proof_note, '')")
                 : QStringLiteral("'', 0, ''"));
 }
@@ -1041,7 +1027,6 @@ TGedExporter::TZdarzenieW ZdarzenieWiersza(const TStrumien& s, const TGrupyWgId<
 
 void TGedExporter::PiszOsoby()
 {
-    const TSzczegoly& sz = *sz_;
     const TStandardGed st = opcje_.Standard;
     const bool g7 = st == sgGed7;
     const bool serwis = st == sgMyHeritage || st == sgAncestry;
@@ -1059,22 +1044,19 @@ void TGedExporter::PiszOsoby()
                        "ORDER BY person_id, sort_order, id"));
     TStrumien formy(db_,
         QStringLiteral("SELECT person_id, lang, COALESCE(given1, ''), COALESCE(given2, ''), COALESCE(surname, ''), "
-                       "COALESCE(maiden, ''), %1 FROM person_name WHERE is_primary = 0 AND "
-                       "TRIM(COALESCE(lang, '')) <> '' ORDER BY person_id, sort_order, lang, id")
-            .arg(sz.MaWymuszone ? QStringLiteral("COALESCE(is_forced, 0)") : QStringLiteral("0")));
+                       "COALESCE(maiden, ''), COALESCE(is_forced, 0) FROM person_name WHERE is_primary = 0 AND "
+                       "TRIM(COALESCE(lang, '')) <> '' ORDER BY person_id, sort_order, lang, id"));
     TStrumien zdarzenia(db_,
-        QStringLiteral("SELECT e.person_id, ")
-            + KolumnyZdarzenia(sz.MaAdresy, sz.MaArchiwum, sz.MaOcene, UzywaRozszerzen())
+        QStringLiteral("SELECT e.person_id, ") + KolumnyZdarzenia(true, UzywaRozszerzen())
             + QStringLiteral(" FROM event e WHERE e.person_id IS NOT NULL "
                              "ORDER BY e.person_id, COALESCE(e.date_sort, 99999999), e.id"));
     TStrumien pola(db_,
         QStringLiteral("SELECT a.person_id, a.id, a.attr_key, COALESCE(a.attr_value, ''), a.date_y, a.date_m, "
                        "a.date_d, a.date_qual, COALESCE(a.date_cal, 'gregorian'), COALESCE(a.date_dual, 0), '', "
-                       "COALESCE(pl.name, ''), COALESCE(pl.id, 0), COALESCE(a.note, ''), %1 FROM person_attr a "
+                       "COALESCE(pl.name, ''), COALESCE(pl.id, 0), COALESCE(a.note, ''), "
+                       "COALESCE(a.fact_status, ''), COALESCE(a.proof_note, '') FROM person_attr a "
                        "LEFT JOIN place pl ON pl.id = a.place_id WHERE a.person_id IS NOT NULL "
-                       "ORDER BY a.person_id, a.sort_order, a.id")
-            .arg(sz.MaOceneAtr ? QStringLiteral("COALESCE(a.fact_status, ''), COALESCE(a.proof_note, '')")
-                               : QStringLiteral("'', ''")));
+                       "ORDER BY a.person_id, a.sort_order, a.id"));
     TStrumien zwiazki(db_,
         QStringLiteral("SELECT person_id, union_id FROM union_partner WHERE person_id IS NOT NULL "
                        "ORDER BY person_id, COALESCE(seq, 0), id"));
@@ -1619,7 +1601,7 @@ void TGedExporter::PiszRodziny()
         QStringLiteral("SELECT union_id, person_id, rel_father, rel_mother FROM child_link "
                        "WHERE union_id IS NOT NULL ORDER BY union_id, sort_order, id"));
     TStrumien zdarzenia(db_,
-        QStringLiteral("SELECT e.union_id, ") + KolumnyZdarzenia(false, false, sz_->MaOcene, UzywaRozszerzen())
+        QStringLiteral("SELECT e.union_id, ") + KolumnyZdarzenia(false, UzywaRozszerzen())
             + QStringLiteral(" FROM event e WHERE e.union_id IS NOT NULL "
                              "AND NOT (COALESCE(e.is_derived, 0) = 1) "
                              "ORDER BY e.union_id, COALESCE(e.date_sort, 99999999), e.id"));
@@ -1702,14 +1684,12 @@ void TGedExporter::PiszRodziny()
 
 void TGedExporter::PiszZrodla()
 {
-    if (!opcje_.Zrodla || !db_.TabelaIstnieje("source"))
+    if (!opcje_.Zrodla)
         return;
-    for (auto w
-         = db_.Wiersze(QStringLiteral(
+    for (auto w = db_.Wiersze(QStringLiteral(
              "SELECT id, COALESCE(title, ''), COALESCE(author, ''), COALESCE(publication, ''), "
-             "COALESCE(call_number, ''), COALESCE(www, ''), COALESCE(note, ''), COALESCE(repository_id, 0), %1, "
-             "COALESCE(source_type, '') FROM source ORDER BY id")
-                           .arg(sz_->MaPoziom ? QStringLiteral("COALESCE(source_level, '')") : QStringLiteral("''")));
+             "COALESCE(call_number, ''), COALESCE(www, ''), COALESCE(note, ''), COALESCE(repository_id, 0), "
+             "COALESCE(source_level, ''), COALESCE(source_type, '') FROM source ORDER BY id"));
          !w->KoniecWierszy; w->Dalej()) {
         const qint64 id = w->PoleNr(0).JakoLiczba64();
         const auto t = [&](int i) { return Przytnij(w->PoleNr(i).JakoTekst()); };
@@ -1747,7 +1727,7 @@ void TGedExporter::PiszZrodla()
 
 void TGedExporter::PiszRepozytoria()
 {
-    if (!opcje_.Zrodla || !db_.TabelaIstnieje("repository"))
+    if (!opcje_.Zrodla)
         return;
     for (auto w = db_.Wiersze(QStringLiteral(
              "SELECT id, COALESCE(name, ''), COALESCE(address, ''), COALESCE(www, ''), COALESCE(contact, ''), "
@@ -1783,7 +1763,7 @@ QString TGedExporter::SciezkaDokumentu(const QString& zapisana) const
 
 void TGedExporter::PiszDokumenty()
 {
-    if (!opcje_.Dokumenty || !db_.TabelaIstnieje("media"))
+    if (!opcje_.Dokumenty)
         return;
     const bool g7 = opcje_.Standard == sgGed7;
     for (auto w = db_.Wiersze(QStringLiteral(

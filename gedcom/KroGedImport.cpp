@@ -6,7 +6,6 @@
 #include "core/KroLitery.h"
 #include "core/KroQuery.h"
 #include "core/KroSluby.h"
-#include "core/KroUndo.h"
 #include "core/KroZycie.h"
 #include "gedcom/KroGedTags.h"
 #include "gedcom/KroGedValidate.h"
@@ -628,17 +627,15 @@ void TGedImporter::Importuj()
             Etap(rsEtapRodziny);
             UporzadkujZwiazki();
             Etap(rsEtapKolejnosc);
-            UporzadkujSluby(db_, 0);
+            NaEtapie(rsEtapSluby, [&] { UporzadkujSluby(db_, 0); });
             Etap(rsEtapSluby);
-            if (db_.TabelaIstnieje(QStringLiteral("archive_item"))) {
+            NaEtapie(rsEtapZawody, [&] {
                 qint32 powiazane = 0;
                 PrzeniesZawodyDoSlownika(db_, powiazane);
-                Etap(rsEtapZawody);
-            }
-            if (db_.KolumnaIstnieje(QStringLiteral("media"), QStringLiteral("source_id"))) {
-                UstalWlascicieliPlikow();
-                Etap(rsEtapWlasciciele);
-            }
+            });
+            Etap(rsEtapZawody);
+            UstalWlascicieliPlikow();
+            Etap(rsEtapWlasciciele);
         });
     } catch (...) {
         // The rollback took back the set-aside indexes with the rows.
@@ -666,8 +663,7 @@ void TGedImporter::OdlozIndeksyWBazie()
         return;
     // The journal's change rows likewise, while the journal holds fewer of
     // them than this import is about to add.
-    const bool dziennik = db_.TabelaIstnieje(QStringLiteral("undo_row"))
-        && db_.Liczba(QStringLiteral("SELECT COUNT(*) FROM undo_row")) <= 10 * osobWPliku;
+    const bool dziennik = db_.Liczba(QStringLiteral("SELECT COUNT(*) FROM undo_row")) <= 10 * osobWPliku;
     for (auto w = db_.Wiersze(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT "
                                              "NULL AND tbl_name IN ('person', 'person_name', 'person_attr', 'event', "
                                              "'citation', 'place', 'union_partner', 'child_link', ?) ORDER BY rowid"),
@@ -1189,13 +1185,6 @@ const TGedImporter::TMapowanie& TGedImporter::DecyzjaDlaTagu(const QString& tag)
     const QString t = WielkieAscii(Przytnij(tag));
     if (t.isEmpty())
         return kBrak;
-    if (tabelaMapowan_ < 0)
-        tabelaMapowan_ = db_.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
-                                                    "name = 'ged_tag_map'"),
-                             {})
-            > 0;
-    if (!tabelaMapowan_)
-        return kBrak;
     auto it = mapowania_.constFind(t);
     if (it != mapowania_.constEnd())
         return *it;
@@ -1676,12 +1665,10 @@ qint64 TGedImporter::ImportujZdarzenie(
     const QString wartosc = Przytnij(wezel->Wartosc());
     if (!wartosc.isEmpty() && WielkieAscii(wartosc) != u"Y")
         DolaczTekst(opis, wartosc, true);
-    if (tabelaArchiwum_ < 0)
-        tabelaArchiwum_ = db_.TabelaIstnieje(QStringLiteral("archive_item"));
     // An agency no dictionary of the event's type takes (the employer of an
     // occupation, say) goes into the description rather than nowhere.
     const QString agnc = W(wezel, QStringLiteral("AGNC")), occu = W(wezel, QStringLiteral("_OCCU"));
-    const bool agencjaWSlowniku = tabelaArchiwum_ && !SlownikDlaZdarzenia(typ).isEmpty();
+    const bool agencjaWSlowniku = !SlownikDlaZdarzenia(typ).isEmpty();
     if (!agnc.isEmpty() && !agencjaWSlowniku)
         DolaczTekst(opis, agnc, false);
     // The cause (of a death, say) is told in the description.
@@ -1719,32 +1706,23 @@ qint64 TGedImporter::ImportujZdarzenie(
     p += ParametryDaty(data);
     p += {ParamIdLubNull(idMiejsca), idMiejsca > 0 ? ParamNull() : ParamTekstLubNull(miejsce), ParamTekstLubNull(opis),
         ParamTekstLubNull(notatka), ParamTekst(kGedcom), ParamTekst(srcId), ParamTekstLubNull(wiek)};
-    if (tabelaArchiwum_) {
-        // The occupation item the dictionary stage would give the event,
-        // given at once: updating every occupation event afterwards costs
-        // more than inserting it.
-        p += ParamIdLubNull(typ == u"occupation" ? PozycjaZawodu(opis) : 0);
-        db_.WykonajZ(QStringLiteral("INSERT INTO event(uuid, event_type, scope, person_id, union_id, date_y, date_m, "
-                                    "date_d, date_y2, date_m2, date_d2, date_qual, date_sort, date_cal, date_dual, "
-                                    "date_text, place_id, place_text, description, note, src_system, src_id, "
-                                    "age_text, occupation_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                    "?, ?, ?, ?, ?, ?, ?, ?)"),
-            p);
-    } else {
-        db_.WykonajZ(QStringLiteral("INSERT INTO event(uuid, event_type, scope, person_id, union_id, date_y, date_m, "
-                                    "date_d, date_y2, date_m2, date_d2, date_qual, date_sort, date_cal, date_dual, "
-                                    "date_text, place_id, place_text, description, note, src_system, src_id, "
-                                    "age_text) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                    "?, ?)"),
-            p);
-    }
+    // The occupation item the dictionary stage would give the event, given
+    // at once: updating every occupation event afterwards costs more than
+    // inserting it.
+    p += ParamIdLubNull(typ == u"occupation" ? PozycjaZawodu(opis) : 0);
+    db_.WykonajZ(QStringLiteral("INSERT INTO event(uuid, event_type, scope, person_id, union_id, date_y, date_m, "
+                                "date_d, date_y2, date_m2, date_d2, date_qual, date_sort, date_cal, date_dual, "
+                                "date_text, place_id, place_text, description, note, src_system, src_id, "
+                                "age_text, occupation_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                "?, ?, ?, ?, ?, ?, ?, ?)"),
+        p);
     const qint64 id = db_.OstatniId();
     ++l_.Zdarzen;
     PoliczDate(data);
 
     if (const TGedNode* adres = wezel->ZnajdzPodwezel(QStringLiteral("ADDR")))
         ImportujAdresZdarzenia(adres, id, idMiejsca, miejsce, opis);
-    if (tabelaArchiwum_ && ((!agnc.isEmpty() && agencjaWSlowniku) || !occu.isEmpty()))
+    if ((!agnc.isEmpty() && agencjaWSlowniku) || !occu.isEmpty())
         PowiazWpisZeSlownikami(db_, false, typ, id, occu, agencjaWSlowniku ? agnc : QString());
     const TOcenaFaktu ocena = OcenaFaktuZGedcom(
         W(wezel, QStringLiteral("_FSTATUS")), W(wezel, QStringLiteral("_FPREF")), W(wezel, QStringLiteral("_PROOF")));
@@ -1761,10 +1739,6 @@ void TGedImporter::ImportujAdresZdarzenia(
     const TGedNode* wezel, qint64 idZdarzenia, qint64 idMiejsca, const QString& miejsce, const QString& opis)
 {
     if (!wezel || idZdarzenia <= 0)
-        return;
-    if (tabelaAdresow_ < 0)
-        tabelaAdresow_ = db_.TabelaIstnieje(QStringLiteral("address"));
-    if (!tabelaAdresow_)
         return;
     TAdres a;
     const QString ctry = W(wezel, QStringLiteral("CTRY"));
@@ -2135,9 +2109,6 @@ bool TGedImporter::WskaznikPusty(const QString& wartosc) const
 
 void TGedImporter::ImportujRepozytoria()
 {
-    if (!db_.TabelaIstnieje(QStringLiteral("repository")))
-        return;
-    const bool kontakt = db_.KolumnaIstnieje(QStringLiteral("repository"), QStringLiteral("contact"));
     for (const TGedNode* r : plik_.Korzen()->Podwezly()) {
         if (r->Tag() != u"REPO")
             continue;
@@ -2171,23 +2142,14 @@ void TGedImporter::ImportujRepozytoria()
                 else
                     Dopisz(notatka, t);
             }
-            if (!kontakt)
-                Dopisz(notatka, dane);
             QString www = W(r, QStringLiteral("WWW"));
             if (www.isEmpty())
                 www = W(addr, QStringLiteral("WWW"));
-            TKroParamy p = {ParamTekst(NowyUuid()), ParamTekstLubNull(W(r, QStringLiteral("NAME"))),
-                ParamTekstLubNull(adres), ParamTekstLubNull(www), ParamTekstLubNull(notatka)};
-            if (kontakt) {
-                p += ParamTekstLubNull(dane);
-                db_.WykonajZ(
-                    QStringLiteral("INSERT INTO repository(uuid, name, address, www, note, contact) VALUES (?, "
-                                   "?, ?, ?, ?, ?)"),
-                    p);
-            } else {
-                db_.WykonajZ(
-                    QStringLiteral("INSERT INTO repository(uuid, name, address, www, note) VALUES (?, ?, ?, ?, ?)"), p);
-            }
+            db_.WykonajZ(
+                QStringLiteral("INSERT INTO repository(uuid, name, address, www, note, contact) VALUES (?, ?, ?, ?, "
+                               "?, ?)"),
+                {ParamTekst(NowyUuid()), ParamTekstLubNull(W(r, QStringLiteral("NAME"))), ParamTekstLubNull(adres),
+                    ParamTekstLubNull(www), ParamTekstLubNull(notatka), ParamTekstLubNull(dane)});
             if (!repozytoria_.contains(r->Xref()))
                 repozytoria_.insert(r->Xref(), db_.OstatniId());
             ++l_.Repozytoriow;
@@ -2198,8 +2160,6 @@ void TGedImporter::ImportujRepozytoria()
 void TGedImporter::ImportujZrodla()
 {
     ImportujRepozytoria();
-    if (kolumnaPoziomu_ < 0)
-        kolumnaPoziomu_ = db_.KolumnaIstnieje(QStringLiteral("source"), QStringLiteral("source_level"));
     for (const TGedNode* s : plik_.Korzen()->Podwezly())
         if (s->Tag() == u"SOUR")
             NaRekordzie(s->Xref(), [&] { ImportujZrodlo(s); });
@@ -2240,12 +2200,10 @@ void TGedImporter::ImportujZrodlo(const TGedNode* s)
             ParamTekstLubNull(sygnatura), ParamTekstLubNull(W(s, QStringLiteral("WWW"))), ParamTekst(kGedcom),
             ParamTekst(x), ParamIdLubNull(repozytorium)});
     const qint64 id = db_.OstatniId();
-    if (kolumnaPoziomu_) {
-        const QString p = W(s, QStringLiteral("_SRCLEVEL"));
-        const QString poziom = p == u"zbior" || p == u"dokument" ? p : DomyslnyPoziomZrodla(rodzaj);
-        db_.WykonajZ(
-            QStringLiteral("UPDATE source SET source_level = ? WHERE id = ?"), {ParamTekst(poziom), ParamLiczba(id)});
-    }
+    const QString p = W(s, QStringLiteral("_SRCLEVEL"));
+    const QString poziom = p == u"zbior" || p == u"dokument" ? p : DomyslnyPoziomZrodla(rodzaj);
+    db_.WykonajZ(
+        QStringLiteral("UPDATE source SET source_level = ? WHERE id = ?"), {ParamTekst(poziom), ParamLiczba(id)});
     if (!zrodla_.contains(x))
         zrodla_.insert(x, id);
     ++l_.ZrodelWBazie;

@@ -267,10 +267,6 @@ private:
     QHash<QString, QString> kodyZdarzen_;
     QHash<QString, qint64> pozycjeZawodow_;
     int zgodaNaPlikiPoza_ = -1; // -1 not asked yet
-    int tabelaMapowan_ = -1; // -1 not tested yet
-    int tabelaArchiwum_ = -1;
-    int tabelaAdresow_ = -1;
-    int kolumnaPoziomu_ = -1;
     // Associations to persons written after their event; resolved after all
     // persons are read.
     struct TRolaOdlozona {

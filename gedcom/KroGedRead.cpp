@@ -727,14 +727,6 @@ static void UsunNul(TTekst& t)
     t.poczatek = 0;
 }
 
-TZdekodowany DekodujPlikGed(const QByteArray& bajty, const QString& nazwaPliku)
-{
-    TZdekodowany z;
-    TTekst t = Dekoduj(bajty, nazwaPliku, z.kodowanie, z.ostrzezenia);
-    z.tekst = t.poczatek ? t.tekst.mid(t.poczatek) : t.tekst;
-    return z;
-}
-
 } // namespace KroGedRead
 
 // ---------------------------------------------------------------------------

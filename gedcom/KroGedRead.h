@@ -187,14 +187,6 @@ private:
 
 // Internal steps, reachable for tests.
 namespace KroGedRead {
-// The decoded UTF-8 text of a whole file, with the name of its character set
-// and the warnings of decoding (step of character-set detection).
-struct TZdekodowany {
-    QByteArray tekst;
-    QString kodowanie;
-    QStringList ostrzezenia;
-};
-TZdekodowany DekodujPlikGed(const QByteArray& bajty, const QString& nazwaPliku);
 // The decoders themselves (gedcom/KroGedKodowanie.h), under the names the
 // reader has always given them.
 using KroGedKodowanie::DekodujAnsel;

@@ -465,13 +465,6 @@ QString EtykietaRodowodu(int rodowod)
     }
 }
 
-QString ZnaczenieTagu(const QString& tag)
-{
-    TRodowodTagu rodowod;
-    const TWierszTagu* w = WierszWlasnyLubRozszerzenia(tag, rodowod);
-    return w ? w->znaczenie->Tekst() : QString();
-}
-
 bool TagDozwolony(const QString& tag, TStandardGed standard)
 {
     const TRodowodTagu r = OpiszTag(tag).Rodowod;
@@ -609,12 +602,6 @@ bool RozpoznajNaglowekNotatki(const QString& tekst, TNotatkaEksportu& rodzaj)
         }
     }
     return false;
-}
-
-bool JestNotatkaRodzaju(const QString& tekst, TNotatkaEksportu rodzaj)
-{
-    TNotatkaEksportu r;
-    return RozpoznajNaglowekNotatki(tekst, r) && r == rodzaj;
 }
 
 QString SlowoChrzestne(bool zenskie)

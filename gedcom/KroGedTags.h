@@ -88,8 +88,6 @@ inline constexpr char kPrzyrostekCytowania[] = ".SOUR";
 // line with this tag.
 bool CytowaniaCzytanePod(const QString& tag);
 QString EtykietaRodowodu(int rodowod);
-// The meaning of one of the extension and own tags; empty for any other.
-QString ZnaczenieTagu(const QString& tag);
 
 // --- Export ---
 
@@ -120,7 +118,6 @@ QString NaglowekNotatki(int rodzaj);
 QString PrefiksNotatki(int rodzaj);
 // The heading before the first colon, in Polish or any installed language.
 bool RozpoznajNaglowekNotatki(const QString& tekst, TNotatkaEksportu& rodzaj);
-bool JestNotatkaRodzaju(const QString& tekst, TNotatkaEksportu rodzaj);
 QString SlowoChrzestne(bool zenskie);
 bool JestChrzestna(const QString& tekst);
 

@@ -9,8 +9,6 @@
 #include <QDialog>
 #include <QSet>
 
-#include <functional>
-
 class QLabel;
 class QLineEdit;
 class QListWidget;

@@ -694,8 +694,6 @@ QString KoszRodziny(TKroDb& db, const QString& katalogMagazynu)
 // when the journal recorded none.
 qint64 WpisUsuniecia(TKroDb& db, qint64 idMedium)
 {
-    if (!db.TabelaIstnieje(QStringLiteral("undo_row")))
-        return 0;
     return db.LiczbaZ(QStringLiteral("SELECT COALESCE(MAX(batch_id), 0) FROM undo_row WHERE tab = 'media' AND "
                                      "kind = 'D' AND row_id = ?"),
         {ParamLiczba(idMedium)});
@@ -815,14 +813,13 @@ void OproznijKosz(TKroDb& db, const QString& katalogMagazynu)
     const QString rodzina = KoszRodziny(db, katalogMagazynu);
     if (rodzina.isEmpty())
         return;
-    const bool sa = db.TabelaIstnieje(QStringLiteral("undo_batch"));
     const QFileInfoList katalogi = QDir(rodzina).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QFileInfo& k : katalogi) {
         bool liczba = false;
         const qint64 wpisId = k.fileName().toLongLong(&liczba);
         if (!liczba || k.isSymLink())
             continue;
-        if (sa && wpisId > 0
+        if (wpisId > 0
             && db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM undo_batch WHERE id = ?"), {ParamLiczba(wpisId)}) > 0)
             continue;
         // A row that is back (its deletion rolled back) takes its file first.
@@ -835,8 +832,6 @@ void OproznijKosz(TKroDb& db, const QString& katalogMagazynu)
 QStringList PlikiBezPowrotu(TKroDb& db, const QString& katalogMagazynu, qint64 wpisId)
 {
     QStringList brak;
-    if (!db.TabelaIstnieje(QStringLiteral("undo_row")))
-        return brak;
     const QString media = ZUkosnikiem(Absolutna(katalogMagazynu)) + QStringLiteral("media");
     const QString kosz = KatalogKosza(katalogMagazynu);
     const QString katalogWpisu = KoszWpisu(db, katalogMagazynu, wpisId);

@@ -115,6 +115,53 @@ TEST_F(KroGedImportNaprawy, BladBazyNazywaRekord)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM person"), 0);
 }
 
+// The stages that put the family's marriages in order and fill the
+// occupation dictionary: a database error names the stage in the program's
+// words, no SQL text, and the import goes back whole.
+TEST_F(KroGedImportNaprawy, BladBazyWEtapachRodziny)
+{
+    // A union of the family with the user's own marriage and a derived one
+    // beside it, which the marriage stage deletes; a person with an
+    // occupation not yet in the dictionary, which that stage adds.
+    const qint64 u = Wstaw("INSERT INTO union_rec(uuid) VALUES ('zwiazek-1')");
+    Wstaw("INSERT INTO event(uuid, event_type, scope, union_id, is_derived) VALUES ('slub-1', 'marriage', 'union', ?, "
+          "0), ('slub-2', 'marriage', 'union', ?, 1)",
+        {ParamLiczba(u), ParamLiczba(u)});
+    Atrybut(Osoba("Jan", "Kowal"), "occupation", "kowal");
+    const qint64 wierszy = Licz("SELECT (SELECT COUNT(*) FROM person) + (SELECT COUNT(*) FROM event) + "
+                                "(SELECT COUNT(*) FROM archive_item)");
+    struct {
+        const char* nazwa;
+        const char* wyzwalacz;
+        const char* etap;
+    } const przypadki[] = {
+        {"Sluby", "BEFORE DELETE ON event WHEN OLD.is_derived = 1", "uzgodnienie ślubów"},
+        {"Zawody", "BEFORE INSERT ON archive_item", "słownik zawodów"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        Skrypt(QByteArray("CREATE TEMP TRIGGER psuj ") + p.wyzwalacz + " BEGIN SELECT RAISE(ABORT, 'psuj'); END;");
+        TGedImporter imp(db_);
+        imp.WczytajBajty("0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Anna /Nowak/\n0 TRLR\n",
+            QStringLiteral("a.ged"), QString());
+        try {
+            imp.Importuj();
+            ADD_FAILURE() << "the import should stop";
+        } catch (const EKroGedImport& e) {
+            EXPECT_EQ(e.Komunikat(),
+                QStringLiteral("Import zatrzymał się na etapie „%1”: baza rodziny nie przyjęła zapisu.")
+                    .arg(QString::fromUtf8(p.etap)));
+            for (const char* sql : {"psuj", "event", "archive_item", "SQL", "constraint"})
+                EXPECT_FALSE(e.Komunikat().contains(QLatin1String(sql), Qt::CaseInsensitive)) << sql;
+        }
+        EXPECT_EQ(Licz("SELECT COUNT(*) FROM person WHERE src_id = 'I1'"), 0);
+        EXPECT_EQ(Licz("SELECT (SELECT COUNT(*) FROM person) + (SELECT COUNT(*) FROM event) + "
+                       "(SELECT COUNT(*) FROM archive_item)"),
+            wierszy);
+        Skrypt("DROP TRIGGER psuj;");
+    }
+}
+
 // Media FILE lines that lead out of the GEDCOM file's folder: a file
 // elsewhere only with the user's consent (asked once, with how many), a
 // link out of the folder, a device tree's file or a pipe never.
