@@ -27,8 +27,8 @@ const TNapis rsRodzinaZajeta(
     "piszące do jednego pliku mogłyby pomieszać sobie zmiany. Zamknij rodzinę w tamtym programie i otwórz ją tutaj "
     "jeszcze raz.");
 const TNapis rsNieZajetoPliku("krodb.rsniezajetopliku", "Nie udało się zająć pliku rodziny: %s");
-const TNapis rsZleParametry("krodb.rszleparametry", "Zapytanie ma %d znaków zapytania, a podano %d parametrów: %s");
-const TNapis rsBladPoleceniaSql("krodb.rsbladpoleceniasql", "Błąd polecenia (kod %d): %s%sSQL: %s");
+const TNapis rsZleParametry("krodb.rszleparametry", "Zapytanie ma %d znaków zapytania, a podano %d parametrów.");
+const TNapis rsBladPolecenia("krodb.rsbladpolecenia", "Błąd polecenia (kod %d): %s");
 const TNapis rsBladParametru("krodb.rsbladparametru", "Nie udało się przekazać parametru %d (kod %d)");
 const TNapis rsBladZapytania("krodb.rsbladzapytania", "Błąd zapytania (kod %d): %s");
 const TNapis rsBrakKolumny("krodb.rsbrakkolumny", "Zapytanie nie ma kolumny „%s”");
@@ -65,10 +65,10 @@ QString BladSqlite(sqlite3* db)
 
 // A statement that TKroLimitKrokow stopped (SQLite's interrupt code: the
 // program interrupts nothing else).
-void RzucGdyPrzerwane(int kod)
+void RzucGdyPrzerwane(int kod, const QString& sql = QString())
 {
     if (kod == SQLITE_INTERRUPT)
-        throw EKroDbPrzerwana(rsPrzerwane);
+        throw EKroDbPrzerwana(rsPrzerwane, sql);
 }
 
 [[noreturn]] void RzucBladBazy(sqlite3* db, int kod)
@@ -105,7 +105,7 @@ void Zwiaz(sqlite3_stmt* stmt, const TKroParamy& parametry)
 void SprawdzLiczbe(int znaki, int parametry, const QString& sql)
 {
     if (znaki != parametry)
-        throw EKroDb(Formatuj(rsZleParametry, {znaki, parametry, sql}));
+        throw EKroDb(Formatuj(rsZleParametry, {znaki, parametry}), sql);
 }
 
 // Runs a statement on the raw handle, ignoring its result.
@@ -120,6 +120,69 @@ struct TStmt {
 };
 
 } // namespace
+
+// The read statements of one open file that KursorPowtarzany reuses. The
+// cursors that hold one share the pool; once the file closes, the pool is
+// marked closed and each cursor finalises its own statement.
+class TKroPulaPolecen {
+public:
+    TKroPulaPolecen() = default;
+    ~TKroPulaPolecen() { Zwolnij(); }
+    TKroPulaPolecen(const TKroPulaPolecen&) = delete;
+    TKroPulaPolecen& operator=(const TKroPulaPolecen&) = delete;
+
+    // A free statement of the text, or null.
+    sqlite3_stmt* Wez(const QString& sql)
+    {
+        const auto it = wolne_.find(sql);
+        if (it == wolne_.end() || it->isEmpty())
+            return nullptr;
+        sqlite3_stmt* s = it->takeLast();
+        ++pozyczone_;
+        return s;
+    }
+    void Pozycz() { ++pozyczone_; }
+    // A lent statement comes back: reset with its bindings cleared, ready
+    // for the next reader of the text.
+    void Oddaj(const QString& sql, sqlite3_stmt* s)
+    {
+        --pozyczone_;
+        if (zamknieta_) {
+            sqlite3_finalize(s);
+            return;
+        }
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        wolne_[sql].append(s);
+    }
+    // The file closes: the free statements are finalised, the lent ones are
+    // finalised by their cursors.
+    void Zamknij()
+    {
+        Zwolnij();
+        zamknieta_ = true;
+    }
+    int Liczba() const
+    {
+        int n = pozyczone_;
+        for (const auto& l : wolne_)
+            n += int(l.size());
+        return n;
+    }
+
+private:
+    void Zwolnij()
+    {
+        for (const auto& l : std::as_const(wolne_))
+            for (sqlite3_stmt* s : l)
+                sqlite3_finalize(s);
+        wolne_.clear();
+    }
+
+    QHash<QString, QVector<sqlite3_stmt*>> wolne_;
+    int pozyczone_ = 0;
+    bool zamknieta_ = false;
+};
 
 // ---------------------------------------------------------------- parameters
 
@@ -288,7 +351,9 @@ int LiczbaZnakowZapytania(const QString& sql)
 
 // ---------------------------------------------------------------- cursor and reader
 
-TKroKursor::TKroKursor(sqlite3* uchwyt, const QString& sql, const TKroParamy& parametry) : uchwyt_(uchwyt)
+TKroKursor::TKroKursor(sqlite3* uchwyt, const QString& sql, const TKroParamy& parametry)
+    : uchwyt_(uchwyt)
+    , sql_(sql)
 {
     const QByteArray u = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(uchwyt_, u.constData(), int(u.size()), &stmt_, nullptr);
@@ -296,8 +361,8 @@ TKroKursor::TKroKursor(sqlite3* uchwyt, const QString& sql, const TKroParamy& pa
         const QString blad = BladSqlite(uchwyt_);
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
-        RzucGdyPrzerwane(rc);
-        throw EKroDb(Formatuj(rsBladZapytania, {rc, blad}));
+        RzucGdyPrzerwane(rc, sql);
+        throw EKroDb(Formatuj(rsBladZapytania, {rc, blad}), sql);
     }
     try {
         Zwiaz(stmt_, parametry);
@@ -308,9 +373,21 @@ TKroKursor::TKroKursor(sqlite3* uchwyt, const QString& sql, const TKroParamy& pa
     }
 }
 
+TKroKursor::TKroKursor(sqlite3* uchwyt, sqlite3_stmt* stmt, std::shared_ptr<TKroPulaPolecen> pula, const QString& sql)
+    : uchwyt_(uchwyt)
+    , stmt_(stmt)
+    , pula_(std::move(pula))
+    , sql_(sql)
+{
+}
+
 TKroKursor::~TKroKursor()
 {
-    if (stmt_)
+    if (!stmt_)
+        return;
+    if (pula_)
+        pula_->Oddaj(sql_, stmt_);
+    else
         sqlite3_finalize(stmt_);
 }
 
@@ -323,8 +400,8 @@ bool TKroKursor::Krok()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    RzucGdyPrzerwane(rc);
-    throw EKroDb(Formatuj(rsBladZapytania, {rc, BladSqlite(uchwyt_)}));
+    RzucGdyPrzerwane(rc, sql_);
+    throw EKroDb(Formatuj(rsBladZapytania, {rc, BladSqlite(uchwyt_)}), sql_);
 }
 
 qint64 TKroKursor::KolumnaInt64(int nr) const
@@ -396,12 +473,6 @@ TKroWiersze::TKroWiersze(std::unique_ptr<TKroKursor> kursor, std::function<void(
     : kursor_(std::move(kursor))
     , koniec_(std::move(koniec))
 {
-    const int n = kursor_->LiczbaKolumn();
-    pola_.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        pola_.append(TKroPole(this, i));
-        nazwy_.append(kursor_->NazwaKolumny(i));
-    }
     try {
         KoniecWierszy = !kursor_->Krok();
     } catch (...) {
@@ -409,6 +480,12 @@ TKroWiersze::TKroWiersze(std::unique_ptr<TKroKursor> kursor, std::function<void(
         Zakoncz(false);
         throw;
     }
+    // The columns after the first step: a kept statement is prepared again
+    // there when the schema changed since, and may have other columns.
+    const int n = kursor_->LiczbaKolumn();
+    pola_.reserve(n);
+    for (int i = 0; i < n; ++i)
+        pola_.append(TKroPole(this, i));
     if (KoniecWierszy)
         Zakoncz(true);
 }
@@ -437,10 +514,25 @@ void TKroWiersze::Dalej()
         Zakoncz(true);
 }
 
+const QStringList& TKroWiersze::NazwyKolumn() const
+{
+    // The names stay readable after the last row: SQLite keeps them while
+    // the statement lives, and the reader keeps its statement.
+    if (!saNazwy_ && kursor_) {
+        const int n = kursor_->LiczbaKolumn();
+        nazwy_.reserve(n);
+        for (int i = 0; i < n; ++i)
+            nazwy_.append(kursor_->NazwaKolumny(i));
+        saNazwy_ = true;
+    }
+    return nazwy_;
+}
+
 const TKroPole& TKroWiersze::Pole(const QString& nazwa) const
 {
-    for (int i = 0; i < nazwy_.size(); ++i)
-        if (RowneAscii(nazwy_.at(i), nazwa))
+    const QStringList& nazwy = NazwyKolumn();
+    for (int i = 0; i < nazwy.size(); ++i)
+        if (RowneAscii(nazwy.at(i), nazwa))
             return pola_.at(i);
     throw EKroDb(Formatuj(rsBrakKolumny, {nazwa}));
 }
@@ -660,6 +752,10 @@ void TKroDb::Zamknij()
     for (sqlite3_stmt* s : std::as_const(przygotowane_))
         sqlite3_finalize(s);
     przygotowane_.clear();
+    if (pula_) {
+        pula_->Zamknij();
+        pula_.reset();
+    }
     glebokosc_ = 0;
     PrzedZatwierdzeniem = nullptr;
     if (WTransakcji())
@@ -793,7 +889,7 @@ void TKroDb::WykonajPrzygotowane(const QString& sql, const TKroParamy& parametry
         const int rc = sqlite3_prepare_v2(db_, u.constData(), int(u.size()), &stmt, nullptr);
         if (rc != SQLITE_OK || !stmt) {
             sqlite3_finalize(stmt);
-            throw EKroDb(Formatuj(rsBladPoleceniaSql, {rc, BladSqlite(db_), kCrLf, sql.left(200)}));
+            throw EKroDb(Formatuj(rsBladPolecenia, {rc, BladSqlite(db_)}), sql);
         }
         przygotowane_.insert(sql, stmt);
     }
@@ -809,9 +905,9 @@ void TKroDb::WykonajPrzygotowane(const QString& sql, const TKroParamy& parametry
     Zwiaz(stmt, parametry);
     OdnowLimit();
     const int rc = sqlite3_step(stmt);
-    RzucGdyPrzerwane(rc);
+    RzucGdyPrzerwane(rc, sql);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw EKroDb(Formatuj(rsBladPoleceniaSql, {rc, BladSqlite(db_), kCrLf, sql.left(200)}));
+        throw EKroDb(Formatuj(rsBladPolecenia, {rc, BladSqlite(db_)}), sql);
 }
 
 qint64 TKroDb::LiczbaZ(const QString& sql, const TKroParamy& parametry)
@@ -865,6 +961,62 @@ std::unique_ptr<TKroKursor> TKroDb::Kursor(const QString& sql, const TKroParamy&
 std::unique_ptr<TKroWiersze> TKroDb::Wiersze(const QString& sql, const TKroParamy& parametry)
 {
     return std::make_unique<TKroWiersze>(Kursor(sql, parametry));
+}
+
+std::unique_ptr<TKroKursor> TKroDb::KursorPowtarzany(const QString& sql, const TKroParamy& parametry)
+{
+    WymagajOtwartej();
+    if (!pula_)
+        pula_ = std::make_shared<TKroPulaPolecen>();
+    sqlite3_stmt* stmt = pula_->Wez(sql);
+    if (!stmt) {
+        const QByteArray u = sql.toUtf8();
+        const int rc = sqlite3_prepare_v3(db_, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString blad = BladSqlite(db_);
+            sqlite3_finalize(stmt);
+            RzucGdyPrzerwane(rc, sql);
+            throw EKroDb(Formatuj(rsBladZapytania, {rc, blad}), sql);
+        }
+        if (!stmt) {
+            // A text without a statement: an empty reader, as Kursor gives.
+            SprawdzLiczbe(0, parametry.size(), sql);
+            return std::make_unique<TKroKursor>(db_, nullptr, nullptr, sql);
+        }
+        pula_->Pozycz();
+    }
+    // Owned by the cursor from here: an error below gives it back.
+    auto k = std::make_unique<TKroKursor>(db_, stmt, pula_, sql);
+    SprawdzLiczbe(sqlite3_bind_parameter_count(stmt), parametry.size(), sql);
+    Zwiaz(stmt, parametry);
+    OdnowLimit();
+    return k;
+}
+
+std::unique_ptr<TKroWiersze> TKroDb::WierszePowtarzane(const QString& sql, const TKroParamy& parametry)
+{
+    return std::make_unique<TKroWiersze>(KursorPowtarzany(sql, parametry));
+}
+
+int TKroDb::LiczbaPrzygotowanychOdczytow() const
+{
+    return pula_ ? pula_->Liczba() : 0;
+}
+
+TKroOdczyt::TKroOdczyt(TKroDb& db)
+    : db_(db)
+{
+    if (!db_.Otwarta() || db_.Glebokosc() > 0 || db_.WTransakcji())
+        return;
+    wlasny_ = db_.ZacznijTransakcjeGdyTrzeba();
+    nr_ = db_.numerTransakcji_;
+}
+
+TKroOdczyt::~TKroOdczyt()
+{
+    // Ends only its own transaction, and only when no block took it over.
+    if (wlasny_)
+        db_.ZakonczWlasnyOdczyt(nr_, false);
 }
 
 qint64 TKroDb::OstatniId() const
@@ -1044,12 +1196,11 @@ bool TKroDb::SaOdroczoneNaruszenia()
 namespace {
 
 const TNapis rsBrakSkryptu("krodb.rsbrakskryptu", "Nie znaleziono pliku skryptu: %s");
-const TNapis rsBladInstrukcji("krodb.rsbladinstrukcji", "Błąd wykonania instrukcji nr %d: %s%sSQL: %s");
+const TNapis rsBladInstrukcji("krodb.rsbladinstrukcji", "Błąd wykonania instrukcji nr %d: %s");
 const TNapis rsKopiaWTransakcji("krodb.rskopiawtransakcji", "Kopii rodziny nie wolno robić w środku bloku transakcji.");
 const TNapis rsKopiaIstnieje("krodb.rskopiaistnieje", "Plik kopii już istnieje: %s");
 const TNapis rsPolecenieWTransakcji("krodb.rspoleceniewtransakcji",
-                                    "Tego polecenia nie wolno wykonać w środku bloku transakcji: %s");
-const TNapis rsBladPolecenia("krodb.rsbladpolecenia", "Błąd polecenia (kod %d): %s");
+                                    "Tego polecenia nie wolno wykonać w środku bloku transakcji.");
 const TNapis rsBladOdczytuRodziny("krodb.rsbladodczyturodziny", "Nie udało się odczytać pliku rodziny %s (kod %d).");
 const TNapis rsBladZapisuKopii("krodb.rsbladzapisukopii", "Nie udało się zapisać kopii rodziny %s: %s");
 const TNapis rsBladSynchronizacji("krodb.rsbladsynchronizacji", "Nie udało się zapisać na dysku pliku %s: %s");
@@ -1140,7 +1291,7 @@ bool TKroDb::KopiujDo(const QString& plik)
 void TKroDb::WykonajPozaBlokiem(const QString& sql, const TKroParamy& parametry)
 {
     if (glebokosc_ >= 1)
-        throw EKroDb(Formatuj(rsPolecenieWTransakcji, {sql.left(80)}));
+        throw EKroDb(rsPolecenieWTransakcji, sql);
     WymagajOtwartej();
     SprawdzLiczbe(LiczbaZnakowZapytania(sql), parametry.size(), sql);
     Zatwierdz();
@@ -1148,13 +1299,13 @@ void TKroDb::WykonajPozaBlokiem(const QString& sql, const TKroParamy& parametry)
     const QByteArray u = sql.toUtf8();
     int rc = sqlite3_prepare_v2(db_, u.constData(), int(u.size()), &stmt.s, nullptr);
     if (rc != SQLITE_OK)
-        throw EKroDb(Formatuj(rsBladPolecenia, {rc, BladSqlite(db_)}));
+        throw EKroDb(Formatuj(rsBladPolecenia, {rc, BladSqlite(db_)}), sql);
     Zwiaz(stmt.s, parametry);
     OdnowLimit();
     rc = sqlite3_step(stmt.s);
-    RzucGdyPrzerwane(rc);
+    RzucGdyPrzerwane(rc, sql);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw EKroDb(Formatuj(rsBladPolecenia, {rc, BladSqlite(db_)}));
+        throw EKroDb(Formatuj(rsBladPolecenia, {rc, BladSqlite(db_)}), sql);
 }
 
 int TKroDb::WykonajSkrypt(const QString& plik)
@@ -1190,9 +1341,9 @@ int TKroDb::WykonajTekstSkryptu(const QString& tekst)
             while (k->Krok()) {
             }
         } catch (const EKro& e) {
-            throw EKroDb(Formatuj(rsBladInstrukcji, {ile + 1, e.Komunikat(), kCrLf, sql.left(200)}));
+            throw EKroDb(Formatuj(rsBladInstrukcji, {ile + 1, e.Komunikat()}), sql);
         } catch (const std::exception& e) {
-            throw EKroDb(Formatuj(rsBladInstrukcji, {ile + 1, QString::fromUtf8(e.what()), kCrLf, sql.left(200)}));
+            throw EKroDb(Formatuj(rsBladInstrukcji, {ile + 1, QString::fromUtf8(e.what())}), sql);
         }
         ++ile;
     }

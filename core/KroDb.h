@@ -1,13 +1,15 @@
 // The one gate between the program and SQLite: one TKroDb per open file.
 // SQL text with "?" placeholders plus an array of TKroParam; nested
 // transaction blocks committed at the outermost end through a commit hook;
-// prepared statements kept for writes inside blocks.
+// prepared statements kept for writes inside blocks and for repeated reads;
+// read snapshots (TKroOdczyt) that work with the block counter.
 //
 // Writes: whatever SQL its callers pass; it adds no rows of its own. Blocks
 // nest and commit at the outermost end, and the commit hook may roll the whole
 // transaction back. Refusals are EKroDb (EKroDbZajeta for a family open
 // elsewhere, EKroDbPrzerwana for a statement stopped by TKroLimitKrokow);
-// SQLite's errors come as EKroDb with its code.
+// SQLite's errors come as EKroDb with its code. No message holds SQL text:
+// the statement is EKroDb::Polecenie.
 #pragma once
 
 #include "core/KroBlad.h"
@@ -23,7 +25,21 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-KRO_WYJATEK(EKroDb, EKro);
+// A database error. The message is for the user and never holds SQL text;
+// Polecenie names the statement (when one is known) for the code and tests.
+class EKroDb : public EKro {
+public:
+    using EKro::EKro;
+    EKroDb(const QString& komunikat, const QString& polecenie)
+        : EKro(komunikat)
+        , polecenie_(polecenie)
+    {
+    }
+    const QString& Polecenie() const noexcept { return polecenie_; }
+
+private:
+    QString polecenie_;
+};
 // The family file is open in another program.
 KRO_WYJATEK(EKroDbZajeta, EKroDb);
 // A statement ran over the budget of TKroLimitKrokow and was stopped.
@@ -74,10 +90,15 @@ QString ZamienZnakiZapytania(const QString& sql, int& ile);
 // Number of placeholders outside quotes, brackets and comments.
 int LiczbaZnakowZapytania(const QString& sql);
 
+class TKroPulaPolecen;
+
 // A prepared statement on SQLite's handle.
 class TKroKursor {
 public:
     TKroKursor(sqlite3* uchwyt, const QString& sql, const TKroParamy& parametry);
+    // A statement lent by the wrapper's pool (TKroDb::KursorPowtarzany),
+    // already bound; given back to it, reset, when the cursor goes.
+    TKroKursor(sqlite3* uchwyt, sqlite3_stmt* stmt, std::shared_ptr<TKroPulaPolecen> pula, const QString& sql);
     ~TKroKursor();
     TKroKursor(const TKroKursor&) = delete;
     TKroKursor& operator=(const TKroKursor&) = delete;
@@ -95,6 +116,8 @@ public:
 private:
     sqlite3* uchwyt_;
     sqlite3_stmt* stmt_ = nullptr;
+    std::shared_ptr<TKroPulaPolecen> pula_;
+    QString sql_; // the pool's key of a lent statement
 };
 
 class TKroWiersze;
@@ -133,7 +156,7 @@ public:
     const TKroPole& Pole(const QString& nazwa) const;
     const TKroPole& PoleNr(int nr) const { return pola_.at(nr); }
     int LiczbaPol() const { return int(pola_.size()); }
-    const QStringList& NazwyKolumn() const { return nazwy_; }
+    const QStringList& NazwyKolumn() const;
     const TKroKursor& Kursor() const { return *kursor_; }
 
 private:
@@ -141,7 +164,9 @@ private:
 
     std::unique_ptr<TKroKursor> kursor_;
     QVector<TKroPole> pola_;
-    QStringList nazwy_;
+    // Read from the statement on first use: most readers go by number.
+    mutable QStringList nazwy_;
+    mutable bool saNazwy_ = false;
     std::function<void(bool)> koniec_;
 };
 
@@ -157,6 +182,9 @@ using TKroZbior = TKroWiersze;
 // - Wiersze, or the bare statement Kursor: reads that begin no transaction
 //   (inside a block they see its changes); for long reads that must not hold
 //   a write transaction open.
+// - WierszePowtarzane, KursorPowtarzany: as Wiersze and Kursor, over a
+//   statement kept prepared until the file closes; for the many small reads
+//   of a walk. Wrap the walk in a TKroOdczyt to read one snapshot.
 class TKroDb {
 public:
     using THak = std::function<void(TKroDb&)>;
@@ -209,6 +237,14 @@ public:
     std::unique_ptr<TKroZbior> Zapytanie(const QString& sql, const TKroParamy& parametry = {});
     std::unique_ptr<TKroKursor> Kursor(const QString& sql, const TKroParamy& parametry = {});
     std::unique_ptr<TKroWiersze> Wiersze(const QString& sql, const TKroParamy& parametry = {});
+    // The same reads over a statement prepared once per SQL text and kept
+    // until the file closes: the reader gives it back reset, its bindings
+    // cleared. A text whose statement is still in use by an open reader (a
+    // recursive walk) gets another one of its own.
+    std::unique_ptr<TKroKursor> KursorPowtarzany(const QString& sql, const TKroParamy& parametry = {});
+    std::unique_ptr<TKroWiersze> WierszePowtarzane(const QString& sql, const TKroParamy& parametry = {});
+    // Statements the pool holds prepared (lent ones included).
+    int LiczbaPrzygotowanychOdczytow() const;
     qint64 OstatniId() const;
 
     void ZacznijBlok();
@@ -273,7 +309,31 @@ private:
     QHash<QString, bool> tabele_;
     QHash<QString, bool> kolumny_;
     TKroLimitKrokow* limit_ = nullptr;
+    // The statements of KursorPowtarzany; shared with the cursors that hold
+    // one, so a cursor that outlives the file finalises its own.
+    std::shared_ptr<TKroPulaPolecen> pula_;
     friend class TKroLimitKrokow;
+    friend class TKroOdczyt;
+};
+
+// One read snapshot over its scope: begins a transaction when none is open
+// and ends it when it goes (it writes nothing; a change that others made in
+// it meanwhile is committed as every read's, through the hook). Inside an
+// open block, or with a transaction already open, it does nothing.
+class TKroOdczyt {
+public:
+    explicit TKroOdczyt(TKroDb& db);
+    ~TKroOdczyt();
+    TKroOdczyt(const TKroOdczyt&) = delete;
+    TKroOdczyt& operator=(const TKroOdczyt&) = delete;
+
+    // True when this snapshot began the transaction.
+    bool Wlasny() const { return wlasny_; }
+
+private:
+    TKroDb& db_;
+    quint64 nr_ = 0;
+    bool wlasny_ = false;
 };
 
 // Stops a statement that runs too long (an endless query in a trigger or a

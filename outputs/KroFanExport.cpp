@@ -18,8 +18,6 @@
 #include <QPolygonF>
 #include <QSaveFile>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -109,29 +107,6 @@ QColor KolorPdf(const QString& kolor, const QString& wbudowana)
     const uint32_t rgb = HexNaRgb(Barwa(kolor, wbudowana));
     return QColor(int((rgb >> 16) & 0xff), int((rgb >> 8) & 0xff), int(rgb & 0xff));
 }
-
-// A build reads in one read transaction of its own (when none is open), so
-// its hundreds of small reads take the file's lock once, not once each.
-class TCzytanie {
-public:
-    explicit TCzytanie(TKroDb* db)
-        : db_(db && db->Otwarta() && sqlite3_get_autocommit(db->Uchwyt()) ? db->Uchwyt() : nullptr)
-    {
-        if (db_ && sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-            db_ = nullptr;
-    }
-    ~TCzytanie()
-    {
-        // It only read: nothing to keep or lose either way.
-        if (db_ && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    TCzytanie(const TCzytanie&) = delete;
-    TCzytanie& operator=(const TCzytanie&) = delete;
-
-private:
-    sqlite3* db_;
-};
 
 void UtworzKatalog(const QString& plik)
 {
@@ -252,7 +227,9 @@ TKroFanExport::~TKroFanExport() = default;
 
 int32_t TKroFanExport::Zbuduj(qint64 idOsoby, const TOpcjeWachlarza& opcje)
 {
-    const TCzytanie czytanie(Db_);
+    // One snapshot for the whole build: its hundreds of small reads take the
+    // file's lock once, not once each.
+    const TKroOdczyt odczyt(*Db_);
     // The person is checked before anything changes, so a refusal leaves
     // the options and the model of the last build together.
     if (Db_->LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM person WHERE id = ?"), {ParamLiczba(idOsoby)}) == 0)
@@ -293,9 +270,9 @@ void TKroFanExport::Rodzice(qint64 idOsoby, qint64& ojciec, qint64& matka)
     matka = 0;
     bool saOjciec = false;
     bool saMatka = false;
-    auto w = Db_->Kursor(QStringLiteral("SELECT up.person_id, p.sex FROM child_link cl "
-                                        "JOIN union_partner up ON up.union_id = cl.union_id "
-                                        "LEFT JOIN person p ON p.id = up.person_id WHERE cl.person_id = ?"),
+    auto w = Db_->KursorPowtarzany(QStringLiteral("SELECT up.person_id, p.sex FROM child_link cl "
+                                                  "JOIN union_partner up ON up.union_id = cl.union_id "
+                                                  "LEFT JOIN person p ON p.id = up.person_id WHERE cl.person_id = ?"),
         {ParamLiczba(idOsoby)});
     while (w->Krok() && !(saOjciec && saMatka)) {
         if (w->KolumnaNull(0))
@@ -316,9 +293,9 @@ void TKroFanExport::Rodzice(qint64 idOsoby, qint64& ojciec, qint64& matka)
 QList<qint64> TKroFanExport::Partnerzy(qint64 idDziecka)
 {
     QList<qint64> wynik;
-    auto w = Db_->Kursor(QStringLiteral("SELECT up.person_id FROM child_link cl "
-                                        "JOIN union_partner up ON up.union_id = cl.union_id "
-                                        "WHERE cl.person_id = ? AND up.person_id IS NOT NULL"),
+    auto w = Db_->KursorPowtarzany(QStringLiteral("SELECT up.person_id FROM child_link cl "
+                                                  "JOIN union_partner up ON up.union_id = cl.union_id "
+                                                  "WHERE cl.person_id = ? AND up.person_id IS NOT NULL"),
         {ParamLiczba(idDziecka)});
     while (w->Krok())
         wynik.append(w->KolumnaInt64(0));
@@ -334,9 +311,9 @@ void TKroFanExport::WczytajPole(int32_t numer, qint64 idOsoby)
     const QString chroniona = utajnianie
         ? QStringLiteral("EXISTS (SELECT 1 FROM v_stan_zycia s WHERE s.person_id = p.id AND s.stan <> 'deceased')")
         : QStringLiteral("0");
-    auto w = Db_->Kursor(QStringLiteral("SELECT TRIM(COALESCE(pn.given1, '')), "
-                                        "CASE WHEN COALESCE(pn.maiden, '') <> '' THEN pn.maiden "
-                                        "ELSE COALESCE(pn.surname, '') END, COALESCE(p.sex, ''), ")
+    auto w = Db_->KursorPowtarzany(QStringLiteral("SELECT TRIM(COALESCE(pn.given1, '')), "
+                                                  "CASE WHEN COALESCE(pn.maiden, '') <> '' THEN pn.maiden "
+                                                  "ELSE COALESCE(pn.surname, '') END, COALESCE(p.sex, ''), ")
             + SqlFaktuWachlarza("birth") + QStringLiteral(", ") + SqlFaktuWachlarza("death") + QStringLiteral(", ")
             + chroniona + QStringLiteral(" FROM person p LEFT JOIN person_name pn ON pn.id = ")
             + SqlNazwyDoPokazania(QStringLiteral("p.id")) + QStringLiteral(" WHERE p.id = ?"),
@@ -377,7 +354,8 @@ QString TKroFanExport::RolaUtajnionej(int32_t numer) const
 
 int32_t TKroFanExport::GlebokoscWBazie(qint64 idOsoby)
 {
-    const TCzytanie czytanie(Db_);
+    // One snapshot for the walk of the generations.
+    const TKroOdczyt odczyt(*Db_);
     int32_t glebokosc = 1;
     QList<qint64> lista {idOsoby};
     while (!lista.isEmpty() && glebokosc < 9) {

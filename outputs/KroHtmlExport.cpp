@@ -16,7 +16,6 @@
 #include <QHash>
 #include <QSaveFile>
 
-#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -138,117 +137,6 @@ QString RodzicPlci(const QString& plec)
 
 } // namespace
 
-// The tree's few statements, prepared once per exporter: a walk runs each of
-// them several times per person.
-struct TKroHtmlExport::TZapytania {
-    explicit TZapytania(TKroDb& db)
-        : db(db)
-    {
-    }
-    ~TZapytania() { Zwolnij(); }
-    void Zwolnij()
-    {
-        for (sqlite3_stmt* s : std::as_const(gotowe))
-            sqlite3_finalize(s);
-        gotowe.clear();
-    }
-
-    // Statements live while a public operation runs: the last one to end
-    // finalises them, so the exporter never keeps the family file busy. The
-    // operation reads in one read transaction of its own (when none is
-    // open), so the thousands of small reads of a walk take the file's lock
-    // once, not once each.
-    class TUzycie {
-    public:
-        explicit TUzycie(TZapytania& z)
-            : z_(z)
-        {
-            if (z_.uzycia++ == 0 && z_.db.Otwarta() && sqlite3_get_autocommit(z_.db.Uchwyt()))
-                z_.wlasnaTransakcja = sqlite3_exec(z_.db.Uchwyt(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
-        }
-        ~TUzycie()
-        {
-            if (--z_.uzycia != 0)
-                return;
-            z_.Zwolnij();
-            if (z_.wlasnaTransakcja && z_.db.Otwarta()) {
-                // It only read: nothing to keep or lose either way.
-                if (sqlite3_exec(z_.db.Uchwyt(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-                    sqlite3_exec(z_.db.Uchwyt(), "ROLLBACK", nullptr, nullptr, nullptr);
-            }
-            z_.wlasnaTransakcja = false;
-        }
-        TUzycie(const TUzycie&) = delete;
-        TUzycie& operator=(const TUzycie&) = delete;
-
-    private:
-        TZapytania& z_;
-    };
-
-    // A statement reset, bound with the ids and ready to step; reset again
-    // when the cursor goes.
-    class TKursor {
-    public:
-        TKursor(sqlite3* uchwyt, sqlite3_stmt* s)
-            : uchwyt_(uchwyt)
-            , s_(s)
-        {
-        }
-        ~TKursor() { sqlite3_reset(s_); }
-        TKursor(const TKursor&) = delete;
-        TKursor& operator=(const TKursor&) = delete;
-        bool Krok()
-        {
-            const int rc = sqlite3_step(s_);
-            if (rc == SQLITE_ROW)
-                return true;
-            if (rc == SQLITE_DONE)
-                return false;
-            throw EKroDb(Formatuj(
-                Napis(QStringLiteral("krodb.rsbladzapytania")), {rc, QString::fromUtf8(sqlite3_errmsg(uchwyt_))}));
-        }
-        bool Null(int nr) const { return sqlite3_column_type(s_, nr) == SQLITE_NULL; }
-        qint64 Liczba(int nr) const { return sqlite3_column_int64(s_, nr); }
-        QString Tekst(int nr) const
-        {
-            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s_, nr));
-            return t ? QString::fromUtf8(t, sqlite3_column_bytes(s_, nr)) : QString();
-        }
-
-    private:
-        sqlite3* uchwyt_;
-        sqlite3_stmt* s_;
-    };
-
-    std::unique_ptr<TKursor> Otworz(const QString& sql, std::initializer_list<qint64> id)
-    {
-        if (!db.Otwarta())
-            throw EKroDb(Napis(QStringLiteral("krodb.rsbazazamknieta")));
-        sqlite3* h = db.Uchwyt();
-        sqlite3_stmt* s = gotowe.value(sql, nullptr);
-        if (!s) {
-            const QByteArray u = sql.toUtf8();
-            const int rc = sqlite3_prepare_v3(h, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
-            if (rc != SQLITE_OK || !s) {
-                sqlite3_finalize(s);
-                throw EKroDb(Formatuj(
-                    Napis(QStringLiteral("krodb.rsbladzapytania")), {rc, QString::fromUtf8(sqlite3_errmsg(h))}));
-            }
-            gotowe.insert(sql, s);
-        }
-        sqlite3_reset(s);
-        int i = 1;
-        for (qint64 v : id)
-            sqlite3_bind_int64(s, i++, v);
-        return std::make_unique<TKursor>(h, s);
-    }
-
-    TKroDb& db;
-    QHash<QString, sqlite3_stmt*> gotowe;
-    int uzycia = 0;
-    bool wlasnaTransakcja = false;
-};
-
 QString TekstDoDrzewa(const QString& s)
 {
     QString t = s;
@@ -360,7 +248,6 @@ TKroHtmlExport::TKroHtmlExport(TKroDb& db)
     : Opcje(DomyslneOpcjeDrzewa())
     , db_(db)
     , mapa_(std::make_unique<TMapaNazwisk>(&db))
-    , zapytania_(std::make_unique<TZapytania>(db))
 {
 }
 
@@ -378,11 +265,11 @@ void TKroHtmlExport::OznaczZyjacych()
     if (!Opcje.Utajnij)
         return;
     // A set, not an array by id: a family with one huge id costs nothing.
-    auto k = zapytania_->Otworz(
-        QStringLiteral("SELECT p.id FROM person p WHERE ") + WarunekZyjacych(QStringLiteral("p.id")), {});
+    auto k = db_.KursorPowtarzany(
+        QStringLiteral("SELECT p.id FROM person p WHERE ") + WarunekZyjacych(QStringLiteral("p.id")));
     while (k->Krok())
-        if (k->Liczba(0) > 0)
-            zyjacy_.insert(k->Liczba(0));
+        if (k->KolumnaInt64(0) > 0)
+            zyjacy_.insert(k->KolumnaInt64(0));
 }
 
 bool TKroHtmlExport::Ukryta(qint64 id) const
@@ -402,10 +289,13 @@ void TKroHtmlExport::DodajWiersz(int32_t poziom, int32_t rodzaj, const QString& 
 
 int32_t TKroHtmlExport::ZbudujDrzewo(qint64 osobaId, bool przodkowie)
 {
-    const TZapytania::TUzycie uzycie(*zapytania_);
+    // One snapshot for the walk: its thousands of small reads, each over a
+    // statement the wrapper keeps prepared, take the file's lock once.
+    const TKroOdczyt odczyt(db_);
     {
-        auto k = zapytania_->Otworz(QStringLiteral("SELECT COUNT(*) FROM person WHERE id = ?"), {osobaId});
-        if (!k->Krok() || k->Liczba(0) == 0)
+        auto k
+            = db_.KursorPowtarzany(QStringLiteral("SELECT COUNT(*) FROM person WHERE id = ?"), {ParamLiczba(osobaId)});
+        if (!k->Krok() || k->KolumnaInt64(0) == 0)
             throw EKroHtmlExport(Formatuj(rsBrakOsoby, {osobaId}));
     }
     linie_.clear();
@@ -465,14 +355,14 @@ void TKroHtmlExport::ZbudujPrzodkow(qint64 id, int32_t poziom, const QString& ro
     };
     QList<TRodzic> rodzice;
     if (poziom < MaksGlebokosc) {
-        auto k = zapytania_->Otworz(
+        auto k = db_.KursorPowtarzany(
             QStringLiteral("SELECT up.person_id AS id, COALESCE(o.sex, '') AS plec, cl.union_id AS zwiazek "
                            "FROM child_link cl JOIN union_partner up ON up.union_id = cl.union_id "
                            "JOIN person o ON o.id = up.person_id WHERE cl.person_id = ? "
                            "ORDER BY CASE o.sex WHEN 'M' THEN 0 WHEN 'F' THEN 1 ELSE 2 END, cl.id, up.id"),
-            {id});
+            {ParamLiczba(id)});
         while (k->Krok())
-            rodzice.append({k->Liczba(0), k->Tekst(1), k->Liczba(2)});
+            rodzice.append({k->KolumnaInt64(0), k->KolumnaTekst(1), k->KolumnaInt64(2)});
     }
     const QString tekst = TekstOsobyDrzewa(id, etykieta, zwiazek);
     if (rodzice.isEmpty()) {
@@ -519,7 +409,7 @@ void TKroHtmlExport::ZbudujPotomkow(qint64 id, int32_t poziom, const QString& pl
     };
     QList<TZwiazek> zwiazki;
     {
-        auto k = zapytania_->Otworz(
+        auto k = db_.KursorPowtarzany(
             QStringLiteral("SELECT q.id, q.rodzaj, q.partner, q.slub, "
                            "COALESCE((SELECT s.sex FROM person s WHERE s.id = q.partner), '') AS plec FROM ("
                            "SELECT u.id AS id, COALESCE(u.union_kind, '') AS rodzaj, "
@@ -531,9 +421,10 @@ void TKroHtmlExport::ZbudujPotomkow(qint64 id, int32_t poziom, const QString& pl
                                  "AND e.event_type = 'marriage' ORDER BY e.id LIMIT 1) AS slub "
                                  "FROM union_partner ja JOIN union_rec u ON u.id = ja.union_id WHERE ja.person_id = ? "
                                  "ORDER BY COALESCE(ja.seq, 0), u.id) q"),
-            {id});
+            {ParamLiczba(id)});
         while (k->Krok())
-            zwiazki.append({k->Liczba(0), k->Tekst(1), k->Liczba(2), k->Tekst(3), k->Null(3), k->Tekst(4)});
+            zwiazki.append({k->KolumnaInt64(0), k->KolumnaTekst(1), k->KolumnaInt64(2), k->KolumnaTekst(3),
+                k->KolumnaNull(3), k->KolumnaTekst(4)});
     }
     const QString tekst = TekstOsobyDrzewa(id, etykieta, 0);
     if (zwiazki.isEmpty()) {
@@ -573,13 +464,13 @@ void TKroHtmlExport::ZbudujPotomkow(qint64 id, int32_t poziom, const QString& pl
         if (poziom < MaksGlebokosc) {
             QList<QPair<qint64, QString>> dzieci; // with the sex for the child word
             {
-                auto k = zapytania_->Otworz(
+                auto k = db_.KursorPowtarzany(
                     QStringLiteral("SELECT cl.person_id, COALESCE(p.sex, '') FROM child_link cl "
                                    "LEFT JOIN person p ON p.id = cl.person_id WHERE cl.union_id = ? "
                                    "ORDER BY COALESCE(cl.sort_order, 0), cl.id"),
-                    {z.Id});
+                    {ParamLiczba(z.Id)});
                 while (k->Krok())
-                    dzieci.append({k->Liczba(0), k->Tekst(1)});
+                    dzieci.append({k->KolumnaInt64(0), k->KolumnaTekst(1)});
             }
             for (const auto& d : std::as_const(dzieci)) {
                 if (NaSciezce(d.first))
@@ -596,15 +487,15 @@ void TKroHtmlExport::ZbudujPotomkow(qint64 id, int32_t poziom, const QString& pl
 TListaNazwisk TKroHtmlExport::NazwiskaPoSlubie(qint64 id, const QString& nazwisko, const QString& rodowe)
 {
     TListaNazwisk lista;
-    auto k = zapytania_->Otworz(
+    auto k = db_.KursorPowtarzany(
         QStringLiteral("SELECT u.id AS zwiazek, COALESCE(ja.surname_after, '') AS nazwisko "
                        "FROM union_partner ja JOIN union_rec u ON u.id = ja.union_id WHERE ja.person_id = ? "
                        "ORDER BY COALESCE((SELECT MIN(e.date_sort) FROM v_zdarzenie e WHERE e.union_id = u.id "
                        "AND e.event_type = 'marriage'), 99999999), COALESCE(ja.seq, 0), u.id"),
-        {id});
+        {ParamLiczba(id)});
     int32_t numer = 0;
     while (k->Krok())
-        lista.append({k->Liczba(0), mapa_->FormaDoRaportow(k->Tekst(1).trimmed()), ++numer});
+        lista.append({k->KolumnaInt64(0), mapa_->FormaDoRaportow(k->KolumnaTekst(1).trimmed()), ++numer});
     if (lista.isEmpty() && !nazwisko.isEmpty() && nazwisko != rodowe)
         lista.append({0, nazwisko, 1});
     return lista;
@@ -622,23 +513,23 @@ QString TKroHtmlExport::TekstOsobyDrzewa(qint64 id, const QString& etykieta, qin
     QString imie, nazwisko, rodowe, ur, zm;
     bool jestUr = false, jestZm = false;
     {
-        auto k = zapytania_->Otworz(
+        auto k = db_.KursorPowtarzany(
             QStringLiteral(
                 "SELECT TRIM(COALESCE(n.given1, '') || ' ' || COALESCE(n.given2, '')) AS imie, "
                 "COALESCE(NULLIF(n.surname, ''), n.maiden, '') AS nazwisko, COALESCE(n.maiden, '') AS rodowe, ")
                 + FaktOsoby(QStringLiteral("birth")) + QStringLiteral(" AS ur, ") + FaktOsoby(QStringLiteral("death"))
                 + QStringLiteral(" AS zm FROM person p LEFT JOIN person_name n ON n.id = ")
                 + SqlNazwyDoPokazania(QStringLiteral("p.id")) + QStringLiteral(" WHERE p.id = ?"),
-            {id});
+            {ParamLiczba(id)});
         if (!k->Krok())
             return rsNieznanaOsoba.Tekst();
-        imie = k->Tekst(0).trimmed();
-        nazwisko = mapa_->FormaDoRaportow(k->Tekst(1).trimmed());
-        rodowe = mapa_->FormaDoRaportow(k->Tekst(2).trimmed());
-        jestUr = !k->Null(3);
-        ur = k->Tekst(3);
-        jestZm = !k->Null(4);
-        zm = k->Tekst(4);
+        imie = k->KolumnaTekst(0).trimmed();
+        nazwisko = mapa_->FormaDoRaportow(k->KolumnaTekst(1).trimmed());
+        rodowe = mapa_->FormaDoRaportow(k->KolumnaTekst(2).trimmed());
+        jestUr = !k->KolumnaNull(3);
+        ur = k->KolumnaTekst(3);
+        jestZm = !k->KolumnaNull(4);
+        zm = k->KolumnaTekst(4);
     }
     TListaNazwisk lista;
     int kontekst = -1;
@@ -711,7 +602,7 @@ QString TKroHtmlExport::TekstRodzicow(qint64 id)
     QString plec, imieOjca, imieMatki, rodowe;
     qint64 ojciec = 0, matka = 0;
     {
-        auto k = zapytania_->Otworz(
+        auto k = db_.KursorPowtarzany(
             QStringLiteral(
                 "SELECT COALESCE(p.sex, '') AS plec, o.id, COALESCE(no.given1, '') AS ojciec, m.id, "
                 "COALESCE(nm.given1, '') AS matka, COALESCE(NULLIF(nm.maiden, ''), nm.surname, '') AS rodowe "
@@ -720,15 +611,15 @@ QString TKroHtmlExport::TekstRodzicow(qint64 id)
                 + SqlNazwyDoPokazania(QStringLiteral("o.id")) + QStringLiteral(" LEFT JOIN person m ON m.id = ")
                 + RodzicPlci(QStringLiteral("F")) + QStringLiteral(" LEFT JOIN person_name nm ON nm.id = ")
                 + SqlNazwyDoPokazania(QStringLiteral("m.id")) + QStringLiteral(" WHERE p.id = ?"),
-            {id});
+            {ParamLiczba(id)});
         if (!k->Krok())
             return QString();
-        plec = k->Tekst(0);
-        ojciec = k->Liczba(1);
-        imieOjca = k->Tekst(2).trimmed();
-        matka = k->Liczba(3);
-        imieMatki = k->Tekst(4).trimmed();
-        rodowe = k->Tekst(5).trimmed();
+        plec = k->KolumnaTekst(0);
+        ojciec = k->KolumnaInt64(1);
+        imieOjca = k->KolumnaTekst(2).trimmed();
+        matka = k->KolumnaInt64(3);
+        imieMatki = k->KolumnaTekst(4).trimmed();
+        rodowe = k->KolumnaTekst(5).trimmed();
     }
     // A parent whom the living-person rule hides is not named here either.
     if (Ukryta(ojciec))
@@ -756,31 +647,31 @@ QString TKroHtmlExport::TekstRodzicow(qint64 id)
 
 QString TKroHtmlExport::DomyslnyTytul(qint64 osobaId)
 {
-    const TZapytania::TUzycie uzycie(*zapytania_);
+    const TKroOdczyt odczyt(db_);
     if (Ukryta(osobaId))
         return rsNaglowekDrzewa;
-    auto k = zapytania_->Otworz(QStringLiteral("SELECT COALESCE(NULLIF(TRIM(n.surname), ''), n.maiden, '') "
+    auto k = db_.KursorPowtarzany(QStringLiteral("SELECT COALESCE(NULLIF(TRIM(n.surname), ''), n.maiden, '') "
                                                "FROM person p JOIN person_name n ON n.id = ")
             + SqlNazwyDoPokazania(QStringLiteral("p.id")) + QStringLiteral(" WHERE p.id = ?"),
-        {osobaId});
-    const QString t = k->Krok() ? mapa_->FormaDoRaportow(k->Tekst(0).trimmed()) : QString();
+        {ParamLiczba(osobaId)});
+    const QString t = k->Krok() ? mapa_->FormaDoRaportow(k->KolumnaTekst(0).trimmed()) : QString();
     return t.isEmpty() ? rsNaglowekDrzewa.Tekst() : t;
 }
 
 QString TKroHtmlExport::DomyslnyPodtytul(qint64 osobaId, bool przodkowie)
 {
-    const TZapytania::TUzycie uzycie(*zapytania_);
+    const TKroOdczyt odczyt(db_);
     const QString slowo = przodkowie ? rsKogoPrzodkowie.Tekst() : rsKogoPotomkowie.Tekst();
     if (Ukryta(osobaId))
         return slowo;
     QString imie;
     {
-        auto k = zapytania_->Otworz(QStringLiteral("SELECT COALESCE(n.given1, '') FROM person p "
+        auto k = db_.KursorPowtarzany(QStringLiteral("SELECT COALESCE(n.given1, '') FROM person p "
                                                    "JOIN person_name n ON n.id = ")
                 + SqlNazwyDoPokazania(QStringLiteral("p.id")) + QStringLiteral(" WHERE p.id = ?"),
-            {osobaId});
+            {ParamLiczba(osobaId)});
         if (k->Krok())
-            imie = k->Tekst(0).trimmed();
+            imie = k->KolumnaTekst(0).trimmed();
     }
     const QString kto = (imie + QLatin1Char(' ') + DomyslnyTytul(osobaId)).trimmed();
     return (kto + QStringLiteral(" - ") + slowo).trimmed();
@@ -788,25 +679,25 @@ QString TKroHtmlExport::DomyslnyPodtytul(qint64 osobaId, bool przodkowie)
 
 QString TKroHtmlExport::NazwaPlikuDrzewa(qint64 osobaId, bool przodkowie)
 {
-    const TZapytania::TUzycie uzycie(*zapytania_);
+    const TKroOdczyt odczyt(db_);
     const QString koniec = przodkowie ? QStringLiteral("_przodkowie.html") : QStringLiteral("_potomkowie.html");
     // A root to be hidden must not be named by the file either; this is
     // asked before the tree is built, so the rule is asked here.
     if (Opcje.Utajnij && Opcje.UtajnijGlowna) {
-        auto k = zapytania_->Otworz(QStringLiteral("SELECT COUNT(*) FROM person p WHERE p.id = ? AND ")
+        auto k = db_.KursorPowtarzany(QStringLiteral("SELECT COUNT(*) FROM person p WHERE p.id = ? AND ")
                 + WarunekZyjacych(QStringLiteral("p.id")),
-            {osobaId});
-        if (k->Krok() && k->Liczba(0) > 0)
+            {ParamLiczba(osobaId)});
+        if (k->Krok() && k->KolumnaInt64(0) > 0)
             return QStringLiteral("drzewo") + koniec;
     }
     QString baza;
     {
-        auto k = zapytania_->Otworz(QStringLiteral("SELECT TRIM(COALESCE(surname, maiden, '') || '_' || "
+        auto k = db_.KursorPowtarzany(QStringLiteral("SELECT TRIM(COALESCE(surname, maiden, '') || '_' || "
                                                    "COALESCE(given1, '')) FROM person_name WHERE person_id = ? "
                                                    "AND is_primary = 1 ORDER BY id LIMIT 1"),
-            {osobaId});
+            {ParamLiczba(osobaId)});
         if (k->Krok())
-            baza = k->Tekst(0).trimmed();
+            baza = k->KolumnaTekst(0).trimmed();
     }
     const QString zastepcza = QStringLiteral("osoba_") + QString::number(osobaId);
     if (baza.isEmpty())
@@ -895,7 +786,7 @@ const char* const kSkrypt[] = {
 
 QString TKroHtmlExport::StronaDrzewa(qint64 osobaId, bool przodkowie)
 {
-    const TZapytania::TUzycie uzycie(*zapytania_);
+    const TKroOdczyt odczyt(db_);
     const QString crlf = QStringLiteral("\r\n");
     const TPaletaDrzewa wzor = WbudowanaPaletaDrzewa(0);
     const TPaletaDrzewa& k = Opcje.Kolory;

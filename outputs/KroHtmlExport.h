@@ -108,7 +108,6 @@ public:
     int32_t MaksGlebokosc = 40;
 
 private:
-    struct TZapytania;
     void OznaczZyjacych();
     bool Ukryta(qint64 id) const;
     bool Zyjaca(qint64 id) const { return zyjacy_.contains(id); }
@@ -123,7 +122,6 @@ private:
 
     TKroDb& db_;
     std::unique_ptr<TMapaNazwisk> mapa_;
-    std::unique_ptr<TZapytania> zapytania_;
     QStringList linie_;
     QList<qint64> sciezka_;
     QSet<qint64> zyjacy_; // persons the life-status rule does not show as dead (with Utajnij)

@@ -24,6 +24,17 @@ QString Komunikat(const std::function<void()>& praca)
     return QStringLiteral("(bez błędu)");
 }
 
+// The statement that the wrapper's error names for the code (never in its message).
+QString Polecenie(const std::function<void()>& praca)
+{
+    try {
+        praca();
+    } catch (const EKroDb& e) {
+        return e.Polecenie();
+    }
+    return QStringLiteral("(bez błędu)");
+}
+
 QByteArray Zawartosc(const QString& plik)
 {
     QFile f(plik);
@@ -125,7 +136,11 @@ TEST(KroDbPlikiWykonajSkrypt, BlednePolecenieNazwaneNumeremResztaNiezatwierdzona
         = Komunikat([&] { db.WykonajTekstSkryptu("CREATE TABLE t(x); INSERT INTO t VALUES (1);\n" + zla); });
     EXPECT_TRUE(k.startsWith("Błąd wykonania instrukcji nr 3: ")) << k.toStdString();
     EXPECT_TRUE(k.contains("no such table: brak")) << k.toStdString();
-    EXPECT_TRUE(k.endsWith("\r\nSQL: " + zla.left(200))) << k.toStdString();
+    // The statement stays out of the message; the code gets it whole.
+    EXPECT_FALSE(k.contains("INSERT")) << k.toStdString();
+    db.WycofajBlok();
+    EXPECT_EQ(Polecenie([&] { db.WykonajTekstSkryptu("CREATE TABLE t(x); INSERT INTO t VALUES (1);\n" + zla); }),
+        zla);
     // The first two statements stand in the open transaction until the
     // caller decides; a rollback takes them away.
     EXPECT_TRUE(db.WTransakcji());
@@ -202,7 +217,8 @@ TEST_F(KroDbPlikiRodziny, KopiaOdmowionaWBlokuLubNaIstniejacyPlik)
     EXPECT_EQ(Komunikat([&] { db.KopiujDo(cel); }), "Kopii rodziny nie wolno robić w środku bloku transakcji.");
     const QString sql = "VACUUM INTO ? -- " + QString(100, 'x');
     EXPECT_EQ(Komunikat([&] { db.WykonajPozaBlokiem(sql, {ParamTekst(cel)}); }),
-        "Tego polecenia nie wolno wykonać w środku bloku transakcji: " + sql.left(80));
+        "Tego polecenia nie wolno wykonać w środku bloku transakcji.");
+    EXPECT_EQ(Polecenie([&] { db.WykonajPozaBlokiem(sql, {ParamTekst(cel)}); }), sql);
     EXPECT_EQ(db.Glebokosc(), 1);
     db.ZakonczBlok();
     EXPECT_FALSE(QFileInfo::exists(cel));
@@ -219,7 +235,8 @@ TEST_F(KroDbPlikiRodziny, KopiaOdmowionaWBlokuLubNaIstniejacyPlik)
 TEST_F(KroDbPlikiRodziny, PolecenieSpozaBlokowZglaszaBledy)
 {
     EXPECT_EQ(Komunikat([&] { db.WykonajPozaBlokiem("VACUUM INTO ?", {}); }),
-        "Zapytanie ma 1 znaków zapytania, a podano 0 parametrów: VACUUM INTO ?");
+        "Zapytanie ma 1 znaków zapytania, a podano 0 parametrów.");
+    EXPECT_EQ(Polecenie([&] { db.WykonajPozaBlokiem("VACUUM INTO ?", {}); }), "VACUUM INTO ?");
     const QString k = Komunikat([&] { db.WykonajPozaBlokiem("VACUUM INTO ?", {ParamTekst(plik)}); });
     EXPECT_TRUE(k.startsWith("Błąd polecenia (kod 1): ")) << k.toStdString();
     EXPECT_TRUE(Komunikat([&] { db.WykonajPozaBlokiem("SELEKT 1", {}); }).startsWith("Błąd polecenia (kod 1): "));

@@ -137,8 +137,8 @@ TEST_F(KroDbTest, ZlaLiczbaParametrowOdrzucanaPolaczenieDzialaDalej)
             db.WykonajZ(sql, {});
             FAIL();
         } catch (const EKroDb& e) {
-            EXPECT_TRUE(e.Komunikat().startsWith(QStringLiteral("Zapytanie ma 1 znaków zapytania, a podano 0 parametrów: ")))
-                << e.what();
+            EXPECT_EQ(e.Komunikat(), QStringLiteral("Zapytanie ma 1 znaków zapytania, a podano 0 parametrów."));
+            EXPECT_EQ(e.Polecenie(), sql);
         }
         if (wBloku)
             db.WycofajBlok();
