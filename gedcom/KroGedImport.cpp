@@ -49,7 +49,8 @@ const TNapis rsLogDokBezFile("krogedimport.rslogdokbezfile", "UWAGA: dokument pr
 const TNapis rsLogDokPustyFile(
     "krogedimport.rslogdokpustyfile", "UWAGA: dokument przy %s ma pusty wiersz FILE - pomijam");
 const TNapis rsLogDokWielePlikow(
-    "krogedimport.rslogdokwieleplikow", "UWAGA: dokument przy %s ma %d plików - zapisuję pierwszy");
+    "krogedimport.rslogdokwieleplikow", "UWAGA: dokument przy %s ma %d plik - zapisuję pierwszy|UWAGA: dokument przy %s ma %d pliki - zapisuję "
+    "pierwszy|UWAGA: dokument przy %s ma %d plików - zapisuję pierwszy");
 const TNapis rsLogBrakPliku("krogedimport.rslogbrakpliku", "UWAGA: pliku %s nie ma na dysku - zapisuję sam odnośnik");
 const TNapis rsLogNieznanyDok("krogedimport.rslognieznanydok", "UWAGA: %s wskazuje nieznany dokument %s");
 const TNapis rsLogWiarygodnosc("krogedimport.rslogwiarygodnosc",
@@ -1601,7 +1602,7 @@ qint64 TGedImporter::ImportujDokument(const TGedNode* obje, const QString& etyki
         return 0;
     }
     if (plikow > 1)
-        Uwaga(Formatuj(rsLogDokWielePlikow, {etykieta, plikow}));
+        Uwaga(FormatLiczbyZ(plikow, rsLogDokWielePlikow, {etykieta, plikow}));
     const TGedNode* form = file->ZnajdzPodwezel(QStringLiteral("FORM"));
     if (!form || Pusty(form->Wartosc()))
         form = obje->ZnajdzPodwezel(QStringLiteral("FORM")) ? obje->ZnajdzPodwezel(QStringLiteral("FORM")) : form;

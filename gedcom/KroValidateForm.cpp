@@ -1,6 +1,7 @@
 #include "gedcom/KroValidateForm.h"
 
 #include "app/KroCzekanie.h"
+#include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
 #include "app/KroOkna.h"
 #include "gedcom/KroGedRead.h"
@@ -49,8 +50,11 @@ const TNapis rsPodsumowanie("krovalidateform.rspodsumowanie",
     "Wierszy: %d   znaczników różnych: %d   z tego: wchodzi do bazy %d, struktura %d, pomijanych %d, wymaga "
     "decyzji %d");
 const TNapis rsUwaga("krovalidateform.rsuwaga",
-    "UWAGA: %d znaczników (%d wierszy pliku) niesie treść, której program nie wie gdzie włożyć. Zmapuj je albo "
-    "świadomie pomiń.");
+    "UWAGA: %d znacznik (%s) niesie treść, której program nie wie, gdzie włożyć. Zmapuj go albo świadomie "
+    "pomiń.|UWAGA: %d znaczniki (%s) niosą treść, której program nie wie, gdzie włożyć. Zmapuj je albo "
+    "świadomie pomiń.|UWAGA: %d znaczników (%s) niesie treść, której program nie wie, gdzie włożyć. Zmapuj je "
+    "albo świadomie pomiń.");
+const TNapis rsWierszyPliku("krovalidateform.rswierszypliku", "%d wiersz pliku|%d wiersze pliku|%d wierszy pliku");
 const TNapis rsNicNieGinie("krovalidateform.rsnicnieginie", "Nic z tego pliku nie ginie bez Twojej wiedzy.");
 const TNapis rsZaznacz("krovalidateform.rszaznacz", "Zaznacz znacznik na liście.");
 const TNapis rsNieWymaga("krovalidateform.rsniewymaga", "Znacznik %s nie wymaga decyzji - %s.");
@@ -239,7 +243,7 @@ void TFormZgodnosc::Podsumuj()
         Formatuj(rsPodsumowanie, {p.Wierszy, p.Roznych, p.DoBazy, p.Struktura, p.Pomijane, p.DoDecyzji}));
     if (p.DoDecyzji != 0) {
         LblOstrzezenie->setStyleSheet(QStringLiteral("color: #800000"));
-        LblOstrzezenie->setText(Formatuj(rsUwaga, {p.DoDecyzji, p.WierszyDoDecyzji}));
+        LblOstrzezenie->setText(FormatLiczbyZ(p.DoDecyzji, rsUwaga, {p.DoDecyzji, FormatLiczby(p.WierszyDoDecyzji, rsWierszyPliku)}));
     } else {
         LblOstrzezenie->setStyleSheet(QStringLiteral("color: #008000"));
         LblOstrzezenie->setText(rsNicNieGinie);

@@ -113,6 +113,7 @@ public:
 
 public slots:
     void NazwyChange();
+    void OdswiezStanZycia();
     void BtnFormyClick();
     void BtnKlawiaturaClick();
     void PageZakladkiChange();

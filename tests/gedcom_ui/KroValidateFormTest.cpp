@@ -78,7 +78,7 @@ TEST_F(KroValidateForm, ListaFiltrKolejnoscIPodsumowanie)
     EXPECT_EQ(Kolumna(okno->LvZnaczniki, 6).first(), "Nowak Kowal") << "a two-line sample on one line";
     EXPECT_TRUE(okno->LblPodsumowanie->text().startsWith("Wierszy: 15   znaczników różnych: 6"));
     EXPECT_EQ(okno->LblOstrzezenie->text(),
-        "UWAGA: 3 znaczników (10 wierszy pliku) niesie treść, której program nie wie gdzie włożyć. Zmapuj je albo "
+        "UWAGA: 3 znaczniki (10 wierszy pliku) niosą treść, której program nie wie, gdzie włożyć. Zmapuj je albo "
         "świadomie pomiń.");
     EXPECT_TRUE(okno->LblOstrzezenie->styleSheet().contains("#800000"));
 
