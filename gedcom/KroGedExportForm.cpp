@@ -206,6 +206,8 @@ QString TFormEksportGed::PlikDocelowy() const
 void TFormEksportGed::CbStandardChange()
 {
     LblOpis->setText(OpisStandardu(WybranyStandard()));
+    // The summary shown belongs to the file of the dialect before.
+    MemRaport->clear();
     UstawDomyslnyPlik();
 }
 

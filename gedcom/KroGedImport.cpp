@@ -1800,6 +1800,13 @@ void TGedImporter::ImportujOdnosnikiDokumentow(
                 continue;
             }
         } else {
+            const TGedNode* file = o->ZnajdzPodwezel(QStringLiteral("FILE"));
+            const QString plik = file ? MaleLitery(Przytnij(file->Wartosc())) : QString();
+            if (plik.isEmpty() || !dokumentyWiersza_.contains(plik)) {
+                ++l_.DokumentowWPliku;
+                if (!plik.isEmpty())
+                    dokumentyWiersza_.insert(plik);
+            }
             medium = ImportujDokument(o, etykieta);
             if (medium <= 0)
                 continue;

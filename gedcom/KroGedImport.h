@@ -195,6 +195,9 @@ private:
     // File links written in this import ("media\ttype\tid"), and the targets
     // that got a primary link (every target is a row of this import).
     QSet<QString> odnosniki_, glowneOdnosniki_;
+    // The files of the documents written inline under their owners (OBJE
+    // with FILE, not a pointer), each counted once as a document of the file.
+    QSet<QString> dokumentyWiersza_;
     QHash<qint64, int> partnerstwa_; // partnerships of each person in this import
     QSet<qint64> zmarli_; // persons of this import marked deceased
     QSet<QString> wszystkieOsoby_; // every INDI cross-reference of the file

@@ -12,6 +12,7 @@
 #include "tests/RodzinaTestowa.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -401,6 +402,24 @@ TEST_F(KroGedImportTest, DokumentyISciezki)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM media_link WHERE target_type = 'event'"), 1);
     EXPECT_TRUE(raport_.contains("RÓŻNICA -1"));
     EXPECT_TRUE(Zawiera(uwagi, "nieznany dokument O9"));
+}
+
+// Documents written inline under persons and events (no OBJE records) are
+// documents of the file: the summary finds them all in the database, each
+// file once however often it is linked.
+TEST_F(KroGedImportTest, DokumentyWierszoweWPodsumowaniu)
+{
+    TKatalogTestowy kat;
+    Importuj(Ged("0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 OBJE\n2 FILE a.jpg\n1 BIRT\n2 OBJE\n3 FILE b.jpg\n"
+                 "0 @I2@ INDI\n1 NAME Anna /Nowak/\n1 OBJE\n2 FILE A.JPG\n1 OBJE\n2 FILE c.pdf\n"),
+        kat.Sciezka());
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM media"), 3);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM media_link"), 4);
+    const QStringList wiersze = raport_.split(QLatin1Char('\n'));
+    const auto dokumenty = std::find_if(
+        wiersze.begin(), wiersze.end(), [](const QString& w) { return w.trimmed().startsWith("dokumenty"); });
+    ASSERT_NE(dokumenty, wiersze.end()) << raport_.toStdString();
+    EXPECT_EQ(dokumenty->simplified(), "dokumenty 3 3 zgodne");
 }
 
 TEST_F(KroGedImportTest, ImportWPartiiDziennikaCofaSieCaly)
