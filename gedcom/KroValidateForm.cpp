@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -132,8 +133,11 @@ TFormZgodnosc::TFormZgodnosc(TKroDb& db, const TZnacznikiPliku& spis, const QStr
     LvZnaczniki->setHeaderLabels(
         {rsKolZnacznik, rsKolGdzie, rsKolIle, rsKolPochodzenie, rsKolCoRobi, rsKolZnaczenie, rsKolPrzyklad});
     const int szerokosci[] = {130, 90, 70, 100, 200, 220, 220};
+    // A column is never narrower than its heading in the language in use.
+    const QFontMetrics miara(LvZnaczniki->header()->font());
     for (int i = 0; i < 7; ++i)
-        LvZnaczniki->setColumnWidth(i, szerokosci[i]);
+        LvZnaczniki->setColumnWidth(
+            i, std::max(szerokosci[i], miara.horizontalAdvance(LvZnaczniki->headerItem()->text(i)) + 24));
     BtnMapuj = new QPushButton(rsMapuj, this);
     BtnUsun = new QPushButton(rsUsunMapowanie, this);
     BtnRaport = new QPushButton(rsZapiszRaport, this);

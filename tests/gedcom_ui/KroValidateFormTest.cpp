@@ -4,6 +4,7 @@
 // rule behind it, the report file, and the three ways the window is opened.
 #include "gedcom/KroValidateForm.h"
 
+#include "app/KroJezyk.h"
 #include "gedcom/KroGedRead.h"
 #include "gedcom/KroTagMapForm.h"
 #include "tests/RodzinaTestowa.h"
@@ -13,6 +14,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,6 +89,28 @@ TEST_F(KroValidateForm, ListaFiltrKolejnoscIPodsumowanie)
     EXPECT_EQ(Kolumna(okno->LvZnaczniki), QStringList({"_MARNM", "NICK", "_MILT", "INDI", "NAME", "HEAD"}))
         << "the entries needing a decision first, each group by count";
     EXPECT_EQ(Kolumna(okno->LvZnaczniki, 1).at(3), "rekord");
+}
+
+// Every heading fits its column, in Polish and in English.
+TEST_F(KroValidateForm, NaglowkiMieszczaSieWKolumnach)
+{
+    for (const char* jezyk : {"pl", "en"}) {
+        ASSERT_EQ(PrzelaczJezykNapisow(QString::fromLatin1(jezyk), SciezkaZrodel("data/jezyki")),
+            QString::fromLatin1(jezyk));
+        {
+            auto okno = Okno(Spis());
+            const QFontMetrics miara(okno->LvZnaczniki->header()->font());
+            for (int i = 0; i < okno->LvZnaczniki->columnCount(); ++i) {
+                const QString naglowek = okno->LvZnaczniki->headerItem()->text(i);
+                EXPECT_GE(okno->LvZnaczniki->columnWidth(i), miara.horizontalAdvance(naglowek) + 12)
+                    << jezyk << " " << naglowek.toStdString();
+            }
+            if (QLatin1String(jezyk) == QLatin1String("en")) {
+                EXPECT_EQ(okno->LvZnaczniki->headerItem()->text(1), "Context");
+            }
+        }
+        PrzywrocJezykNapisow();
+    }
 }
 
 TEST_F(KroValidateForm, WszystkoRozpoznaneToZielonaUwaga)
