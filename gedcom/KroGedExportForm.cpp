@@ -226,6 +226,7 @@ void TFormEksportGed::BtnPrzegladajClick()
                     SaveDialog1.setDirectory(info.absolutePath());
                 SaveDialog1.selectFile(info.fileName());
             }
+            UlozDialogPliku(SaveDialog1);
             if (SaveDialog1.exec() != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty())
                 return;
             EdtPlik->setText(SaveDialog1.selectedFiles().first());

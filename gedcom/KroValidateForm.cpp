@@ -355,6 +355,7 @@ void TFormZgodnosc::BtnRaportClick()
                 SaveDialog1.setDirectory(FolderRaportu);
             }
             SaveDialog1.selectFile(NazwaRaportuZgodnosci(NazwaPliku));
+            UlozDialogPliku(SaveDialog1);
             if (SaveDialog1.exec() != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty())
                 return;
             const QString plik = QFileInfo(SaveDialog1.selectedFiles().first()).absoluteFilePath();

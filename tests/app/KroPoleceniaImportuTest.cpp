@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -323,6 +325,51 @@ TEST_F(KroPoleceniaImportuTest, DISABLED_PokazRodzineZImportu)
     for (const QString& t : teksty)
         std::printf("%s\n----\n", qPrintable(t));
     QApplication::exec();
+}
+
+// The GEDCOM dialog starts in the user's home, later in the folder of the
+// file chosen last; it shows the details of the files at a size they fit.
+TEST_F(KroPoleceniaImportuTest, DialogGedcomZaczynaWOstatnimFolderze)
+{
+    TFormGlowne okno;
+    Otworz(okno);
+    QString folder;
+    auto zapamietaj = [&folder](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        folder = QDir::cleanPath(d->directory().absolutePath());
+        EXPECT_EQ(d->viewMode(), QFileDialog::Detail);
+        auto* widok = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(widok, nullptr);
+        int kolumny = 0;
+        for (int i = 0; i < widok->header()->count(); ++i)
+            if (!widok->header()->isSectionHidden(i))
+                kolumny += widok->header()->sectionSize(i);
+        EXPECT_LE(kolumny, d->width()) << "every column fits in the dialog";
+        EXPECT_GE(d->width(), 600);
+    };
+    Polecenie(okno, "MnuImportGed", {[&](QWidget* w) {
+        zapamietaj(w);
+        qobject_cast<QDialog*>(w)->reject();
+    }});
+    EXPECT_EQ(folder, QDir::cleanPath(QDir::homePath())) << "not the program's db folder";
+
+    const QString plik = Plik(QStringLiteral("maly.ged"), kMalyGedcom);
+    Polecenie(okno, "MnuImportGed", {WybierzPlik(plik), Odpowiedz(QMessageBox::Cancel)});
+    EXPECT_EQ(Osoby(okno.Db), 1) << "cancelled at the question";
+    Polecenie(okno, "MnuImportGed", {[&](QWidget* w) {
+        zapamietaj(w);
+        qobject_cast<QDialog*>(w)->reject();
+    }});
+    EXPECT_EQ(folder, QDir::cleanPath(QFileInfo(plik).absolutePath()));
+
+    // A folder gone since falls back to the home.
+    ZapiszUstawienie(QString::fromLatin1(UstFolderGedcom), SciezkaProgramu(QStringLiteral("nie_ma")));
+    Polecenie(okno, "MnuImportGed", {[&](QWidget* w) {
+        zapamietaj(w);
+        qobject_cast<QDialog*>(w)->reject();
+    }});
+    EXPECT_EQ(folder, QDir::cleanPath(QDir::homePath()));
 }
 
 TEST_F(KroPoleceniaImportuTest, EksportOtwieraOknoEksportu)
