@@ -347,6 +347,7 @@ void TFormOsoba::Wypelnij()
                 CbPlec->setCurrentIndex(i);
     }
     CbZycie->setCurrentIndex(IndeksStanuZycia(Osoba.Zmarly ? QStringLiteral("deceased") : Osoba.StanZycia));
+    StanZyciaOsoby = Osoba.Id < 1 ? TStanZycia() : CzytajStanZycia(Db, Osoba.Id);
     OdswiezStanZycia();
     MemNotatka->setPlainText(Osoba.Notatka);
     OdswiezLacinke();
@@ -362,9 +363,8 @@ void TFormOsoba::OdswiezStanZycia()
     const QString plec = KodPlci();
     for (int i = 0; i < CbZycie->count(); ++i)
         CbZycie->setItemText(i, EtykietaStanuZycia(i, plec));
-    CbZycie->setToolTip(Osoba.Id < 1
-            ? QString(rsZycieNowa)
-            : Formatuj(rsZycieProgram, {OpisStanuZycia(CzytajStanZycia(Db, Osoba.Id), plec)}));
+    CbZycie->setToolTip(
+        Osoba.Id < 1 ? QString(rsZycieNowa) : Formatuj(rsZycieProgram, {OpisStanuZycia(StanZyciaOsoby, plec)}));
 }
 
 QString TFormOsoba::KodPlci() const

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/KroStore.h"
+#include "core/KroZycie.h"
 
 #include <QDialog>
 #include <QVector>
@@ -65,6 +66,9 @@ public:
 
     TKroDb& Db;
     TOsobaEdycja Osoba;
+    // The life status the program infers for the stored person, read once
+    // when the window is filled: the hint follows the sex chosen.
+    TStanZycia StanZyciaOsoby;
     TWpisyEdycji Wpisy;
     TWpisyEdycji Usuniete; // stored entries the user deleted
     TWpisyEdycji Zaladowane; // the entries as the store gave them, to tell the user's changes
