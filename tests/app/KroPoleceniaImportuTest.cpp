@@ -22,9 +22,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QTreeView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTreeView>
 
 namespace {
 
@@ -287,7 +287,7 @@ TEST_F(KroPoleceniaImportuTest, ProbkaZBibliotekiImportowanaICofana)
 {
     const QString plik = PlikProbki("pedi-1.ged");
     if (plik.isEmpty())
-        GTEST_SKIP() << "no ../shared/testdata/gedcom/5/pedi-1.ged";
+        GTEST_SKIP() << BrakDanychTestowych(QStringLiteral("gedcom/5/pedi-1.ged"));
     TFormGlowne okno;
     Otworz(okno);
     const QString przed = ZawartoscRodziny(okno.Db);
@@ -312,7 +312,7 @@ TEST_F(KroPoleceniaImportuTest, DISABLED_PokazRodzineZImportu)
 {
     const QString plik = PlikProbki("date-all.ged");
     if (plik.isEmpty())
-        GTEST_SKIP() << "no ../shared/testdata/gedcom/5/date-all.ged";
+        GTEST_SKIP() << BrakDanychTestowych(QStringLiteral("gedcom/5/date-all.ged"));
     TFormGlowne okno;
     okno.resize(1300, 850);
     okno.show();

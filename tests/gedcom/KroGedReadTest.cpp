@@ -680,7 +680,7 @@ TEST(KroGedRead, PrawdziwePliki)
 {
     const QString katalog = SciezkaDanychTestowych(QStringLiteral("gedcom"));
     if (katalog.isEmpty() || !QDir(katalog).exists())
-        GTEST_SKIP() << "no shared GEDCOM test data";
+        GTEST_SKIP() << BrakDanychTestowych(QStringLiteral("gedcom"));
     const QString znaki = U("¶ ☺ 𒍅");
     for (const char* wersja : {"5", "7"}) {
         QDir d(katalog + QLatin1Char('/') + QLatin1String(wersja));

@@ -12,8 +12,8 @@
 #include "tests/RodzinaTestowa.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QFile>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -593,7 +593,7 @@ TEST(KroGedImportObieg, PlikiWspolne)
 {
     const QString katalog = SciezkaDanychTestowych(QStringLiteral("gedcom"));
     if (katalog.isEmpty())
-        GTEST_SKIP() << "Brak wspólnych plików GEDCOM (../shared/testdata/gedcom): obieg nie sprawdzony.";
+        GTEST_SKIP() << BrakDanychTestowych(QStringLiteral("gedcom"));
     int plikow = 0;
     for (const char* wersja : {"5", "7"}) {
         const QDir d(katalog + u'/' + QLatin1String(wersja));
