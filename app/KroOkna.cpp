@@ -165,8 +165,8 @@ void UlozDialogPliku(QFileDialog& dialog, bool najnowszeNajpierw)
     for (const QString& plik : QDir(dialog.directory()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
         nazwa = std::max(nazwa, miara.horizontalAdvance(plik));
     const int rozmiar = miara.horizontalAdvance(QStringLiteral("999.9 MiB")) + 24;
-    const int data
-        = miara.horizontalAdvance(QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat))
+    const int data = miara.horizontalAdvance(
+                         QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat))
         + 32;
     // The places list on the left gives way when the names need its room.
     const int zapas = 48;

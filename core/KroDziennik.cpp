@@ -111,8 +111,7 @@ const TNapis rsNaruszeniaBlad("krodziennik.rsnaruszeniablad",
 const TNapis rsWpisCofnietyLog("krodziennik.rswpiscofnietylog", "wpis cofnięty");
 const TNapis rsPrzywroconoTresc("krodziennik.rsprzywroconotresc", "przywrócono treść wierszy w tabeli %s: %d");
 const TNapis rsPrzywroconoUsuniete("krodziennik.rsprzywroconousuniete", "przywrócono usunięte wiersze w tabeli %s: %d");
-const TNapis rsPominietoWiersze(
-    "krodziennik.rspominietowiersze",
+const TNapis rsPominietoWiersze("krodziennik.rspominietowiersze",
     "tabela %s: pominięto %d wiersz - nie jest już tym, który wpis dopisał|"
     "tabela %s: pominięto %d wiersze - nie są już tymi, które wpis dopisał|"
     "tabela %s: pominięto %d wierszy - nie są już tymi, które wpis dopisał");

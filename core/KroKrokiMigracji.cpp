@@ -71,8 +71,7 @@ const TNapis rsKrok6Nazwiska("krokrokimigracji.rskrok6nazwiska",
     "  nazwisko po ślubie dopisane w %d związku (domysł migracji, do sprawdzenia z aktami)|"
     "  nazwisko po ślubie dopisane w %d związkach (domysł migracji, do sprawdzenia z aktami)");
 const TNapis rsKrok10Zwiazki("krokrokimigracji.rskrok10zwiazki", "  poprawionych związków: %d");
-const TNapis rsKrok13Identyfikatory(
-    "krokrokimigracji.rskrok13identyfikatory",
+const TNapis rsKrok13Identyfikatory("krokrokimigracji.rskrok13identyfikatory",
     "  %s: nowy identyfikator dla %d rekordu|  %s: nowe identyfikatory dla %d rekordów");
 const TNapis rsKrok13Stare("krokrokimigracji.rskrok13stare",
     "  stare numery osób odłożone w person.uuid_old - powiązania z programem DNA i wysłane pliki GEDCOM nadal "
@@ -484,8 +483,10 @@ void Krok17(TKroDb& db, TDziennik d)
     ZalozStraznikow(db);
     const qint64 zmarle = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM person WHERE life_status = 'deceased'"));
     const qint64 nieWiadomo = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM person WHERE life_status = 'unknown'"));
-    Dopisz(d, Formatuj(rsKrok17Fakt, {FormatLiczby(zmarle, Napis(QStringLiteral("krojezyk.rsliczbaosob"))),
-                       FormatLiczby(nieWiadomo, Napis(QStringLiteral("krojezyk.rsliczbaosob")))}));
+    Dopisz(d,
+        Formatuj(rsKrok17Fakt,
+            {FormatLiczby(zmarle, Napis(QStringLiteral("krojezyk.rsliczbaosob"))),
+                FormatLiczby(nieWiadomo, Napis(QStringLiteral("krojezyk.rsliczbaosob")))}));
     // The three counts of the conclusion come from one pass over the view,
     // its rows made once (a flattened view would work out the state once per
     // count).

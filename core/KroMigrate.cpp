@@ -41,8 +41,7 @@ const TNapis rsKopiaNiePrzeszla(
 const TNapis rsProbaZlySchemat("kromigrate.rsprobazlyschemat", "po próbie schemat ma numer %d zamiast %d");
 const TNapis rsNowaTabela("kromigrate.rsnowatabela", "%s: nowa tabela, %s");
 const TNapis rsTabelaZnika("kromigrate.rstabelaznika", "%s: tabela znika (było %s)");
-const TNapis rsOdwolaniaDoNieistniejacych(
-    "kromigrate.rsodwolaniadonieistniejacych",
+const TNapis rsOdwolaniaDoNieistniejacych("kromigrate.rsodwolaniadonieistniejacych",
     "tabela %s: %d odwołanie do nieistniejącego rekordu|tabela %s: %d odwołania do nieistniejących rekordów|"
     "tabela %s: %d odwołań do nieistniejących rekordów");
 const TNapis rsNowaKolumna("kromigrate.rsnowakolumna", "  %s: nowa kolumna %s");

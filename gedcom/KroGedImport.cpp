@@ -48,8 +48,8 @@ const TNapis rsLogNieznaneDziecko(
 const TNapis rsLogDokBezFile("krogedimport.rslogdokbezfile", "UWAGA: dokument przy %s nie ma wiersza FILE - pomijam");
 const TNapis rsLogDokPustyFile(
     "krogedimport.rslogdokpustyfile", "UWAGA: dokument przy %s ma pusty wiersz FILE - pomijam");
-const TNapis rsLogDokWielePlikow(
-    "krogedimport.rslogdokwieleplikow", "UWAGA: dokument przy %s ma %d plik - zapisuję pierwszy|UWAGA: dokument przy %s ma %d pliki - zapisuję "
+const TNapis rsLogDokWielePlikow("krogedimport.rslogdokwieleplikow",
+    "UWAGA: dokument przy %s ma %d plik - zapisuję pierwszy|UWAGA: dokument przy %s ma %d pliki - zapisuję "
     "pierwszy|UWAGA: dokument przy %s ma %d plików - zapisuję pierwszy");
 const TNapis rsLogBrakPliku("krogedimport.rslogbrakpliku", "UWAGA: pliku %s nie ma na dysku - zapisuję sam odnośnik");
 const TNapis rsLogNieznanyDok("krogedimport.rslognieznanydok", "UWAGA: %s wskazuje nieznany dokument %s");

@@ -1269,8 +1269,8 @@ void TGedFile::WczytajBajty(const QByteArray& bajty, const QString& nazwaPliku)
             // NAME usually repeats), then its version.
             const QString nazwa = Przytnij(sour->WartoscPodwezla(QStringLiteral("NAME")));
             const QString wersja = Przytnij(sour->WartoscPodwezla(QStringLiteral("VERS")));
-            systemZrodlowy_ = Przytnij(
-                (nazwa.isEmpty() ? Przytnij(sour->Wartosc()) : nazwa) + QLatin1Char(' ') + wersja);
+            systemZrodlowy_
+                = Przytnij((nazwa.isEmpty() ? Przytnij(sour->Wartosc()) : nazwa) + QLatin1Char(' ') + wersja);
         }
     }
     if (!head)

@@ -247,7 +247,8 @@ void TFormZgodnosc::Podsumuj()
         Formatuj(rsPodsumowanie, {p.Wierszy, p.Roznych, p.DoBazy, p.Struktura, p.Pomijane, p.DoDecyzji}));
     if (p.DoDecyzji != 0) {
         LblOstrzezenie->setStyleSheet(QStringLiteral("color: #800000"));
-        LblOstrzezenie->setText(FormatLiczbyZ(p.DoDecyzji, rsUwaga, {p.DoDecyzji, FormatLiczby(p.WierszyDoDecyzji, rsWierszyPliku)}));
+        LblOstrzezenie->setText(
+            FormatLiczbyZ(p.DoDecyzji, rsUwaga, {p.DoDecyzji, FormatLiczby(p.WierszyDoDecyzji, rsWierszyPliku)}));
     } else {
         LblOstrzezenie->setStyleSheet(QStringLiteral("color: #008000"));
         LblOstrzezenie->setText(rsNicNieGinie);

@@ -692,8 +692,8 @@ TEST_F(KroMainFormTest, MenuJezykowIPytanieORestart)
 TEST_F(KroMainFormTest, PytanieORestartWObuJezykach)
 {
     QDir().mkpath(KatalogJezykow());
-    ASSERT_TRUE(QFile::copy(SciezkaZrodel("data/jezyki/Kronikarium.en.po"),
-        SciezkaKatalogu(KatalogJezykow(), QStringLiteral("en"))));
+    ASSERT_TRUE(QFile::copy(
+        SciezkaZrodel("data/jezyki/Kronikarium.en.po"), SciezkaKatalogu(KatalogJezykow(), QStringLiteral("en"))));
     ZapiszUstawienie(QString::fromLatin1(UstJezyk), QStringLiteral("pl"));
     TFormGlowne okno;
     okno.show();

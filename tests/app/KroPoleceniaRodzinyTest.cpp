@@ -17,16 +17,16 @@
 #include <QAction>
 #include <QCryptographicHash>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QDateTime>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QTreeView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTreeView>
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -95,8 +95,8 @@ TEST_F(KroValidateForm, ListaFiltrKolejnoscIPodsumowanie)
 TEST_F(KroValidateForm, NaglowkiMieszczaSieWKolumnach)
 {
     for (const char* jezyk : {"pl", "en"}) {
-        ASSERT_EQ(PrzelaczJezykNapisow(QString::fromLatin1(jezyk), SciezkaZrodel("data/jezyki")),
-            QString::fromLatin1(jezyk));
+        ASSERT_EQ(
+            PrzelaczJezykNapisow(QString::fromLatin1(jezyk), SciezkaZrodel("data/jezyki")), QString::fromLatin1(jezyk));
         {
             auto okno = Okno(Spis());
             const QFontMetrics miara(okno->LvZnaczniki->header()->font());
