@@ -64,7 +64,7 @@ QString Sklej(const QString& a, const QString& b)
 
 QString PodtytulOsoby(const TOsobaKarta& karta)
 {
-    QString tekst = Formatuj(rsPodtytul, {EtykietaPlci(karta.Plec), OpisStanuZycia(karta.Zycie), karta.Id});
+    QString tekst = Formatuj(rsPodtytul, {EtykietaPlci(karta.Plec), OpisStanuZycia(karta.Zycie, karta.Plec), karta.Id});
     if (!karta.Rodowe.isEmpty())
         tekst = Formatuj(rsNazwiskoRodowe, {tekst, karta.Rodowe});
     // The Lintar number only for a person from the Lintar export: an

@@ -1201,22 +1201,65 @@ void TFormGlowne::MnuJezykClick(QAction* pozycja)
         }
         pozycja->setChecked(true);
         const QString zWiersza = JezykZWierszaPolecen();
-        const QString wybrany = Formatuj(rsJezykPoRestarcie, {NazwaJezykaProgramu(kod)});
-        if (!zWiersza.isEmpty())
-            ZapytajORestart(wybrany + QStringLiteral("\r\n\r\n")
-                + Formatuj(rsJezykZWierszaPolecen, {NazwaJezykaProgramu(zWiersza)}));
-        else if (kod != JezykNapisow())
-            ZapytajORestart(wybrany);
+        if (!zWiersza.isEmpty() || kod != JezykNapisow())
+            ZapytajORestart(kod, zWiersza);
     });
 }
 
-void TFormGlowne::ZapytajORestart(const QString& tekst)
+namespace {
+struct TPytanieORestart {
+    QString Tekst, Teraz, Pozniej;
+};
+
+TPytanieORestart PytanieORestart(const QString& kod, const QString& zWiersza)
 {
-    QMessageBox okno(QMessageBox::Information, rsProgram, Linie(tekst), QMessageBox::NoButton, this);
+    TPytanieORestart p;
+    p.Tekst = Formatuj(rsJezykPoRestarcie, {NazwaJezykaProgramu(kod)});
+    if (!zWiersza.isEmpty())
+        p.Tekst += QStringLiteral("\r\n\r\n") + Formatuj(rsJezykZWierszaPolecen, {NazwaJezykaProgramu(zWiersza)});
+    p.Teraz = rsUruchomPonownie;
+    p.Pozniej = rsPozniej;
+    return p;
+}
+
+// "A / B" for a button, with the shortcut of the first only; A alone when
+// both read the same.
+QString DwaJezyki(const QString& a, QString b)
+{
+    b.remove(QLatin1Char('&'));
+    QString bezSkrotu = a;
+    bezSkrotu.remove(QLatin1Char('&'));
+    return b.isEmpty() || b == bezSkrotu ? a : a + QStringLiteral(" / ") + b;
+}
+} // namespace
+
+void TFormGlowne::ZapytajORestart(const QString& kod, const QString& zWiersza)
+{
+    // Whoever chose a language may not read the one the texts are in now: the
+    // question comes in both.
+    TPytanieORestart p = PytanieORestart(kod, zWiersza);
+    TPytanieORestart nowe;
+    if (kod != JezykNapisow()) {
+        PrzelaczJezykNapisow(kod, KatalogJezykow());
+        try {
+            if (JezykNapisow() == kod)
+                nowe = PytanieORestart(kod, zWiersza);
+        } catch (...) {
+            PrzywrocJezykNapisow();
+            throw;
+        }
+        PrzywrocJezykNapisow();
+    }
+    if (!nowe.Tekst.isEmpty() && nowe.Tekst != p.Tekst) {
+        p.Tekst += QStringLiteral("\r\n\r\n") + nowe.Tekst;
+        p.Teraz = DwaJezyki(p.Teraz, nowe.Teraz);
+        p.Pozniej = DwaJezyki(p.Pozniej, nowe.Pozniej);
+    }
+    QMessageBox okno(QMessageBox::Information, rsProgram, Linie(p.Tekst), QMessageBox::NoButton, this);
     okno.setObjectName(QStringLiteral("PytanieORestart"));
-    QPushButton* teraz = okno.addButton(rsUruchomPonownie, QMessageBox::AcceptRole);
+    QPushButton* teraz = okno.addButton(p.Teraz, QMessageBox::AcceptRole);
     teraz->setObjectName(QStringLiteral("BtnUruchomPonownie"));
-    QPushButton* pozniej = okno.addButton(rsPozniej, QMessageBox::RejectRole);
+    QPushButton* pozniej = okno.addButton(p.Pozniej, QMessageBox::RejectRole);
     pozniej->setObjectName(QStringLiteral("BtnPozniej"));
     okno.setDefaultButton(teraz);
     okno.exec();

@@ -291,7 +291,9 @@ protected:
 private:
     void UstawKolumnyListy();
     void ZbudujMenuJezykow();
-    void ZapytajORestart(const QString& tekst);
+    // The question about a restart after choosing the language kod, in the
+    // language of the texts now and, below it, in the chosen one.
+    void ZapytajORestart(const QString& kod, const QString& zWiersza);
     void ZbudujKarte(QWidget* rodzic);
     void ZbudujMenu();
     void PolaczListeIKarte();

@@ -6,12 +6,23 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QWidget>
+
+#include <algorithm>
 
 #include <new>
 
@@ -147,6 +158,41 @@ QStringList FiltryDialogu(const QString& filtr)
 QString FiltrDialogu(const QString& filtr)
 {
     return FiltryDialogu(filtr).join(QStringLiteral(";;"));
+}
+
+void UlozDialogPliku(QFileDialog& dialog, bool najnowszeNajpierw)
+{
+    dialog.setViewMode(QFileDialog::Detail);
+    const QRect ekran = dialog.screen() ? dialog.screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int szerokosc = std::min(1000, ekran.width() * 9 / 10);
+    dialog.resize(szerokosc, std::min(620, ekran.height() * 8 / 10));
+    auto* widok = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!widok)
+        return; // a dialog of the desktop lays itself out
+    const QFontMetrics miara(widok->font());
+    int nazwa = 0;
+    for (const QString& plik : QDir(dialog.directory()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+        nazwa = std::max(nazwa, miara.horizontalAdvance(plik));
+    const int rozmiar = miara.horizontalAdvance(QStringLiteral("999.9 MiB")) + 24;
+    const int data = miara.horizontalAdvance(
+                         QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat))
+        + 32;
+    // The places list on the left gives way when the names need its room.
+    const int zapas = 48;
+    int boczny = 150;
+    if (szerokosc - boczny - rozmiar - data - zapas < nazwa + 48)
+        boczny = 0;
+    const int naNazwe = std::max(240, szerokosc - boczny - rozmiar - data - zapas);
+    QHeaderView* naglowek = widok->header();
+    naglowek->setStretchLastSection(false);
+    naglowek->resizeSection(0, std::clamp(nazwa + 48, 240, naNazwe));
+    naglowek->resizeSection(1, rozmiar);
+    naglowek->hideSection(2);
+    naglowek->resizeSection(3, data);
+    if (auto* podzial = dialog.findChild<QSplitter*>(QStringLiteral("splitter")))
+        podzial->setSizes({boczny, szerokosc - boczny});
+    if (najnowszeNajpierw)
+        widok->sortByColumn(3, Qt::DescendingOrder);
 }
 
 QPushButton* Przycisk(const QString& tekst, QWidget* rodzic, int szerokosc, int wysokosc, const QString& nazwa)

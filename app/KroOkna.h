@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 
+class QFileDialog;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -72,6 +73,13 @@ bool Bezpiecznie(QWidget* okno, const std::function<void()>& praca, const QStrin
 QStringList FiltryDialogu(const QString& filtr);
 // The same joined by ";;", for the constructor of QFileDialog.
 QString FiltrDialogu(const QString& filtr);
+// Lays out a file dialog of Qt's own kind so that its columns fit: the
+// detail view at a size for the screen, the name column as wide as the
+// longest name in the folder shown, the size and date columns as wide as
+// their texts (the file type, which the filter already names, hidden). With
+// najnowszeNajpierw the newest files come first. Call it after the folder
+// is set.
+void UlozDialogPliku(QFileDialog& dialog, bool najnowszeNajpierw = false);
 
 // --- Controls ---
 // A push button of at least the given size that is no dialog's default on its

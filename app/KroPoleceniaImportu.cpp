@@ -8,6 +8,7 @@
 #include "app/KroPodsumowanieImportu.h"
 #include "app/KroPoleceniaRodziny.h"
 #include "app/KroProgram.h"
+#include "app/KroUstawienia.h"
 #include "core/KroDb.h"
 #include "core/KroUndo.h"
 #include "gedcom/KroGedDoRodziny.h"
@@ -17,6 +18,7 @@
 #include "gedcom/KroValidateForm.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -124,14 +126,22 @@ QString TPoleceniaImportu::FolderRaportow() const
 
 QString TPoleceniaImportu::WybierzPlikGed(const QString& tytul)
 {
-    QFileDialog d(&okno_, tytul);
+    // GEDCOM files come from elsewhere: the folder used last time, else the
+    // user's home, never the program's own folders.
+    QString folder = CzytajUstawienie(QString::fromLatin1(UstFolderGedcom));
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    QFileDialog d(&okno_, tytul, folder);
     d.setObjectName(QStringLiteral("OpenDialog1"));
     d.setNameFilters(FiltryDialogu(rsFiltrGed));
     d.setAcceptMode(QFileDialog::AcceptOpen);
     d.setFileMode(QFileDialog::ExistingFile);
+    UlozDialogPliku(d);
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return QString();
-    return QFileInfo(d.selectedFiles().first()).absoluteFilePath();
+    const QFileInfo wybrany(d.selectedFiles().first());
+    ZapiszUstawienie(QString::fromLatin1(UstFolderGedcom), wybrany.absolutePath());
+    return wybrany.absoluteFilePath();
 }
 
 TWyborImportu TPoleceniaImportu::WyborImportu(qint64 osob)

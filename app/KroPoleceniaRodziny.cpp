@@ -77,8 +77,9 @@ const QString kPrzyrostekZastapionej = QStringLiteral("przed_nowa_rodzina");
 
 
 // The window's file dialog for one command; the chosen path, empty on cancel.
+// Copies are told apart by their dates: newest first.
 QString WybierzPlik(TFormGlowne& okno, bool zapis, const QString& tytul, const QString& filtr, const QString& nazwa,
-    const QString& folder)
+    const QString& folder, bool kopie = false)
 {
     QFileDialog d(&okno, tytul, folder);
     d.setObjectName(zapis ? QStringLiteral("SaveDialog1") : QStringLiteral("OpenDialog1"));
@@ -94,6 +95,7 @@ QString WybierzPlik(TFormGlowne& okno, bool zapis, const QString& tytul, const Q
     }
     if (!nazwa.isEmpty())
         d.selectFile(nazwa);
+    UlozDialogPliku(d, kopie);
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return QString();
     return QFileInfo(d.selectedFiles().first()).absoluteFilePath();
@@ -416,7 +418,7 @@ void TPoleceniaRodziny::MnuOtworzKopieClick()
         }
         const QString bdb = QStringLiteral(".bdb");
         const QString sciezka
-            = WybierzPlik(okno_, false, rsWybierzKopie, Formatuj(rsFiltrKopii, {bdb, bdb}), QString(), folder);
+            = WybierzPlik(okno_, false, rsWybierzKopie, Formatuj(rsFiltrKopii, {bdb, bdb}), QString(), folder, true);
         if (sciezka.isEmpty())
             return;
         if (!PytanieTakNie(&okno_, rsOtworzKopie,

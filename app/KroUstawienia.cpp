@@ -128,6 +128,7 @@ const QList<TKluczUstawienia>& KluczeUstawien()
         {UstPominPowitanie, "0"},
         {UstPanelNastepnyKrok, "1"},
         {UstKlawiatury, "*"},
+        {UstFolderGedcom, ""},
     };
     return klucze;
 }

@@ -15,6 +15,7 @@ inline constexpr const char* UstTrybDziennika = "tryb_dziennika"; // SQLite jour
 inline constexpr const char* UstPominPowitanie = "pomin_ekran_powitalny"; // "1" skips the splash window
 inline constexpr const char* UstPanelNastepnyKrok = "panel_nastepny_krok"; // "0" hides the next-step panel
 inline constexpr const char* UstKlawiatury = "klawiatury"; // "*" all, "-" none, else codes with commas
+inline constexpr const char* UstFolderGedcom = "folder_gedcom"; // folder of the last GEDCOM file opened; empty: home
 
 struct TKluczUstawienia {
     const char* Klucz;

@@ -116,8 +116,10 @@ const TNapis rsNaruszeniaBlad("krodziennik.rsnaruszeniablad",
 const TNapis rsWpisCofnietyLog("krodziennik.rswpiscofnietylog", "wpis cofnięty");
 const TNapis rsPrzywroconoTresc("krodziennik.rsprzywroconotresc", "przywrócono treść wierszy w tabeli %s: %d");
 const TNapis rsPrzywroconoUsuniete("krodziennik.rsprzywroconousuniete", "przywrócono usunięte wiersze w tabeli %s: %d");
-const TNapis rsPominietoWiersze(
-    "krodziennik.rspominietowiersze", "tabela %s: pominięto %d wierszy - nie są już tymi, które wpis dopisał");
+const TNapis rsPominietoWiersze("krodziennik.rspominietowiersze",
+    "tabela %s: pominięto %d wiersz - nie jest już tym, który wpis dopisał|"
+    "tabela %s: pominięto %d wiersze - nie są już tymi, które wpis dopisał|"
+    "tabela %s: pominięto %d wierszy - nie są już tymi, które wpis dopisał");
 const TNapis rsPlikiBezPowrotu("krodziennik.rsplikibezpowrotu",
     "Tego wpisu nie można cofnąć: usunięte w nim pliki nie leżą już ani na swoim miejscu, ani w koszu magazynu "
     "plików, więc dokumenty wróciłyby bez plików.%s%s");
@@ -1112,7 +1114,7 @@ void CofnijWTransakcji(TKroDb& db, qint64 wpisId, QStringList* log)
         db.WykonajZ(sql, p);
         const qint64 zdjete = db.Liczba(QStringLiteral("SELECT changes()"));
         if (zdjete < doZdjecia)
-            Dopisz(log, Formatuj(rsPominietoWiersze, {t.Nazwa, doZdjecia - zdjete}));
+            Dopisz(log, FormatLiczbyZ(doZdjecia - zdjete, rsPominietoWiersze, {t.Nazwa, doZdjecia - zdjete}));
         Dopisz(log, Formatuj(rsZdjetoZTabeli, {t.Nazwa, dopisane}));
     }
 

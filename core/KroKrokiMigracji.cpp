@@ -1,5 +1,6 @@
 #include "core/KroKrokiMigracji.h"
 
+#include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
 #include "core/KroDb.h"
 #include "core/KroMigrate.h"
@@ -67,10 +68,11 @@ const TNapis rsKrok20Fakty("krokrokimigracji.rskrok20fakty", "  fakty zostają n
 const TNapis rsKrok21Dziennik(
     "krokrokimigracji.rskrok21dziennik", "  dziennik notuje każdy zapis; kolejka importu gotowa");
 const TNapis rsKrok6Nazwiska("krokrokimigracji.rskrok6nazwiska",
+    "  nazwisko po ślubie dopisane w %d związku (domysł migracji, do sprawdzenia z aktami)|"
     "  nazwisko po ślubie dopisane w %d związkach (domysł migracji, do sprawdzenia z aktami)");
 const TNapis rsKrok10Zwiazki("krokrokimigracji.rskrok10zwiazki", "  poprawionych związków: %d");
-const TNapis rsKrok13Identyfikatory(
-    "krokrokimigracji.rskrok13identyfikatory", "  %s: nowe identyfikatory dla %d rekordów");
+const TNapis rsKrok13Identyfikatory("krokrokimigracji.rskrok13identyfikatory",
+    "  %s: nowy identyfikator dla %d rekordu|  %s: nowe identyfikatory dla %d rekordów");
 const TNapis rsKrok13Stare("krokrokimigracji.rskrok13stare",
     "  stare numery osób odłożone w person.uuid_old - powiązania z programem DNA i wysłane pliki GEDCOM nadal "
     "trafiają");
@@ -79,7 +81,7 @@ const TNapis rsKrok15Daty("krokrokimigracji.rskrok15daty", "  poprawionych dat: 
 const TNapis rsKrok16Sieroty("krokrokimigracji.rskrok16sieroty", "  usunięte powiązania bez właściciela: %d");
 const TNapis rsKrok16Glowne("krokrokimigracji.rskrok16glowne", "  zdjęte nadmiarowe znaczniki „główne\": %d");
 const TNapis rsKrok16Uwaga("krokrokimigracji.rskrok16uwaga", "  UWAGA, zostaje do poprawienia ręcznie - %s");
-const TNapis rsKrok17Fakt("krokrokimigracji.rskrok17fakt", "  fakt „zmarła\": %d osób, „nie wiadomo\": %d osób");
+const TNapis rsKrok17Fakt("krokrokimigracji.rskrok17fakt", "  fakt „zmarła\": %s, „nie wiadomo\": %s");
 const TNapis rsKrok17Wniosek(
     "krokrokimigracji.rskrok17wniosek", "  z „nie wiadomo\" wniosek „zmarła\": %d, „żyje\": %d, bez danych: %d");
 const TNapis rsKrok23Adresy("krokrokimigracji.rskrok23adresy", "  rozłożone adresy: %d, w tym do przejrzenia: %d");
@@ -300,7 +302,7 @@ void Krok6(TKroDb& db, TDziennik d)
         "UPDATE union_partner SET surname_after = nowe.nazwisko FROM nowe WHERE nowe.partner_id = union_partner.id"));
     const qint64 ile
         = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM union_partner WHERE TRIM(COALESCE(surname_after, '')) <> ''"));
-    Dopisz(d, Formatuj(rsKrok6Nazwiska, {ile}));
+    Dopisz(d, FormatLiczby(ile, rsKrok6Nazwiska));
 }
 
 void Krok7(TKroDb& db, TDziennik d)
@@ -398,7 +400,7 @@ void Krok13(TKroDb& db, TDziennik d)
         const qint64 ile = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabela, obce));
         if (ile > 0) {
             db.Wykonaj(QStringLiteral("UPDATE %1 SET uuid = %2 WHERE %3").arg(tabela, nowy, obce));
-            Dopisz(d, Formatuj(rsKrok13Identyfikatory, {tabela, ile}));
+            Dopisz(d, FormatLiczbyZ(ile, rsKrok13Identyfikatory, {tabela, ile}));
         }
     }
     Dopisz(d, rsKrok13Stare);
@@ -481,7 +483,10 @@ void Krok17(TKroDb& db, TDziennik d)
     ZalozStraznikow(db);
     const qint64 zmarle = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM person WHERE life_status = 'deceased'"));
     const qint64 nieWiadomo = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM person WHERE life_status = 'unknown'"));
-    Dopisz(d, Formatuj(rsKrok17Fakt, {zmarle, nieWiadomo}));
+    Dopisz(d,
+        Formatuj(rsKrok17Fakt,
+            {FormatLiczby(zmarle, Napis(QStringLiteral("krojezyk.rsliczbaosob"))),
+                FormatLiczby(nieWiadomo, Napis(QStringLiteral("krojezyk.rsliczbaosob")))}));
     // The three counts of the conclusion come from one pass over the view,
     // its rows made once (a flattened view would work out the state once per
     // count).

@@ -1,5 +1,6 @@
 #include "core/KroMigrate.h"
 
+#include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
 #include "core/KroDb.h"
 #include "core/KroIdRodziny.h"
@@ -41,8 +42,9 @@ const TNapis rsKopiaNiePrzeszla(
 const TNapis rsProbaZlySchemat("kromigrate.rsprobazlyschemat", "po próbie schemat ma numer %d zamiast %d");
 const TNapis rsNowaTabela("kromigrate.rsnowatabela", "%s: nowa tabela, %s");
 const TNapis rsTabelaZnika("kromigrate.rstabelaznika", "%s: tabela znika (było %s)");
-const TNapis rsOdwolaniaDoNieistniejacych(
-    "kromigrate.rsodwolaniadonieistniejacych", "tabela %s: %d odwołań do nieistniejących rekordów");
+const TNapis rsOdwolaniaDoNieistniejacych("kromigrate.rsodwolaniadonieistniejacych",
+    "tabela %s: %d odwołanie do nieistniejącego rekordu|tabela %s: %d odwołania do nieistniejących rekordów|"
+    "tabela %s: %d odwołań do nieistniejących rekordów");
 const TNapis rsNowaKolumna("kromigrate.rsnowakolumna", "  %s: nowa kolumna %s");
 const TNapis rsPlikNieBaza(
     "kromigrate.rsplikniebaza", "Plik %s nie jest poprawnym plikiem rodziny i nie zostanie otwarty ani zmieniony: %s");
@@ -323,8 +325,8 @@ QString KontrolaSpojnosci(TKroDb& db, bool zKluczami)
         for (auto z = db.Zapytanie(QStringLiteral("SELECT \"table\", COUNT(*) FROM pragma_foreign_key_check "
                                                   "GROUP BY \"table\" ORDER BY \"table\""));
              !z->KoniecWierszy; z->Dalej())
-            linie.append(
-                Formatuj(rsOdwolaniaDoNieistniejacych, {z->PoleNr(0).JakoTekst(), z->PoleNr(1).JakoLiczba64()}));
+            linie.append(FormatLiczbyZ(z->PoleNr(1).JakoLiczba64(), rsOdwolaniaDoNieistniejacych,
+                {z->PoleNr(0).JakoTekst(), z->PoleNr(1).JakoLiczba64()}));
         linie.append(PoliczSieroty(db));
     }
     return linie.join(kNowaLinia).trimmed();

@@ -1,5 +1,6 @@
 #include "core/KroZycie.h"
 
+#include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
 #include "core/KroDb.h"
 #include "core/KroSluby.h"
@@ -8,6 +9,8 @@ namespace {
 
 const TNapis rsZycieZyje("krozycie.rszyciezyje", "żyje");
 const TNapis rsZycieZmarla("krozycie.rszyciezmarla", "zmarła");
+const TNapis rsZycieZmarl("krozycie.rszyciezmarl", "zmarł");
+const TNapis rsZycieNieZyje("krozycie.rszycieniezyje", "nie żyje");
 const TNapis rsZycieNieWiadomo("krozycie.rszycieniewiadomo", "nie wiadomo");
 const TNapis rsOsobaZmarla("krozycie.rsosobazmarla", "osoba zmarła");
 const TNapis rsOsobaZyje("krozycie.rsosobazyje", "osoba żyje");
@@ -17,7 +20,21 @@ const TNapis rsSkadUrodzenie("krozycie.rsskadurodzenie", "urodzenie %d");
 const TNapis rsSkadChrzest("krozycie.rsskadchrzest", "urodzona najpóźniej w %d (chrzest)");
 const TNapis rsSkadSlub("krozycie.rsskadslub", "urodzona najpóźniej w %d (ślub)");
 const TNapis rsSkadDziecko("krozycie.rsskaddziecko", "urodzona najpóźniej w %d (urodzenie dziecka)");
-const TNapis rsPrawdopZmarla("krozycie.rsprawdopzmarla", "prawdopodobnie zmarła - %s, ponad %d lat temu");
+const TNapis rsSkadChrzestM("krozycie.rsskadchrzestm", "urodzony najpóźniej w %d (chrzest)");
+const TNapis rsSkadSlubM("krozycie.rsskadslubm", "urodzony najpóźniej w %d (ślub)");
+const TNapis rsSkadDzieckoM("krozycie.rsskaddzieckom", "urodzony najpóźniej w %d (urodzenie dziecka)");
+const TNapis rsSkadChrzestU("krozycie.rsskadchrzestu", "urodzenie najpóźniej w %d (chrzest)");
+const TNapis rsSkadSlubU("krozycie.rsskadslubu", "urodzenie najpóźniej w %d (ślub)");
+const TNapis rsSkadDzieckoU("krozycie.rsskaddzieckou", "urodzenie najpóźniej w %d (urodzenie dziecka)");
+const TNapis rsPrawdopZmarla("krozycie.rsprawdopzmarla",
+    "prawdopodobnie zmarła - %s, ponad %d rok temu|prawdopodobnie zmarła - %s, ponad %d lata temu|"
+    "prawdopodobnie zmarła - %s, ponad %d lat temu");
+const TNapis rsPrawdopZmarl("krozycie.rsprawdopzmarl",
+    "prawdopodobnie zmarł - %s, ponad %d rok temu|prawdopodobnie zmarł - %s, ponad %d lata temu|"
+    "prawdopodobnie zmarł - %s, ponad %d lat temu");
+const TNapis rsPrawdopNieZyje("krozycie.rsprawdopniezyje",
+    "prawdopodobnie nie żyje - %s, ponad %d rok temu|prawdopodobnie nie żyje - %s, ponad %d lata temu|"
+    "prawdopodobnie nie żyje - %s, ponad %d lat temu");
 const TNapis rsPrawdopZyje("krozycie.rsprawdopzyje", "prawdopodobnie żyje - %s");
 
 const QString kWidok = QStringLiteral("v_stan_zycia");
@@ -95,7 +112,7 @@ TStanZycia CzytajStanZycia(TKroDb& db, qint64 osobaId)
     return s;
 }
 
-QString OpisStanuZycia(const TStanZycia& s)
+QString OpisStanuZycia(const TStanZycia& s, const QString& plec)
 {
     const bool zmarla = s.Stan == QLatin1String("deceased");
     if (s.Podstawa == QLatin1String("fakt"))
@@ -104,17 +121,25 @@ QString OpisStanuZycia(const TStanZycia& s)
         return rsOsobaZmarlaZgon;
     if (s.Podstawa == QLatin1String("brak"))
         return rsNieWiadomoCzyZyje;
+    // "osoba" above agrees with every sex; the estimates speak of the person
+    // herself or himself, in a neutral form when the sex is not known.
+    const bool kobieta = plec == QLatin1String("F");
+    const bool mezczyzna = plec == QLatin1String("M");
+    const auto forma = [&](const TNapis& f, const TNapis& m, const TNapis& u) -> QString {
+        return kobieta ? f.Tekst() : mezczyzna ? m.Tekst() : u.Tekst();
+    };
     QString podstawa;
     if (s.Podstawa == QLatin1String("urodzenie"))
         podstawa = Formatuj(rsSkadUrodzenie, {s.Rok});
     else if (s.Podstawa == QLatin1String("chrzest"))
-        podstawa = Formatuj(rsSkadChrzest, {s.Rok});
+        podstawa = Formatuj(forma(rsSkadChrzest, rsSkadChrzestM, rsSkadChrzestU), {s.Rok});
     else if (s.Podstawa == QLatin1String("slub"))
-        podstawa = Formatuj(rsSkadSlub, {s.Rok});
+        podstawa = Formatuj(forma(rsSkadSlub, rsSkadSlubM, rsSkadSlubU), {s.Rok});
     else
-        podstawa = Formatuj(rsSkadDziecko, {s.Rok});
+        podstawa = Formatuj(forma(rsSkadDziecko, rsSkadDzieckoM, rsSkadDzieckoU), {s.Rok});
     if (zmarla)
-        return Formatuj(rsPrawdopZmarla, {podstawa, kGranicaLat});
+        return FormatLiczbyZ(
+            kGranicaLat, forma(rsPrawdopZmarla, rsPrawdopZmarl, rsPrawdopNieZyje), {podstawa, kGranicaLat});
     return Formatuj(rsPrawdopZyje, {podstawa});
 }
 
@@ -131,13 +156,15 @@ QString WarunekZmarlych(const QString& alias)
     return alias + QStringLiteral(".life_status = 'deceased'");
 }
 
-QString EtykietaStanuZycia(int indeks)
+QString EtykietaStanuZycia(int indeks, const QString& plec)
 {
     switch (indeks) {
     case 0:
         return rsZycieZyje;
     case 1:
-        return rsZycieZmarla;
+        if (plec == QLatin1String("F"))
+            return rsZycieZmarla;
+        return plec == QLatin1String("M") ? QString(rsZycieZmarl) : QString(rsZycieNieZyje);
     default:
         return rsZycieNieWiadomo;
     }

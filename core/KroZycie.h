@@ -20,14 +20,16 @@ void UtworzWidokStanuZycia(TKroDb& db);
 QString TekstWidokuStanuZycia();
 // The view's row of one person; the empty value when there is none.
 TStanZycia CzytajStanZycia(TKroDb& db, qint64 osobaId);
-// The explanation shown on the person card.
-QString OpisStanuZycia(const TStanZycia& s);
+// The explanation shown on the person card, in the form for the person's sex
+// ("M", "F", a neutral one for anything else).
+QString OpisStanuZycia(const TStanZycia& s, const QString& plec);
 // SQL predicate: the person id in kolumna is not known to be dead.
 QString WarunekZyjacych(const QString& kolumna);
 // SQL predicate: the person is marked dead by the user.
 QString WarunekZmarlych(const QString& alias = QString());
-// 0 "żyje", 1 "zmarła", anything else "nie wiadomo".
-QString EtykietaStanuZycia(int indeks);
+// 0 "żyje", 1 "zmarła" (sex "F"), "zmarł" ("M") or "nie żyje" (anything
+// else), any other index "nie wiadomo".
+QString EtykietaStanuZycia(int indeks, const QString& plec);
 // "living" 0, "deceased" 1, anything else 2.
 int IndeksStanuZycia(const QString& kod);
 // 0 "living", 1 "deceased", anything else "unknown".

@@ -206,6 +206,8 @@ QString TFormEksportGed::PlikDocelowy() const
 void TFormEksportGed::CbStandardChange()
 {
     LblOpis->setText(OpisStandardu(WybranyStandard()));
+    // The summary shown belongs to the file of the dialect before.
+    MemRaport->clear();
     UstawDomyslnyPlik();
 }
 
@@ -224,6 +226,7 @@ void TFormEksportGed::BtnPrzegladajClick()
                     SaveDialog1.setDirectory(info.absolutePath());
                 SaveDialog1.selectFile(info.fileName());
             }
+            UlozDialogPliku(SaveDialog1);
             if (SaveDialog1.exec() != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty())
                 return;
             EdtPlik->setText(SaveDialog1.selectedFiles().first());

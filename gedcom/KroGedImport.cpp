@@ -51,7 +51,9 @@ const TNapis rsLogDokBezFile("krogedimport.rslogdokbezfile", "UWAGA: dokument pr
 const TNapis rsLogDokPustyFile(
     "krogedimport.rslogdokpustyfile", "UWAGA: dokument przy %s ma pusty wiersz FILE - pomijam");
 const TNapis rsLogDokWielePlikow("krogedimport.rslogdokwieleplikow",
-    "UWAGA: dokument przy %s ma %d plików - każdy zapisuję jako osobny dokument");
+    "UWAGA: dokument przy %s ma %d plik - każdy zapisuję jako osobny dokument|UWAGA: dokument przy %s ma %d "
+    "pliki - każdy zapisuję jako osobny dokument|UWAGA: dokument przy %s ma %d plików - każdy zapisuję jako osobny "
+    "dokument");
 const TNapis rsLogBrakPliku("krogedimport.rslogbrakpliku", "UWAGA: pliku %s nie ma na dysku - zapisuję sam odnośnik");
 const TNapis rsLogNieznanyDok("krogedimport.rslognieznanydok", "UWAGA: %s wskazuje nieznany dokument %s");
 const TNapis rsLogWiarygodnosc("krogedimport.rslogwiarygodnosc",
@@ -2009,7 +2011,7 @@ QVector<qint64> TGedImporter::ImportujDokumenty(const TGedNode* obje, const QStr
         return wynik;
     }
     if (plikow > 1)
-        Uwaga(Formatuj(rsLogDokWielePlikow, {etykieta, plikow}));
+        Uwaga(FormatLiczbyZ(plikow, rsLogDokWielePlikow, {etykieta, plikow}));
     for (const TGedNode* file : obje->Podwezly()) {
         if (file->Tag() != u"FILE")
             continue;
@@ -2311,6 +2313,22 @@ void TGedImporter::ImportujOdnosnikiDokumentow(
                 continue;
             }
         } else {
+            // The files of a document written inline count as documents of
+            // the file, each file once (one without a file counts too).
+            bool bezPliku = true;
+            for (const TGedNode* file : o->Podwezly()) {
+                if (file->Tag() != u"FILE")
+                    continue;
+                bezPliku = false;
+                const QString plik = MaleLitery(Przytnij(file->Wartosc()));
+                if (plik.isEmpty() || !dokumentyWiersza_.contains(plik)) {
+                    ++l_.DokumentowWPliku;
+                    if (!plik.isEmpty())
+                        dokumentyWiersza_.insert(plik);
+                }
+            }
+            if (bezPliku)
+                ++l_.DokumentowWPliku;
             media = ImportujDokumenty(o, etykieta);
         }
         const QString r = MaleLitery(W(o, QStringLiteral("_MROLE")));

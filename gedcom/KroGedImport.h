@@ -259,6 +259,9 @@ private:
     QSet<QString> odnosniki_, glowneOdnosniki_;
     QSet<QString> cytowania_; // citations written: target, source, page, texts
     QVector<const TGedNode*> atrybutyZCytowaniami_; // of the person being imported
+    // The files of the documents written inline under their owners (OBJE
+    // with FILE, not a pointer), each counted once as a document of the file.
+    QSet<QString> dokumentyWiersza_;
     QHash<qint64, int> partnerstwa_; // partnerships of each person in this import
     QSet<qint64> zmarli_; // persons of this import marked deceased
     QSet<QString> wszystkieOsoby_; // every INDI cross-reference of the file

@@ -1256,9 +1256,14 @@ void TGedFile::WczytajBajty(const QByteArray& bajty, const QString& nazwaPliku)
     if (head) {
         if (const TGedNode* gedc = head->ZnajdzPodwezel(QStringLiteral("GEDC")))
             wersja_ = gedc->WartoscPodwezla(QStringLiteral("VERS"));
-        if (const TGedNode* sour = head->ZnajdzPodwezel(QStringLiteral("SOUR")))
+        if (const TGedNode* sour = head->ZnajdzPodwezel(QStringLiteral("SOUR"))) {
+            // The program's name once (its NAME, else the system id, which
+            // NAME usually repeats), then its version.
+            const QString nazwa = Przytnij(sour->WartoscPodwezla(QStringLiteral("NAME")));
+            const QString wersja = Przytnij(sour->WartoscPodwezla(QStringLiteral("VERS")));
             systemZrodlowy_
-                = Przytnij(sour->Wartosc() + QLatin1Char(' ') + sour->WartoscPodwezla(QStringLiteral("NAME")));
+                = Przytnij((nazwa.isEmpty() ? Przytnij(sour->Wartosc()) : nazwa) + QLatin1Char(' ') + wersja);
+        }
     }
     if (!head)
         throw EKroGedRead(rsBrakHead);

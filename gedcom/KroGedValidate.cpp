@@ -1,5 +1,6 @@
 #include "gedcom/KroGedValidate.h"
 
+#include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
 #include "core/KroAscii.h"
 #include "core/KroBlad.h"
@@ -25,7 +26,10 @@ const TNapis rsRapPlik("krogedvalidate.rsrapplik", "Plik: %s");
 const TNapis rsRapWierszy("krogedvalidate.rsrapwierszy", "Wierszy: %d, różnych znaczników: %d");
 const TNapis rsRapRozszerzen("krogedvalidate.rsraprozszerzen", "Rozszerzeń poza standardem: %d, nierozpoznanych: %d");
 const TNapis rsRapUwaga("krogedvalidate.rsrapuwaga",
-    "UWAGA: %d znaczników (%d wierszy pliku) niesie treść, której program nie wie gdzie włożyć.");
+    "UWAGA: %d znacznik (%s) niesie treść, której program nie wie, gdzie włożyć.|"
+    "UWAGA: %d znaczniki (%s) niosą treść, której program nie wie, gdzie włożyć.|"
+    "UWAGA: %d znaczników (%s) niesie treść, której program nie wie, gdzie włożyć.");
+const TNapis rsRapWierszyPliku("krogedvalidate.rsrapwierszypliku", "%d wiersz pliku|%d wiersze pliku|%d wierszy pliku");
 const TNapis rsRapNicNieGinie(
     "krogedvalidate.rsrapnicnieginie", "Nic nie ginie - każdy znacznik pliku jest rozpoznany.");
 const TNapis rsRapDoDecyzji("krogedvalidate.rsrapdodecyzji", "WYMAGAJĄ DECYZJI");
@@ -365,7 +369,8 @@ QString RaportZgodnosci(const TZnacznikiPliku& spis, const TPodsumowanieZnacznik
     l << Formatuj(rsRapRozszerzen, {podsumowanie.Rozszerzenia, podsumowanie.Nieznane});
     l << QString();
     if (podsumowanie.DoDecyzji >= 1)
-        l << Formatuj(rsRapUwaga, {podsumowanie.DoDecyzji, podsumowanie.WierszyDoDecyzji});
+        l << FormatLiczbyZ(podsumowanie.DoDecyzji, rsRapUwaga,
+            {podsumowanie.DoDecyzji, FormatLiczby(podsumowanie.WierszyDoDecyzji, rsRapWierszyPliku)});
     else
         l << rsRapNicNieGinie.Tekst();
     if (!powtorzenia.isEmpty()) {

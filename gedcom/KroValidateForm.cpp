@@ -1,6 +1,7 @@
 #include "gedcom/KroValidateForm.h"
 
 #include "app/KroCzekanie.h"
+#include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
 #include "app/KroOkna.h"
 #include "gedcom/KroGedRead.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -49,8 +51,11 @@ const TNapis rsPodsumowanie("krovalidateform.rspodsumowanie",
     "Wierszy: %d   znaczników różnych: %d   z tego: wchodzi do bazy %d, struktura %d, pomijanych %d, wymaga "
     "decyzji %d");
 const TNapis rsUwaga("krovalidateform.rsuwaga",
-    "UWAGA: %d znaczników (%d wierszy pliku) niesie treść, której program nie wie gdzie włożyć. Zmapuj je albo "
-    "świadomie pomiń.");
+    "UWAGA: %d znacznik (%s) niesie treść, której program nie wie, gdzie włożyć. Zmapuj go albo świadomie "
+    "pomiń.|UWAGA: %d znaczniki (%s) niosą treść, której program nie wie, gdzie włożyć. Zmapuj je albo "
+    "świadomie pomiń.|UWAGA: %d znaczników (%s) niesie treść, której program nie wie, gdzie włożyć. Zmapuj je "
+    "albo świadomie pomiń.");
+const TNapis rsWierszyPliku("krovalidateform.rswierszypliku", "%d wiersz pliku|%d wiersze pliku|%d wierszy pliku");
 const TNapis rsPowtorzenWiecej("krovalidateform.rspowtorzenwiecej", "… i %d dalszych powtórzeń (w raporcie)");
 const TNapis rsNicNieGinie("krovalidateform.rsnicnieginie", "Nic z tego pliku nie ginie bez Twojej wiedzy.");
 const TNapis rsZaznacz("krovalidateform.rszaznacz", "Zaznacz znacznik na liście.");
@@ -129,8 +134,11 @@ TFormZgodnosc::TFormZgodnosc(TKroDb& db, const TZnacznikiPliku& spis, const QStr
     LvZnaczniki->setHeaderLabels(
         {rsKolZnacznik, rsKolGdzie, rsKolIle, rsKolPochodzenie, rsKolCoRobi, rsKolZnaczenie, rsKolPrzyklad});
     const int szerokosci[] = {130, 90, 70, 100, 200, 220, 220};
+    // A column is never narrower than its heading in the language in use.
+    const QFontMetrics miara(LvZnaczniki->header()->font());
     for (int i = 0; i < 7; ++i)
-        LvZnaczniki->setColumnWidth(i, szerokosci[i]);
+        LvZnaczniki->setColumnWidth(
+            i, std::max(szerokosci[i], miara.horizontalAdvance(LvZnaczniki->headerItem()->text(i)) + 24));
     BtnMapuj = new QPushButton(rsMapuj, this);
     BtnUsun = new QPushButton(rsUsunMapowanie, this);
     BtnRaport = new QPushButton(rsZapiszRaport, this);
@@ -240,7 +248,8 @@ void TFormZgodnosc::Podsumuj()
         Formatuj(rsPodsumowanie, {p.Wierszy, p.Roznych, p.DoBazy, p.Struktura, p.Pomijane, p.DoDecyzji}));
     if (p.DoDecyzji != 0) {
         LblOstrzezenie->setStyleSheet(QStringLiteral("color: #800000"));
-        LblOstrzezenie->setText(Formatuj(rsUwaga, {p.DoDecyzji, p.WierszyDoDecyzji}));
+        LblOstrzezenie->setText(
+            FormatLiczbyZ(p.DoDecyzji, rsUwaga, {p.DoDecyzji, FormatLiczby(p.WierszyDoDecyzji, rsWierszyPliku)}));
     } else {
         LblOstrzezenie->setStyleSheet(QStringLiteral("color: #008000"));
         LblOstrzezenie->setText(rsNicNieGinie);
@@ -356,6 +365,7 @@ void TFormZgodnosc::BtnRaportClick()
                 SaveDialog1.setDirectory(FolderRaportu);
             }
             SaveDialog1.selectFile(NazwaRaportuZgodnosci(NazwaPliku));
+            UlozDialogPliku(SaveDialog1);
             if (SaveDialog1.exec() != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty())
                 return;
             const QString plik = QFileInfo(SaveDialog1.selectedFiles().first()).absoluteFilePath();

@@ -207,7 +207,7 @@ TFormOsoba::TFormOsoba(TKroDb& db, QWidget* wlasciciel)
     CbPlec->addItems({rsMezczyzna, rsKobieta, rsNieznana});
     CbZycie = new QComboBox(this);
     for (int i = 0; i < 3; ++i)
-        CbZycie->addItem(EtykietaStanuZycia(i));
+        CbZycie->addItem(EtykietaStanuZycia(i, QStringLiteral("U")));
     MemNotatka = new QPlainTextEdit(this);
     MemNotatka->setFixedHeight(52);
     BtnFormy = Przycisk(rsJezyki, this);
@@ -309,6 +309,7 @@ TFormOsoba::TFormOsoba(TKroDb& db, QWidget* wlasciciel)
     for (QLineEdit* e : {EdtNazwisko, EdtRodowe, EdtImie1, EdtImie2})
         connect(e, &QLineEdit::textChanged, this, &TFormOsoba::NazwyChange);
     connect(CbPlec, &QComboBox::currentIndexChanged, this, &TFormOsoba::NazwyChange);
+    connect(CbPlec, &QComboBox::currentIndexChanged, this, &TFormOsoba::OdswiezStanZycia);
     connect(BtnFormy, &QPushButton::clicked, this, &TFormOsoba::BtnFormyClick);
     connect(BtnKlawiatura, &QPushButton::clicked, this, &TFormOsoba::BtnKlawiaturaClick);
     connect(PageZakladki, &QTabWidget::currentChanged, this, &TFormOsoba::PageZakladkiChange);
@@ -349,8 +350,8 @@ void TFormOsoba::Wypelnij()
                 CbPlec->setCurrentIndex(i);
     }
     CbZycie->setCurrentIndex(IndeksStanuZycia(Osoba.Zmarly ? QStringLiteral("deceased") : Osoba.StanZycia));
-    CbZycie->setToolTip(Osoba.Id < 1 ? QString(rsZycieNowa)
-                                     : Formatuj(rsZycieProgram, {OpisStanuZycia(CzytajStanZycia(Db, Osoba.Id))}));
+    StanZyciaOsoby = Osoba.Id < 1 ? TStanZycia() : CzytajStanZycia(Db, Osoba.Id);
+    OdswiezStanZycia();
     MemNotatka->setPlainText(Osoba.Notatka);
     OdswiezLacinke();
     OdswiezFormy();
@@ -371,6 +372,16 @@ void TFormOsoba::reject()
     if (result() != QDialog::Accepted && Zmieniona() && !OdrzucicZmiany(this))
         return;
     QDialog::reject();
+}
+
+// The life-status items and hint in the form of the sex now chosen.
+void TFormOsoba::OdswiezStanZycia()
+{
+    const QString plec = KodPlci();
+    for (int i = 0; i < CbZycie->count(); ++i)
+        CbZycie->setItemText(i, EtykietaStanuZycia(i, plec));
+    CbZycie->setToolTip(
+        Osoba.Id < 1 ? QString(rsZycieNowa) : Formatuj(rsZycieProgram, {OpisStanuZycia(StanZyciaOsoby, plec)}));
 }
 
 QString TFormOsoba::KodPlci() const

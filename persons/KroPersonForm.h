@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/KroStore.h"
+#include "core/KroZycie.h"
 
 #include <QDialog>
 #include <QVector>
@@ -83,6 +84,9 @@ public:
 
     TKroDb& Db;
     TOsobaEdycja Osoba;
+    // The life status the program infers for the stored person, read once
+    // when the window is filled: the hint follows the sex chosen.
+    TStanZycia StanZyciaOsoby;
     TWpisyEdycji Wpisy;
     TWpisyEdycji Usuniete; // stored entries the user deleted
     TWpisyEdycji Zaladowane; // the entries as the store gave them, to tell the user's changes
@@ -131,6 +135,7 @@ public:
 
 public slots:
     void NazwyChange();
+    void OdswiezStanZycia();
     void BtnFormyClick();
     void BtnKlawiaturaClick();
     void PageZakladkiChange();

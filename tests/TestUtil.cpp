@@ -41,6 +41,14 @@ QString SciezkaDanychTestowych(const QString& wzgledna)
     return k + QLatin1Char('/') + wzgledna;
 }
 
+std::string BrakDanychTestowych(const QString& wzgledna)
+{
+    return (QStringLiteral("no shared test file ") + QDir::cleanPath(QStringLiteral(KRO_DANE_TESTOWE "/") + wzgledna)
+        + QStringLiteral(": the folder ../shared/testdata/ beside the source folder holds GEDCOM files by others "
+                         "and is not part of the project; without it these tests skip"))
+        .toStdString();
+}
+
 bool KopiujKatalog(const QString& z, const QString& doKatalogu)
 {
     QDir zrodlo(z);

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <iosfwd>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,9 @@ private:
 QString SciezkaZrodel(const QString& wzgledna);
 // A path in the shared test data, or empty when that folder is absent.
 QString SciezkaDanychTestowych(const QString& wzgledna);
+// Why a test of the shared test data skips: the path it looked for and where
+// that folder comes from.
+std::string BrakDanychTestowych(const QString& wzgledna);
 // Copies a folder recursively.
 bool KopiujKatalog(const QString& z, const QString& doKatalogu);
 // QString in test failure messages: UTF-8 in double quotes, control and

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <atomic>
@@ -392,6 +393,36 @@ TEST_F(KroJezykTest, TekstyQtZWlasnychKatalogowQt)
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
     UsunNapisyLcl();
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
+} // namespace
+
+namespace {
+
+// The English catalogue reads as English: quotes of the English kind, window
+// titles that say what the window does ("Edit person (record 2)", not
+// "Person - change (record #2)"), and every count in its plural forms
+// wherever the Polish text has them.
+TEST(KroJezykKatalogAngielski, TekstyPoAngielsku)
+{
+    const TKatalog katalog
+        = WczytajKatalog(SciezkaZrodel(QStringLiteral("data/jezyki/Kronikarium.en.po")), QStringLiteral("en"));
+    ASSERT_GT(katalog.Wpisy().size(), 1000);
+    const QRegularExpression tytul(QStringLiteral(" - (nowy|nowa|nowe|zmiana|edycja)\\b"));
+    for (const TWpisKatalogu& w : katalog.Wpisy()) {
+        const std::string nazwa = w.Identyfikatory.value(0).toStdString();
+        EXPECT_FALSE(w.Tlumaczenie.contains(QChar(0x201E))) << nazwa << ": a Polish opening quote";
+        if (w.Tlumaczenie.contains(QChar(0x201C))) {
+            EXPECT_EQ(w.Tlumaczenie.count(QChar(0x201C)), w.Tlumaczenie.count(QChar(0x201D))) << nazwa;
+        }
+        if (tytul.match(w.Zrodlo).hasMatch()) {
+            EXPECT_FALSE(w.Tlumaczenie.contains(QStringLiteral(" - "))) << nazwa << ": " << w.Tlumaczenie.toStdString();
+            EXPECT_FALSE(w.Tlumaczenie.contains(QStringLiteral("#%d"))) << nazwa;
+        }
+        if (w.Zrodlo.contains(u'|') && w.Zrodlo.contains(QStringLiteral("%d"))) {
+            EXPECT_TRUE(w.Tlumaczenie.contains(u'|')) << nazwa << ": the English plural forms are missing";
+        }
+    }
 }
 
 } // namespace

@@ -146,12 +146,35 @@ TEST_F(KroKartaOsobyTest, PodtytulZNumeremLintarTylkoDlaOsobyZLintara)
     for (int i = 0; i < przypadki.size(); ++i) {
         okno.PrzejdzDoOsoby(osoby[i]);
         const QString poczatek = EtykietaPlci(QStringLiteral("F")) + QStringLiteral(",  ")
-            + OpisStanuZycia(CzytajStanZycia(okno.Db, osoby[i])) + QStringLiteral(",  rekord #")
+            + OpisStanuZycia(CzytajStanZycia(okno.Db, osoby[i]), QStringLiteral("F")) + QStringLiteral(",  rekord #")
             + QString::number(osoby[i]);
         EXPECT_EQ(okno.LblPodtytul->text(), poczatek + przypadki[i].Koniec) << przypadki[i].Nazwa;
     }
     EXPECT_TRUE(okno.BtnEdytujOsobe->isVisibleTo(&okno));
     EXPECT_FALSE(okno.BtnDna->isVisibleTo(&okno));
+}
+
+// A man born long ago is "prawdopodobnie zmarł", a woman "zmarła", and a
+// person of unknown sex reads the neutral form.
+TEST_F(KroKartaOsobyTest, PodtytulWFormiePlciOsoby)
+{
+    const qint64 jan = Osoba(QStringLiteral("Jan"), QStringLiteral("Kowal"), QStringLiteral("M"));
+    const qint64 ewa = Osoba(QStringLiteral("Ewa"), QStringLiteral("Kowal"), QStringLiteral("F"));
+    const qint64 ktos = Osoba(QStringLiteral("Kim"), QStringLiteral("Kowal"), QStringLiteral("U"));
+    for (const qint64 id : {jan, ewa, ktos})
+        Zdarzenie(id, QStringLiteral("birth"), 1850);
+    TFormGlowne okno;
+    Otworz(okno);
+    const QList<QPair<qint64, QString>> przypadki = {
+        {jan, QStringLiteral("mężczyzna,  prawdopodobnie zmarł - urodzenie 1850, ponad 110 lat temu,  rekord #")},
+        {ewa, QStringLiteral("kobieta,  prawdopodobnie zmarła - urodzenie 1850, ponad 110 lat temu,  rekord #")},
+        {ktos,
+            QStringLiteral("płeć nieznana,  prawdopodobnie nie żyje - urodzenie 1850, ponad 110 lat temu,  rekord #")},
+    };
+    for (const auto& p : przypadki) {
+        okno.PrzejdzDoOsoby(p.first);
+        EXPECT_EQ(okno.LblPodtytul->text(), p.second + QString::number(p.first));
+    }
 }
 
 TEST_F(KroKartaOsobyTest, ZakladkaWydarzenZeStylamiIDowodami)

@@ -699,6 +699,40 @@ TEST_F(KroMainFormTest, MenuJezykowIPytanieORestart)
     PonownyStart = false;
 }
 
+// Whoever picks English may not read Polish: the question and its buttons
+// come in both languages, the language of the texts now first.
+TEST_F(KroMainFormTest, PytanieORestartWObuJezykach)
+{
+    QDir().mkpath(KatalogJezykow());
+    ASSERT_TRUE(QFile::copy(
+        SciezkaZrodel("data/jezyki/Kronikarium.en.po"), SciezkaKatalogu(KatalogJezykow(), QStringLiteral("en"))));
+    ZapiszUstawienie(QString::fromLatin1(UstJezyk), QStringLiteral("pl"));
+    TFormGlowne okno;
+    okno.show();
+    QApplication::processEvents();
+    QAction* angielski = okno.Akcja(QStringLiteral("MnuJezyk_en"));
+    ASSERT_NE(angielski, nullptr);
+    QString tekst, teraz, pozniej;
+    TOknaModalne okna({Dowolne([&](QWidget* w) {
+        auto* pytanie = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(pytanie, nullptr);
+        tekst = pytanie->text();
+        teraz = pytanie->findChild<QAbstractButton*>(QStringLiteral("BtnUruchomPonownie"))->text();
+        auto* p = pytanie->findChild<QAbstractButton*>(QStringLiteral("BtnPozniej"));
+        pozniej = p->text();
+        p->click();
+    })});
+    angielski->trigger();
+    EXPECT_TRUE(okna.Wszystkie());
+    EXPECT_EQ(tekst,
+        QStringLiteral("Wybrany język: English.\n\nProgram przełączy się na niego po ponownym uruchomieniu.\n\n"
+                       "Chosen language: English.\n\nThe program will switch to it after a restart."));
+    EXPECT_EQ(teraz, QStringLiteral("&Uruchom ponownie / Restart now"));
+    EXPECT_EQ(pozniej, QStringLiteral("&Później / Later"));
+    EXPECT_EQ(JezykNapisow(), QStringLiteral("pl")) << "the texts stay in the language they were in";
+    EXPECT_FALSE(PonownyStart);
+}
+
 // For a look under a real display: the main window with the journal open
 // over it for eight seconds.
 TEST_F(KroMainFormTest, DISABLED_PokazZDziennikiem)

@@ -23,9 +23,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
 
 namespace {
 
@@ -312,7 +314,7 @@ TEST_F(KroPoleceniaImportuTest, ProbkaZBibliotekiImportowanaICofana)
 {
     const QString plik = PlikProbki("pedi-1.ged");
     if (plik.isEmpty())
-        GTEST_SKIP() << "no ../shared/testdata/gedcom/5/pedi-1.ged";
+        GTEST_SKIP() << BrakDanychTestowych(QStringLiteral("gedcom/5/pedi-1.ged"));
     TFormGlowne okno;
     Otworz(okno);
     const QString przed = ZawartoscRodziny(okno.Db);
@@ -338,7 +340,7 @@ TEST_F(KroPoleceniaImportuTest, DISABLED_PokazRodzineZImportu)
 {
     const QString plik = PlikProbki("date-all.ged");
     if (plik.isEmpty())
-        GTEST_SKIP() << "no ../shared/testdata/gedcom/5/date-all.ged";
+        GTEST_SKIP() << BrakDanychTestowych(QStringLiteral("gedcom/5/date-all.ged"));
     TFormGlowne okno;
     okno.resize(1300, 850);
     okno.show();
@@ -352,6 +354,51 @@ TEST_F(KroPoleceniaImportuTest, DISABLED_PokazRodzineZImportu)
     for (const QString& t : teksty)
         std::printf("%s\n----\n", qPrintable(t));
     QApplication::exec();
+}
+
+// The GEDCOM dialog starts in the user's home, later in the folder of the
+// file chosen last; it shows the details of the files at a size they fit.
+TEST_F(KroPoleceniaImportuTest, DialogGedcomZaczynaWOstatnimFolderze)
+{
+    TFormGlowne okno;
+    Otworz(okno);
+    QString folder;
+    auto zapamietaj = [&folder](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        folder = QDir::cleanPath(d->directory().absolutePath());
+        EXPECT_EQ(d->viewMode(), QFileDialog::Detail);
+        auto* widok = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(widok, nullptr);
+        int kolumny = 0;
+        for (int i = 0; i < widok->header()->count(); ++i)
+            if (!widok->header()->isSectionHidden(i))
+                kolumny += widok->header()->sectionSize(i);
+        EXPECT_LE(kolumny, d->width()) << "every column fits in the dialog";
+        EXPECT_GE(d->width(), 600);
+    };
+    Polecenie(okno, "MnuImportGed", {Dowolne([&](QWidget* w) {
+        zapamietaj(w);
+        qobject_cast<QDialog*>(w)->reject();
+    })});
+    EXPECT_EQ(folder, QDir::cleanPath(QDir::homePath())) << "not the program's db folder";
+
+    const QString plik = Plik(QStringLiteral("maly.ged"), kMalyGedcom);
+    Polecenie(okno, "MnuImportGed", {WybierzPlik(plik), Wybierz("BtnAnuluj")});
+    EXPECT_EQ(Osoby(okno.Db), 1) << "cancelled at the question";
+    Polecenie(okno, "MnuImportGed", {Dowolne([&](QWidget* w) {
+        zapamietaj(w);
+        qobject_cast<QDialog*>(w)->reject();
+    })});
+    EXPECT_EQ(folder, QDir::cleanPath(QFileInfo(plik).absolutePath()));
+
+    // A folder gone since falls back to the home.
+    ZapiszUstawienie(QString::fromLatin1(UstFolderGedcom), SciezkaProgramu(QStringLiteral("nie_ma")));
+    Polecenie(okno, "MnuImportGed", {Dowolne([&](QWidget* w) {
+        zapamietaj(w);
+        qobject_cast<QDialog*>(w)->reject();
+    })});
+    EXPECT_EQ(folder, QDir::cleanPath(QDir::homePath()));
 }
 
 TEST_F(KroPoleceniaImportuTest, EksportOtwieraOknoEksportu)

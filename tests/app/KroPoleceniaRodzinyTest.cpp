@@ -17,12 +17,16 @@
 #include <QAction>
 #include <QCryptographicHash>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTreeView>
 
 namespace {
 
@@ -319,6 +323,46 @@ TEST_F(KroPoleceniaRodzinyTest, ZmianaSamejWielkosciLiterBezImienniczki)
     EXPECT_EQ(CzytajUstawienie(QString::fromLatin1(UstRodzina)), QStringLiteral("moja"));
     EXPECT_EQ(QDir(SciezkaProgramu(QStringLiteral("db"))).entryList({QStringLiteral("*.db")}, QDir::Files),
         QStringList {QStringLiteral("moja.db")});
+}
+
+// Copies of a family differ only at the end of their names: the dialog
+// shows every name whole with its size and date, the newest first.
+TEST_F(KroPoleceniaRodzinyTest, DialogKopiiPokazujeCaleNazwyIDaty)
+{
+    TFormGlowne okno;
+    Otworz(okno);
+    const QStringList nazwy = {QStringLiteral("Moja_rodzina_z_Podkarpacia_2026-12-01_101500.bdb"),
+        QStringLiteral("Moja_rodzina_z_Podkarpacia_2026-12-18_174512.bdb")};
+    for (int i = 0; i < nazwy.size(); ++i) {
+        const QString plik = SciezkaProgramu(QStringLiteral("Backup/") + nazwy[i]);
+        Zapisz(plik, "kopia");
+        QFile f(plik);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(i - 10), QFileDevice::FileModificationTime));
+    }
+    Polecenie(okno, "MnuOtworzKopie", {Dowolne([&](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->viewMode(), QFileDialog::Detail);
+        auto* widok = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(widok, nullptr);
+        QHeaderView* naglowek = widok->header();
+        const QFontMetrics miara(widok->font());
+        int najdluzsza = 0;
+        for (const QString& n : nazwy)
+            najdluzsza = std::max(najdluzsza, miara.horizontalAdvance(n));
+        EXPECT_GE(naglowek->sectionSize(0), najdluzsza + 24) << "whole names";
+        EXPECT_FALSE(naglowek->isSectionHidden(1)) << "the size";
+        EXPECT_FALSE(naglowek->isSectionHidden(3)) << "the date";
+        int kolumny = 0;
+        for (int i = 0; i < naglowek->count(); ++i)
+            if (!naglowek->isSectionHidden(i))
+                kolumny += naglowek->sectionSize(i);
+        EXPECT_LE(kolumny, d->width());
+        EXPECT_EQ(naglowek->sortIndicatorSection(), 3);
+        EXPECT_EQ(naglowek->sortIndicatorOrder(), Qt::DescendingOrder) << "the newest first";
+        d->reject();
+    })});
 }
 
 TEST_F(KroPoleceniaRodzinyTest, KopiaRodzinyIJejOtwarcie)

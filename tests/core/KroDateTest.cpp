@@ -895,7 +895,7 @@ TEST(KroDateGedcom, DatyZPlikowProbnych)
 {
     const QString katalog = SciezkaDanychTestowych(QStringLiteral("gedcom"));
     if (katalog.isEmpty() || !QDir(katalog).exists())
-        GTEST_SKIP() << "shared GEDCOM samples not present";
+        GTEST_SKIP() << BrakDanychTestowych(QStringLiteral("gedcom"));
     const QRegularExpression linia(QStringLiteral("^\\s*\\d+\\s+DATE\\s+(.*)$"));
     int zrozumiane = 0, wszystkie = 0;
     QDirIterator it(katalog, {QStringLiteral("*.ged")}, QDir::Files, QDirIterator::Subdirectories);

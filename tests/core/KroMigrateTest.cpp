@@ -353,7 +353,7 @@ TEST_F(KroMigrate, WierszeStarejRodzinyPoPrzebiegu)
     EXPECT_EQ(Tekst("SELECT group_concat(id || '=' || COALESCE(surname_after, '-'), ',') FROM "
                     "(SELECT id, surname_after FROM union_partner ORDER BY id)"),
         "1=-,2=-,3=-,4=-,5=Kowalska");
-    EXPECT_TRUE(log.contains("  nazwisko po ślubie dopisane w 1 związkach (domysł migracji, do sprawdzenia z aktami)"));
+    EXPECT_TRUE(log.contains("  nazwisko po ślubie dopisane w 1 związku (domysł migracji, do sprawdzenia z aktami)"));
 
     // Events: the described civil wedding, its derived general marriage,
     // the full "unknown" date made exact.
@@ -407,7 +407,7 @@ TEST_F(KroMigrate, WierszeStarejRodzinyPoPrzebiegu)
 
     // Life status converted, and the summary of step 17.
     EXPECT_TRUE(log.contains("  person: kolumny is_dead i is_living zastąpione przez life_status"));
-    EXPECT_TRUE(log.contains("  fakt „zmarła\": 1 osób, „nie wiadomo\": 2 osób"));
+    EXPECT_TRUE(log.contains("  fakt „zmarła\": 1 osoba, „nie wiadomo\": 2 osoby"));
     EXPECT_EQ(Tekst("SELECT full_name FROM v_person_display WHERE id = 1"), "Kowalska Anna z d. Nowak");
     EXPECT_EQ(Tekst("SELECT full_name FROM v_person_display WHERE id = 3"), "Lis Ewa");
     EXPECT_EQ(KontrolaSpojnosci(db_, true), "");
@@ -674,7 +674,7 @@ TEST_F(KroMigrate, KontrolaSpojnosciZglaszaZerwaneKluczeObce)
     Skrypt("PRAGMA foreign_keys = OFF; INSERT INTO person_name (person_id, surname) VALUES (77, 'X'), (78, 'Y');"
            "INSERT INTO todo (target_type, target_id, title) VALUES ('event', 5, 'x'); PRAGMA foreign_keys = ON;");
     EXPECT_EQ(KontrolaSpojnosci(db_, true),
-        "tabela person_name: 2 odwołań do nieistniejących rekordów\n"
+        "tabela person_name: 2 odwołania do nieistniejących rekordów\n"
         "zadania przy zdarzeniach wskazujące rekord, którego nie ma: 1");
     EXPECT_EQ(KontrolaSpojnosci(db_, false), "");
 }

@@ -8,10 +8,15 @@ namespace {
 
 TEST(KroZycieKody, EtykietyIndeksyIKody)
 {
-    EXPECT_EQ(EtykietaStanuZycia(0), "żyje");
-    EXPECT_EQ(EtykietaStanuZycia(1), "zmarła");
-    EXPECT_EQ(EtykietaStanuZycia(2), "nie wiadomo");
-    EXPECT_EQ(EtykietaStanuZycia(-1), "nie wiadomo");
+    EXPECT_EQ(EtykietaStanuZycia(0, "F"), "żyje");
+    EXPECT_EQ(EtykietaStanuZycia(1, "F"), "zmarła");
+    EXPECT_EQ(EtykietaStanuZycia(2, "F"), "nie wiadomo");
+    EXPECT_EQ(EtykietaStanuZycia(-1, "F"), "nie wiadomo");
+    EXPECT_EQ(EtykietaStanuZycia(0, "M"), "żyje");
+    EXPECT_EQ(EtykietaStanuZycia(1, "M"), "zmarł");
+    EXPECT_EQ(EtykietaStanuZycia(2, "M"), "nie wiadomo");
+    EXPECT_EQ(EtykietaStanuZycia(1, "U"), "nie żyje");
+    EXPECT_EQ(EtykietaStanuZycia(1, ""), "nie żyje");
     EXPECT_EQ(IndeksStanuZycia("living"), 0);
     EXPECT_EQ(IndeksStanuZycia("deceased"), 1);
     EXPECT_EQ(IndeksStanuZycia("unknown"), 2);
@@ -28,19 +33,32 @@ TEST(KroZycieKody, EtykietyIndeksyIKody)
 
 TEST(KroZycieKody, TekstyKarty)
 {
-    const QList<QPair<TStanZycia, QString>> przypadki = {
-        {{"deceased", "deceased", "fakt", 0}, "osoba zmarła"},
-        {{"living", "living", "fakt", 0}, "osoba żyje"},
-        {{"unknown", "deceased", "zgon", 0}, "osoba zmarła (zapisany zgon lub pochówek)"},
-        {{"unknown", "unknown", "brak", 0}, "nie wiadomo, czy żyje"},
-        {{"unknown", "deceased", "urodzenie", 1850}, "prawdopodobnie zmarła - urodzenie 1850, ponad 110 lat temu"},
-        {{"unknown", "living", "chrzest", 1990}, "prawdopodobnie żyje - urodzona najpóźniej w 1990 (chrzest)"},
-        {{"unknown", "living", "slub", 1985}, "prawdopodobnie żyje - urodzona najpóźniej w 1985 (ślub)"},
-        {{"unknown", "deceased", "dziecko", 1800},
+    struct TPrzypadek {
+        TStanZycia Stan;
+        const char* Plec;
+        QString Tekst;
+    };
+    const QList<TPrzypadek> przypadki = {
+        {{"deceased", "deceased", "fakt", 0}, "M", "osoba zmarła"},
+        {{"living", "living", "fakt", 0}, "F", "osoba żyje"},
+        {{"unknown", "deceased", "zgon", 0}, "M", "osoba zmarła (zapisany zgon lub pochówek)"},
+        {{"unknown", "unknown", "brak", 0}, "F", "nie wiadomo, czy żyje"},
+        {{"unknown", "deceased", "urodzenie", 1850}, "F", "prawdopodobnie zmarła - urodzenie 1850, ponad 110 lat temu"},
+        {{"unknown", "deceased", "urodzenie", 1850}, "M", "prawdopodobnie zmarł - urodzenie 1850, ponad 110 lat temu"},
+        {{"unknown", "deceased", "urodzenie", 1850}, "U",
+            "prawdopodobnie nie żyje - urodzenie 1850, ponad 110 lat temu"},
+        {{"unknown", "living", "chrzest", 1990}, "F", "prawdopodobnie żyje - urodzona najpóźniej w 1990 (chrzest)"},
+        {{"unknown", "living", "chrzest", 1990}, "M", "prawdopodobnie żyje - urodzony najpóźniej w 1990 (chrzest)"},
+        {{"unknown", "living", "chrzest", 1990}, "U", "prawdopodobnie żyje - urodzenie najpóźniej w 1990 (chrzest)"},
+        {{"unknown", "living", "slub", 1985}, "F", "prawdopodobnie żyje - urodzona najpóźniej w 1985 (ślub)"},
+        {{"unknown", "living", "slub", 1985}, "M", "prawdopodobnie żyje - urodzony najpóźniej w 1985 (ślub)"},
+        {{"unknown", "deceased", "dziecko", 1800}, "F",
             "prawdopodobnie zmarła - urodzona najpóźniej w 1800 (urodzenie dziecka), ponad 110 lat temu"},
+        {{"unknown", "deceased", "dziecko", 1800}, "M",
+            "prawdopodobnie zmarł - urodzony najpóźniej w 1800 (urodzenie dziecka), ponad 110 lat temu"},
     };
     for (const auto& p : przypadki)
-        EXPECT_EQ(OpisStanuZycia(p.first), p.second) << p.second.toStdString();
+        EXPECT_EQ(OpisStanuZycia(p.Stan, QString::fromLatin1(p.Plec)), p.Tekst) << p.Tekst.toStdString();
 }
 
 class KroZycie : public TRodzinaTestu {

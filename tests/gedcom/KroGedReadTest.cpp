@@ -454,7 +454,11 @@ TEST(KroGedRead, FaktyNaglowka)
     TWynik w = Czytaj(Linie({"0 HEAD", "1 SOUR  Kronikarz ", "2 NAME Kronikarz Pro", "2 VERS 9", "1 GEDC",
         "2 VERS 5.5.1", "1 GEDC", "2 VERS 7.0", "0 TRLR"}));
     EXPECT_EQ(w.plik->Wersja(), QStringLiteral("5.5.1"));
-    EXPECT_EQ(w.plik->SystemZrodlowy(), QStringLiteral("Kronikarz Kronikarz Pro"));
+    EXPECT_EQ(w.plik->SystemZrodlowy(), QStringLiteral("Kronikarz Pro 9")) << "the name once, with its version";
+    TWynik legacy = Czytaj(Linie({"0 HEAD", "1 SOUR Legacy", "2 NAME Legacy (R)", "0 TRLR"}));
+    EXPECT_EQ(legacy.plik->SystemZrodlowy(), QStringLiteral("Legacy (R)"));
+    TWynik bezNazwyZWersja = Czytaj(Linie({"0 HEAD", "1 SOUR PAF", "2 VERS 5.2", "0 TRLR"}));
+    EXPECT_EQ(bezNazwyZWersja.plik->SystemZrodlowy(), QStringLiteral("PAF 5.2"));
     TWynik bezNazwy = Czytaj(Linie({"0 HEAD", "1 SOUR PAF", "0 TRLR"}));
     EXPECT_EQ(bezNazwy.plik->SystemZrodlowy(), QStringLiteral("PAF"));
     EXPECT_EQ(bezNazwy.plik->Wersja(), QString());
@@ -676,7 +680,7 @@ TEST(KroGedRead, PrawdziwePliki)
 {
     const QString katalog = SciezkaDanychTestowych(QStringLiteral("gedcom"));
     if (katalog.isEmpty() || !QDir(katalog).exists())
-        GTEST_SKIP() << "no shared GEDCOM test data";
+        GTEST_SKIP() << BrakDanychTestowych(QStringLiteral("gedcom"));
     const QString znaki = U("¶ ☺ 𒍅");
     for (const char* wersja : {"5", "7"}) {
         QDir d(katalog + QLatin1Char('/') + QLatin1String(wersja));

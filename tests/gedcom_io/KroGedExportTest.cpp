@@ -359,7 +359,7 @@ TEST_F(KroGedExportRodzina, Eksport7ZgodnyZeWzorcowymiPlikami)
 {
     const QString katalog = SciezkaDanychTestowych(QStringLiteral("gedcom/7"));
     if (katalog.isEmpty() || !QDir(katalog).exists())
-        GTEST_SKIP() << "the shared GEDCOM 7 test files are absent (../shared/testdata/gedcom/7)";
+        GTEST_SKIP() << BrakDanychTestowych(QStringLiteral("gedcom/7"));
     const QStringList kWyliczenia = {"PEDI", "ROLE", "MEDI", "NAME.TYPE"};
     auto klucz = [](const QString& rodzic, const TGedNode* d) {
         return d->Tag() == u"TYPE" ? rodzic + QStringLiteral(".TYPE") : d->Tag();

@@ -294,7 +294,7 @@ TEST_F(KroGedImportNaprawy, DokumentDwaPliki)
                     "ORDER BY id)"),
         QStringLiteral("portret.jpg:Portret,glos.mp3:Nagranie,list.pdf:,koperta.jpg:"));
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM media_link WHERE target_type = 'person'"), 4);
-    EXPECT_EQ(Ile(uwagi, "ma 2 plików - każdy zapisuję jako osobny dokument"), 2);
+    EXPECT_EQ(Ile(uwagi, "ma 2 pliki - każdy zapisuję jako osobny dokument"), 2);
 }
 
 } // namespace

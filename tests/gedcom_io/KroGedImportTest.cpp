@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -425,6 +426,24 @@ TEST_F(KroGedImportTest, DokumentyISciezki)
     EXPECT_TRUE(Zawiera(uwagi, "nieznany dokument O9"));
 }
 
+// Documents written inline under persons and events (no OBJE records) are
+// documents of the file: the summary finds them all in the database, each
+// file once however often it is linked.
+TEST_F(KroGedImportTest, DokumentyWierszoweWPodsumowaniu)
+{
+    TKatalogTestowy kat;
+    Importuj(Ged("0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 OBJE\n2 FILE a.jpg\n1 BIRT\n2 OBJE\n3 FILE b.jpg\n"
+                 "0 @I2@ INDI\n1 NAME Anna /Nowak/\n1 OBJE\n2 FILE A.JPG\n1 OBJE\n2 FILE c.pdf\n"),
+        kat.Sciezka());
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM media"), 3);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM media_link"), 4);
+    const QStringList wiersze = raport_.split(QLatin1Char('\n'));
+    const auto dokumenty = std::find_if(
+        wiersze.begin(), wiersze.end(), [](const QString& w) { return w.trimmed().startsWith("dokumenty"); });
+    ASSERT_NE(dokumenty, wiersze.end()) << raport_.toStdString();
+    EXPECT_EQ(dokumenty->simplified(), "dokumenty 3 3 zgodne");
+}
+
 TEST_F(KroGedImportTest, ImportWPartiiDziennikaCofaSieCaly)
 {
     ZalozDziennik(db_);
@@ -596,7 +615,7 @@ TEST(KroGedImportObieg, PlikiWspolne)
 {
     const QString katalog = SciezkaDanychTestowych(QStringLiteral("gedcom"));
     if (katalog.isEmpty())
-        GTEST_SKIP() << "Brak wspólnych plików GEDCOM (../shared/testdata/gedcom): obieg nie sprawdzony.";
+        GTEST_SKIP() << BrakDanychTestowych(QStringLiteral("gedcom"));
     int plikow = 0;
     for (const char* wersja : {"5", "7"}) {
         const QDir d(katalog + u'/' + QLatin1String(wersja));

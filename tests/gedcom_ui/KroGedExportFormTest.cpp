@@ -100,6 +100,8 @@ TEST_F(KroGedExportForm, EksportPiszePlikIPodsumowanie)
     const QString raport = okno->MemRaport->toPlainText();
     EXPECT_TRUE(raport.contains("GEDCOM 5.5.1"));
     EXPECT_TRUE(raport.endsWith("\n\nZapisano: " + plik));
+    okno->CbStandard->setCurrentIndex(1);
+    EXPECT_TRUE(okno->MemRaport->toPlainText().isEmpty()) << "another dialect clears the result of the one before";
 }
 
 TEST_F(KroGedExportForm, SprawdzeniaPrzedEksportem)

@@ -4,6 +4,7 @@
 // rule behind it, the report file, and the three ways the window is opened.
 #include "gedcom/KroValidateForm.h"
 
+#include "app/KroJezyk.h"
 #include "gedcom/KroGedRead.h"
 #include "gedcom/KroTagMapForm.h"
 #include "tests/OknaModalne.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -78,7 +81,7 @@ TEST_F(KroValidateForm, ListaFiltrKolejnoscIPodsumowanie)
     EXPECT_EQ(Kolumna(okno->LvZnaczniki, 6).first(), "Nowak Kowal") << "a two-line sample on one line";
     EXPECT_TRUE(okno->LblPodsumowanie->text().startsWith("Wierszy: 15   znaczników różnych: 6"));
     EXPECT_EQ(okno->LblOstrzezenie->text(),
-        "UWAGA: 3 znaczników (10 wierszy pliku) niesie treść, której program nie wie gdzie włożyć. Zmapuj je albo "
+        "UWAGA: 3 znaczniki (10 wierszy pliku) niosą treść, której program nie wie, gdzie włożyć. Zmapuj je albo "
         "świadomie pomiń.");
     EXPECT_TRUE(okno->LblOstrzezenie->styleSheet().contains("#800000"));
 
@@ -86,6 +89,28 @@ TEST_F(KroValidateForm, ListaFiltrKolejnoscIPodsumowanie)
     EXPECT_EQ(Kolumna(okno->LvZnaczniki), QStringList({"_MARNM", "NPFX", "_MILT", "INDI", "NAME", "HEAD"}))
         << "the entries needing a decision first, each group by count";
     EXPECT_EQ(Kolumna(okno->LvZnaczniki, 1).at(3), "rekord");
+}
+
+// Every heading fits its column, in Polish and in English.
+TEST_F(KroValidateForm, NaglowkiMieszczaSieWKolumnach)
+{
+    for (const char* jezyk : {"pl", "en"}) {
+        ASSERT_EQ(
+            PrzelaczJezykNapisow(QString::fromLatin1(jezyk), SciezkaZrodel("data/jezyki")), QString::fromLatin1(jezyk));
+        {
+            auto okno = Okno(Spis());
+            const QFontMetrics miara(okno->LvZnaczniki->header()->font());
+            for (int i = 0; i < okno->LvZnaczniki->columnCount(); ++i) {
+                const QString naglowek = okno->LvZnaczniki->headerItem()->text(i);
+                EXPECT_GE(okno->LvZnaczniki->columnWidth(i), miara.horizontalAdvance(naglowek) + 12)
+                    << jezyk << " " << naglowek.toStdString();
+            }
+            if (QLatin1String(jezyk) == QLatin1String("en")) {
+                EXPECT_EQ(okno->LvZnaczniki->headerItem()->text(1), "Context");
+            }
+        }
+        PrzywrocJezykNapisow();
+    }
 }
 
 TEST_F(KroValidateForm, WszystkoRozpoznaneToZielonaUwaga)

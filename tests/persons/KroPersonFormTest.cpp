@@ -401,6 +401,23 @@ TEST_F(KroPersonForm, UsuwanieWpisow)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM event WHERE id = ?", {ParamLiczba(ur)}), 1);
 }
 
+// The life-status list speaks of a man as "zmarł", of a woman as "zmarła" and
+// follows the sex chosen in the window; the choice itself stays.
+TEST_F(KroPersonForm, StanZyciaWFormiePlci)
+{
+    const qint64 jan = Osoba("Jan", "Kowalski", "M");
+    auto o = Okno(jan);
+    EXPECT_EQ(o->CbZycie->itemText(1), "zmarł");
+    o->CbZycie->setCurrentIndex(1);
+    o->CbPlec->setCurrentIndex(1);
+    EXPECT_EQ(o->CbZycie->itemText(1), "zmarła");
+    o->CbPlec->setCurrentIndex(2);
+    EXPECT_EQ(o->CbZycie->itemText(1), "nie żyje");
+    EXPECT_EQ(o->CbZycie->currentIndex(), 1);
+    EXPECT_EQ(o->CbZycie->itemText(0), "żyje");
+    EXPECT_EQ(o->CbZycie->itemText(2), "nie wiadomo");
+}
+
 TEST_F(KroPersonForm, ZmarlaOsobaDlaEdytoraWpisu)
 {
     auto o = Okno(0);
