@@ -612,6 +612,7 @@ void TFormDziennik::BtnEksportClick()
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setDefaultSuffix(QStringLiteral("txt"));
             dialog.selectFile(QStringLiteral("dziennik_zmian.txt"));
+            UlozDialogPliku(dialog);
             if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
                 return;
             const QString plik = dialog.selectedFiles().first();
