@@ -101,7 +101,7 @@ struct TRodzina {
             for (int dziecko = 10001; dziecko <= kOsob; ++dziecko)
                 db.WykonajZ(QStringLiteral("INSERT INTO child_link(union_id, person_id, rel_father, rel_mother, "
                                            "sort_order, is_primary) VALUES (?, ?, 'birth', 'birth', 0, 1)"),
-                    {ParamLiczba(1 + (dziecko * 7919) % kZwiazkow), ParamLiczba(dziecko)});
+                    {ParamLiczba(1 + (qint64(dziecko) * 7919) % kZwiazkow), ParamLiczba(dziecko)});
         });
         db.Wykonaj(QStringLiteral("ANALYZE"));
         db.Zamknij();
