@@ -14,6 +14,28 @@
 
 namespace {
 
+// The sums of the push cascades on each side of position k of a row, the
+// first pushes being lewa and prawa: each push is the one before it less the
+// spare room of the gap between, so with the spare room summed along the row
+// (q, and its sums qq) the cascade's length and the sum of its pushes follow
+// by bisection.
+void SumyKaskad(const std::vector<double>& q, const std::vector<double>& qq, qsizetype k, double lewa, double prawa,
+    double& sumaL, double& sumaP)
+{
+    if (lewa > 0) {
+        const double prog = q.at(size_t(k - 1)) - lewa;
+        const qsizetype j0 = std::upper_bound(q.begin(), q.begin() + (k - 1), prog) - q.begin();
+        const double m = double(k - j0);
+        sumaL = m * lewa - m * q.at(size_t(k - 1)) + (qq.at(size_t(k)) - qq.at(size_t(j0)));
+    }
+    if (prawa > 0) {
+        const double prog = q.at(size_t(k)) + prawa;
+        const qsizetype j1 = std::lower_bound(q.begin() + k, q.end(), prog) - q.begin();
+        const double m = double(j1 - k);
+        sumaP = m * prawa + m * q.at(size_t(k)) - (qq.at(size_t(j1)) - qq.at(size_t(k)));
+    }
+}
+
 const TNapis rsUkladBezModelu("krodiagramlayout.rsukladbezmodelu", "Układ bez modelu diagramu.");
 const TNapis rsRamkiPoszerzone("krodiagramlayout.rsramkiposzerzone",
     "Ramki poszerzone do %s - inaczej nie zmieściłby się najdłuższy nierozdzielny napis.");
@@ -1141,18 +1163,7 @@ struct TKroDiagramLayout::TPraca {
         const std::vector<double>& q = luz.at(size_t(r));
         const std::vector<double>& qq = luzy.at(size_t(r));
         double sumaL = 0, sumaP = 0;
-        if (lewa > 0) {
-            const double prog = q.at(size_t(k - 1)) - lewa;
-            const qsizetype j0 = std::upper_bound(q.begin(), q.begin() + (k - 1), prog) - q.begin();
-            const double m = double(k - j0);
-            sumaL = m * lewa - m * q.at(size_t(k - 1)) + (qq.at(size_t(k)) - qq.at(size_t(j0)));
-        }
-        if (prawa > 0) {
-            const double prog = q.at(size_t(k)) + prawa;
-            const qsizetype j1 = std::lower_bound(q.begin() + k, q.end(), prog) - q.begin();
-            const double m = double(j1 - k);
-            sumaP = m * prawa + m * q.at(size_t(k)) - (qq.at(size_t(j1)) - qq.at(size_t(k)));
-        }
+        SumyKaskad(q, qq, k, lewa, prawa, sumaL, sumaP);
         const double skala = std::max({skalaWiersza.at(size_t(r)), std::abs(a), std::abs(b), std::abs(odstep)}) + 1.0;
         const double zapas = 1e-14 * skala * double(n + 2) * double(n + 2) + 1e-9;
         const double kaskada = 0.85 * (lewa + prawa) + 0.15 * (sumaL + sumaP) - zapas;
@@ -1213,18 +1224,7 @@ struct TKroDiagramLayout::TPraca {
             if (!(pierwsze > 0))
                 return 0;
             double sumaL = 0, sumaP = 0;
-            if (lewa > 0) {
-                const double prog = q.at(size_t(k - 1)) - lewa;
-                const qsizetype j0 = std::upper_bound(q.begin(), q.begin() + (k - 1), prog) - q.begin();
-                const double m = double(k - j0);
-                sumaL = m * lewa - m * q.at(size_t(k - 1)) + (qq.at(size_t(k)) - qq.at(size_t(j0)));
-            }
-            if (prawa > 0) {
-                const double prog = q.at(size_t(k)) + prawa;
-                const qsizetype j1 = std::lower_bound(q.begin() + k, q.end(), prog) - q.begin();
-                const double m = double(j1 - k);
-                sumaP = m * prawa + m * q.at(size_t(k)) - (qq.at(size_t(j1)) - qq.at(size_t(k)));
-            }
+            SumyKaskad(q, qq, k, lewa, prawa, sumaL, sumaP);
             const double wynik = std::max(pierwsze, 0.85 * pierwsze + 0.15 * (sumaL + sumaP));
             return std::max(0.0, wynik - 4 * zapas - 1e-12 * wynik);
         }
