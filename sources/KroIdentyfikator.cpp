@@ -34,9 +34,27 @@ QString TGeneratorIdentyfikatorow::Nastepny(const QString& prefiks, const QDateT
         + QString::number(n);
 }
 
+QDateTime CzasLokalnyTeraz()
+{
+    // Asking for the local time reads the time zone each time (a file check,
+    // about 2.5 us), which an import of 100,000 citations pays 100,000 times.
+    // The zone's offset is asked once a minute instead: its changes (summer
+    // time) fall on whole minutes.
+    static thread_local qint64 minuta = -1;
+    static thread_local int przesuniecie = 0;
+    const QDateTime utc = QDateTime::currentDateTimeUtc();
+    const qint64 teraz = utc.toSecsSinceEpoch() / 60;
+    if (teraz != minuta) {
+        przesuniecie = utc.toLocalTime().offsetFromUtc();
+        minuta = teraz;
+    }
+    const QDateTime sciana = utc.addSecs(przesuniecie);
+    return QDateTime(sciana.date(), sciana.time(), Qt::LocalTime);
+}
+
 QString TGeneratorIdentyfikatorow::Nastepny(const QString& prefiks)
 {
-    return Nastepny(prefiks, QDateTime::currentDateTime());
+    return Nastepny(prefiks, CzasLokalnyTeraz());
 }
 
 TGeneratorIdentyfikatorow& GeneratorIdentyfikatorow()

@@ -14,6 +14,9 @@
 
 class TKroDb;
 
+// The local wall-clock time now (the time of the identifiers' stamps).
+QDateTime CzasLokalnyTeraz();
+
 // The maker behind NowyIdentyfikator. The time stamp never goes back (a clock
 // set back, or an autumn hour repeated, keeps the last stamp used); within
 // one stamp every number is issued once, a drawn number already used is

@@ -103,3 +103,17 @@ TEST(KroIdentyfikator, IdentyfikatorZajetyWTabeliJestPomijany)
     TIdentyfikatoryTabeli tabela(r.db_, QStringLiteral("source"), QStringLiteral("src"), &g);
     EXPECT_EQ(tabela.Nowy(), QStringLiteral("src-%1-4").arg(stempel));
 }
+
+TEST(KroIdentyfikator, StempelToCzasLokalny)
+{
+    // The stamp is the local wall clock, as the zone tells it now.
+    for (int i = 0; i < 3; ++i) {
+        const QDateTime przed = QDateTime::currentDateTime();
+        const QDateTime teraz = CzasLokalnyTeraz();
+        const QDateTime po = QDateTime::currentDateTime();
+        EXPECT_GE(
+            teraz.toString(QStringLiteral("yyyyMMddhhmmsszzz")), przed.toString(QStringLiteral("yyyyMMddhhmmsszzz")));
+        EXPECT_LE(
+            teraz.toString(QStringLiteral("yyyyMMddhhmmsszzz")), po.toString(QStringLiteral("yyyyMMddhhmmsszzz")));
+    }
+}
