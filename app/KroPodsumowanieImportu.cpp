@@ -32,7 +32,9 @@ const TNapis rsKolIle("kropodsumowanieimportu.rskolile", "ile");
 const TNapis rsUwagi("kropodsumowanieimportu.rsuwagi", "Uwagi importu: %d");
 const TNapis rsUwagiNaglowek("kropodsumowanieimportu.rsuwaginaglowek", "Uwagi importu:");
 const TNapis rsPominiete(
-    "kropodsumowanieimportu.rspominiete", "Program zachował pierwsze %d uwag; kolejne (%d) tylko policzył.");
+    "kropodsumowanieimportu.rspominiete", "Program zachował pierwszą %d uwagę; kolejne (%d) tylko policzył.|Program "
+    "zachował pierwsze %d uwagi; kolejne (%d) tylko policzył.|Program zachował pierwsze %d uwag; kolejne (%d) tylko "
+    "policzył.");
 const TNapis rsZapiszUwagi("kropodsumowanieimportu.rszapiszuwagi", "&Zapisz uwagi do pliku...");
 const TNapis rsOk("kropodsumowanieimportu.rsok", "OK");
 const TNapis rsZapisTytul("kropodsumowanieimportu.rszapistytul", "Zapisz uwagi importu");
@@ -118,7 +120,7 @@ TFormPodsumowanieImportu::TFormPodsumowanieImportu(const TWynikImportuGed& wynik
     LstUwagi->setUniformItemSizes(true);
     LstUwagi->addItems(uwagi_);
     LblUwagi->setBuddy(LstUwagi);
-    LblPominiete = Szary(pominiete_ > 0 ? Formatuj(rsPominiete, {qint64(uwagi_.size()), pominiete_}) : QString(),
+    LblPominiete = Szary(pominiete_ > 0 ? FormatLiczbyZ(uwagi_.size(), rsPominiete, {qint64(uwagi_.size()), pominiete_}) : QString(),
         panelUwag, QStringLiteral("LblPominiete"));
     LblPominiete->setWordWrap(true);
     LblPominiete->setVisible(pominiete_ > 0);
@@ -169,7 +171,7 @@ QString TFormPodsumowanieImportu::Tekst() const
     for (const QString& u : uwagi_)
         tekst += u + u'\n';
     if (pominiete_ > 0)
-        tekst += Formatuj(rsPominiete, {qint64(uwagi_.size()), pominiete_}) + u'\n';
+        tekst += FormatLiczbyZ(uwagi_.size(), rsPominiete, {qint64(uwagi_.size()), pominiete_}) + u'\n';
     return tekst;
 }
 
