@@ -6,7 +6,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QVector>
 
 #include <ostream>
@@ -142,4 +144,16 @@ QString RoznicaLinii(const QStringList& a, const QStringList& b)
     return ::testing::AssertionFailure()
         << wzgledna.toStdString() << " differs (- fixture, + now; KRO_ZAPISZ_WZORCE=1 rewrites it):\n"
         << RoznicaLinii(wzorzec.split(QLatin1Char('\n')), tekst.split(QLatin1Char('\n'))).toStdString();
+}
+
+QString Poppler(const QString& program, const QStringList& argumenty)
+{
+    const QString p = QStandardPaths::findExecutable(program);
+    if (p.isEmpty())
+        return QString();
+    QProcess proces;
+    proces.start(p, argumenty);
+    if (!proces.waitForFinished(60000) || proces.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(proces.readAllStandardOutput());
 }

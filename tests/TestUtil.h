@@ -39,6 +39,9 @@ QString SciezkaDanychTestowych(const QString& wzgledna);
 std::string BrakDanychTestowych(const QString& wzgledna);
 // Copies a folder recursively.
 bool KopiujKatalog(const QString& z, const QString& doKatalogu);
+// The standard output of a poppler tool (pdfinfo, pdffonts, pdftotext, ...);
+// empty when the tool is missing or fails.
+QString Poppler(const QString& program, const QStringList& argumenty);
 // QString in test failure messages: UTF-8 in double quotes, control and
 // invisible format characters (U+FEFF, U+200B, ...) written as \u{XXXX}.
 // Declared here so that every test file prints QString alike.

@@ -2,6 +2,8 @@
 
 #include "tests/outputs/RodzinaWachlarza.h"
 
+#include "tests/TestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -11,19 +13,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-// The output of a poppler tool, empty when it is missing or fails.
-QString Poppler(const QString& program, const QStringList& argumenty)
-{
-    const QString p = QStandardPaths::findExecutable(program);
-    if (p.isEmpty())
-        return QString();
-    QProcess proces;
-    proces.start(p, argumenty);
-    if (!proces.waitForFinished(60000) || proces.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(proces.readAllStandardOutput());
-}
 
 bool JestPoppler()
 {

@@ -2,6 +2,7 @@
 // with poppler (pages, embedded fonts, text and where it lies).
 #include "outputs/KroPdfExport.h"
 
+#include "tests/TestUtil.h"
 #include "tests/outputs/RodzinaDrzewa.h"
 
 #include <QFile>
@@ -152,16 +153,6 @@ TEST(KroPdfCzcionki, BrakKataloguIBrakKroju)
 }
 
 // ---------------------------------------------------------------- documents
-
-// Output of a poppler tool; empty when it did not run.
-QString Poppler(const QString& program, const QStringList& argumenty)
-{
-    QProcess p;
-    p.start(program, argumenty);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 struct TSlowo {
     double x1, y1, x2, y2;
