@@ -8,8 +8,13 @@
 #include "core/KroSluby.h"
 #include "core/KroStore.h"
 #include "core/KroUnions.h"
+#include "core/KroZycie.h"
+#include "outputs/KroRaportPdf.h"
+#include "persons/KroFormyOsoby.h"
 #include "places/KroHistoria.h"
 
+#include <QDate>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -75,6 +80,16 @@ const TNapis rsDzieciSlownie("krobio.rsdziecislownie",
     "ośmioro dzieci|dziewięcioro dzieci|dziesięcioro dzieci");
 const TNapis rsDzieciLiczba("krobio.rsliczbadzieci", "%d dziecko|%d dzieci|%d dzieci");
 const TNapis rsLiczbaLat("krobio.rsliczbalat", "%d roku|%d lata|%d lat");
+
+const TNapis rsBazaNieOtwarta("krobio.rsbazanieotwarta", "Baza nie jest otwarta");
+const TNapis rsBezWlasciciela("krobio.rsbezwlasciciela", "Biografia musi należeć do osoby albo związku");
+const TNapis rsOstrzezenieZyjacych("krobio.rsostrzezeniezyjacych",
+    "Ta biografia dotyczy osób żyjących albo takich, o których nie wiadomo, czy żyją:\n%s\n\nDane osób żyjących "
+    "podlegają ochronie (RODO). Opublikowanie biografii - w internecie, w serwisie genealogicznym, w książce czy "
+    "kronice - zwykle wymaga zgody tych osób, a publikacja bez zgody może naruszyć ich prywatność i prawo do "
+    "ochrony danych. Bez zgody usuń albo zmień fragmenty, które ich dotyczą.\n\nKontynuować?");
+const TNapis rsIJeszcze("krobio.rsijeszcze", "i jeszcze %d");
+const TNapis rsStopkaPdf("krobio.rsstopkapdf", "Kronikarium, %s");
 
 const QString kKoniecLinii = QStringLiteral("\r\n");
 const QString kMiedzyAkapitami = QStringLiteral("\r\n\r\n");
@@ -527,4 +542,170 @@ QString BiografiaZwiazkuKrotka(TKroDb& db, qint64 zwiazekId)
     if (!o.Dzieci.isEmpty())
         DodajZdanie(zdania, Formatuj(rsRazem, {DzieciSlownie(int(o.Dzieci.size()))}));
     return zdania.isEmpty() ? o.Partnerzy : o.Partnerzy + kKoniecLinii + zdania;
+}
+
+namespace {
+
+// The owner column is one of two names of ours, never outside text.
+TBiografia WczytajBiografie(TKroDb& db, const char* kolumna, qint64 id)
+{
+    TBiografia b;
+    (QLatin1String(kolumna) == QLatin1String("person_id") ? b.OsobaId : b.ZwiazekId) = id;
+    if (!db.Otwarta())
+        return b;
+    for (auto w = db.Wiersze(QStringLiteral("SELECT id, COALESCE(text_full, ''), COALESCE(text_short, ''), "
+                                            "COALESCE(updated_at, created_at, '') FROM bio WHERE %1 = ?")
+                                 .arg(QLatin1String(kolumna)),
+             {ParamLiczba(id)});
+         !w->KoniecWierszy; w->Dalej()) {
+        b.Id = w->PoleNr(0).JakoLiczba64();
+        b.TekstPelny = w->PoleNr(1).JakoTekst();
+        b.TekstKrotki = w->PoleNr(2).JakoTekst();
+        b.Zmieniono = w->PoleNr(3).JakoTekst();
+    }
+    return b;
+}
+
+void ZapiszBiografie(TKroDb& db, const char* kolumna, qint64 id, const QString& pelny, const QString& krotki)
+{
+    if (!db.Otwarta())
+        throw EKroBio(rsBazaNieOtwarta.Tekst());
+    if (id < 1)
+        throw EKroBio(rsBezWlasciciela.Tekst());
+    const QString p = pelny.trimmed(), k = krotki.trimmed();
+    const QString kol = QLatin1String(kolumna);
+    const qint64 jest = db.LiczbaZ(
+        QStringLiteral("SELECT COALESCE((SELECT id FROM bio WHERE %1 = ?), 0)").arg(kol), {ParamLiczba(id)});
+    if (p.isEmpty() && k.isEmpty()) {
+        if (jest > 0)
+            db.WykonajZ(QStringLiteral("DELETE FROM bio WHERE id = ?"), {ParamLiczba(jest)});
+        return;
+    }
+    if (jest < 1)
+        db.WykonajZ(QStringLiteral("INSERT INTO bio(%1, text_full, text_short, updated_at) "
+                                   "VALUES (?, ?, ?, datetime('now'))")
+                        .arg(kol),
+            {ParamLiczba(id), ParamTekst(p), ParamTekst(k)});
+    else
+        db.WykonajZ(QStringLiteral("UPDATE bio SET text_full = ?, text_short = ?, updated_at = datetime('now') "
+                                   "WHERE id = ?"),
+            {ParamTekst(p), ParamTekst(k), ParamLiczba(jest)});
+}
+
+QString TekstBiografii(const TBiografia& b)
+{
+    const QString k = b.TekstKrotki.trimmed();
+    return k.isEmpty() ? b.TekstPelny.trimmed() : k;
+}
+
+} // namespace
+
+TBiografia WczytajBiografieOsoby(TKroDb& db, qint64 osobaId)
+{
+    return WczytajBiografie(db, "person_id", osobaId);
+}
+
+TBiografia WczytajBiografieZwiazku(TKroDb& db, qint64 zwiazekId)
+{
+    return WczytajBiografie(db, "union_id", zwiazekId);
+}
+
+void ZapiszBiografieOsoby(TKroDb& db, qint64 osobaId, const QString& pelny, const QString& krotki)
+{
+    ZapiszBiografie(db, "person_id", osobaId, pelny, krotki);
+}
+
+void ZapiszBiografieZwiazku(TKroDb& db, qint64 zwiazekId, const QString& pelny, const QString& krotki)
+{
+    ZapiszBiografie(db, "union_id", zwiazekId, pelny, krotki);
+}
+
+QString TekstDoRocznicy(TKroDb& db, qint64 osobaId, qint64 zwiazekId)
+{
+    if (!db.Otwarta())
+        return QString();
+    if (zwiazekId > 0) {
+        const QString t = TekstBiografii(WczytajBiografieZwiazku(db, zwiazekId));
+        if (!t.isEmpty())
+            return t;
+    }
+    return osobaId > 0 ? TekstBiografii(WczytajBiografieOsoby(db, osobaId)) : QString();
+}
+
+QString OstrzezenieRodo(TKroDb& db, qint64 osobaId, qint64 zwiazekId)
+{
+    if (!db.Otwarta() || (osobaId < 1 && zwiazekId < 1))
+        return QString();
+    // The persons concerned, each once.
+    // The id is bound once, as the row of k.
+    const QString zbior = zwiazekId > 0
+        ? QStringLiteral("SELECT person_id FROM union_partner WHERE union_id IN k "
+                         "UNION SELECT person_id FROM child_link WHERE union_id IN k")
+        : QStringLiteral("SELECT id FROM k UNION "
+                         "SELECT up.person_id FROM union_partner up JOIN child_link c ON c.union_id = up.union_id "
+                         "WHERE c.person_id IN k UNION "
+                         "SELECT up.person_id FROM union_partner up WHERE up.union_id IN "
+                         "(SELECT union_id FROM union_partner WHERE person_id IN k) UNION "
+                         "SELECT c.person_id FROM child_link c WHERE c.union_id IN "
+                         "(SELECT union_id FROM union_partner WHERE person_id IN k)");
+    const TKroParamy p {ParamLiczba(zwiazekId > 0 ? zwiazekId : osobaId)};
+    QStringList linie;
+    int ile = 0;
+    for (auto w = db.Wiersze(QStringLiteral("WITH k(id) AS (SELECT ?) SELECT p.id FROM person p WHERE p.id IN (") + zbior
+                                 + QStringLiteral(") AND ") + WarunekZyjacych(QStringLiteral("p.id"))
+                                 + QStringLiteral(" ORDER BY p.id"),
+             p);
+         !w->KoniecWierszy; w->Dalej()) {
+        if (++ile <= 10)
+            linie << QStringLiteral("- ") + ImionaNazwisko(db, w->PoleNr(0).JakoLiczba64());
+    }
+    if (ile == 0)
+        return QString();
+    if (ile > 10)
+        linie << QStringLiteral("- ") + Formatuj(rsIJeszcze, {ile - 10});
+    return Formatuj(rsOstrzezenieZyjacych, {linie.join(QLatin1Char('\n'))});
+}
+
+TWierszeRaportu KroBio::WierszeBiografiiPdf(const QString& tytul, const QString& podtytul, const QString& tekst)
+{
+    TWierszeRaportu w;
+    DodajWiersz(w, 0, tytul);
+    if (!podtytul.trimmed().isEmpty())
+        DodajWiersz(w, 1, podtytul);
+    DodajWiersz(w, 6, QString());
+    static const QRegularExpression kLinie(QStringLiteral("\r\n|\n"));
+    for (const QString& linia : tekst.split(kLinie)) {
+        if (linia.trimmed().isEmpty()) {
+            DodajWiersz(w, 6, QString());
+            continue;
+        }
+        // Filled by characters (code points), up to 88 a row.
+        QString biezacy;
+        qsizetype znakow = 0;
+        for (const QString& slowo : linia.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const qsizetype dl = slowo.toUcs4().size();
+            if (!biezacy.isEmpty() && znakow + 1 + dl > 88) {
+                DodajWiersz(w, 3, biezacy);
+                biezacy.clear();
+                znakow = 0;
+            }
+            if (biezacy.isEmpty()) {
+                biezacy = slowo;
+                znakow = dl;
+            } else {
+                biezacy += QLatin1Char(' ') + slowo;
+                znakow += 1 + dl;
+            }
+        }
+        if (!biezacy.isEmpty())
+            DodajWiersz(w, 3, biezacy);
+    }
+    DodajWiersz(w, 6, QString());
+    DodajWiersz(w, 7, Formatuj(rsStopkaPdf, {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))}));
+    return w;
+}
+
+QString ZapiszBiografiePdf(const QString& plik, const QString& tytul, const QString& podtytul, const QString& tekst)
+{
+    return ZapiszRaportPdf(KroBio::WierszeBiografiiPdf(tytul, podtytul, tekst), plik, tytul);
 }

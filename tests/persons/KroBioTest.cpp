@@ -4,6 +4,8 @@
 #include "core/KroUnions.h"
 #include "tests/RodzinaTestowa.h"
 
+#include <QDate>
+
 namespace {
 
 class KroBio : public TRodzinaTestu {
@@ -181,6 +183,106 @@ TEST_F(KroBio, Pomocnicze)
         {"<1.2.1800", "<01.02.1800"}, {"0.1850", "0.1850"}, {"a.b", "a.b"}, {"1.2.3.4", "1.2.3.4"}, {" ", ""}};
     for (const auto& d : daty)
         EXPECT_EQ(::KroBio::DataZdania(d.tekst), QString(d.zdanie)) << d.tekst;
+}
+
+} // namespace
+
+namespace {
+
+class KroBioZapis : public TRodzinaTestu {};
+
+TEST_F(KroBioZapis, ZapisOdczytIUsuniecie)
+{
+    const qint64 o = Osoba("Jan", "Kowal", "M");
+    ZapiszBiografieOsoby(db_, o, "", " ");
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM bio"), 0);
+    ZapiszBiografieOsoby(db_, o, "  Pełna.  ", "");
+    TBiografia b = WczytajBiografieOsoby(db_, o);
+    EXPECT_GT(b.Id, 0);
+    EXPECT_EQ(b.OsobaId, o);
+    EXPECT_EQ(b.TekstPelny, "Pełna.");
+    EXPECT_EQ(b.TekstKrotki, "");
+    EXPECT_FALSE(b.Zmieniono.isEmpty());
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM bio WHERE text_short = ''"), 1);
+    ZapiszBiografieOsoby(db_, o, "Inna.", "Krótka.");
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM bio"), 1);
+    EXPECT_EQ(WczytajBiografieOsoby(db_, o).TekstKrotki, "Krótka.");
+    ZapiszBiografieOsoby(db_, o, " ", "");
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM bio"), 0);
+    EXPECT_EQ(WczytajBiografieOsoby(db_, o).Id, 0);
+    EXPECT_EQ(WczytajBiografieOsoby(db_, o).OsobaId, o);
+
+    EXPECT_THROW(ZapiszBiografieOsoby(db_, 0, "x", ""), EKroBio);
+    TKroDb zamknieta;
+    EXPECT_THROW(ZapiszBiografieOsoby(zamknieta, o, "x", ""), EKroBio);
+    EXPECT_EQ(WczytajBiografieOsoby(zamknieta, o).Id, 0);
+    EXPECT_EQ(TekstDoRocznicy(zamknieta, o, 0), "");
+}
+
+TEST_F(KroBioZapis, TekstDoRocznicyZwiazkuAlboOsoby)
+{
+    const qint64 jan = Osoba("Jan", "Kowal", "M");
+    const qint64 anna = Osoba("Anna", "Nowak", "F");
+    TZwiazekEdycja z;
+    z.OsobaId = jan;
+    z.PartnerId = anna;
+    const qint64 u = ZapiszZwiazekWTransakcji(db_, z, {}, {}, {}, {});
+    ZapiszBiografieOsoby(db_, jan, "Pełna Jana.", "");
+    EXPECT_EQ(TekstDoRocznicy(db_, jan, u), "Pełna Jana.");
+    ZapiszBiografieZwiazku(db_, u, "Pełna pary.", "Krótka pary.");
+    EXPECT_EQ(TekstDoRocznicy(db_, jan, u), "Krótka pary.");
+    EXPECT_EQ(TekstDoRocznicy(db_, 0, 0), "");
+    // Both owners at once, or none: the table refuses the row.
+    EXPECT_THROW(db_.WykonajZ("INSERT INTO bio(person_id, union_id, text_full) VALUES (?, ?, 'x')",
+                     {ParamLiczba(jan), ParamLiczba(u)}),
+        EKro);
+    EXPECT_THROW(db_.Wykonaj("INSERT INTO bio(text_full) VALUES ('x')"), EKro);
+}
+
+TEST_F(KroBioZapis, OstrzezenieOZyjacych)
+{
+    const qint64 jan = Osoba("Jan", "Kowal", "M");
+    const qint64 anna = Osoba("Anna", "Nowak", "F");
+    TZwiazekEdycja z;
+    z.OsobaId = jan;
+    z.PartnerId = anna;
+    TDzieciEdycja dzieci;
+    for (int i = 0; i < 9; ++i) {
+        TDzieckoEdycja d;
+        d.OsobaId = Osoba(QString("Dziecko%1").arg(i), "Kowal");
+        d.Ojciec = d.Matka = "birth";
+        dzieci.append(d);
+    }
+    const qint64 u = ZapiszZwiazekWTransakcji(db_, z, {}, {}, dzieci, {});
+    // Jan, Anna and nine children: eleven persons whose life is unknown.
+    QString t = OstrzezenieRodo(db_, jan, 0);
+    EXPECT_TRUE(t.startsWith("Ta biografia dotyczy osób żyjących")) << t.toStdString();
+    EXPECT_TRUE(t.contains("- Jan Kowal\n- Anna Nowak\n")) << t.toStdString();
+    EXPECT_EQ(t.count("\n- "), 11) << t.toStdString(); // ten names and the rest
+    EXPECT_TRUE(t.contains("- i jeszcze 1\n\nDane osób")) << t.toStdString();
+    EXPECT_TRUE(t.endsWith("Kontynuować?"));
+    EXPECT_EQ(OstrzezenieRodo(db_, 0, u).count("\n- "), 11);
+
+    db_.Wykonaj("UPDATE person SET life_status = 'deceased'");
+    EXPECT_EQ(OstrzezenieRodo(db_, jan, 0), "");
+    EXPECT_EQ(OstrzezenieRodo(db_, 0, 0), "");
+}
+
+TEST_F(KroBioZapis, WierszePdf)
+{
+    const QString w88 = QString(40, 'a') + " " + QString(47, 'b');
+    const QString w89 = QString(40, 'a') + " " + QString(48, 'b');
+    const TWierszeRaportu w = ::KroBio::WierszeBiografiiPdf("Jan", " ", w88 + "\r\n\r\n" + w89 + "\ndwa  słowa");
+    QStringList t;
+    for (const TWierszRaportu& r : w)
+        t << QString::number(r.Rodzaj) + ":" + r.Tekst;
+    EXPECT_EQ(t,
+        QStringList({"0:Jan", "6:", "3:" + w88, "6:", "3:" + QString(40, 'a'), "3:" + QString(48, 'b'),
+            "3:dwa słowa", "6:", "7:Kronikarium, " + QDate::currentDate().toString("yyyy-MM-dd")}));
+    // Characters are counted, not bytes: 88 Polish letters stay one row.
+    EXPECT_EQ(::KroBio::WierszeBiografiiPdf("t", "p", QString(40, QChar(0x0105)) + " " + QString(47, QChar(0x0119)))
+                  .size(),
+        6);
 }
 
 } // namespace
