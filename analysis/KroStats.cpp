@@ -2,6 +2,8 @@
 
 #include "app/KroNapisy.h"
 
+#include <iterator>
+
 namespace {
 const TNapis rsRocznicaUrodzin("krostats.rsrocznicaurodzin", "%d. rocznica urodzin: %s (%d)");
 const TNapis rsRocznicaSlubu("krostats.rsrocznicaslubu", "%d. rocznica ślubu: %s (%d)");
@@ -12,4 +14,364 @@ QString TekstRocznicy(const TRocznica& r)
 {
     const TNapis& wzor = r.Rodzaj == 1 ? rsRocznicaSlubu : r.Rodzaj == 2 ? rsRocznicaSmierci : rsRocznicaUrodzin;
     return Formatuj(wzor, {r.Ktora, r.Opis, r.Rok});
+}
+
+// ---------------------------------------------------------------- own queries
+
+namespace {
+
+const TNapis rsZapytaniePuste("krostats.rszapytaniepuste", "Zapytanie jest puste.");
+const TNapis rsJednoZapytanie(
+    "krostats.rsjednozapytanie", "Wpisz jedno zapytanie - średnik w środku oddziela dwa polecenia.");
+const TNapis rsZapytanieSelect(
+    "krostats.rszapytanieselect", "Zapytanie musi zaczynać się od SELECT albo WITH, a zaczyna się od \"%s\".");
+const TNapis rsZapytanieZapisuje("krostats.rszapytaniezapisuje",
+    "To zapytanie coś by zmieniało w rodzinie - tu można tylko czytać.");
+const TNapis rsZapytaniePrzerwane("krostats.rszapytanieprzerwane", "Zapytanie przerwano.");
+
+const TNapis rsKogoOsoby("kroqueryform.rskogoosoby", "Osoby");
+const TNapis rsKogoOsobyZd("kroqueryform.rskogoosobyzd", "Osoby ze zdarzeniami życia");
+const TNapis rsKogoZwiazki("kroqueryform.rskogozwiazki", "Związki małżeńskie");
+const TNapis rsKogoZdarzenia("kroqueryform.rskogozdarzenia", "Zdarzenia");
+const TNapis rsKogoMiejsca("kroqueryform.rskogomiejsca", "Miejscowości");
+const TNapis rsWarWszystkie("kroqueryform.rswarwszystkie", "wszystkie");
+const TNapis rsWarNazwisko("kroqueryform.rswarnazwisko", "nazwisko zawiera");
+const TNapis rsWarImie("kroqueryform.rswarimie", "imię zawiera");
+const TNapis rsWarUrPo("kroqueryform.rswarurpo", "urodzeni po roku");
+const TNapis rsWarUrPrzed("kroqueryform.rswarurprzed", "urodzeni przed rokiem");
+const TNapis rsWarBezUr("kroqueryform.rswarbezur", "bez daty urodzenia");
+const TNapis rsWarZmarliBez("kroqueryform.rswarzmarlibez", "zmarli bez daty zgonu");
+const TNapis rsWarBezRodzicow("kroqueryform.rswarbezrodzicow", "bez rodziców w drzewie");
+const TNapis rsWarBezZdarzen("kroqueryform.rswarbezzdarzen", "bez żadnego zdarzenia");
+const TNapis rsWarBezZrodla("kroqueryform.rswarbezzrodla", "bez źródła");
+const TNapis rsWarMiejsce("kroqueryform.rswarmiejsce", "miejsce zawiera");
+const TNapis rsWarBezSlubu("kroqueryform.rswarbezslubu", "bez daty ślubu");
+const TNapis rsWarBezDzieci("kroqueryform.rswarbezdzieci", "bez dzieci");
+const TNapis rsPodpNazwisko("kroqueryform.rspodpnazwisko", "np. Zawadzki");
+const TNapis rsPodpImie("kroqueryform.rspodpimie", "np. Bronisława");
+const TNapis rsPodpRok("kroqueryform.rspodprok", "rok, np. 1850");
+const TNapis rsPodpMiejsce("kroqueryform.rspodpmiejsce", "np. Kluki");
+const TNapis rsKolejnosc("kroqueryform.rskolejnosc", "kolejności w bazie");
+const TNapis rsPustaWartosc("kroqueryform.rspustawartosc", "Wpisz wartość do warunku - pole obok listy jest puste.");
+const TNapis rsRokLiczba("kroqueryform.rsrokliczba", "Wpisz rok liczbą, np. 1850.");
+const TNapis rsGotBezZrodla("kroqueryform.rsgotbezzrodla", "Zdarzenia bez źródła");
+const TNapis rsGotBezUr("kroqueryform.rsgotbezur", "Osoby bez daty urodzenia");
+const TNapis rsGotImiona("kroqueryform.rsgotimiona", "Najczęstsze imiona w XIX wieku");
+const TNapis rsGotDzieci("kroqueryform.rsgotdzieci", "Rodziny z największą liczbą dzieci");
+const TNapis rsGotUrodzenia("kroqueryform.rsgoturodzenia", "Miejscowości z liczbą urodzeń");
+const TNapis rsGotWiek("kroqueryform.rsgotwiek", "Osoby z wiekiem w chwili śmierci");
+
+// The display name of a primary name row of alias pn.
+const QString kNazwa = QStringLiteral("TRIM(COALESCE(pn.given1, '') || ' ' || COALESCE(pn.surname, pn.maiden, ''))");
+const QString kNazwaGlowna
+    = QStringLiteral("LEFT JOIN person_name pn ON pn.person_id = p.id AND pn.is_primary = 1");
+const QString kZrodel = QStringLiteral(
+    "(SELECT COUNT(*) FROM citation c WHERE c.target_type = 'event' AND c.target_id = e.id) AS zrodel");
+
+QString SelectTematu(int temat)
+{
+    switch (temat) {
+    case 1:
+        return QStringLiteral("SELECT p.id AS nr, ") + kNazwa
+            + QStringLiteral(" AS osoba, e.event_type AS zdarzenie, e.date_y AS rok, e.date_m AS miesiac, "
+                             "e.date_d AS dzien, COALESCE(pl.name, e.place_text) AS miejsce, ")
+            + kZrodel + QStringLiteral(" FROM v_zdarzenie e JOIN person p ON p.id = e.person_id ") + kNazwaGlowna
+            + QStringLiteral(" LEFT JOIN place pl ON pl.id = e.place_id");
+    case 2:
+        return QStringLiteral("SELECT u.id AS nr, (SELECT GROUP_CONCAT(") + kNazwa
+            + QStringLiteral(", ' i ') FROM union_partner up LEFT JOIN person_name pn ON pn.person_id = "
+                             "up.person_id AND pn.is_primary = 1 WHERE up.union_id = u.id) AS malzonkowie, "
+                             "u.union_kind AS rodzaj, (SELECT MIN(e.date_y) FROM v_zdarzenie e WHERE e.union_id = "
+                             "u.id AND e.event_type = 'marriage') AS rok_slubu, (SELECT COUNT(*) FROM child_link cl "
+                             "WHERE cl.union_id = u.id) AS dzieci FROM union_rec u");
+    case 3:
+        return QStringLiteral("SELECT e.id AS nr, e.event_type AS rodzaj, e.date_y AS rok, e.date_m AS miesiac, "
+                              "e.date_d AS dzien, COALESCE(pl.name, e.place_text) AS miejsce, e.description AS opis, ")
+            + kZrodel + QStringLiteral(" FROM v_zdarzenie e LEFT JOIN place pl ON pl.id = e.place_id");
+    case 4:
+        return QStringLiteral("SELECT pl.id AS nr, pl.name AS miejscowosc, pl.place_type AS rodzaj, "
+                              "(SELECT COUNT(*) FROM v_zdarzenie e WHERE e.place_id = pl.id) AS zdarzen FROM place pl");
+    default:
+        return QStringLiteral("SELECT p.id AS nr, ") + kNazwa
+            + QStringLiteral(" AS osoba, p.sex AS plec, (SELECT MIN(e.date_y) FROM v_zdarzenie e WHERE e.person_id = "
+                             "p.id AND e.event_type = 'birth') AS rok_urodzenia, (SELECT MIN(e.date_y) FROM "
+                             "v_zdarzenie e WHERE e.person_id = p.id AND e.event_type = 'death') AS rok_smierci "
+                             "FROM person p ")
+            + kNazwaGlowna;
+    }
+}
+
+// How the value enters a condition: not at all, as a LIKE pattern (each "?"
+// takes the same pattern) or as a year.
+enum class TWartosc { Brak, Wzorzec, Rok };
+
+struct TWarunek {
+    int Temat;
+    const TNapis* Napis;
+    const char* Sql;
+    TWartosc Wartosc;
+    const TNapis* Podpowiedz;
+};
+
+const TWarunek kWarunki[] = {
+    {0, &rsWarWszystkie, "", TWartosc::Brak, nullptr},
+    {0, &rsWarNazwisko, "pn.surname LIKE ? ESCAPE '\\' OR pn.maiden LIKE ? ESCAPE '\\'", TWartosc::Wzorzec,
+        &rsPodpNazwisko},
+    {0, &rsWarImie, "pn.given1 LIKE ? ESCAPE '\\'", TWartosc::Wzorzec, &rsPodpImie},
+    {0, &rsWarUrPo,
+        "EXISTS (SELECT 1 FROM v_zdarzenie e WHERE e.person_id = p.id AND e.event_type = 'birth' AND e.date_y > ?)",
+        TWartosc::Rok, &rsPodpRok},
+    {0, &rsWarUrPrzed,
+        "EXISTS (SELECT 1 FROM v_zdarzenie e WHERE e.person_id = p.id AND e.event_type = 'birth' AND e.date_y < ?)",
+        TWartosc::Rok, &rsPodpRok},
+    {0, &rsWarBezUr,
+        "NOT EXISTS (SELECT 1 FROM v_zdarzenie e WHERE e.person_id = p.id AND e.event_type = 'birth' AND e.date_y IS "
+        "NOT NULL)",
+        TWartosc::Brak, nullptr},
+    {0, &rsWarZmarliBez,
+        "p.life_status = 'deceased' AND NOT EXISTS (SELECT 1 FROM v_zdarzenie e WHERE e.person_id = p.id AND "
+        "e.event_type = 'death' AND e.date_y IS NOT NULL)",
+        TWartosc::Brak, nullptr},
+    {0, &rsWarBezRodzicow, "NOT EXISTS (SELECT 1 FROM child_link cl WHERE cl.person_id = p.id)", TWartosc::Brak,
+        nullptr},
+    {0, &rsWarBezZdarzen, "NOT EXISTS (SELECT 1 FROM v_zdarzenie e WHERE e.person_id = p.id)", TWartosc::Brak,
+        nullptr},
+    {1, &rsWarWszystkie, "", TWartosc::Brak, nullptr},
+    {1, &rsWarBezZrodla,
+        "NOT EXISTS (SELECT 1 FROM citation c WHERE c.target_type = 'event' AND c.target_id = e.id)", TWartosc::Brak,
+        nullptr},
+    {1, &rsWarMiejsce,
+        "COALESCE((SELECT pl.name FROM place pl WHERE pl.id = e.place_id), e.place_text) LIKE ? ESCAPE '\\'",
+        TWartosc::Wzorzec, &rsPodpMiejsce},
+    {2, &rsWarWszystkie, "", TWartosc::Brak, nullptr},
+    {2, &rsWarBezSlubu,
+        "NOT EXISTS (SELECT 1 FROM v_zdarzenie e WHERE e.union_id = u.id AND e.event_type = 'marriage' AND e.date_y "
+        "IS NOT NULL)",
+        TWartosc::Brak, nullptr},
+    {2, &rsWarBezDzieci, "NOT EXISTS (SELECT 1 FROM child_link cl WHERE cl.union_id = u.id)", TWartosc::Brak,
+        nullptr},
+    {3, &rsWarWszystkie, "", TWartosc::Brak, nullptr},
+    {3, &rsWarBezZrodla,
+        "NOT EXISTS (SELECT 1 FROM citation c WHERE c.target_type = 'event' AND c.target_id = e.id)", TWartosc::Brak,
+        nullptr},
+    {4, &rsWarWszystkie, "", TWartosc::Brak, nullptr},
+};
+constexpr int kLiczbaWarunkow = int(std::size(kWarunki));
+
+const char* const kSortowania[5][6] = {
+    {"osoba", "plec", "rok_urodzenia", "rok_smierci", nullptr},
+    {"osoba", "zdarzenie", "rok", "miejsce", "zrodel", nullptr},
+    {"malzonkowie", "rodzaj", "rok_slubu", "dzieci", nullptr},
+    {"rodzaj", "rok", "miejsce", "zrodel", nullptr},
+    {"miejscowosc", "rodzaj", "zdarzen", nullptr},
+};
+
+struct TGotowe {
+    const TNapis* Napis;
+    const char* Sql;
+};
+
+const TGotowe kGotowe[] = {
+    {&rsGotBezZrodla,
+        "SELECT e.id AS nr, e.event_type AS zdarzenie, e.date_y AS rok,\r\n"
+        "  TRIM(COALESCE(pn.given1, '') || ' ' || COALESCE(pn.surname, pn.maiden, '')) AS osoba\r\n"
+        "FROM v_zdarzenie e\r\n"
+        "LEFT JOIN person_name pn ON pn.person_id = e.person_id AND pn.is_primary = 1\r\n"
+        "WHERE NOT EXISTS (SELECT 1 FROM citation c WHERE c.target_type = 'event' AND c.target_id = e.id)\r\n"
+        "ORDER BY e.date_y"},
+    {&rsGotBezUr,
+        "SELECT p.id AS nr,\r\n"
+        "  TRIM(COALESCE(pn.given1, '') || ' ' || COALESCE(pn.surname, pn.maiden, '')) AS osoba\r\n"
+        "FROM person p\r\n"
+        "LEFT JOIN person_name pn ON pn.person_id = p.id AND pn.is_primary = 1\r\n"
+        "WHERE NOT EXISTS (SELECT 1 FROM v_zdarzenie e WHERE e.person_id = p.id AND e.event_type = 'birth'\r\n"
+        "  AND e.date_y IS NOT NULL)\r\n"
+        "ORDER BY osoba"},
+    {&rsGotImiona,
+        "SELECT TRIM(pn.given1) AS imie, COUNT(*) AS ile\r\n"
+        "FROM person_name pn\r\n"
+        "WHERE pn.is_primary = 1 AND TRIM(COALESCE(pn.given1, '')) <> ''\r\n"
+        "  AND EXISTS (SELECT 1 FROM v_zdarzenie e WHERE e.person_id = pn.person_id AND e.event_type = 'birth'\r\n"
+        "    AND e.date_y BETWEEN 1801 AND 1900)\r\n"
+        "GROUP BY LOWER(TRIM(pn.given1))\r\n"
+        "ORDER BY ile DESC"},
+    {&rsGotDzieci,
+        "SELECT u.id AS nr, COUNT(cl.id) AS dzieci,\r\n"
+        "  (SELECT GROUP_CONCAT(TRIM(COALESCE(pn.given1, '') || ' ' || COALESCE(pn.surname, pn.maiden, '')), ' i ')\r\n"
+        "   FROM union_partner up LEFT JOIN person_name pn ON pn.person_id = up.person_id AND pn.is_primary = 1\r\n"
+        "   WHERE up.union_id = u.id) AS rodzice\r\n"
+        "FROM union_rec u\r\n"
+        "JOIN child_link cl ON cl.union_id = u.id\r\n"
+        "GROUP BY u.id\r\n"
+        "ORDER BY dzieci DESC"},
+    {&rsGotUrodzenia,
+        "SELECT COALESCE(pl.name, e.place_text) AS miejsce, COUNT(*) AS urodzen\r\n"
+        "FROM v_zdarzenie e\r\n"
+        "LEFT JOIN place pl ON pl.id = e.place_id\r\n"
+        "WHERE e.event_type = 'birth' AND COALESCE(pl.name, e.place_text) IS NOT NULL\r\n"
+        "GROUP BY LOWER(COALESCE(pl.name, e.place_text))\r\n"
+        "ORDER BY urodzen DESC"},
+    {&rsGotWiek,
+        "SELECT TRIM(COALESCE(pn.given1, '') || ' ' || COALESCE(pn.surname, pn.maiden, '')) AS osoba,\r\n"
+        "  b.date_y AS urodzony, d.date_y AS zmarl, d.date_y - b.date_y AS wiek\r\n"
+        "FROM v_fakt b\r\n"
+        "JOIN v_fakt d ON d.person_id = b.person_id AND d.event_type = 'death' AND d.date_y IS NOT NULL\r\n"
+        "LEFT JOIN person_name pn ON pn.person_id = b.person_id AND pn.is_primary = 1\r\n"
+        "WHERE b.event_type = 'birth' AND b.date_y IS NOT NULL\r\n"
+        "ORDER BY wiek DESC"},
+};
+
+bool BialyZnak(QChar c)
+{
+    return c.unicode() < 33 || c.isSpace();
+}
+
+QString WzorzecLike(const QString& tekst)
+{
+    QString w = QStringLiteral("%");
+    for (QChar c : tekst) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            w += QLatin1Char('\\');
+        w += c;
+    }
+    return w + QLatin1Char('%');
+}
+
+} // namespace
+
+QString SprawdzZapytanie(const QString& sql)
+{
+    QString t = sql;
+    const auto przytnij = [&t] {
+        qsizetype a = 0, b = t.size();
+        while (a < b && t.at(a).unicode() < 33)
+            ++a;
+        while (b > a && t.at(b - 1).unicode() < 33)
+            --b;
+        t = t.mid(a, b - a);
+    };
+    przytnij();
+    if (t.isEmpty())
+        return rsZapytaniePuste;
+    while (t.endsWith(QLatin1Char(';'))) {
+        t.chop(1);
+        przytnij();
+    }
+    if (t.contains(QLatin1Char(';')))
+        return rsJednoZapytanie;
+    // The first word ends at any white space: a line break after SELECT too.
+    qsizetype koniec = 0;
+    while (koniec < t.size() && !BialyZnak(t.at(koniec)))
+        ++koniec;
+    QString slowo = t.left(koniec);
+    for (QChar& c : slowo)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    if (slowo != QLatin1String("SELECT") && slowo != QLatin1String("WITH"))
+        return Formatuj(rsZapytanieSelect, {slowo});
+    return QString();
+}
+
+void WykonajZapytanie(TWynikZapytania& wynik, TKroDb& db, const QString& sql, int limit,
+    const TKroParamy& parametry, const std::function<bool()>& przerwij)
+{
+    wynik = TWynikZapytania();
+    const QString blad = SprawdzZapytanie(sql);
+    if (!blad.isEmpty())
+        throw EKroZapytanie(blad);
+    TKroTylkoOdczyt tylkoOdczyt(db, przerwij);
+    try {
+        auto k = db.Kursor(sql, parametry);
+        // query_only and the authorizer refuse writes already; a statement
+        // that would write is refused here too, before its first step.
+        if (!k->TylkoCzyta())
+            throw EKroZapytanie(rsZapytanieZapisuje.Tekst());
+        const int n = k->LiczbaKolumn();
+        for (int i = 0; i < n; ++i)
+            wynik.Kolumny << k->NazwaKolumny(i);
+        while (k->Krok()) {
+            if (wynik.Wiersze.size() >= limit) {
+                wynik.Obciete = true;
+                break;
+            }
+            QStringList w;
+            w.reserve(n);
+            for (int i = 0; i < n; ++i)
+                w << (k->KolumnaNull(i) ? QString() : k->KolumnaTekst(i));
+            wynik.Wiersze.append(w);
+        }
+    } catch (const EKroDbPrzerwana&) {
+        if (tylkoOdczyt.Przerwany())
+            throw EKroZapytanie(rsZapytaniePrzerwane.Tekst());
+        throw;
+    }
+}
+
+QStringList TematyKreatora()
+{
+    return {rsKogoOsoby, rsKogoOsobyZd, rsKogoZwiazki, rsKogoZdarzenia, rsKogoMiejsca};
+}
+
+QVector<TWarunekKreatora> WarunkiKreatora()
+{
+    QVector<TWarunekKreatora> l;
+    for (const TWarunek& w : kWarunki)
+        l.append({w.Temat, w.Napis->Tekst(), w.Wartosc != TWartosc::Brak, w.Podpowiedz ? w.Podpowiedz->Tekst() : QString()});
+    return l;
+}
+
+QStringList SortowaniaKreatora(int temat)
+{
+    QStringList l {rsKolejnosc};
+    if (temat < 0 || temat > 4)
+        temat = 0;
+    for (const char* const* k = kSortowania[temat]; *k; ++k)
+        l << QString::fromLatin1(*k);
+    return l;
+}
+
+QString ZapytanieKreatora(int temat, int warunek, const QString& wartosc, int sortowanie, TKroParamy& parametry)
+{
+    parametry.clear();
+    if (temat < 0 || temat > 4)
+        temat = 0;
+    QString sql = SelectTematu(temat);
+    if (warunek >= 0 && warunek < kLiczbaWarunkow && kWarunki[warunek].Temat == temat
+        && *kWarunki[warunek].Sql) {
+        const TWarunek& w = kWarunki[warunek];
+        const QString v = wartosc.trimmed();
+        if (w.Wartosc != TWartosc::Brak && v.isEmpty())
+            throw EKroZapytanie(rsPustaWartosc.Tekst());
+        const QString tekst = QString::fromLatin1(w.Sql);
+        const int ile = int(tekst.count(QLatin1Char('?')));
+        if (w.Wartosc == TWartosc::Rok) {
+            bool ok = false;
+            const int rok = v.toInt(&ok);
+            if (!ok || v.startsWith(QLatin1Char('+')))
+                throw EKroZapytanie(rsRokLiczba.Tekst());
+            for (int i = 0; i < ile; ++i)
+                parametry << ParamLiczba(rok);
+        } else if (w.Wartosc == TWartosc::Wzorzec) {
+            for (int i = 0; i < ile; ++i)
+                parametry << ParamTekst(WzorzecLike(v));
+        }
+        sql += QStringLiteral("\r\nWHERE ") + tekst;
+    }
+    const QStringList sort = SortowaniaKreatora(temat);
+    if (sortowanie > 0 && sortowanie < sort.size())
+        sql += QStringLiteral("\r\nORDER BY ") + sort.at(sortowanie);
+    return sql;
+}
+
+QStringList GotoweZapytania()
+{
+    QStringList l;
+    for (const TGotowe& g : kGotowe)
+        l << g.Napis->Tekst();
+    return l;
+}
+
+QString GotoweZapytanie(int nr)
+{
+    return nr >= 0 && nr < int(std::size(kGotowe)) ? QString::fromLatin1(kGotowe[nr].Sql) : QString();
 }

@@ -434,6 +434,11 @@ int TKroKursor::LiczbaKolumn() const
     return stmt_ ? sqlite3_column_count(stmt_) : 0;
 }
 
+bool TKroKursor::TylkoCzyta() const
+{
+    return !stmt_ || sqlite3_stmt_readonly(stmt_) != 0;
+}
+
 QString TKroKursor::NazwaKolumny(int nr) const
 {
     return stmt_ ? QString::fromUtf8(sqlite3_column_name(stmt_, nr)) : QString();
@@ -1543,6 +1548,61 @@ TKroEdycjaSchematu::~TKroEdycjaSchematu()
         return;
     Surowo(db_.Uchwyt(), "PRAGMA writable_schema = OFF");
     sqlite3_db_config(db_.Uchwyt(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+}
+
+// ---------------------------------------------------------------- read-only scope
+
+TKroTylkoOdczyt::TKroTylkoOdczyt(TKroDb& db, std::function<bool()> przerwij)
+    : db_(db)
+    , przerwij_(std::move(przerwij))
+{
+    db_.WymagajOtwartej();
+    sqlite3* u = db_.Uchwyt();
+    sqlite3_db_config(u, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    const int rc = Surowo(u, "PRAGMA query_only = 1");
+    if (rc != SQLITE_OK)
+        RzucBladBazy(u, rc);
+    sqlite3_set_authorizer(u, &TKroTylkoOdczyt::Autoryzacja, this);
+    // Often enough that a press of Cancel stops a runaway query at once.
+    sqlite3_progress_handler(u, 1000, &TKroTylkoOdczyt::NaPostep, this);
+}
+
+TKroTylkoOdczyt::~TKroTylkoOdczyt()
+{
+    sqlite3* u = db_.Uchwyt();
+    if (!u)
+        return;
+    sqlite3_set_authorizer(u, &TKroDb::Autoryzacja, &db_);
+    if (db_.limit_)
+        db_.limit_->Zainstaluj();
+    else
+        sqlite3_progress_handler(u, 0, nullptr, nullptr);
+    Surowo(u, "PRAGMA query_only = 0");
+}
+
+int TKroTylkoOdczyt::Autoryzacja(void*, int akcja, const char*, const char* b, const char*, const char*)
+{
+    switch (akcja) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        // Extension loading is off; the name is refused as well.
+        return b && qstricmp(b, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+int TKroTylkoOdczyt::NaPostep(void* ja)
+{
+    auto* t = static_cast<TKroTylkoOdczyt*>(ja);
+    if (t->przerwij_ && t->przerwij_()) {
+        t->przerwany_ = true;
+        return 1;
+    }
+    return 0;
 }
 
 // ---------------------------------------------------------------- statement budget

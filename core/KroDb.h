@@ -112,6 +112,8 @@ public:
     bool KolumnaNull(int nr) const;
     int LiczbaKolumn() const;
     QString NazwaKolumny(int nr) const;
+    // True when the statement writes nothing (sqlite3_stmt_readonly).
+    bool TylkoCzyta() const;
 
 private:
     sqlite3* uchwyt_;
@@ -314,6 +316,7 @@ private:
     std::shared_ptr<TKroPulaPolecen> pula_;
     friend class TKroLimitKrokow;
     friend class TKroOdczyt;
+    friend class TKroTylkoOdczyt;
 };
 
 // One read snapshot over its scope: begins a transaction when none is open
@@ -357,6 +360,7 @@ public:
 
 private:
     friend class TKroDb;
+    friend class TKroTylkoOdczyt;
     static int NaPostep(void* limit);
     void Zainstaluj();
 
@@ -379,6 +383,33 @@ public:
 
 private:
     TKroDb& db_;
+};
+
+// A scope in which the connection only reads, for statements the user
+// writes: query_only is on, a statement may only be prepared when it does
+// nothing but read tables and call functions (no writes, ATTACH, PRAGMA or
+// schema change; load_extension refused by name and extension loading off),
+// and the progress of every statement asks przerwij, which stops it when it
+// answers true (EKroDbPrzerwana). The end puts back the wrapper's own
+// authorizer, the step budget in force and query_only off, whatever
+// happened. Not for use inside an open block.
+class TKroTylkoOdczyt {
+public:
+    TKroTylkoOdczyt(TKroDb& db, std::function<bool()> przerwij = {});
+    ~TKroTylkoOdczyt();
+    TKroTylkoOdczyt(const TKroTylkoOdczyt&) = delete;
+    TKroTylkoOdczyt& operator=(const TKroTylkoOdczyt&) = delete;
+
+    // True when przerwij stopped a statement.
+    bool Przerwany() const { return przerwany_; }
+
+private:
+    static int Autoryzacja(void* ja, int akcja, const char* a, const char* b, const char* c, const char* d);
+    static int NaPostep(void* ja);
+
+    TKroDb& db_;
+    std::function<bool()> przerwij_;
+    bool przerwany_ = false;
 };
 
 // Writes the file's (or folder's) data through to the disk; EKroDb with the
