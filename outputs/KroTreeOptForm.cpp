@@ -136,6 +136,9 @@ TFormOpcjeDrzewa::TFormOpcjeDrzewa(QWidget* wlasciciel)
     ColorDialog1 = new QColorDialog(Qt::black, this);
     ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
     ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
+    const QRgb wlasne[] = {0x000000, 0x000080, 0x008000, 0x008080};
+    for (int i = 0; i < 4; ++i)
+        QColorDialog::setCustomColor(i, QColor::fromRgb(wlasne[i]));
 
     auto* siatka = new QGridLayout;
     siatka->setColumnStretch(1, 1);

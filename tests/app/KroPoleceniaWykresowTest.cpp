@@ -148,17 +148,22 @@ TEST_F(KroPoleceniaWykresowTest, DrzewoPotomkowHtmlOtwarte)
 }
 
 // The root hidden and the header cleared: neither the file name nor the
-// document names the living person the tree starts from.
+// document names the living person the tree starts from. Made in English:
+// the default subtitle is English, the messages after it Polish.
 TEST_F(KroPoleceniaWykresowTest, DrzewoPrzodkowPdfUtajnionejOsoby)
 {
     if (!JestPoppler())
         GTEST_SKIP() << "poppler-utils is not installed";
+    ASSERT_TRUE(KopiujKatalog(SciezkaZrodel(QStringLiteral("data/jezyki")), katalog_.Sciezka("jezyki")));
+    const int en = int(JezykiNapisow().indexOf(QStringLiteral("en")));
+    ASSERT_GT(en, 0);
     okno_->PrzejdzDoOsoby(ola);
     QString nazwa;
-    QStringList teksty, stron;
+    QStringList teksty, stron, tytuly;
     const QString plik = Eksport(QStringLiteral("przodkowie.pdf"));
     Polecenie(*okno_, "MnuDrzewoPrzodkow",
-        {Okno<TFormOpcjeDrzewa>([](TFormOpcjeDrzewa* o) {
+        {Okno<TFormOpcjeDrzewa>([en](TFormOpcjeDrzewa* o) {
+             o->CbJezyk->setCurrentIndex(en);
              o->ChkUtajnijGlowna->setChecked(true);
              QTest::mouseClick(o->BtnPdf, Qt::LeftButton);
              QTest::mouseClick(o->BtnPdf, Qt::LeftButton);
@@ -167,7 +172,9 @@ TEST_F(KroPoleceniaWykresowTest, DrzewoPrzodkowPdfUtajnionejOsoby)
                 stron << o->LblStron->text();
                 QTest::mouseClick(o->BtnZapisz, Qt::LeftButton);
             }),
-            WybierzPlik(plik, nullptr, &nazwa), Przycisk(QMessageBox::No, &teksty)});
+            WybierzPlik(plik, nullptr, &nazwa), Przycisk(QMessageBox::No, &teksty)},
+        &tytuly);
+    EXPECT_EQ(tytuly.value(4), QStringLiteral("Drzewo zapisane"));
     EXPECT_EQ(QFileInfo(nazwa).fileName(), QStringLiteral("drzewo_przodkowie.pdf"));
     EXPECT_EQ(stron, QStringList {QStringLiteral("Stron: 1")});
     ASSERT_EQ(teksty.size(), 1);
@@ -185,6 +192,8 @@ TEST_F(KroPoleceniaWykresowTest, DrzewoPrzodkowPdfUtajnionejOsoby)
     EXPECT_TRUE(tekst.contains(QStringLiteral("Piotr Kowal")));
     EXPECT_TRUE(tekst.contains(QStringLiteral("Anna Pietras")));
     EXPECT_TRUE(tekst.contains(QStringLiteral("Jan Pietras")));
+    EXPECT_TRUE(tekst.contains(QStringLiteral("ancestors"))) << "the default subtitle in the output language";
+    EXPECT_FALSE(tekst.contains(QStringLiteral("przodkowie")));
 }
 
 TEST_F(KroPoleceniaWykresowTest, UkladPdfAnulowanyNicNieZapisuje)

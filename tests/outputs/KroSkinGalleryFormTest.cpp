@@ -45,6 +45,13 @@ bool ZrobSkorke(const QString& plik, const QByteArray& tekst, const QByteArray& 
     return zip_close(z) == 0;
 }
 
+void Zapisz(const QString& plik)
+{
+    QFile f(plik);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+
 QStringList Wiersze(const QListWidget* l)
 {
     QStringList w;
@@ -219,6 +226,37 @@ TEST_F(KroSkinGalleryFormTest, ZapisWzorcowej)
     ASSERT_TRUE(WczytajSkorke(plik, w, u));
     EXPECT_EQ(w.Rodzaj, rsWachlarz);
     EXPECT_EQ(po.size(), przed.size() + 1) << "a template saved into the folder is listed";
+}
+
+TEST_F(KroSkinGalleryFormTest, TaSamaNazwaWybieraPozniejsza)
+{
+    ASSERT_TRUE(ZrobSkorke(program_.Sciezka("skins/a_zima.kskin"), "rodzaj=drzewo\r\nnazwa=Zima\r\nopis=pierwsza\r\n"));
+    ASSERT_TRUE(ZrobSkorke(program_.Sciezka("skins/b_zima.kskin"), "rodzaj=drzewo\r\nnazwa=Zima\r\nopis=druga\r\n"));
+    TSkorka s = SkorkaDomyslna(rsDrzewo);
+    s.Nazwa = QStringLiteral("zima");
+    TOknaModalne okna(
+        {Okno<TFormGaleriaSkorek>([&](TFormGaleriaSkorek* g) { QTest::mouseClick(g->BtnZatwierdz, Qt::LeftButton); })});
+    ASSERT_TRUE(GaleriaSkorek(rsDrzewo, s));
+    EXPECT_EQ(s.Opis, QStringLiteral("druga"));
+}
+
+TEST_F(KroSkinGalleryFormTest, WzorcowaNieZapisana)
+{
+    Zapisz(Obcy("plik"));
+    const QString plik = Obcy("plik") + QStringLiteral("/wzorcowa.kskin");
+    TSkorka s = SkorkaDomyslna(rsDiagram);
+    QStringList teksty;
+    QString uwagi;
+    TOknaModalne okna({Okno<TFormGaleriaSkorek>([&](TFormGaleriaSkorek* g) {
+                           QTest::mouseClick(g->BtnWzorcowa, Qt::LeftButton);
+                           uwagi = g->LblUwagi->text();
+                           QTest::mouseClick(g->BtnAnuluj, Qt::LeftButton);
+                       }),
+        WybierzPlik(plik), Przycisk(QMessageBox::Ok, &teksty)});
+    EXPECT_FALSE(GaleriaSkorek(rsDiagram, s));
+    EXPECT_EQ(teksty, QStringList {QStringLiteral("Nie udało się zapisać pliku:\n") + plik});
+    EXPECT_EQ(okna.Tytuly.value(2), QStringLiteral("Skórka wzorcowa"));
+    EXPECT_TRUE(uwagi.isEmpty());
 }
 
 TEST_F(KroSkinGalleryFormTest, DISABLED_PokazGalerie)
