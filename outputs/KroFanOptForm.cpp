@@ -421,7 +421,9 @@ void TFormOpcjeWachlarza::BtnPdfClick()
 
 QString TFormOpcjeWachlarza::KolorPolaPodgladu(int32_t numer) const
 {
-    const TModelWachlarza& model = Eksporter ? Eksporter->Model() : TModelWachlarza();
+    if (!Eksporter)
+        return Kolory.Tlo;
+    const TModelWachlarza& model = Eksporter->Model();
     if (numer < 1 || numer > model.size() || !model.at(numer - 1).Jest)
         return Kolory.Tlo;
     if (model.at(numer - 1).Plec == u"M")
