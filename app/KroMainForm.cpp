@@ -10,6 +10,7 @@
 #include "app/KroPoleceniaImportu.h"
 #include "app/KroPoleceniaPomocy.h"
 #include "app/KroPoleceniaRodziny.h"
+#include "app/KroPoleceniaWykresow.h"
 #include "app/KroProces.h"
 #include "app/KroProgram.h"
 #include "app/KroSplashForm.h"
@@ -458,10 +459,12 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
 
     ZbudujMenu();
     ZbudujMenuJezykow();
-    // The family file commands, the manual and the About box.
+    // The family file commands, the manual and the About box, the imports
+    // and exports, the trees and the fan.
     new TPoleceniaRodziny(this);
     new TPoleceniaPomocy(this);
     new TPoleceniaImportu(this);
+    new TPoleceniaWykresow(this);
     UstawKolumnyListy();
     PolaczListeIKarte();
 

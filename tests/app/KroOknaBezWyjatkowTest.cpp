@@ -18,6 +18,12 @@
 #include "gedcom/KroGedTags.h"
 #include "gedcom/KroTagMapForm.h"
 #include "gedcom/KroValidateForm.h"
+#include "outputs/KroDiagramColorForm.h"
+#include "outputs/KroFanOptForm.h"
+#include "outputs/KroHtmlExport.h"
+#include "outputs/KroPdfOptForm.h"
+#include "outputs/KroSkinGalleryForm.h"
+#include "outputs/KroTreeOptForm.h"
 #include "persons/KroChildForm.h"
 #include "persons/KroEventForm.h"
 #include "persons/KroFormyOsobyForm.h"
@@ -32,8 +38,8 @@
 #include "persons/KroWpisForm.h"
 #include "places/KroArchiwum.h"
 #include "places/KroSlownikForm.h"
-#include "tests/RodzinaTestowa.h"
 #include "tests/OknaModalne.h"
+#include "tests/RodzinaTestowa.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -424,6 +430,36 @@ TEST_P(KroOknaBezWyjatkowTest, OknoGlowneZPoleceniami)
         obchod.Okno = nullptr;
     }
     Sprawdz("glowne", obchod, true);
+}
+
+// The tree and fan options read the family on a change (and write nothing,
+// so a read-only family does not trouble them); the PDF set-up, the skin
+// gallery and the diagram colours read no family.
+TEST_P(KroOknaBezWyjatkowTest, OknaDrzewIWachlarzy)
+{
+    const bool zamknieta = GetParam() == TAwaria::Zamknieta;
+    TKroHtmlExport drzewo(db_);
+    TOpcjeDrzewa opcjeDrzewa;
+    int32_t akcja = 0;
+    QString jezyk;
+    Sprawdz("opcje drzewa", Okno([&] { WybierzOpcjeDrzewa(drzewo, ojciec_, false, opcjeDrzewa, akcja, jezyk); }),
+        zamknieta);
+    TKroFanExport wachlarz(&db_);
+    TOpcjeWachlarza opcje = DomyslneOpcjeWachlarza();
+    Sprawdz("opcje wachlarza", Okno([&] {
+        WybierzOpcjeWachlarza(
+            wachlarz, dziecko_, QStringLiteral("Kowalski"), QStringLiteral("Piotr Kowalski"), opcje, akcja, jezyk);
+    }),
+        zamknieta);
+    drzewo.ZbudujDrzewo(ojciec_, false);
+    TKroPdfExport pdf(drzewo.WierszeDrzewa());
+    TOpcjePdf uklad = DomyslnyUkladPdf();
+    Sprawdz("uklad pdf", Okno([&] { WybierzUkladPdf(pdf, uklad); }), false);
+    TSkorka skorka = SkorkaDomyslna(rsDrzewo);
+    Sprawdz("galeria skorek", Okno([&] { GaleriaSkorek(rsDrzewo, skorka); }), false);
+    TPaletaDiagramu kolory = WbudowanaPaletaDiagramu(1);
+    bool wlasne = false;
+    Sprawdz("kolory diagramu", Okno([&] { KoloryDiagramu(1, kolory, wlasne); }), false);
 }
 
 // The manual reads files only; it is walked on a family that is not there.
