@@ -1,8 +1,14 @@
 #include "analysis/KroStats.h"
 
+#include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
+#include "core/KroQuery.h"
+#include "core/KroZycie.h"
+#include "persons/KroFormyOsoby.h"
 
+#include <algorithm>
 #include <iterator>
+#include <limits>
 
 namespace {
 const TNapis rsRocznicaUrodzin("krostats.rsrocznicaurodzin", "%d. rocznica urodzin: %s (%d)");
@@ -374,4 +380,295 @@ QStringList GotoweZapytania()
 QString GotoweZapytanie(int nr)
 {
     return nr >= 0 && nr < int(std::size(kGotowe)) ? QString::fromLatin1(kGotowe[nr].Sql) : QString();
+}
+
+// ---------------------------------------------------------------- statistics rows
+
+namespace {
+
+const TNapis rsNumerStulecia("krostats.rsnumerstulecia", "%d.|%d.|%d.|%d.");
+const TNapis rsStulecie("krostats.rsstulecie", "%s wiek");
+const TNapis rsBezImienia("krostats.rsbezimienia", "(bez imienia)");
+const TNapis rsZaDuzo("krostats.rszaduzo", "Liczba %d jest za duża dla statystyk.");
+const TNapis rsSpojnikPary("krostats.rsspojnikpary", " i ");
+const TNapis rsKomplDataUr("krostats.rskompldataur", "Osoby z datą urodzenia");
+const TNapis rsKomplMiejsceUr("krostats.rskomplmiejsceur", "Osoby z miejscem urodzenia");
+const TNapis rsKomplZmarleData("krostats.rskomplzmarledata", "Osoby zmarłe z datą zgonu");
+const TNapis rsKomplRodzice("krostats.rskomplrodzice", "Osoby przypisane do rodziców");
+const TNapis rsKomplZwiazek("krostats.rskomplzwiazek", "Osoby w jakimkolwiek związku");
+const TNapis rsKomplPelnaData("krostats.rskomplpelnadata", "Zdarzenia z pełną datą dzienną");
+const TNapis rsKomplZrodlo("krostats.rskomplzrodlo", "Zdarzenia poparte źródłem");
+const TNapis rsKomplSkan("krostats.rskomplskan", "Zdarzenia ze skanem");
+const TNapis rsKomplOkresy("krostats.rskomplokresy", "Wpisy okresowe z datą zakończenia");
+const TNapis rsKomplPoleOpisowe("krostats.rskomplpoleopisowe", "Osoby z choćby jednym polem opisowym");
+
+qint32 Licz32(TKroDb& db, const QString& sql)
+{
+    const qint64 n = db.Liczba(sql);
+    if (n > std::numeric_limits<qint32>::max() || n < std::numeric_limits<qint32>::min())
+        throw EKroZapytanie(Formatuj(rsZaDuzo, {n}));
+    return qint32(n);
+}
+
+const QString kZdarzeniaWlasne = QStringLiteral("FROM v_zdarzenie WHERE COALESCE(is_derived, 0) = 0");
+
+} // namespace
+
+void DodajPozycje(TStatLista& lista, const QString& nazwa, double wartosc, qint32 razem, const QString& opis, qint64 id)
+{
+    lista.append(TPozycjaStat {nazwa, wartosc, razem, opis, id});
+}
+
+namespace KroStats {
+
+QString WarunekPlci(const QString& plec, const QString& alias)
+{
+    if (plec != QLatin1String("M") && plec != QLatin1String("F"))
+        return QString();
+    return QStringLiteral(" AND ") + alias + QStringLiteral(".sex = ") + CytujSql(plec);
+}
+
+QString WarunekStulecia(int stulecie, const QString& wyrazenieOsoby)
+{
+    if (stulecie < 1)
+        return QString();
+    return QStringLiteral(" AND EXISTS (SELECT 1 FROM v_zdarzenie ev WHERE ev.person_id = %1 AND ev.event_type = "
+                          "'birth' AND ev.date_y BETWEEN %2 AND %3)")
+        .arg(wyrazenieOsoby)
+        .arg(stulecie * 100 - 99)
+        .arg(stulecie * 100);
+}
+
+QString NazwaStulecia(int stulecie)
+{
+    return Formatuj(rsStulecie, {FormatLiczbyPorzadkowej(stulecie, rsNumerStulecia)});
+}
+
+QString SqlNazwyOsoby(const QString& wyrazenieOsoby)
+{
+    return QStringLiteral("(SELECT TRIM(COALESCE(nn.given1, '') || ' ' || COALESCE(nn.surname, nn.maiden, '')) FROM "
+                          "person_name nn WHERE nn.id = ")
+        + SqlNazwyDoPokazania(wyrazenieOsoby) + QLatin1Char(')');
+}
+
+QString WarunekZmarlej(const QString& wyrazenieOsoby)
+{
+    return QStringLiteral("(EXISTS (SELECT 1 FROM person pz WHERE pz.id = %1 AND ")
+               .arg(wyrazenieOsoby)
+        + WarunekZmarlych(QStringLiteral("pz"))
+        + QStringLiteral(") OR EXISTS (SELECT 1 FROM v_zdarzenie ez WHERE ez.person_id = %1 AND ez.event_type IN "
+                         "('death', 'burial', 'cremation')))")
+              .arg(wyrazenieOsoby);
+}
+
+} // namespace KroStats
+
+void PodsumowanieBazy(TPodsumowanie& p, TKroDb& db)
+{
+    p = TPodsumowanie();
+    TKroOdczyt odczyt(db);
+    p.Osob = Licz32(db, QStringLiteral("SELECT COUNT(*) FROM person"));
+    p.Mezczyzn = Licz32(db, QStringLiteral("SELECT COUNT(*) FROM person WHERE sex = 'M'"));
+    p.Kobiet = Licz32(db, QStringLiteral("SELECT COUNT(*) FROM person WHERE sex = 'F'"));
+    // A NULL sex is not known either.
+    p.PlecNieustalona = Licz32(db, QStringLiteral("SELECT COUNT(*) FROM person WHERE COALESCE(sex, '') NOT IN ('M', 'F')"));
+    p.Zmarlych = Licz32(db, QStringLiteral("SELECT COUNT(*) FROM person WHERE ") + WarunekZmarlych());
+    p.Zdarzen = Licz32(db, QStringLiteral("SELECT COUNT(*) ") + kZdarzeniaWlasne);
+    p.Zwiazkow = Licz32(db, QStringLiteral("SELECT COUNT(*) FROM union_rec"));
+    p.PowiazanRodzicow = Licz32(db, QStringLiteral("SELECT COUNT(*) FROM child_link"));
+    p.Miejsc = Licz32(db, QStringLiteral("SELECT COUNT(*) FROM place"));
+    p.Zrodel = Licz32(db, QStringLiteral("SELECT COUNT(*) FROM source"));
+    p.Cytowan = Licz32(db, QStringLiteral("SELECT COUNT(*) FROM citation"));
+    p.Plikow = Licz32(db, QStringLiteral("SELECT COUNT(*) FROM media"));
+    p.Planow = Licz32(db, QStringLiteral("SELECT COUNT(*) FROM todo"));
+    p.RokOd = Licz32(db, QStringLiteral("SELECT COALESCE(MIN(date_y), 0) FROM v_zdarzenie WHERE date_y BETWEEN 1500 AND 2200"));
+    p.RokDo = Licz32(db, QStringLiteral("SELECT COALESCE(MAX(date_y), 0) FROM v_zdarzenie WHERE date_y BETWEEN 1500 AND 2200"));
+}
+
+void KompletnoscDanych(TStatLista& lista, TKroDb& db)
+{
+    lista.clear();
+    TKroOdczyt odczyt(db);
+    const qint32 P = Licz32(db, QStringLiteral("SELECT COUNT(*) FROM person"));
+    if (P == 0)
+        return;
+    const qint32 E = Licz32(db, QStringLiteral("SELECT COUNT(*) ") + kZdarzeniaWlasne);
+    const auto wiersz = [&](const TNapis& napis, const QString& licznik, qint32 baza) {
+        DodajPozycje(lista, napis, Licz32(db, licznik), baza);
+    };
+    const auto osobyZ = [](const char* typ, const QString& warunek) {
+        return QStringLiteral("SELECT COUNT(DISTINCT person_id) FROM v_zdarzenie WHERE event_type = '%1' AND "
+                              "person_id IS NOT NULL AND ")
+                   .arg(QLatin1String(typ))
+            + warunek;
+    };
+    wiersz(rsKomplDataUr, osobyZ("birth", QStringLiteral("date_y IS NOT NULL")), P);
+    wiersz(rsKomplMiejsceUr,
+        osobyZ("birth", QStringLiteral("(place_id IS NOT NULL OR TRIM(COALESCE(place_text, '')) <> '')")), P);
+    // Of the persons marked dead, those with a dated death: numerator and
+    // base over the same persons.
+    wiersz(rsKomplZmarleData,
+        osobyZ("death", QStringLiteral("date_y IS NOT NULL AND person_id IN (SELECT id FROM person WHERE ")
+                            + WarunekZmarlych() + QLatin1Char(')')),
+        Licz32(db, QStringLiteral("SELECT COUNT(*) FROM person WHERE ") + WarunekZmarlych()));
+    wiersz(rsKomplRodzice, QStringLiteral("SELECT COUNT(DISTINCT person_id) FROM child_link"), P);
+    wiersz(rsKomplZwiazek, QStringLiteral("SELECT COUNT(DISTINCT person_id) FROM union_partner"), P);
+    wiersz(rsKomplPelnaData,
+        QStringLiteral("SELECT COUNT(*) ") + kZdarzeniaWlasne
+            + QStringLiteral(" AND date_y IS NOT NULL AND date_m IS NOT NULL AND date_d IS NOT NULL"),
+        E);
+    // Only the events of the base: those the view keeps, derived ones left out.
+    const auto zdarzeniaZ = [&](const char* tabela) {
+        return QStringLiteral("SELECT COUNT(*) ") + kZdarzeniaWlasne
+            + QStringLiteral(" AND id IN (SELECT target_id FROM %1 WHERE target_type = 'event')").arg(QLatin1String(tabela));
+    };
+    wiersz(rsKomplZrodlo, zdarzeniaZ("citation"), E);
+    wiersz(rsKomplSkan, zdarzeniaZ("media_link"), E);
+    const QString okresowe = QStringLiteral("FROM v_zdarzenie WHERE event_type IN (") + ListaZdarzenOkresowych()
+        + QStringLiteral(") AND date_y IS NOT NULL");
+    const qint32 okresow = Licz32(db, QStringLiteral("SELECT COUNT(*) ") + okresowe);
+    if (okresow > 0)
+        wiersz(rsKomplOkresy, QStringLiteral("SELECT COUNT(*) ") + okresowe + QStringLiteral(" AND date_y2 IS NOT NULL"),
+            okresow);
+    wiersz(rsKomplPoleOpisowe, QStringLiteral("SELECT COUNT(DISTINCT person_id) FROM person_attr"), P);
+}
+
+// ---------------------------------------------------------------- anniversaries
+
+int RodzajRocznicy(const QString& typ)
+{
+    if (typ == QLatin1String("death"))
+        return 2;
+    if (typ == QLatin1String("marriage"))
+        return 1;
+    return 0;
+}
+
+QString OpisRocznicy(TKroDb& db, int rodzaj, qint64 osobaId, qint64 zwiazekId)
+{
+    // The id is bound once, as the row of k.
+    QString nazwa = osobaId > 0
+        ? db.TekstZ(QStringLiteral("WITH k(id) AS (SELECT ?) SELECT COALESCE(")
+                + KroStats::SqlNazwyOsoby(QStringLiteral("(SELECT id FROM k)")) + QStringLiteral(", '')"),
+            {ParamLiczba(osobaId)})
+        : QString();
+    if (nazwa.isEmpty())
+        nazwa = rsBezImienia;
+    if (rodzaj == 1 && zwiazekId > 0) {
+        const QString para = db.TekstZ(QStringLiteral("SELECT COALESCE(GROUP_CONCAT(n, ?), '') FROM (SELECT ")
+                + KroStats::SqlNazwyOsoby(QStringLiteral("up.person_id"))
+                + QStringLiteral(" AS n FROM union_partner up WHERE up.union_id = ?) WHERE TRIM(COALESCE(n, '')) <> ''"),
+            {ParamTekst(rsSpojnikPary), ParamLiczba(zwiazekId)});
+        if (!para.isEmpty())
+            return para;
+    }
+    return nazwa;
+}
+
+bool RocznicaZmarlych(TKroDb& db, int rodzaj, qint64 osobaId, qint64 zwiazekId)
+{
+    if (rodzaj == 2)
+        return true;
+    if (rodzaj == 1 && zwiazekId > 0)
+        return db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM union_partner up WHERE up.union_id = ? AND ")
+                       + KroStats::WarunekZmarlej(QStringLiteral("up.person_id")),
+                   {ParamLiczba(zwiazekId)})
+            > 0;
+    return db.LiczbaZ(QStringLiteral("WITH k(id) AS (SELECT ?) SELECT ")
+                          + KroStats::WarunekZmarlej(QStringLiteral("(SELECT id FROM k)")),
+               {ParamLiczba(osobaId)})
+        != 0;
+}
+
+TRoczniceLista Rocznice(
+    TKroDb& db, const QDate& dzis, const QVector<QPair<int, int>>& dniRoku, int limit, bool wypelnij)
+{
+    // The days asked for go into every branch, so only their facts are read.
+    QString filtr;
+    TKroParamy dni;
+    if (!dniRoku.isEmpty()) {
+        QStringList md;
+        for (const auto& [m, d] : dniRoku) {
+            md << QStringLiteral("?");
+            dni << ParamLiczba(m * 100 + d);
+        }
+        filtr = QStringLiteral(" AND ev.date_m * 100 + ev.date_d IN (") + md.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    const QString daty = QStringLiteral(" AND ev.date_y IS NOT NULL AND ev.date_m IS NOT NULL AND ev.date_d IS NOT NULL");
+    const QString sql = QStringLiteral(
+        "SELECT * FROM ("
+        "SELECT ev.event_type AS rodzaj, ev.person_id AS osoba, 0 AS zwiazek, ev.date_y AS rok, ev.date_m AS mies, "
+        "ev.date_d AS dzien FROM v_fakt ev WHERE ev.event_type = 'birth' AND ev.person_id IS NOT NULL")
+        + daty + filtr
+        + QStringLiteral(" UNION ALL SELECT ev.event_type, ev.person_id, 0, ev.date_y, ev.date_m, ev.date_d FROM v_fakt ev "
+                         "WHERE ev.event_type = 'death' AND ev.person_id IS NOT NULL")
+        + daty + filtr
+        + QStringLiteral(" UNION ALL SELECT ev.event_type, COALESCE((SELECT MIN(up.person_id) FROM union_partner up "
+                         "WHERE up.union_id = ev.union_id), 0), ev.union_id, ev.date_y, ev.date_m, ev.date_d FROM "
+                         "v_fakt ev WHERE ev.event_type = 'marriage' AND ev.union_id IS NOT NULL")
+        + daty + filtr + QStringLiteral(") WHERE rok < ? ORDER BY mies, dzien, rok LIMIT ?");
+    TKroParamy p = PolaczParamy(PolaczParamy(dni, dni), dni);
+    p << ParamLiczba(dzis.year()) << ParamLiczba(limit);
+
+    TRoczniceLista lista;
+    for (auto w = db.Wiersze(sql, p); !w->KoniecWierszy; w->Dalej()) {
+        TRocznica r;
+        r.Rodzaj = RodzajRocznicy(w->PoleNr(0).JakoTekst());
+        r.OsobaId = w->PoleNr(1).JakoLiczba64();
+        r.ZwiazekId = w->PoleNr(2).JakoLiczba64();
+        r.Rok = w->PoleNr(3).JakoLiczba();
+        r.Miesiac = w->PoleNr(4).JakoLiczba();
+        r.Dzien = w->PoleNr(5).JakoLiczba();
+        r.Ktora = dzis.year() - r.Rok;
+        const QDate wTymRoku(dzis.year(), r.Miesiac, r.Dzien);
+        if (!wTymRoku.isValid())
+            continue; // 29 February in a common year, 31 April
+        r.DniDo = int(dzis.daysTo(wTymRoku));
+        if (r.DniDo < 0) {
+            ++r.Ktora;
+            const QDate wNastepnym(dzis.year() + 1, r.Miesiac, r.Dzien);
+            if (wNastepnym.isValid())
+                r.DniDo = int(dzis.daysTo(wNastepnym));
+        }
+        lista.append(r);
+    }
+    if (wypelnij)
+        for (TRocznica& r : lista) {
+            r.Opis = OpisRocznicy(db, r.Rodzaj, r.OsobaId, r.ZwiazekId);
+            r.Aktualna = !RocznicaZmarlych(db, r.Rodzaj, r.OsobaId, r.ZwiazekId);
+        }
+    return lista;
+}
+
+TRoczniceLista RoczniceDzis(TKroDb& db)
+{
+    const QDate dzis = QDate::currentDate();
+    return Rocznice(db, dzis, {{dzis.month(), dzis.day()}}, 200, true);
+}
+
+TRoczniceLista RoczniceNadchodzace(TKroDb& db, qint32 dni, qint32 limit)
+{
+    const QDate dzis = QDate::currentDate();
+    if (dni < 1 || limit < 1)
+        return {};
+    // Only the month and day pairs of the window are read: no cap that a
+    // large family's late-year facts could fall behind.
+    QVector<QPair<int, int>> okno;
+    for (int i = 1; i <= std::min(dni, 366); ++i) {
+        const QDate d = dzis.addDays(i);
+        okno.append({d.month(), d.day()});
+    }
+    TRoczniceLista wszystkie = Rocznice(db, dzis, okno, std::numeric_limits<int>::max(), false);
+    TRoczniceLista lista;
+    for (const TRocznica& r : wszystkie)
+        if (r.DniDo >= 1 && r.DniDo <= dni)
+            lista.append(r);
+    std::stable_sort(lista.begin(), lista.end(), [](const TRocznica& a, const TRocznica& b) { return a.DniDo < b.DniDo; });
+    if (lista.size() > limit)
+        lista.resize(limit);
+    for (TRocznica& r : lista) {
+        r.Opis = OpisRocznicy(db, r.Rodzaj, r.OsobaId, r.ZwiazekId);
+        r.Aktualna = !RocznicaZmarlych(db, r.Rodzaj, r.OsobaId, r.ZwiazekId);
+    }
+    return lista;
 }

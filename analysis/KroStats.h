@@ -1,7 +1,9 @@
-// Statistics and anniversaries of the family: the anniversary record and
-// its line text, which the main window's anniversary bar shows; and the
-// read-only runner of the user's own queries with the query wizard's
-// subjects, conditions and ready-made statements.
+// Statistics and anniversaries of the family: the rows of statistics
+// tables and the SQL fragments they share, the database summary and the
+// data completeness table; the anniversaries of today and of the coming
+// days, which the main window's anniversary bar shows; and the read-only
+// runner of the user's own queries with the query wizard's subjects,
+// conditions and ready-made statements.
 //
 // Writes: nothing. The runner refuses what is not one SELECT or WITH
 // statement (EKroZapytanie) and runs the rest in a read-only scope of the
@@ -12,7 +14,9 @@
 #include "core/KroBlad.h"
 #include "core/KroDb.h"
 
+#include <QDate>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -39,6 +43,67 @@ using TRoczniceLista = QList<TRocznica>;
 
 // The line the windows show: "12. rocznica urodzin: Jan Kowalski (2014)".
 QString TekstRocznicy(const TRocznica& r);
+
+// --- Rows of statistics tables and what the tables share.
+
+struct TPozycjaStat {
+    QString Nazwa;
+    double Wartosc = 0;
+    qint32 Razem = 0; // the base of a share, the row's own cases, or 1
+    QString Opis;
+    qint64 Id = 0; // the record behind the row, 0 when none
+};
+using TStatLista = QVector<TPozycjaStat>;
+
+void DodajPozycje(TStatLista& lista, const QString& nazwa, double wartosc, qint32 razem, const QString& opis = QString(),
+    qint64 id = 0);
+
+namespace KroStats {
+
+// " AND <alias>.sex = 'M'" for exactly "M" or "F", else empty.
+QString WarunekPlci(const QString& plec, const QString& alias);
+// " AND EXISTS (a birth of the person in the century)"; empty below 1.
+QString WarunekStulecia(int stulecie, const QString& wyrazenieOsoby);
+// "19. wiek".
+QString NazwaStulecia(int stulecie);
+// The display name of the person given by the SQL expression; NULL when the
+// person has no name row. (The map pages have their own, hence the namespace.)
+QString SqlNazwyOsoby(const QString& wyrazenieOsoby);
+// True when the person is marked dead or has a death, burial or cremation.
+QString WarunekZmarlej(const QString& wyrazenieOsoby);
+
+} // namespace KroStats
+
+// The fifteen counters of the statistics window, in this order.
+struct TPodsumowanie {
+    qint32 Osob = 0, Mezczyzn = 0, Kobiet = 0, PlecNieustalona = 0, Zmarlych = 0, Zdarzen = 0, Zwiazkow = 0,
+           PowiazanRodzicow = 0, Miejsc = 0, Zrodel = 0, Cytowan = 0, Plikow = 0, Planow = 0, RokOd = 0, RokDo = 0;
+};
+void PodsumowanieBazy(TPodsumowanie& p, TKroDb& db);
+// How many persons and events carry a kind of information: each row's count
+// of its base, both counted over the same persons or events, so no share
+// passes 100 %. Empty for a family without persons.
+void KompletnoscDanych(TStatLista& lista, TKroDb& db);
+
+// --- Anniversaries of facts dated to the day (preferred, not rejected).
+
+// 0 birth, 1 marriage ("marriage"), 2 death ("death").
+int RodzajRocznicy(const QString& typ);
+// The person's display name, or for a marriage the partners' names; "(bez
+// imienia)" when there is none.
+QString OpisRocznicy(TKroDb& db, int rodzaj, qint64 osobaId, qint64 zwiazekId);
+// A death; a marriage of which a partner is dead; a birth of a dead person.
+bool RocznicaZmarlych(TKroDb& db, int rodzaj, qint64 osobaId, qint64 zwiazekId);
+// Today's anniversaries, oldest events first, at most 200.
+TRoczniceLista RoczniceDzis(TKroDb& db);
+// The anniversaries of the next dni days (today's not among them), nearest
+// first, at most limit; only the facts of those days are read.
+TRoczniceLista RoczniceNadchodzace(TKroDb& db, qint32 dni, qint32 limit);
+// The reader both stand on, for the given day as today: the facts whose
+// month and day are among dniRoku ((month, day) pairs; empty: every day),
+// of years before today's, ordered by month, day and year, at most limit.
+TRoczniceLista Rocznice(TKroDb& db, const QDate& dzis, const QVector<QPair<int, int>>& dniRoku, int limit,
+    bool wypelnij);
 
 // --- The user's own queries.
 

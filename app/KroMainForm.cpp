@@ -353,6 +353,7 @@ void PolaczOkna()
     glowne.Zwiazek = osoby.EdytujZwiazek;
     glowne.WybierzOsobe = [](TKroDb& db, const QString& tytul, qint64 wykluczona, const QString& nazwisko, int rola,
                               QWidget* w) { return WybierzOsobe(db, tytul, wykluczona, nazwisko, rola, w); };
+    glowne.Rocznice = {&RoczniceDzis, &RoczniceNadchodzace};
     UstawOknaGlowne(glowne);
 }
 

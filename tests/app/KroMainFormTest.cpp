@@ -527,10 +527,10 @@ TEST_F(KroMainFormTest, PolaczeneOknaIPytanieOPowodISkrotKlawiatury)
     EXPECT_TRUE(OknaOsoby().EdytujOsobe && OknaOsoby().EdytujZwiazek);
     const TOknaGlowne& glowne = OknaGlowne();
     EXPECT_TRUE(glowne.EdytujOsobe && glowne.Rodzice && glowne.Zwiazek && glowne.WybierzOsobe);
+    EXPECT_TRUE(glowne.Rocznice.Dzis && glowne.Rocznice.Nadchodzace);
     // Those whose windows are not built yet stay empty, and their commands
     // disabled.
-    EXPECT_FALSE(
-        glowne.Cytowania || glowne.Dowod || glowne.Rocznice.Dzis || glowne.ZapisRodziny || glowne.PytanieOBiografie);
+    EXPECT_FALSE(glowne.Cytowania || glowne.Dowod || glowne.ZapisRodziny || glowne.PytanieOBiografie);
     TFormGlowne okno;
     EXPECT_TRUE(okno.Akcja(QStringLiteral("MnuNowa"))->isEnabled());
     EXPECT_FALSE(okno.BtnZwiazekDodaj->isEnabled()) << "nobody is chosen yet";
