@@ -517,8 +517,8 @@ TFormMiejsceSlownika::TFormMiejsceSlownika(TKroDb& db, QWidget* wlasciciel)
     notatka->addWidget(MemNotatka, 1);
     uklad->addLayout(notatka, 2);
     uklad->addLayout(dol);
-    resize(960, 880);
-    setMinimumSize(820, 700);
+    resize(960, 840);
+    setMinimumSize(820, 640);
 
     connect(CbRodzaj, &QComboBox::currentIndexChanged, this, [this] { PokazPolaRodzaju(); });
     connect(EdtWspolrzedne, &QLineEdit::textChanged, this, [this] { PokazStanWspolrzednych(); });

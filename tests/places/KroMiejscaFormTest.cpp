@@ -635,43 +635,72 @@ TEST_F(KroMiejscaForm, Mieszkancy)
     EXPECT_EQ(okno.LvOsoby->topLevelItemCount(), 1) << "saved: the list is read again";
 }
 
-// For a look at the windows under a real display:
+// For a look at the windows under a real display, one at a time:
 // kro_places_ui_tests --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_Pokaz*'
-TEST_F(KroMiejscaForm, DISABLED_PokazMiejsca)
+class KroMiejscaFormPokaz : public KroMiejscaForm {
+protected:
+    void SetUp() override
+    {
+        KroMiejscaForm::SetUp();
+        lodz_ = Miejsce("Łódź", "city", 0, "PL");
+        db_.WykonajZ("UPDATE place SET lat = 51.7592, lon = 19.4560, note = 'Miasto włókniarzy.' WHERE id = ?",
+            {ParamLiczba(lodz_)});
+        db_.WykonajZ("INSERT INTO place_name(place_id, name, lang, year_from, year_to, is_primary) "
+                     "VALUES (?, 'Litzmannstadt', 'de', 1940, 1945, 0)",
+            {ParamLiczba(lodz_)});
+        TOkresPrzynaleznosci o;
+        o.RokOd = 1815;
+        o.RokDo = 1915;
+        o.KodPanstwa = "X-RUI";
+        o.Zabor = "rosyjski";
+        o.Jednostka1 = "piotrkowska";
+        DodajOkres(db_, lodz_, o);
+        o = TOkresPrzynaleznosci();
+        o.RokOd = 1999;
+        o.KodPanstwa = "PL";
+        o.Jednostka1 = "łódzkie";
+        o.Jednostka2 = "Łódź";
+        DodajOkres(db_, lodz_, o);
+        TParafia par;
+        par.Nazwa = "Wniebowzięcia NMP";
+        par.Wyznanie = "rzymskokatolickie";
+        TZasieg z;
+        z.RokOd = 1900;
+        z.Notatka = "księgi od 1900";
+        DodajZasieg(db_, ZapiszParafie(db_, par), lodz_, z);
+        Miejsce("Bałuty", "village", lodz_);
+        const qint64 zawady = Miejsce("Zawady", "village");
+        db_.WykonajZ("UPDATE place SET lat = 52.1, lon = 20.2 WHERE id = ?", {ParamLiczba(zawady)});
+        for (int i = 0; i < 30; ++i) {
+            const qint64 o = Osoba(QStringLiteral("Jan %1").arg(i), i % 2 ? "Kowalski" : "Nowak", "M");
+            Zdarzenie(o, "birth", 1850 + i, lodz_);
+            Zdarzenie(o, "death", 1910 + i, lodz_);
+        }
+    }
+    qint64 lodz_ = 0;
+};
+
+TEST_F(KroMiejscaFormPokaz, DISABLED_PokazSlownik)
 {
-    const qint64 lodz = Miejsce("Łódź", "city", 0, "PL");
-    db_.WykonajZ(
-        "UPDATE place SET lat = 51.7592, lon = 19.4560, note = 'Miasto włókniarzy.' WHERE id = ?", {ParamLiczba(lodz)});
-    db_.WykonajZ("INSERT INTO place_name(place_id, name, lang, year_from, year_to, is_primary) "
-                 "VALUES (?, 'Litzmannstadt', 'de', 1940, 1945, 0)",
-        {ParamLiczba(lodz)});
-    TOkresPrzynaleznosci o;
-    o.RokOd = 1815;
-    o.RokDo = 1915;
-    o.KodPanstwa = "X-RUI";
-    o.Zabor = "rosyjski";
-    o.Jednostka1 = "piotrkowska";
-    DodajOkres(db_, lodz, o);
-    o = TOkresPrzynaleznosci();
-    o.RokOd = 1999;
-    o.KodPanstwa = "PL";
-    o.Jednostka1 = "łódzkie";
-    o.Jednostka2 = "Łódź";
-    DodajOkres(db_, lodz, o);
-    Miejsce("Bałuty", "village", lodz);
-    Miejsce("Zawady", "village");
-    const qint64 jan = Osoba("Jan", "Kowalski", "M");
-    Zdarzenie(jan, "birth", 1890, lodz);
     TFormSlownikMiejsc okno(db_, false, 0);
     okno.WypelnijListeMiejsc();
+    okno.ZaznaczMiejsce(lodz_);
     okno.show();
-    TFormMiejsceSlownika edytor(db_, &okno);
-    edytor.WczytajMiejsceDoOkna(lodz);
-    edytor.move(okno.x() + 200, okno.y() + 40);
+    QTest::qWait(8000);
+}
+
+TEST_F(KroMiejscaFormPokaz, DISABLED_PokazEdytor)
+{
+    TFormMiejsceSlownika edytor(db_);
+    edytor.WczytajMiejsceDoOkna(lodz_);
     edytor.show();
-    TFormMieszkancy mieszkancy(db_, lodz, "Łódź", &okno);
+    QTest::qWait(8000);
+}
+
+TEST_F(KroMiejscaFormPokaz, DISABLED_PokazMieszkancow)
+{
+    TFormMieszkancy mieszkancy(db_, lodz_, "Łódź");
     mieszkancy.WypelnijMieszkancow();
-    mieszkancy.move(0, 500);
     mieszkancy.show();
     QTest::qWait(8000);
 }
