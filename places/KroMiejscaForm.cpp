@@ -1422,7 +1422,7 @@ void TFormSlownikMiejsc::BtnWybierzClick()
         [&] {
             const qint64 id = WybraneMiejsce();
             if (id <= 0) {
-                Informacja(this, windowTitle(), rsWskazMiejsce);
+                Informacja(this, rsMiejsca, rsWskazMiejsce);
                 return;
             }
             WybraneId = id;
