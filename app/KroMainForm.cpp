@@ -8,6 +8,7 @@
 #include "app/KroNapisy.h"
 #include "app/KroOkna.h"
 #include "app/KroPoleceniaImportu.h"
+#include "app/KroPoleceniaMiejsc.h"
 #include "app/KroPoleceniaPomocy.h"
 #include "app/KroPoleceniaRodziny.h"
 #include "app/KroPoleceniaWykresow.h"
@@ -26,6 +27,7 @@
 #include "persons/KroImiona.h"
 #include "persons/KroParentsForm.h"
 #include "persons/KroUnionForm.h"
+#include "places/KroMiejscaForm.h"
 #include "sources/KroDowod.h"
 
 #include <QAbstractButton>
@@ -345,6 +347,12 @@ void PolaczOkna()
     };
     UstawOknaOsoby(osoby);
 
+    TOknaMiejsc miejsca;
+    miejsca.EdytujOsobe = [](TKroDb& db, qint64 id, QWidget* w) {
+        return EdytujOsobe(db, id, QString(), QString(), QString(), w);
+    };
+    UstawOknaMiejsc(miejsca);
+
     // The evidence windows, the anniversary source, saving a part of the
     // family and the biography's question come with their libraries.
     TOknaGlowne glowne;
@@ -466,6 +474,7 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
     new TPoleceniaPomocy(this);
     new TPoleceniaImportu(this);
     new TPoleceniaWykresow(this);
+    new TPoleceniaMiejsc(this);
     UstawKolumnyListy();
     PolaczListeIKarte();
 

@@ -96,7 +96,8 @@ const TOknaGlowne& OknaGlowne();
 
 // Sets the entry points of every library with the program's windows: the
 // journal's reason question (TOknaRdzenia), the person windows for one
-// another (TOknaOsoby) and the main window's (TOknaGlowne). The program
+// another (TOknaOsoby), the place windows' person editor (TOknaMiejsc) and
+// the main window's (TOknaGlowne). The program
 // calls it once at start, before the main window is made.
 void PolaczOkna();
 

@@ -229,10 +229,16 @@ QString NazwiskoImiona(TKroDb& db, qint64 osobaId)
         {ParamLiczba(osobaId)});
     if (w->KoniecWierszy)
         return QString();
-    const QString nazwisko = w->PoleNr(0).JakoTekst().trimmed();
-    const QString rodowe = w->PoleNr(3).JakoTekst().trimmed();
-    const QString imiona
-        = (w->PoleNr(1).JakoTekst().trimmed() + QLatin1Char(' ') + w->PoleNr(2).JakoTekst().trimmed()).trimmed();
+    return NazwiskoImionaZCzesci(
+        w->PoleNr(0).JakoTekst(), w->PoleNr(1).JakoTekst(), w->PoleNr(2).JakoTekst(), w->PoleNr(3).JakoTekst());
+}
+
+QString NazwiskoImionaZCzesci(
+    const QString& nazwiskoWiersza, const QString& imie1, const QString& imie2, const QString& rodoweWiersza)
+{
+    const QString nazwisko = nazwiskoWiersza.trimmed();
+    const QString rodowe = rodoweWiersza.trimmed();
+    const QString imiona = (imie1.trimmed() + QLatin1Char(' ') + imie2.trimmed()).trimmed();
     QString wynik = (nazwisko + QLatin1Char(' ') + imiona).trimmed();
     if (!rodowe.isEmpty() && rodowe != nazwisko)
         wynik = Formatuj(rsZDomuPelna, {wynik, rodowe}).trimmed();

@@ -71,6 +71,10 @@ QString ImionaNazwisko(TKroDb& db, qint64 osobaId);
 // Surname, then given names, with "z d." and the maiden name when it differs
 // from the surname.
 QString NazwiskoImiona(TKroDb& db, qint64 osobaId);
+// The same text from the parts of the name row (for lists that read many
+// persons' names in one query).
+QString NazwiskoImionaZCzesci(
+    const QString& nazwisko, const QString& imie1, const QString& imie2, const QString& rodowe);
 
 // The interface language first, then the other five sorted by their native
 // names (letter case ignored). Always six codes.

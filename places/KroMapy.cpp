@@ -281,9 +281,14 @@ int TMapa::DodajPunkt(qint64 idMiejsca, const QString& nazwa, double szer, doubl
         if (!Punkty.isEmpty() && Punkty.last().IdMiejsca == idMiejsca)
             return int(Punkty.size()) - 1;
     } else {
-        for (int i = 0; i < Punkty.size(); ++i)
-            if (Punkty[i].IdMiejsca == idMiejsca)
-                return i;
+        if (indeksPunktow_.size() != Punkty.size()) {
+            indeksPunktow_.clear();
+            for (int i = 0; i < Punkty.size(); ++i)
+                indeksPunktow_.insert(Punkty[i].IdMiejsca, i);
+        }
+        const auto i = indeksPunktow_.constFind(idMiejsca);
+        if (i != indeksPunktow_.constEnd() && Punkty[i.value()].IdMiejsca == idMiejsca)
+            return i.value();
     }
     TPunktMapy p;
     p.IdMiejsca = idMiejsca;
@@ -291,6 +296,8 @@ int TMapa::DodajPunkt(qint64 idMiejsca, const QString& nazwa, double szer, doubl
     p.Szer = szer;
     p.Dl = dl;
     Punkty.append(p);
+    if (!Trasa)
+        indeksPunktow_.insert(idMiejsca, int(Punkty.size()) - 1);
     return int(Punkty.size()) - 1;
 }
 
@@ -299,12 +306,20 @@ void TMapa::DodajBezWspolrzednych(const QString& nazwa)
     const QString n = Przytnij(nazwa);
     if (n.isEmpty())
         return;
-    for (TMiejsceBezWspolrzednych& m : BezWspolrzednych)
-        if (m.Nazwa.compare(n, Qt::CaseInsensitive) == 0) {
-            ++m.Liczba;
-            return;
-        }
+    if (indeksBezWspolrzednych_.size() != BezWspolrzednych.size()) {
+        indeksBezWspolrzednych_.clear();
+        for (int i = 0; i < BezWspolrzednych.size(); ++i)
+            indeksBezWspolrzednych_.insert(BezWspolrzednych[i].Nazwa.toCaseFolded(), i);
+    }
+    const QString klucz = n.toCaseFolded();
+    const auto i = indeksBezWspolrzednych_.constFind(klucz);
+    if (i != indeksBezWspolrzednych_.constEnd()
+        && BezWspolrzednych[i.value()].Nazwa.compare(n, Qt::CaseInsensitive) == 0) {
+        ++BezWspolrzednych[i.value()].Liczba;
+        return;
+    }
     BezWspolrzednych.append({n, 1});
+    indeksBezWspolrzednych_.insert(klucz, int(BezWspolrzednych.size()) - 1);
 }
 
 QString SqlNazwyOsoby(const QString& wyrazenieOsoby)

@@ -10,6 +10,7 @@
 #include "app/KroTekstStrony.h" // TekstJs, which the pages use
 #include "core/KroBlad.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,13 @@ public:
     // One more row naming a place without coordinates (names compared
     // without regard to letter case; a blank name is ignored).
     void DodajBezWspolrzednych(const QString& nazwa);
+
+private:
+    // Where each place's point and each name without coordinates stands in
+    // the lists, so that a map of a whole family adds its rows in constant
+    // time. Made again from the lists when they changed from outside.
+    QHash<qint64, int> indeksPunktow_;
+    QHash<QString, int> indeksBezWspolrzednych_;
 };
 
 // ---------------------------------------------------------------- queries

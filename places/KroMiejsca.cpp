@@ -202,7 +202,8 @@ TMiejscaSlownika ListaCmentarzy(TKroDb& db, const QString& filtr)
                          "AND e.event_type IN ('burial', 'cremation')) AS pochowkow FROM place p "
                          "WHERE p.place_type = 'cemetery' AND (? = '%%' OR LOWER(p.name) LIKE ? OR "
                          "LOWER(COALESCE((SELECT n.name FROM place n WHERE n.id = p.parent_id), '')) LIKE ?) "
-                         "ORDER BY denomination, p.name COLLATE NOCASE");
+                         "ORDER BY COALESCE((SELECT n.name FROM place n WHERE n.id = p.parent_id), '') "
+                         "COLLATE NOCASE, p.name COLLATE NOCASE");
     return CzytajMiejsca(db, sql, {ParamTekst(wzorzec), ParamTekst(wzorzec), ParamTekst(wzorzec)}, true);
 }
 

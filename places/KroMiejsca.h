@@ -65,8 +65,8 @@ QString WyrazenieUzyc(TKroDb& db);
 // Places whose name or an alternate name holds the filter (ASCII case
 // ignored), by name; administrative places only when asked for.
 TMiejscaSlownika ListaMiejsc(TKroDb& db, const QString& filtr, bool tylkoBezWspolrzednych, bool teAdministracyjne);
-// Cemeteries whose name or parent's name holds the filter, by denomination
-// and name, with their burials counted.
+// Cemeteries whose name or parent's name holds the filter, by the parent's
+// name (none first) and name, with their burials counted.
 TMiejscaSlownika ListaCmentarzy(TKroDb& db, const QString& filtr);
 // One place with its uses; Id 0 when there is no such row.
 TMiejsceSlownika WczytajMiejsce(TKroDb& db, qint64 id);

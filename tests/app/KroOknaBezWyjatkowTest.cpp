@@ -37,7 +37,10 @@
 #include "persons/KroUnionForm.h"
 #include "persons/KroWpisForm.h"
 #include "places/KroArchiwum.h"
+#include "places/KroCmentarzeForm.h"
+#include "places/KroMiejscaForm.h"
 #include "places/KroSlownikForm.h"
+#include "places/KroSpisMiejscForm.h"
 #include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
 
@@ -406,6 +409,31 @@ TEST_P(KroOknaBezWyjatkowTest, OknaSlownikowDziennikaIGedcom)
     // The list is read before the failure, and its writes are the mapping
     // window's (walked above): nothing here reaches the store.
     Sprawdz("zgodnosc", Okno([&] { PokazZgodnosc(db_, {z}, "/dane/rodzina.ged", katalog_.Sciezka("export")); }), false);
+}
+
+TEST_P(KroOknaBezWyjatkowTest, OknaMiejsc)
+{
+    const bool zamknieta = GetParam() == TAwaria::Zamknieta;
+    const qint64 krakow = Licz("SELECT id FROM place WHERE name = 'Kraków'");
+    Miejsce(QStringLiteral("Cmentarz Rakowicki"), QStringLiteral("cemetery"), krakow);
+    Sprawdz("miejsca", Okno([&] { PokazSlownikMiejsc(db_, false); }), zamknieta);
+    Sprawdz("miejsce", Okno([&] { EdytujMiejsceSlownika(db_, krakow); }), true);
+    // The inhabitants are read before the failure; the window writes nothing.
+    Sprawdz("mieszkancy", Okno([&] { PokazMieszkancow(db_, krakow, QStringLiteral("Kraków")); }), false);
+    Sprawdz("cmentarze", Okno([&] { PokazCmentarze(db_); }), zamknieta);
+    // The index window writes nothing; its search reads the index files only.
+    Sprawdz("spis", Okno([&] {
+        TMiejsceSlownika m;
+        m.Nazwa = QStringLiteral("Kraków");
+        TPozycjaSpisu p;
+        p.Nazwa = QStringLiteral("Kraków");
+        p.MaWspolrzedne = true;
+        p.Lat = 50.06;
+        p.Lon = 19.94;
+        TPozycjaSpisu wybrana;
+        KtoreTo(m, {p}, 1, wybrana);
+    }),
+        false);
 }
 
 TEST_P(KroOknaBezWyjatkowTest, OknoGlowneZPoleceniami)

@@ -132,9 +132,9 @@ TEST_F(KroMiejscaTest, ListaCmentarzyZPochowkami)
     Zdarzenie(o, "cremation", 1950, rakowice);
     Zdarzenie(o, "death", 1950, rakowice);
     const TMiejscaSlownika wszystkie = ListaCmentarzy(db_, "");
-    ASSERT_EQ(Nazwy(wszystkie), QStringList({"Rakowicki", "Salwatorski"}));
-    EXPECT_EQ(wszystkie[0].Pochowkow, 2);
-    EXPECT_EQ(wszystkie[1].Wyznanie, "rzymskokatolickie");
+    ASSERT_EQ(Nazwy(wszystkie), QStringList({"Salwatorski", "Rakowicki"})) << "by locality: none first";
+    EXPECT_EQ(wszystkie[1].Pochowkow, 2);
+    EXPECT_EQ(wszystkie[0].Wyznanie, "rzymskokatolickie");
     EXPECT_EQ(Nazwy(ListaCmentarzy(db_, "krak")), QStringList({"Rakowicki"}));
 }
 
