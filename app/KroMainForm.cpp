@@ -7,6 +7,7 @@
 #include "app/KroListaOsob.h"
 #include "app/KroNapisy.h"
 #include "app/KroOkna.h"
+#include "app/KroPoleceniaArchiwum.h"
 #include "app/KroPoleceniaImportu.h"
 #include "app/KroPoleceniaPomocy.h"
 #include "app/KroPoleceniaRodziny.h"
@@ -458,10 +459,12 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
 
     ZbudujMenu();
     ZbudujMenuJezykow();
-    // The family file commands, the manual and the About box.
+    // The family file commands, the manual and the About box, the imports
+    // and the dictionary commands.
     new TPoleceniaRodziny(this);
     new TPoleceniaPomocy(this);
     new TPoleceniaImportu(this);
+    new TPoleceniaArchiwum(this);
     UstawKolumnyListy();
     PolaczListeIKarte();
 
@@ -1056,6 +1059,14 @@ bool TFormGlowne::WymagajRodziny()
     if (Db.Otwarta())
         return true;
     Ostrzezenie(this, rsProgram, rsOtworzRodzine);
+    return false;
+}
+
+bool TFormGlowne::WymagajBazy()
+{
+    if (Db.Otwarta())
+        return true;
+    Ostrzezenie(this, rsProgram, rsOtworzBaze);
     return false;
 }
 
