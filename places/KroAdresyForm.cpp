@@ -291,8 +291,8 @@ TFormAdresy::TFormAdresy(TKroDb& db, QWidget* wlasciciel)
     LvAdresy->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LvAdresy->setUniformRowHeights(true);
     LvAdresy->setHeaderLabels({rsKolOsoba, rsKolRodzaj, rsKolAdres, rsKolStan, rsKolPrzedRozkl});
-    const int szer[] = {200, 130, 300, 150, 260};
-    for (int i = 0; i < 5; ++i)
+    const int szer[] = {170, 110, 330, 170};
+    for (int i = 0; i < 4; ++i)
         LvAdresy->setColumnWidth(i, szer[i]);
     LblStan = new QLabel(this);
     BtnPopraw = Przycisk(rsPopraw, this);

@@ -190,7 +190,7 @@ TFormPanstwa::TFormPanstwa(TKroDb& db, QWidget* wlasciciel)
     LvPanstwa->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LvPanstwa->setUniformRowHeights(true);
     LvPanstwa->setHeaderLabels({rsKolNazwa, rsKolKod, rsKolLata, rsKolRodzaj, rsKolUzyc});
-    const int szer[] = {260, 70, 250, 100, 60};
+    const int szer[] = {300, 70, 220, 100, 60};
     for (int i = 0; i < 5; ++i)
         LvPanstwa->setColumnWidth(i, szer[i]);
     LvPanstwa->headerItem()->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);

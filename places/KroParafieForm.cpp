@@ -178,7 +178,6 @@ TFormParafia::TFormParafia(TKroDb& db, QWidget* wlasciciel)
     BtnMapa = Przycisk(rsMapa, this, 170);
     EdtRokMapy = new QLineEdit(this);
     EdtRokMapy->setFixedWidth(60);
-    EdtRokMapy->setPlaceholderText(rsRokMapyPodp);
     EdtRokMapy->setToolTip(rsRokMapyPodp);
     BtnZapisz = Przycisk(rsZapisz, this);
     BtnZapisz->setDefault(true);

@@ -19,6 +19,8 @@ namespace {
 
 class KroAdresyForm : public TRodzinaTestu {
 protected:
+    // A window a test does not expect fails it instead of hanging it.
+    TOknaModalne straz_;
     // A residence of a new person at the address.
     qint64 Zamieszkanie(const QString& imie, TAdres a)
     {

@@ -22,6 +22,8 @@ namespace {
 
 class KroHistoriaForm : public TRodzinaTestu {
 protected:
+    // A window a test does not expect fails it instead of hanging it.
+    TOknaModalne straz_;
     qint64 Wydarzenie(const QString& nazwa, int rok, int rokDo = 0)
     {
         TWydarzenieHist w;

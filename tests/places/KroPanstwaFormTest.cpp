@@ -19,6 +19,8 @@ namespace {
 
 class KroPanstwaForm : public TRodzinaTestu {
 protected:
+    // A window a test does not expect fails it instead of hanging it.
+    TOknaModalne straz_;
     static QStringList Kolumna(QTreeWidget* lista, int k)
     {
         QStringList w;

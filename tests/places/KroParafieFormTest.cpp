@@ -22,6 +22,8 @@ namespace {
 
 class KroParafieForm : public TRodzinaTestu {
 protected:
+    // A window a test does not expect fails it instead of hanging it.
+    TOknaModalne straz_;
     void TearDown() override { UstawOtwarcieAdresu({}); }
 
     qint64 Parafia(const QString& nazwa, qint64 siedziba = 0, const QString& rodzaj = QStringLiteral("parafia"))
