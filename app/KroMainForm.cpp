@@ -7,6 +7,7 @@
 #include "app/KroListaOsob.h"
 #include "app/KroNapisy.h"
 #include "app/KroOkna.h"
+#include "app/KroPoleceniaArchiwum.h"
 #include "app/KroPoleceniaImportu.h"
 #include "app/KroPoleceniaMiejsc.h"
 #include "app/KroPoleceniaPomocy.h"
@@ -469,12 +470,13 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
     ZbudujMenu();
     ZbudujMenuJezykow();
     // The family file commands, the manual and the About box, the imports
-    // and exports, the trees and the fan.
+    // and exports, the trees and the fan, the places, maps and dictionaries.
     new TPoleceniaRodziny(this);
     new TPoleceniaPomocy(this);
     new TPoleceniaImportu(this);
     new TPoleceniaWykresow(this);
     new TPoleceniaMiejsc(this);
+    new TPoleceniaArchiwum(this);
     UstawKolumnyListy();
     PolaczListeIKarte();
 
@@ -1069,6 +1071,14 @@ bool TFormGlowne::WymagajRodziny()
     if (Db.Otwarta())
         return true;
     Ostrzezenie(this, rsProgram, rsOtworzRodzine);
+    return false;
+}
+
+bool TFormGlowne::WymagajBazy()
+{
+    if (Db.Otwarta())
+        return true;
+    Ostrzezenie(this, rsProgram, rsOtworzBaze);
     return false;
 }
 

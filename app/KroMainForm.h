@@ -222,6 +222,8 @@ public:
     void PokazPasekStanu();
     void PokazRocznice();
     bool WymagajRodziny();
+    // The same guard in the words of the commands that need the database.
+    bool WymagajBazy();
     // After a command that changed persons: the search emptied, the list
     // reloaded and the card cleared.
     void OdswiezPoImporcie();

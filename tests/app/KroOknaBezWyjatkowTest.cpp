@@ -36,9 +36,15 @@
 #include "persons/KroSurnamesForm.h"
 #include "persons/KroUnionForm.h"
 #include "persons/KroWpisForm.h"
+#include "places/KroAdresyForm.h"
 #include "places/KroArchiwum.h"
 #include "places/KroCmentarzeForm.h"
+#include "places/KroHistoriaForm.h"
 #include "places/KroMiejscaForm.h"
+#include "places/KroPanstwa.h"
+#include "places/KroPanstwaForm.h"
+#include "places/KroParafie.h"
+#include "places/KroParafieForm.h"
 #include "places/KroSlownikForm.h"
 #include "places/KroSpisMiejscForm.h"
 #include "tests/OknaModalne.h"
@@ -58,6 +64,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -488,6 +495,45 @@ TEST_P(KroOknaBezWyjatkowTest, OknaDrzewIWachlarzy)
     TPaletaDiagramu kolory = WbudowanaPaletaDiagramu(1);
     bool wlasne = false;
     Sprawdz("kolory diagramu", Okno([&] { KoloryDiagramu(1, kolory, wlasne); }), false);
+}
+
+TEST_P(KroOknaBezWyjatkowTest, OknaArchiwum)
+{
+    const bool zamknieta = GetParam() == TAwaria::Zamknieta;
+    UstawOtwarcieAdresu([](const QUrl&) { return true; });
+    // An address to review, an own state, a parish with its extent and a
+    // historical event: every list has a first row.
+    TAdres a;
+    a.Ulica = QStringLiteral("ul. Długa");
+    a.NrDomu = QStringLiteral("5");
+    a.Miejscowosc = QStringLiteral("Kraków");
+    a.AutoRozbior = TAdres::arDoPrzejrzenia;
+    const qint64 adres = ZapiszAdres(db_, a);
+    db_.WykonajZ(
+        QStringLiteral("UPDATE event SET address_id = ? WHERE id = ?"), {ParamLiczba(adres), ParamLiczba(zdarzenie_)});
+    const QString panstwo = ZapiszPanstwo(db_, QString(), QStringLiteral("Aaland"), QString(), QString());
+    TParafia p;
+    p.Nazwa = QStringLiteral("Aaa parafia");
+    const qint64 parafia = ZapiszParafie(db_, p);
+    TZasieg z;
+    DodajZasieg(db_, parafia, Miejsce(QStringLiteral("Gułów")), z);
+    TWydarzenieHist w;
+    w.Nazwa = QStringLiteral("Potop");
+    w.Rok = 1655;
+    const qint64 wydarzenie = ZapiszWydarzenieHist(db_, w);
+
+    // Read-only, the lists' commands that write ask for a row first (the
+    // walk leaves none selected), as in the archive dictionary; closed, the
+    // lists' reading already fails. The editors reach the store either way.
+    Sprawdz("adresy", Okno([&] { PokazAdresy(db_); }), zamknieta);
+    Sprawdz("adres", Okno([&] { EdytujAdres(db_, AdresyDoPrzegladu(db_, true).value(0)); }), true);
+    Sprawdz("panstwa", Okno([&] { PokazPanstwa(db_); }), zamknieta);
+    Sprawdz("panstwo", Okno([&] { EdytujPanstwo(db_, panstwo); }), true);
+    Sprawdz("parafie", Okno([&] { PokazParafie(db_); }), zamknieta);
+    Sprawdz("parafia", Okno([&] { EdytujParafie(db_, parafia); }), true);
+    Sprawdz("historia", Okno([&] { PokazHistorie(db_); }), zamknieta);
+    Sprawdz("wydarzenie", Okno([&] { EdytujWydarzenieHist(db_, wydarzenie); }), true);
+    UstawOtwarcieAdresu({});
 }
 
 // The manual reads files only; it is walked on a family that is not there.
