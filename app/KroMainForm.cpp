@@ -8,6 +8,8 @@
 #include "app/KroNapisy.h"
 #include "app/KroOkna.h"
 #include "app/KroPoleceniaImportu.h"
+#include "app/KroPoleceniaMediow.h"
+#include "app/KroZakladkiMediow.h"
 #include "app/KroPoleceniaPomocy.h"
 #include "app/KroPoleceniaRodziny.h"
 #include "app/KroProces.h"
@@ -462,6 +464,8 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
     new TPoleceniaRodziny(this);
     new TPoleceniaPomocy(this);
     new TPoleceniaImportu(this);
+    new TPoleceniaMediow(this);
+    FMedia = new TZakladkiMediow(this);
     UstawKolumnyListy();
     PolaczListeIKarte();
 
@@ -1339,6 +1343,8 @@ void TFormGlowne::UstawPoleceniaOsoby()
     BtnZwiazekUsun->setEnabled(osoba);
     BtnRodzinaDziecko->setEnabled(osoba && bool(okna.WybierzOsobe));
     BtnRodzinaOdlacz->setEnabled(osoba);
+    if (FMedia)
+        FMedia->UstawPolecenia();
 }
 
 bool TFormGlowne::eventFilter(QObject* obiekt, QEvent* e)
@@ -1507,6 +1513,8 @@ void TFormGlowne::WyczyscKarte()
     MemNotatka->hide();
     LblUdokumentowanie->clear();
     LvPlanyOsoby->clear();
+    if (FMedia)
+        FMedia->Wyczysc();
     PcKarta->setTabText(PcKarta->indexOf(TabRodzina), rsTabRodzina);
     PcKarta->setTabText(PcKarta->indexOf(TabZdarzenia), rsTabZdarzenia);
     PcKarta->setTabText(PcKarta->indexOf(TabDokumenty), rsTabDokumenty);
@@ -1538,6 +1546,8 @@ void TFormGlowne::PokazOsobe(qint64 id)
     WczytajZakladke(rsTabZdarzenia, &TFormGlowne::WypelnijZdarzenia, id);
     WczytajZakladke(rsTabRodzina, &TFormGlowne::WypelnijRodzine, id);
     WczytajZakladke(rsTabSzczegoly, &TFormGlowne::WypelnijSzczegoly, id);
+    WczytajZakladke(rsTabDokumenty, &TFormGlowne::WypelnijDokumenty, id);
+    WczytajZakladke(rsTabZdjecia, &TFormGlowne::WypelnijZdjecia, id);
     if (!FAwarieZakladek.isEmpty())
         Blad(this, rsProgram, Linie(Formatuj(rsAwariePaneli, {FAwarieZakladek})));
 }
@@ -1596,6 +1606,16 @@ void TFormGlowne::WypelnijSzczegoly(qint64 id)
     WypelnijSiatkeSzczegolow(SgAtrybuty, FSzczegoly);
     MemNotatka->setPlainText(karta.Notatka);
     MemNotatka->setVisible(!karta.Notatka.trimmed().isEmpty());
+}
+
+void TFormGlowne::WypelnijDokumenty(qint64 id)
+{
+    FMedia->WypelnijDokumenty(id);
+}
+
+void TFormGlowne::WypelnijZdjecia(qint64 id)
+{
+    FMedia->WypelnijZdjecia(id);
 }
 
 bool TFormGlowne::WybraneZdarzenie(int& indeks, QString& opis)
