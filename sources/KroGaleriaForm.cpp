@@ -99,6 +99,12 @@ void TObrazGalerii::mouseDoubleClickEvent(QMouseEvent*)
     okno_.close();
 }
 
+void TObrazGalerii::wheelEvent(QWheelEvent* e)
+{
+    okno_.KolkoMyszy(e->angleDelta().y());
+    e->accept();
+}
+
 TFormGaleria::TFormGaleria(const TGaleriaLista& lista, QWidget* rodzic)
     : QDialog(rodzic, Qt::FramelessWindowHint | Qt::Dialog)
     , Lista(lista)
@@ -305,13 +311,17 @@ void TFormGaleria::keyPressEvent(QKeyEvent* e)
     e->accept();
 }
 
-void TFormGaleria::wheelEvent(QWheelEvent* e)
+void TFormGaleria::KolkoMyszy(int kat)
 {
-    const int kat = e->angleDelta().y();
     if (kat > 0)
         Przesun(-1);
     else if (kat < 0)
         Przesun(1);
+}
+
+void TFormGaleria::wheelEvent(QWheelEvent* e)
+{
+    KolkoMyszy(e->angleDelta().y());
     e->accept();
 }
 

@@ -31,6 +31,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     TFormGaleria& okno_;
@@ -62,6 +63,8 @@ public:
     void Przesun(int krok);
     void IdzDo(int indeks);
     void PbObrazPaint(QPainter& p);
+    // The wheel turned up (previous) or down (next).
+    void KolkoMyszy(int kat);
 
 public slots:
     void BtnOtworzClick();
