@@ -8,6 +8,7 @@
 // and the store's errors reach the user as message boxes.
 #include "app/KroHelpForm.h"
 #include "app/KroListaOsob.h"
+#include "app/KroProgram.h"
 #include "app/KroMainForm.h"
 #include "app/KroUstawienia.h"
 #include "core/KroDb.h"
@@ -32,6 +33,10 @@
 #include "persons/KroWpisForm.h"
 #include "places/KroArchiwum.h"
 #include "places/KroSlownikForm.h"
+#include "sources/KroGaleriaForm.h"
+#include "sources/KroMedia.h"
+#include "sources/KroMediaForm.h"
+#include "sources/KroMediaViewForm.h"
 #include "tests/RodzinaTestowa.h"
 #include "tests/OknaModalne.h"
 
@@ -41,6 +46,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -400,6 +408,32 @@ TEST_P(KroOknaBezWyjatkowTest, OknaSlownikowDziennikaIGedcom)
     // The list is read before the failure, and its writes are the mapping
     // window's (walked above): nothing here reaches the store.
     Sprawdz("zgodnosc", Okno([&] { PokazZgodnosc(db_, {z}, "/dane/rodzina.ged", katalog_.Sciezka("export")); }), false);
+}
+
+TEST_P(KroOknaBezWyjatkowTest, OknaMediow)
+{
+    const bool zamknieta = GetParam() == TAwaria::Zamknieta;
+    // A stored file linked to the father: the store window's list has a
+    // row, and the viewer a link whose crop it can save.
+    const QString plik = katalog_.Sciezka("obcy/akt.txt");
+    QDir().mkpath(QFileInfo(plik).absolutePath());
+    {
+        QFile f(plik);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("akt");
+    }
+    bool juz = false;
+    const qint64 akt = DodajPlik(db_, KatalogProgramu(), plik, QStringLiteral("skany"), juz);
+    const qint64 link = DodajPowiazanie(db_, akt, QStringLiteral("person"), ojciec_, QStringLiteral("scan"), QString());
+    Sprawdz("dokumenty", Okno([&] { PokazDokumenty(db_, KatalogProgramu(), QString(), QString()); }), true);
+    Sprawdz("wybor dokumentu",
+        Okno([&] { WybierzDokument(db_, KatalogProgramu(), QStringLiteral("photo"), ojciec_, QStringLiteral("Jan")); }),
+        zamknieta);
+    Sprawdz("skan", Okno([&] { PokazSkan(db_, KatalogProgramu(), akt, link); }), true);
+    const TGaleriaLista galeria = {{SciezkaPliku(KatalogProgramu(), CzytajMedium(db_, KatalogProgramu(), akt)),
+                                       QString(), QStringLiteral("Akt"), QString()},
+        {plik, QString(), QStringLiteral("Drugi"), QString()}};
+    Sprawdz("galeria", Okno([&] { PokazGalerie(galeria, 0); }), false);
 }
 
 TEST_P(KroOknaBezWyjatkowTest, OknoGlowneZPoleceniami)

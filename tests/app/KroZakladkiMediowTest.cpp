@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -33,6 +34,8 @@ protected:
     void SetUp() override
     {
         ZapiszUstawienie(QString::fromLatin1(UstPominPowitanie), QStringLiteral("1"));
+        // The window's first show opens this family, not the default one.
+        ZapiszUstawienie(QString::fromLatin1(UstRodzina), QFileInfo(TRodzinaTestowa::Plik()).completeBaseName());
         jan_ = Osoba("Jan", "Kowal", "M");
         anna_ = Osoba("Anna", "Nowak", "F");
         ur_ = Zdarzenie(jan_, "birth", 1890);
@@ -123,8 +126,7 @@ TEST_F(KroZakladkiMediowTest, KafelkiZNazwamiPochodzeniemIMiniaturami)
     ASSERT_EQ(z.size(), 2);
     EXPECT_EQ(z[0].Medium.Id, portret_) << "person links first";
     EXPECT_EQ(okno->FMedia->PodpisMedium(z[0]), "Jan w mundurze  -  dokument osobisty");
-    EXPECT_TRUE(okno->FMedia->PodpisMedium(z[1]).startsWith("związek") || okno->FMedia->PodpisMedium(z[1]).contains("1915"))
-        << okno->FMedia->PodpisMedium(z[1]).toStdString();
+    EXPECT_EQ(okno->FMedia->PodpisMedium(z[1]), "ślub 1915") << "the marriage row of the events grid";
     const QString dok = okno->FMedia->PodpisMedium(okno->FMedia->FDokumenty.value(0));
     EXPECT_TRUE(dok.contains("  →  ")) << dok.toStdString();
     EXPECT_TRUE(dok.contains("1890")) << dok.toStdString();
@@ -242,8 +244,10 @@ TEST_F(KroZakladkiMediowTest, DISABLED_PokazZakladkeZdjec)
 {
     auto okno = Okno();
     okno->show();
+    QTest::qWait(200);
+    okno->PokazOsobe(jan_);
     okno->PcKarta->setCurrentWidget(okno->TabZdjecia);
-    QTest::qWait(6000);
+    QTest::qWait(20000);
 }
 
 } // namespace

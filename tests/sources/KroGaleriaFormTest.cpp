@@ -160,7 +160,7 @@ TEST_F(KroGaleriaForm, DISABLED_PokazGalerie)
     TFormGaleria okno(lista);
     okno.Indeks = 2;
     okno.show();
-    QTest::qWait(6000);
+    QTest::qWait(20000);
 }
 
 } // namespace

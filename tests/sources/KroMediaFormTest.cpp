@@ -358,7 +358,7 @@ TEST_F(KroMediaForm, DISABLED_PokazDokumenty)
     TFormDokumenty okno(db_, Magazyn());
     okno.show();
     okno.ZaznaczPlik(1);
-    QTest::qWait(6000);
+    QTest::qWait(20000);
 }
 
 } // namespace

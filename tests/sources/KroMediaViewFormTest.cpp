@@ -220,7 +220,7 @@ TEST_F(KroMediaViewForm, DISABLED_PokazSkan)
     TFormSkan okno(db_, KatalogProgramu());
     okno.Otworz(plik, link, "Akt urodzenia Jana Kowala");
     okno.show();
-    QTest::qWait(6000);
+    QTest::qWait(20000);
 }
 
 } // namespace
