@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -138,6 +139,25 @@ TEST_F(KroMiniaturyTest, NaWszystkichRdzeniach)
     EXPECT_EQ(LiczbaMiniatur(), 12);
     EXPECT_EQ(MiniaturaWTle(zamowienia[3].Sciezka, QString(), 184, 148, TTrybMiniatury::Pole).result().size(),
         QSize(184, 148));
+}
+
+// A picture within the pixel limit but above the decoder's default
+// allocation (256 MiB: here 65.6 million pixels at 4 bytes) decodes only
+// because every decode of a stored picture sets the store's own limit.
+TEST_F(KroMiniaturyTest, LimitDekodowaniaUstawiony)
+{
+    const QString plik = katalog_.path() + "/duzy.png";
+    {
+        QImage obraz(8200, 8000, QImage::Format_RGB32);
+        ASSERT_FALSE(obraz.isNull());
+        obraz.fill(QColor(10, 90, 160));
+        ASSERT_TRUE(obraz.save(plik, "PNG", 0));
+    }
+    QImage zwykly;
+    EXPECT_FALSE(QImageReader(plik).read(&zwykly)) << "the decoder's default allocation limit refuses it";
+    const QImage miniatura = MiniaturaWPolu(plik, QString(), 184, 148);
+    ASSERT_FALSE(miniatura.isNull());
+    EXPECT_EQ(miniatura.pixelColor(92, 74), QColor(10, 90, 160));
 }
 
 TEST_F(KroMiniaturyTest, IkonaDokumentu)
