@@ -256,8 +256,8 @@ void TZakladkiMediow::BudujKafelki(QScrollArea* pole, const TMediaOsobyLista& li
         kafelek->setAutoFillBackground(true);
         kafelek->setBackgroundRole(QPalette::Base);
         kafelek->setCursor(Qt::PointingHandCursor);
-        kafelek->setToolTip(NazwaMedium(m) + QLatin1Char('\n') + PodpisMedium(m) + QLatin1Char('\n')
-            + m.Medium.SciezkaMagazynu);
+        kafelek->setToolTip(
+            NazwaMedium(m) + QLatin1Char('\n') + PodpisMedium(m) + QLatin1Char('\n') + m.Medium.SciezkaMagazynu);
         kafelek->resize(kKafelekW, kKafelekH);
         auto* obraz = new QLabel(kafelek);
         obraz->setObjectName(QStringLiteral("ImgKafelek"));
@@ -275,8 +275,8 @@ void TZakladkiMediow::BudujKafelki(QScrollArea* pole, const TMediaOsobyLista& li
         auto* podpis = Szary(PodpisMedium(m), kafelek, QStringLiteral("LblPodpis"));
         podpis->setGeometry(8, 194, 184, 30);
         podpis->setWordWrap(true);
-        for (QWidget* w : {static_cast<QWidget*>(kafelek), static_cast<QWidget*>(obraz),
-                 static_cast<QWidget*>(nazwa), static_cast<QWidget*>(podpis)}) {
+        for (QWidget* w : {static_cast<QWidget*>(kafelek), static_cast<QWidget*>(obraz), static_cast<QWidget*>(nazwa),
+                 static_cast<QWidget*>(podpis)}) {
             w->setProperty(kIndeks, i);
             w->setProperty("zdjecia", zdjecia);
             w->installEventFilter(this);

@@ -38,7 +38,8 @@ void Zrob(const QString& plik, int w, int h, quint32 ziarno)
     p.fillRect(obraz.rect(), tlo);
     for (int i = 0; i < 40; ++i) {
         p.setBrush(QColor::fromHsv(int(los.bounded(360)), int(los.bounded(255)), int(los.bounded(255))));
-        p.drawEllipse(int(los.bounded(w)), int(los.bounded(h)), int(los.bounded(w / 3 + 1)), int(los.bounded(h / 3 + 1)));
+        p.drawEllipse(
+            int(los.bounded(w)), int(los.bounded(h)), int(los.bounded(w / 3 + 1)), int(los.bounded(h / 3 + 1)));
     }
     p.end();
     for (int y = 0; y < h; y += 3) {
@@ -77,8 +78,8 @@ int main(int argc, char* argv[])
         // 2 to 12 megapixels at 4:3, every other one a PNG.
         const double mp = 2.0 + 10.0 * ((i * 37) % 101) / 100.0;
         const int w = int(std::sqrt(mp * 1e6 * 4 / 3)), h = w * 3 / 4;
-        Zrob(zdjecia + QStringLiteral("/zdjecie%1.%2").arg(i, 5, 10, QLatin1Char('0')).arg(i % 2 ? "png" : "jpg"), w,
-            h, quint32(i));
+        Zrob(zdjecia + QStringLiteral("/zdjecie%1.%2").arg(i, 5, 10, QLatin1Char('0')).arg(i % 2 ? "png" : "jpg"), w, h,
+            quint32(i));
     });
     std::printf("generating the photos: %.1f s\n", Sekundy(t));
 

@@ -258,8 +258,8 @@ void TFormGaleria::PbObrazPaint(QPainter& p)
     }
     p.setPen(QColor(0xC0, 0xC0, 0xC0));
     const int srodek = obszar.height() / 2;
-    p.drawText(QRect(40, srodek - 40, qMax(1, obszar.width() - 80), 80), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-        Linie(Komunikat));
+    p.drawText(QRect(40, srodek - 40, qMax(1, obszar.width() - 80), 80),
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Linie(Komunikat));
 }
 
 void TFormGaleria::BtnOtworzClick()

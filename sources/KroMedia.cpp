@@ -1032,8 +1032,8 @@ namespace {
 const TNapis rsBrakWMagazynie("kromedia.rsbrakwmagazynie", "Nie ma już takiego pliku w magazynie.");
 const TNapis rsNieMaPliku("kromedia.rsniemapliku", "Nie ma pliku: %s");
 const TNapis rsTenSamPlik("kromedia.rstensamplik", "To jest ten sam plik - nie ma czego zamieniać.");
-const TNapis rsPlikJest("kromedia.rsplikjest",
-    "Ten plik jest już w magazynie jako „%s\". Dwa wpisy nie mogą wskazywać tego samego pliku.");
+const TNapis rsPlikJest(
+    "kromedia.rsplikjest", "Ten plik jest już w magazynie jako „%s\". Dwa wpisy nie mogą wskazywać tego samego pliku.");
 const TNapis rsNotatkaZamiany("kromedia.rsnotatkazamiany", "Plik zamieniony %s. Poprzedni: %s (SHA-256 %s).");
 const TNapis rsLogBrakPliku("kromedia.rslogbrakpliku", "BRAK PLIKU: %s");
 const TNapis rsLogNieczytelny("kromedia.rslognieczytelny", "NIE DA SIĘ ODCZYTAĆ: %s - %s");
@@ -1105,9 +1105,8 @@ void ZamienPlik(TKroDb& db, const QString& katalogMagazynu, qint64 idMedium, con
                                        "note = CASE WHEN COALESCE(note, '') = '' THEN ? ELSE note || char(10) || ? "
                                        "END WHERE id = ?"),
                 {ParamTekst(nowy.Sha256), ParamTekst(nowy.Rozszerzenie), ParamTekstLubNull(nowy.Mime),
-                    ParamLiczba(nowy.Bajty), ParamTekst(nowy.SciezkaMagazynu),
-                    ParamTekstLubNull(nowy.SciezkaOryginalu), ParamTekst(notatka), ParamTekst(notatka),
-                    ParamLiczba(idMedium)});
+                    ParamLiczba(nowy.Bajty), ParamTekst(nowy.SciezkaMagazynu), ParamTekstLubNull(nowy.SciezkaOryginalu),
+                    ParamTekst(notatka), ParamTekst(notatka), ParamLiczba(idMedium)});
         });
     } catch (...) {
         if (!kopia.isEmpty())
@@ -1172,8 +1171,7 @@ int SprawdzMagazyn(TKroDb& db, const QString& katalogMagazynu, QStringList* log)
                 continue;
             ++problemy;
             if (log)
-                *log << Formatuj(
-                    rsLogPozaBaza, {SciezkaMagazynuZWzglednej(SciezkaWzgledna(katalogMagazynu, a))});
+                *log << Formatuj(rsLogPozaBaza, {SciezkaMagazynuZWzglednej(SciezkaWzgledna(katalogMagazynu, a))});
         }
     }
     return problemy;
@@ -1241,8 +1239,8 @@ bool RozmiarJpeg(TCzytnikNaglowka& c, qint64& szer, qint64& wys)
         const quint32 dlugosc = c.Slowo16();
         if (dlugosc < 2)
             return false;
-        const bool ramka = znacznik >= 0xC0 && znacznik <= 0xCF && znacznik != 0xC4 && znacznik != 0xC8
-            && znacznik != 0xCC;
+        const bool ramka
+            = znacznik >= 0xC0 && znacznik <= 0xCF && znacznik != 0xC4 && znacznik != 0xC8 && znacznik != 0xCC;
         if (ramka) {
             c.Bajt(); // sample precision
             wys = c.Slowo16();
@@ -1363,7 +1361,8 @@ TOtwarciePliku JakOtworzycPlik(const QString& sciezka)
     if (sciezka.isEmpty() || !info.isFile())
         return TOtwarciePliku::Odmow;
     // The system would run such a file rather than show it.
-    if (info.permissions() & (QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther | QFileDevice::ExeUser))
+    if (info.permissions()
+        & (QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther | QFileDevice::ExeUser))
         return TOtwarciePliku::Odmow;
     const QString rozszerzenie = RozszerzeniePliku(sciezka);
     if (rozszerzenie == QLatin1String("desktop"))
@@ -1376,7 +1375,10 @@ TOtwarciePliku JakOtworzycPlik(const QString& sciezka)
     } catch (...) {
         return TOtwarciePliku::Odmow;
     }
-    if (poczatek.startsWith("#!") || poczatek.startsWith("\x7f" "ELF") || poczatek.contains("[Desktop Entry]"))
+    if (poczatek.startsWith("#!")
+        || poczatek.startsWith("\x7f"
+                               "ELF")
+        || poczatek.contains("[Desktop Entry]"))
         return TOtwarciePliku::Odmow;
     return RodzajPliku(rozszerzenie) == QLatin1String("other") ? TOtwarciePliku::Zapytaj : TOtwarciePliku::Otworz;
 }

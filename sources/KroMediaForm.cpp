@@ -74,14 +74,12 @@ const TNapis rsWskazKatalog("kromediaform.rswskazkatalog", "Wskaż katalog ze sk
 const TNapis rsWynikKatalogu("kromediaform.rswynikkatalogu",
     "Dodane: %d\r\nJuż były w magazynie: %d\r\nPominięte (nieobsługiwany format): %d\r\nBłędy: %d");
 const TNapis rsWskazNowaWersje("kromediaform.rswskaznowawersje", "Nowa wersja pliku: %s");
-const TNapis rsZamieniono("kromediaform.rszamieniono",
-    "Plik zamieniony. Poprzednia wersja została na dysku:\r\n%s");
+const TNapis rsZamieniono("kromediaform.rszamieniono", "Plik zamieniony. Poprzednia wersja została na dysku:\r\n%s");
 const TNapis rsUsunac("kromediaform.rsusunac", "Usunąć dokument „%s” z bazy?");
 const TNapis rsPodpiety("kromediaform.rspodpiety",
     "Jest podpięty w %d miejscu - to powiązanie też zniknie.|Jest podpięty w %d miejscach - te powiązania też "
     "znikną.|Jest podpięty w %d miejscach - te powiązania też znikną.");
-const TNapis rsWMagazynie(
-    "kromediaform.rswmagazynie", "Plik leży w magazynie programu i zostanie skasowany z dysku.");
+const TNapis rsWMagazynie("kromediaform.rswmagazynie", "Plik leży w magazynie programu i zostanie skasowany z dysku.");
 const TNapis rsPozaMagazynem(
     "kromediaform.rspozamagazynem", "Sam plik zostaje na dysku nietknięty - leży poza magazynem programu.");
 const TNapis rsSprawdzono("kromediaform.rssprawdzono",
@@ -103,8 +101,8 @@ const TNapis rsKatalogWewnatrz("kromediaform.rskatalogwewnatrz",
     "a ścieżki zapisuje względem swojego katalogu. Zdjęcie z innego miejsca na dysku dodaj przyciskiem „Dodaj "
     "zdjęcie...\" - program skopiuje je do magazynu sam.");
 const TNapis rsWskazZdjecie("kromediaform.rswskazzdjecie", "Wskaż zdjęcie: %s");
-const TNapis rsFiltrZdjec("kromediaform.rsfiltrzdjec",
-    "Zdjęcia|*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.bmp;*.gif;*.webp|Wszystkie pliki|*.*");
+const TNapis rsFiltrZdjec(
+    "kromediaform.rsfiltrzdjec", "Zdjęcia|*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.bmp;*.gif;*.webp|Wszystkie pliki|*.*");
 const TNapis rsZdjecie("kromediaform.rszdjecie", "Zdjęcie");
 const TNapis rsNieWzieto("kromediaform.rsniewzieto", "Nie udało się wziąć pliku:\r\n%s");
 const TNapis rsJuzWMagazynie("kromediaform.rsjuzwmagazynie",
@@ -255,8 +253,8 @@ TFormDokumenty::TFormDokumenty(TKroDb& db, const QString& katalogMagazynu, QWidg
     BtnDodajZdjecie->setToolTip(rsHintDodajZdjecie);
     BtnWybierz = Przycisk(rsPodepnij, this, 110, 28, QStringLiteral("BtnWybierz"));
     BtnZamknij = Przycisk(rsZamknij, this, 90, 28, QStringLiteral("BtnZamknij"));
-    for (QPushButton* b : {BtnDodajPliki, BtnDodajKatalog, BtnZamien, BtnPokaz, BtnUsun, BtnSprawdz, BtnUstawKatalog,
-             BtnDodajZdjecie})
+    for (QPushButton* b :
+        {BtnDodajPliki, BtnDodajKatalog, BtnZamien, BtnPokaz, BtnUsun, BtnSprawdz, BtnUstawKatalog, BtnDodajZdjecie})
         dol->addWidget(b);
     dol->addStretch(1);
     dol->addWidget(BtnWybierz);
@@ -321,8 +319,8 @@ void TFormDokumenty::showEvent(QShowEvent* e)
         this,
         [&] {
             LvMedia->setColumnCount(7);
-            LvMedia->setHeaderLabels({rsKolNazwa, rsKolRodzaj, rsKolRozmiar, rsKolZrodlo, rsKolPowiazan, rsKolPlik,
-                rsKolPolozenie});
+            LvMedia->setHeaderLabels(
+                {rsKolNazwa, rsKolRodzaj, rsKolRozmiar, rsKolZrodlo, rsKolPowiazan, rsKolPlik, rsKolPolozenie});
             const int szer[] = {200, 80, 75, 150, 70, 50, 160};
             for (int i = 0; i < 7; ++i)
                 LvMedia->setColumnWidth(i, szer[i]);
@@ -449,17 +447,20 @@ void TFormDokumenty::UstawEtykieteKatalogu()
 
 void TFormDokumenty::EdtSzukajChange()
 {
-    Bezpiecznie(this, [&] { Wypelnij(); }, rsDokumenty);
+    Bezpiecznie(
+        this, [&] { Wypelnij(); }, rsDokumenty);
 }
 
 void TFormDokumenty::CbRodzajChange()
 {
-    Bezpiecznie(this, [&] { Wypelnij(); }, rsDokumenty);
+    Bezpiecznie(
+        this, [&] { Wypelnij(); }, rsDokumenty);
 }
 
 void TFormDokumenty::LvMediaSelectItem()
 {
-    Bezpiecznie(this, [&] { PokazSzczegoly(); }, rsDokumenty);
+    Bezpiecznie(
+        this, [&] { PokazSzczegoly(); }, rsDokumenty);
 }
 
 void TFormDokumenty::BtnZapiszOpisClick()
@@ -677,7 +678,8 @@ void TFormDokumenty::BtnUstawKatalogClick()
             const bool wewnatrz = WKatalogu(media, katalog) && !prawdziwy.isEmpty() && !prawdziweMedia.isEmpty()
                 && prawdziwy.startsWith(prawdziweMedia + QLatin1Char('/'));
             if (!wewnatrz) {
-                Informacja(this, rsKatalogZdjecTytul, Linie(Formatuj(rsKatalogWewnatrz, {QDir::toNativeSeparators(media)})));
+                Informacja(
+                    this, rsKatalogZdjecTytul, Linie(Formatuj(rsKatalogWewnatrz, {QDir::toNativeSeparators(media)})));
                 return;
             }
             QString czesc = SciezkaWzgledna(media, katalog);

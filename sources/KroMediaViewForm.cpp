@@ -163,9 +163,7 @@ bool TFormSkan::Otworz(qint64 idMedium, qint64 idPowiazania, const QString& tytu
     }
     IdPowiazania = idPowiazania;
     WczytajObraz();
-    LblTytul->setText(!tytul.isEmpty()                 ? tytul
-            : !Przytnij(Medium.Tytul).isEmpty() ? Medium.Tytul
-                                                : Medium.Nazwa);
+    LblTytul->setText(!tytul.isEmpty() ? tytul : !Przytnij(Medium.Tytul).isEmpty() ? Medium.Tytul : Medium.Nazwa);
     LblSciezka->setText(Medium.SciezkaMagazynu);
     setWindowTitle(Formatuj(rsTytulOkna, {Medium.Nazwa}));
     BtnZapiszKadr->setEnabled(IdPowiazania > 0);
@@ -213,8 +211,8 @@ QRect TFormSkan::ProstokatObrazu() const
 {
     if (!Wczytany || Obraz.width() < 1 || Obraz.height() < 1)
         return QRect();
-    const double skala = qMin(
-        1.0, qMin(double(PbObraz->height()) / Obraz.height(), double(PbObraz->width()) / Obraz.width()));
+    const double skala
+        = qMin(1.0, qMin(double(PbObraz->height()) / Obraz.height(), double(PbObraz->width()) / Obraz.width()));
     const int w = Zaokraglij(Obraz.width() * skala), h = Zaokraglij(Obraz.height() * skala);
     return QRect((PbObraz->width() - w) / 2, (PbObraz->height() - h) / 2, w, h);
 }

@@ -91,15 +91,10 @@ QRect ProstokatDopasowany(int srcW, int srcH, int boxW, int boxH)
 
 QString KluczMiniatury(const QString& sciezka, const QString& kadr, int w, int h, TTrybMiniatury tryb)
 {
-    return QStringLiteral("%1|%2|%3x%4|%5")
-        .arg(MaleAscii(sciezka), Przytnij(kadr))
-        .arg(w)
-        .arg(h)
-        .arg(TekstTrybu(tryb));
+    return QStringLiteral("%1|%2|%3x%4|%5").arg(MaleAscii(sciezka), Przytnij(kadr)).arg(w).arg(h).arg(TekstTrybu(tryb));
 }
 
-bool WczytajObrazMedium(
-    const QString& sciezka, QImage& obraz, QString* blad, const QRect& wycinek, const QSize& skala)
+bool WczytajObrazMedium(const QString& sciezka, QImage& obraz, QString* blad, const QRect& wycinek, const QSize& skala)
 {
     obraz = QImage();
     QString komunikat;

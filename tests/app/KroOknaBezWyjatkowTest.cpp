@@ -8,8 +8,8 @@
 // and the store's errors reach the user as message boxes.
 #include "app/KroHelpForm.h"
 #include "app/KroListaOsob.h"
-#include "app/KroProgram.h"
 #include "app/KroMainForm.h"
+#include "app/KroProgram.h"
 #include "app/KroUstawienia.h"
 #include "core/KroDb.h"
 #include "core/KroDziennikForm.h"
@@ -37,8 +37,8 @@
 #include "sources/KroMedia.h"
 #include "sources/KroMediaForm.h"
 #include "sources/KroMediaViewForm.h"
-#include "tests/RodzinaTestowa.h"
 #include "tests/OknaModalne.h"
+#include "tests/RodzinaTestowa.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -190,14 +190,16 @@ TEST_F(KroZakladkiMediowTest, OdpiecieTylkoWlasnegoPowiazania)
         Menu(*okno, Kafelek(*okno, wesele_), "MnuZdjOdepnij");
     }
     ASSERT_EQ(teksty.size(), 1);
-    EXPECT_TRUE(teksty[0].startsWith("To zdjęcie nie jest podpięte wprost pod tę osobę, tylko pod: ")) << teksty[0].toStdString();
+    EXPECT_TRUE(teksty[0].startsWith("To zdjęcie nie jest podpięte wprost pod tę osobę, tylko pod: "))
+        << teksty[0].toStdString();
     EXPECT_EQ(okno->Db.Liczba("SELECT COUNT(*) FROM media_link WHERE id = " + QString::number(linkWesele_)), 1);
     {
         TOknaModalne odp({Przycisk(QMessageBox::Yes, &teksty)});
         Menu(*okno, Kafelek(*okno, portret_), "MnuZdjOdepnij");
     }
-    EXPECT_EQ(teksty.value(1), "Odpiąć to zdjęcie od tej osoby?\n\nPlik zostaje w magazynie, a pozostałe oznaczone "
-                               "osoby - nietknięte.");
+    EXPECT_EQ(teksty.value(1),
+        "Odpiąć to zdjęcie od tej osoby?\n\nPlik zostaje w magazynie, a pozostałe oznaczone "
+        "osoby - nietknięte.");
     EXPECT_EQ(okno->Db.Liczba("SELECT COUNT(*) FROM media_link WHERE id = " + QString::number(linkPortret_)), 0);
     EXPECT_EQ(okno->Db.Liczba("SELECT COUNT(*) FROM media WHERE id = " + QString::number(portret_)), 1);
     EXPECT_EQ(okno->FMedia->FZdjecia.size(), 1);

@@ -106,8 +106,7 @@ TEST_F(KroGaleriaForm, PlikiKtorychNieRysuje)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("%PDF-1.4");
     f.close();
-    const TGaleriaLista lista
-        = {{pdf, "", "PDF", ""}, {katalog_.path() + "/nie-ma.jpg", "", "Brak", ""}};
+    const TGaleriaLista lista = {{pdf, "", "PDF", ""}, {katalog_.path() + "/nie-ma.jpg", "", "Brak", ""}};
     TFormGaleria okno(lista);
     okno.show();
     EXPECT_FALSE(okno.Wczytany);
@@ -128,7 +127,8 @@ TEST_F(KroGaleriaForm, PlikiKtorychNieRysuje)
 
 TEST_F(KroGaleriaForm, KadrPowiekszonyNaCalyObszar)
 {
-    const TGaleriaLista lista = {{Obraz("cztery.png", 400, 300), "{\"x\":0.25,\"y\":0.25,\"w\":0.5,\"h\":0.5}", "", ""}};
+    const TGaleriaLista lista
+        = {{Obraz("cztery.png", 400, 300), "{\"x\":0.25,\"y\":0.25,\"w\":0.5,\"h\":0.5}", "", ""}};
     TFormGaleria okno(lista);
     okno.show();
     ASSERT_TRUE(okno.Wczytany);

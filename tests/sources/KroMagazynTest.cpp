@@ -72,7 +72,8 @@ TEST_F(KroMagazynTest, ZamianaZostawiaWierszPowiazaniaIKadr)
         1);
     const QString notatka = Kolumna(akt, "note");
     EXPECT_TRUE(notatka.startsWith("Plik zamieniony ")) << notatka.toStdString();
-    EXPECT_TRUE(notatka.endsWith(". Poprzedni: media\\skany\\akt.jpg (SHA-256 " + staryHash + ").")) << notatka.toStdString();
+    EXPECT_TRUE(notatka.endsWith(". Poprzedni: media\\skany\\akt.jpg (SHA-256 " + staryHash + ")."))
+        << notatka.toStdString();
     EXPECT_TRUE(QFileInfo::exists(Magazyn() + "media/skany/akt.jpg")) << "the old file stays";
 
     // A second replacement adds a second line.
@@ -87,7 +88,8 @@ TEST_F(KroMagazynTest, ZamianaOdmawiaBezZapisu)
 {
     const qint64 akt = Dodaj("akt.jpg", "skan");
     Dodaj("inny.jpg", "inny skan");
-    db_.WykonajZ("UPDATE media SET display_name = 'Inny akt' WHERE sha256 = ?", {ParamTekst(Sha256Tekstu("inny skan"))});
+    db_.WykonajZ(
+        "UPDATE media SET display_name = 'Inny akt' WHERE sha256 = ?", {ParamTekst(Sha256Tekstu("inny skan"))});
     const QStringList przed = Pliki(Magazyn() + "media");
     struct {
         const char* Nazwa;
@@ -95,7 +97,8 @@ TEST_F(KroMagazynTest, ZamianaOdmawiaBezZapisu)
         const char* Komunikat;
     } przypadki[] = {
         {"kopia.jpg", "skan", "To jest ten sam plik - nie ma czego zamieniać."},
-        {"kopia2.jpg", "inny skan", "Ten plik jest już w magazynie jako „Inny akt\". Dwa wpisy nie mogą wskazywać tego samego pliku."},
+        {"kopia2.jpg", "inny skan",
+            "Ten plik jest już w magazynie jako „Inny akt\". Dwa wpisy nie mogą wskazywać tego samego pliku."},
     };
     for (const auto& p : przypadki) {
         try {
@@ -150,8 +153,9 @@ TEST_F(KroMagazynTest, SprawdzenieMagazynu)
 
     QStringList log;
     EXPECT_EQ(SprawdzMagazyn(db_, Magazyn(), &log), 3);
-    EXPECT_EQ(log, QStringList({"BRAK PLIKU: media\\skany\\brak.jpg", "PLIK ZMIENIONY: media\\skany\\zmieniony.jpg",
-                       "PLIK SPOZA BAZY: media\\skany\\obcy.jpg"}));
+    EXPECT_EQ(log,
+        QStringList({"BRAK PLIKU: media\\skany\\brak.jpg", "PLIK ZMIENIONY: media\\skany\\zmieniony.jpg",
+            "PLIK SPOZA BAZY: media\\skany\\obcy.jpg"}));
     EXPECT_EQ(Kolumna(brak, "verified_at"), "<NULL>");
     EXPECT_EQ(Kolumna(zmieniony, "verified_at"), "<NULL>");
     EXPECT_NE(Kolumna(caly, "verified_at"), "<NULL>");
@@ -241,8 +245,8 @@ TEST_F(KroMagazynTest, RozmiarZNaglowka)
         {"jpeg-sof0.jpg",
             Jpeg(Segment(0xE0, "JFIF") + app1 + Segment(0xDB, QByteArray(64, '\2')) + Segment(0xC0, Sof(4000, 3000))),
             true, 4000, 3000},
-        {"jpeg-sof2.jpg", Jpeg(Segment(0xE0, "JFIF") + Segment(0xC4, "huff") + Segment(0xC2, Sof(640, 480))), true,
-            640, 480},
+        {"jpeg-sof2.jpg", Jpeg(Segment(0xE0, "JFIF") + Segment(0xC4, "huff") + Segment(0xC2, Sof(640, 480))), true, 640,
+            480},
         {"jpeg-wypelnienie.jpg", Jpeg(QByteArray("\xFF\xFF", 2) + Segment(0xC0, Sof(10, 20)).mid(1)), true, 10, 20},
         {"jpeg-bez-ramki.jpg", Jpeg(Segment(0xE0, "JFIF") + Segment(0xDA, "scan")), false, 0, 0},
         {"jpeg-uciety.jpg", Jpeg(Segment(0xE0, "JFIF") + app1.left(100)), false, 0, 0},
@@ -274,15 +278,16 @@ TEST_F(KroMagazynTest, GranicaPikseli)
     EXPECT_FALSE(ObrazZaDuzy(Zapisz(Obcy("rowno.png"), Png(12000, 12500)), komunikat));
     EXPECT_EQ(komunikat, "");
     EXPECT_TRUE(ObrazZaDuzy(Zapisz(Obcy("piksel-wiecej.png"), Png(12000, 12501)), komunikat));
-    EXPECT_EQ(komunikat, "Obraz ma 12000 x 12501 pikseli - to więcej, niż program wczytuje (granica: 150 mln "
-                         "pikseli). Otwórz go w systemie.");
+    EXPECT_EQ(komunikat,
+        "Obraz ma 12000 x 12501 pikseli - to więcej, niż program wczytuje (granica: 150 mln "
+        "pikseli). Otwórz go w systemie.");
     EXPECT_FALSE(ObrazZaDuzy(Zapisz(Obcy("tekst.txt"), "zwykły tekst"), komunikat));
     // A damaged header: the 64-bit product of 2^32 - 1 by itself overflows
     // and must not wrap round to a small number.
     EXPECT_TRUE(ObrazZaDuzy(Zapisz(Obcy("uszkodzony.png"), Png(0xFFFFFFFFu, 0xFFFFFFFFu)), komunikat));
     EXPECT_TRUE(komunikat.startsWith("Obraz ma 4294967295 x 4294967295 pikseli")) << komunikat.toStdString();
-    EXPECT_TRUE(ObrazZaDuzy(Zapisz(Obcy("uszkodzony.tif"), TiffBe({{256, 4, 0xFFFFFFFFu}, {257, 4, 0x80000001u}})),
-        komunikat));
+    EXPECT_TRUE(
+        ObrazZaDuzy(Zapisz(Obcy("uszkodzony.tif"), TiffBe({{256, 4, 0xFFFFFFFFu}, {257, 4, 0x80000001u}})), komunikat));
 }
 
 // Only the kinds of the store's table go to the system at once; another
@@ -303,7 +308,10 @@ TEST_F(KroMagazynTest, CoWolnoOtworzycWSystemie)
         {"skrot.desktop", "[Desktop Entry]\nExec=rm -rf ~\n", false, TOtwarciePliku::Odmow},
         {"skrot.txt", "\n[Desktop Entry]\nType=Application\n", false, TOtwarciePliku::Odmow},
         {"skrypt.txt", "#!/bin/sh\necho\n", false, TOtwarciePliku::Odmow},
-        {"program.pdf", "\x7f" "ELF\2\1\1", false, TOtwarciePliku::Odmow},
+        {"program.pdf",
+            "\x7f"
+            "ELF\2\1\1",
+            false, TOtwarciePliku::Odmow},
         {"wykonywalny.jpg", Png(1, 1), true, TOtwarciePliku::Odmow},
     };
     for (const auto& p : przypadki) {

@@ -133,12 +133,12 @@ TEST_F(KroMediaForm, FiltrPrzyOtwarciu)
     Dodaj(Obcy("akt.jpg", "akt"));
     Dodaj(Zdjecie("rodzina.png"), "foto");
     TOknaModalne odp({::Okno<TFormDokumenty>([](TFormDokumenty* o) {
-        EXPECT_EQ(o->windowTitle(), "Archiwum - fotografie");
-        EXPECT_EQ(o->CbRodzaj->currentText(), "zdjęcie");
-        EXPECT_EQ(Nazwy(*o), QStringList({"rodzina.png"}));
-        EXPECT_FALSE(o->BtnWybierz->isVisible());
-        o->reject();
-    }),
+                          EXPECT_EQ(o->windowTitle(), "Archiwum - fotografie");
+                          EXPECT_EQ(o->CbRodzaj->currentText(), "zdjęcie");
+                          EXPECT_EQ(Nazwy(*o), QStringList({"rodzina.png"}));
+                          EXPECT_FALSE(o->BtnWybierz->isVisible());
+                          o->reject();
+                      }),
         ::Okno<TFormDokumenty>([](TFormDokumenty* o) {
             EXPECT_EQ(o->CbRodzaj->currentText(), "dokumenty (bez fotografii)");
             EXPECT_EQ(Nazwy(*o), QStringList({"akt.jpg"}));
@@ -177,8 +177,8 @@ TEST_F(KroMediaForm, DodaniePlikowIKatalogu)
         TOknaModalne odp({WybierzPlik(akt), Przycisk(QMessageBox::Ok, &teksty)});
         okno->BtnDodajPlikiClick();
     }
-    EXPECT_EQ(teksty, QStringList({"Dodane: 1\nJuż były w magazynie: 0\nBłędy: 0",
-                          "Dodane: 0\nJuż były w magazynie: 1\nBłędy: 0"}));
+    EXPECT_EQ(teksty,
+        QStringList({"Dodane: 1\nJuż były w magazynie: 0\nBłędy: 0", "Dodane: 0\nJuż były w magazynie: 1\nBłędy: 0"}));
     EXPECT_TRUE(QFileInfo::exists(Magazyn() + "media/skany/akt.jpg"));
     EXPECT_EQ(okno->Wybrany()->Nazwa, "akt.jpg");
 
@@ -189,8 +189,9 @@ TEST_F(KroMediaForm, DodaniePlikowIKatalogu)
     teksty.clear();
     TOknaModalne odp({WybierzPlik(obcy_.path() + "/Parafia"), Przycisk(QMessageBox::Ok, &teksty)});
     okno->BtnDodajKatalogClick();
-    EXPECT_EQ(teksty, QStringList({"Dodane: 2\nJuż były w magazynie: 1\nPominięte (nieobsługiwany format): 1\nBłędy: "
-                                   "0"}));
+    EXPECT_EQ(teksty,
+        QStringList({"Dodane: 2\nJuż były w magazynie: 1\nPominięte (nieobsługiwany format): 1\nBłędy: "
+                     "0"}));
     EXPECT_TRUE(QFileInfo::exists(Magazyn() + "media/Parafia/1890/akt 1.jpg"));
     EXPECT_EQ(okno->LvMedia->topLevelItemCount(), 3);
 }
@@ -223,8 +224,9 @@ TEST_F(KroMediaForm, UsuniecieCofnietePrzywracaPlik)
     TOknaModalne odp({Przycisk(QMessageBox::Yes, &teksty)});
     okno->BtnUsun->click();
     ASSERT_EQ(teksty.size(), 1);
-    EXPECT_EQ(teksty[0], "Usunąć dokument „akt.jpg” z bazy?\n\nJest podpięty w 2 miejscach - te powiązania też "
-                         "znikną.\n\nPlik leży w magazynie programu i zostanie skasowany z dysku.");
+    EXPECT_EQ(teksty[0],
+        "Usunąć dokument „akt.jpg” z bazy?\n\nJest podpięty w 2 miejscach - te powiązania też "
+        "znikną.\n\nPlik leży w magazynie programu i zostanie skasowany z dysku.");
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM media"), 0);
     EXPECT_FALSE(QFileInfo::exists(Magazyn() + "media/skany/akt.jpg"));
     EXPECT_EQ(okno->LvMedia->topLevelItemCount(), 0);
@@ -246,8 +248,9 @@ TEST_F(KroMediaForm, UsuniecieZapisanegoWMiejscuZostawiaPlik)
     QStringList teksty;
     TOknaModalne odp({Przycisk(QMessageBox::Yes, &teksty)});
     okno->BtnUsun->click();
-    EXPECT_EQ(teksty, QStringList({"Usunąć dokument „stary.jpg” z bazy?\n\nSam plik zostaje na dysku nietknięty - "
-                                   "leży poza magazynem programu."}));
+    EXPECT_EQ(teksty,
+        QStringList({"Usunąć dokument „stary.jpg” z bazy?\n\nSam plik zostaje na dysku nietknięty - "
+                     "leży poza magazynem programu."}));
     EXPECT_TRUE(QFileInfo::exists(Magazyn() + "archiwum/stary.jpg"));
 }
 
@@ -266,18 +269,19 @@ TEST_F(KroMediaForm, SprawdzenieMagazynu)
         TOknaModalne odp({Przycisk(QMessageBox::Ok, &teksty)});
         okno->BtnSprawdz->click();
     }
-    EXPECT_EQ(teksty, QStringList({"Sprawdzono 2 dokumenty - wszystkie pliki są na miejscu i nietknięte.",
-                          "Kłopotów: 1\n\nBRAK PLIKU: media\\skany\\b.jpg"}));
+    EXPECT_EQ(teksty,
+        QStringList({"Sprawdzono 2 dokumenty - wszystkie pliki są na miejscu i nietknięte.",
+            "Kłopotów: 1\n\nBRAK PLIKU: media\\skany\\b.jpg"}));
 }
 
 TEST_F(KroMediaForm, WybieraczZwracaPlikAlboZero)
 {
     const qint64 akt = Dodaj(Obcy("akt.jpg", "akt"));
     TOknaModalne odp({::Okno<TFormDokumenty>([](TFormDokumenty* o) {
-        EXPECT_EQ(o->windowTitle(), "Wybierz dokument do podpięcia");
-        EXPECT_EQ(o->BtnZamknij->text(), "Anuluj");
-        o->BtnZamknij->click();
-    }),
+                          EXPECT_EQ(o->windowTitle(), "Wybierz dokument do podpięcia");
+                          EXPECT_EQ(o->BtnZamknij->text(), "Anuluj");
+                          o->BtnZamknij->click();
+                      }),
         ::Okno<TFormDokumenty>([&](TFormDokumenty* o) {
             EXPECT_EQ(o->windowTitle(), "Wybierz do podpięcia: skan");
             o->ZaznaczPlik(akt);

@@ -1,8 +1,8 @@
 // Thumbnails: the raster test, the region and fitting rules, the cache
 // (keys, bound, emptying, files changed meanwhile), real pictures decoded
 // into both modes, and the placeholder page.
-#include "sources/KroMedia.h"
 #include "sources/KroMiniatury.h"
+#include "sources/KroMedia.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,8 +47,7 @@ TEST_F(KroMiniaturyTest, ProstokatyKadruIDopasowania)
     EXPECT_EQ(ProstokatKadru("", 100, 50), QRect(0, 0, 100, 50));
     EXPECT_EQ(ProstokatKadru("{\"x\":0.25,\"y\":0.25,\"w\":0.5,\"h\":0.5}", 100, 60), QRect(25, 15, 50, 30));
     EXPECT_EQ(ProstokatKadru("{\"x\":0.5,\"y\":0.5,\"w\":0,\"h\":0.5}", 100, 60), QRect(0, 0, 100, 60)) << "w 0";
-    EXPECT_EQ(ProstokatKadru("{\"x\":0.5,\"y\":0.5,\"w\":0.9,\"h\":0.9}", 100, 60), QRect(50, 30, 50, 30))
-        << "clamped";
+    EXPECT_EQ(ProstokatKadru("{\"x\":0.5,\"y\":0.5,\"w\":0.9,\"h\":0.9}", 100, 60), QRect(50, 30, 50, 30)) << "clamped";
     EXPECT_EQ(ProstokatKadru("{\"x\":2,\"y\":2,\"w\":0.5,\"h\":0.5}", 100, 60), QRect(0, 0, 100, 60)) << "outside";
     EXPECT_EQ(ProstokatDopasowany(100, 50, 200, 200), QRect(0, 50, 200, 100));
     EXPECT_EQ(ProstokatDopasowany(1000, 1, 10, 10).height(), 1);
@@ -93,7 +92,8 @@ TEST_F(KroMiniaturyTest, BrakMiniaturyDlaNieobrazow)
     ASSERT_TRUE(z.open(QIODevice::WriteOnly));
     z.write("\xFF\xD8 to nie jest JPEG");
     z.close();
-    for (const QString& s : {QString(), katalog_.path() + "/nie-ma.png", pdf, katalog_.path() + "/ogromny.png", zepsuty})
+    for (const QString& s :
+        {QString(), katalog_.path() + "/nie-ma.png", pdf, katalog_.path() + "/ogromny.png", zepsuty})
         EXPECT_TRUE(MiniaturaWPolu(s, "", 100, 100).isNull()) << s.toStdString();
     EXPECT_EQ(LiczbaMiniatur(), 0) << "failures are not cached";
     QImage obraz;
@@ -112,8 +112,8 @@ TEST_F(KroMiniaturyTest, PamiecKluczeIGranica)
         KluczMiniatury(plik.toLower(), " k ", 1, 2, TTrybMiniatury::Pole));
     EXPECT_NE(KluczMiniatury(plik, "{\"x\":0.10}", 1, 2, TTrybMiniatury::Pole),
         KluczMiniatury(plik, "{\"x\":0.1}", 1, 2, TTrybMiniatury::Pole));
-    EXPECT_FALSE(MiniaturaZPamieci(plik, "{\"x\":0.1,\"y\":0.1,\"w\":0.5,\"h\":0.5}", 50, 50, TTrybMiniatury::Pole)
-                     .isNull())
+    EXPECT_FALSE(
+        MiniaturaZPamieci(plik, "{\"x\":0.1,\"y\":0.1,\"w\":0.5,\"h\":0.5}", 50, 50, TTrybMiniatury::Pole).isNull())
         << "the region's blanks are trimmed";
     for (int i = 1; i < kMiniaturWPamieci; ++i)
         MiniaturaWPolu(plik, "", i, 10);
@@ -128,8 +128,8 @@ TEST_F(KroMiniaturyTest, NaWszystkichRdzeniach)
 {
     QVector<TZamowienieMiniatury> zamowienia;
     for (int i = 0; i < 12; ++i)
-        zamowienia.append({Obraz(QString("z%1.jpg").arg(i), 800 + i, 600, "JPG"), QString(), 184, 148,
-            TTrybMiniatury::Pole});
+        zamowienia.append(
+            {Obraz(QString("z%1.jpg").arg(i), 800 + i, 600, "JPG"), QString(), 184, 148, TTrybMiniatury::Pole});
     zamowienia.append({katalog_.path() + "/nie-ma.jpg", QString(), 184, 148, TTrybMiniatury::Pole});
     const QVector<QImage> obrazy = PrzygotujMiniatury(zamowienia);
     ASSERT_EQ(obrazy.size(), 13);
