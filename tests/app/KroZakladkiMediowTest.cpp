@@ -252,4 +252,14 @@ TEST_F(KroZakladkiMediowTest, DISABLED_PokazZakladkeZdjec)
     QTest::qWait(20000);
 }
 
+TEST_F(KroZakladkiMediowTest, DISABLED_PokazZakladkeDokumentow)
+{
+    auto okno = Okno();
+    okno->show();
+    QTest::qWait(200);
+    okno->PokazOsobe(jan_);
+    okno->PcKarta->setCurrentWidget(okno->TabDokumenty);
+    QTest::qWait(20000);
+}
+
 } // namespace

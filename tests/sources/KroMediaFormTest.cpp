@@ -350,6 +350,24 @@ TEST_F(KroMediaForm, KatalogZdjecSpozaMagazynuOdrzucony)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM media"), 0);
     EXPECT_FALSE(QFileInfo::exists(Magazyn() + "../poza"));
     EXPECT_FALSE(QFileInfo::exists(Magazyn() + "poza"));
+
+    // A folder inside media/ that is a symbolic link out of the store is not
+    // taken as the person's folder.
+    ZapiszUstawienieRodziny(&db_, KluczKataloguZdjec(jan), QString());
+    QDir().mkpath(Magazyn() + "media/foto");
+    ASSERT_TRUE(QFile::link(obcy_.path(), Magazyn() + "media/foto/dowiazanie"));
+    TFormDokumenty okno(db_, Magazyn());
+    okno.Wybor = true;
+    okno.IdOsoby = jan;
+    okno.NazwaOsoby = "Jan Kowal";
+    okno.UstawTryb();
+    okno.show();
+    QStringList teksty;
+    TOknaModalne odp({WybierzPlik(Magazyn() + "media/foto/dowiazanie"), Przycisk(QMessageBox::Ok, &teksty)});
+    okno.BtnUstawKatalog->click();
+    ASSERT_EQ(teksty.size(), 1);
+    EXPECT_TRUE(teksty[0].startsWith("Katalog musi leżeć wewnątrz magazynu:"));
+    EXPECT_EQ(CzytajUstawienieRodziny(&db_, KluczKataloguZdjec(jan)), "");
 }
 
 TEST_F(KroMediaForm, DISABLED_PokazDokumenty)

@@ -164,6 +164,11 @@ TEST_F(KroMediaViewForm, PlikiKtorychNiePokazuje)
 
     auto inny = Okno(Plik("dane.xyz", "cokolwiek"), 0);
     EXPECT_EQ(inny->Komunikat, "Tego rodzaju pliku program nie pokazuje.");
+    // A header of 12000 x 12501 pixels: refused before any decoding.
+    auto ogromny = Okno(
+        Plik("ogromny.png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x2e\xe0\0\0\x30\xd5\x08\x02\0\0\0", 29)),
+        0);
+    EXPECT_TRUE(ogromny->Komunikat.startsWith("Obraz ma 12000 x 12501 pikseli")) << ogromny->Komunikat.toStdString();
     const qint64 brak = Plik("brak.jpg", "zniknie");
     QFile::remove(KatalogProgramu() + "media/skany/brak.jpg");
     EXPECT_EQ(Okno(brak, 0)->Komunikat, "Nie ma pliku na dysku:\r\nmedia\\skany\\brak.jpg");
