@@ -193,10 +193,11 @@ void TFormGaleria::WczytajBiezacy()
         } else {
             // Cut to the region and shrunk to the screen on the way: a large
             // scan is never decoded whole at full size only to be scaled down.
-            QSize pelny = QImageReader(p.Sciezka).size();
+            bool obracany = false;
+            const QSize pelny = RozmiarDoDekodowania(p.Sciezka, obracany);
             QRect wycinek;
             QSize skala;
-            if (pelny.isValid() && pelny.width() > 0 && pelny.height() > 0) {
+            if (!obracany && pelny.isValid() && pelny.width() > 0 && pelny.height() > 0) {
                 const QRect zrodlo = ProstokatKadru(p.Kadr, pelny.width(), pelny.height());
                 if (zrodlo != QRect(QPoint(0, 0), pelny))
                     wycinek = zrodlo;
@@ -209,7 +210,7 @@ void TFormGaleria::WczytajBiezacy()
             if (!WczytajObrazMedium(p.Sciezka, Obraz, &blad, wycinek, skala)) {
                 Komunikat = Formatuj(rsNieWczytany, {blad});
             } else {
-                if (!wycinek.isValid() && !pelny.isValid()) {
+                if (obracany || !pelny.isValid() || pelny.width() <= 0 || pelny.height() <= 0) {
                     const QRect zrodlo = ProstokatKadru(p.Kadr, Obraz.width(), Obraz.height());
                     if (zrodlo != Obraz.rect())
                         Obraz = Obraz.copy(zrodlo);

@@ -107,6 +107,7 @@ bool WczytajObrazMedium(const QString& sciezka, QImage& obraz, QString* blad, co
     // What the header says is checked above; the decoder's own limit stops a
     // picture whose header lies (or that the header test cannot read).
     czytnik.setAllocationLimit(kLimitDekodowaniaMiB);
+    czytnik.setAutoTransform(true);
     if (wycinek.isValid())
         czytnik.setClipRect(wycinek);
     if (skala.isValid())
@@ -126,6 +127,14 @@ bool WczytajObrazMedium(const QString& sciezka, QImage& obraz, QString* blad, co
     return true;
 }
 
+QSize RozmiarDoDekodowania(const QString& sciezka, bool& obracany)
+{
+    QImageReader czytnik(sciezka);
+    czytnik.setAutoTransform(true);
+    obracany = czytnik.transformation() != QImageIOHandler::TransformationNone;
+    return czytnik.size();
+}
+
 namespace {
 
 // Makes a thumbnail without the cache.
@@ -134,14 +143,13 @@ QImage ZrobMiniature(const QString& sciezka, const QString& kadr, int w, int h, 
     if (w < 1 || h < 1)
         return QImage();
     // The size from the header lets the decoder cut and shrink on the way.
-    QSize pelny;
-    {
-        QImageReader czytnik(sciezka);
-        pelny = czytnik.size();
-    }
+    bool obracany = false;
+    const QSize pelny = RozmiarDoDekodowania(sciezka, obracany);
     QImage obraz;
     QRect zrodlo, cel;
-    if (pelny.isValid() && pelny.width() > 0 && pelny.height() > 0) {
+    // A picture turned upright is cut after decoding: its region is of the
+    // upright picture, the decoder's clip of the stored one.
+    if (!obracany && pelny.isValid() && pelny.width() > 0 && pelny.height() > 0) {
         zrodlo = ProstokatKadru(kadr, pelny.width(), pelny.height());
         cel = ProstokatDopasowany(zrodlo.width(), zrodlo.height(), w, h);
         const bool calosc = zrodlo == QRect(QPoint(0, 0), pelny);

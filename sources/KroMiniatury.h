@@ -31,12 +31,18 @@ QRect ProstokatKadru(const QString& kadr, int w, int h);
 QRect ProstokatDopasowany(int srcW, int srcH, int boxW, int boxH);
 QString KluczMiniatury(const QString& sciezka, const QString& kadr, int w, int h, TTrybMiniatury tryb);
 
-// Decodes a stored picture, optionally cut to the clip rectangle and scaled
-// to the given size on the way (JPEG decodes smaller then, much faster).
-// False with the user's message in blad (may be null): too large (the
-// header), unreadable, or empty.
+// Decodes a stored picture upright (as its EXIF orientation says),
+// optionally cut to the clip rectangle and scaled to the given size on the
+// way (JPEG decodes smaller then, much faster); a clip and a size are of the
+// picture as stored, so they are given only for one that ObrazObracany
+// does not name. False with the user's message in blad (may be null): too
+// large (the header), unreadable, or empty.
 bool WczytajObrazMedium(const QString& sciezka, QImage& obraz, QString* blad = nullptr, const QRect& wycinek = QRect(),
     const QSize& skala = QSize());
+
+// The picture's size as stored (from its header; invalid when unknown) and
+// whether it is turned or mirrored to be shown upright.
+QSize RozmiarDoDekodowania(const QString& sciezka, bool& obracany);
 
 // The cached thumbnail, made when missing; a null image for an empty path, a
 // missing file, a non-raster extension, a too large or unreadable picture.

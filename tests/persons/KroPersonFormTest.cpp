@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -605,7 +606,7 @@ TEST_F(KroPersonForm, ZdjecieProfilowe)
 
 // The editor takes the store's thumbnail: a photo whose header says it is
 // beyond the pixel limit is never decoded, and one within it that is above
-// the decoder's default allocation (65.6 million pixels at 4 bytes) is
+// the decoder's default allocation (42 million pixels at 4 bytes) is
 // decoded under the store's own limit.
 TEST_F(KroPersonForm, ZdjecieProfiloweZGranicamiMagazynu)
 {
@@ -628,11 +629,13 @@ TEST_F(KroPersonForm, ZdjecieProfiloweZGranicamiMagazynu)
         EXPECT_FALSE(o->LblBrakZdjecia->isHidden());
     }
     {
-        QImage obraz(8200, 8000, QImage::Format_RGB32);
+        QImage obraz(7000, 6000, QImage::Format_RGB32);
         obraz.fill(Qt::darkGreen);
         ASSERT_TRUE(obraz.save(katalog_.Sciezka("duzy.png"), "PNG", 0));
     }
     profilowe("duzy.png");
+    // The limit is the process's: back to Qt's default, which refuses it.
+    QImageReader::setAllocationLimit(128);
     auto o = Okno(jan);
     EXPECT_FALSE(o->ImgZdjecie->isHidden());
     EXPECT_EQ(o->ImgZdjecie->pixmap().width(), o->PanelZdjecie->width());

@@ -4,6 +4,7 @@
 #include "sources/KroMiniatury.h"
 #include "sources/KroMedia.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -75,6 +76,42 @@ TEST_F(KroMiniaturyTest, TrybyPolaIKadru)
     EXPECT_GT(lewa.pixelColor(24, 74).red(), 200);
 }
 
+// A photo whose EXIF orientation turns it upright is shown upright, and
+// its region is of the upright picture, as the viewer shows it.
+TEST_F(KroMiniaturyTest, ZdjecieObroconeWedlugExif)
+{
+    QImage obraz(200, 100, QImage::Format_RGB32);
+    obraz.fill(Qt::blue);
+    QPainter p(&obraz);
+    p.fillRect(0, 0, 100, 100, Qt::red);
+    p.end();
+    const QString plik = katalog_.path() + "/obrocone.jpg";
+    {
+        QByteArray jpeg;
+        QBuffer bufor(&jpeg);
+        bufor.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(obraz.save(&bufor, "JPG", 95));
+        // An APP1 segment with the EXIF orientation 6 (turn 90 degrees
+        // clockwise) right after the start of image.
+        const QByteArray exif("Exif\0\0MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0", 32);
+        QByteArray app1("\xff\xe1", 2);
+        app1.append(char(0)).append(char(exif.size() + 2)).append(exif);
+        QFile f(plik);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(jpeg.left(2) + app1 + jpeg.mid(2));
+    }
+    bool obracany = false;
+    EXPECT_EQ(RozmiarDoDekodowania(plik, obracany), QSize(200, 100));
+    ASSERT_TRUE(obracany) << "the writer kept the orientation";
+    const QImage calosc = MiniaturaDopasowana(plik, QString(), 100, 200);
+    ASSERT_EQ(calosc.size(), QSize(100, 200));
+    EXPECT_GT(calosc.pixelColor(50, 20).red(), 200) << "the left half is on top once upright";
+    const QImage dol = MiniaturaDopasowana(plik, "{\"x\":0,\"y\":0.5,\"w\":1,\"h\":0.5}", 100, 100);
+    ASSERT_EQ(dol.size(), QSize(100, 100));
+    EXPECT_GT(dol.pixelColor(50, 50).blue(), 200);
+    EXPECT_LT(dol.pixelColor(50, 50).red(), 60);
+}
+
 TEST_F(KroMiniaturyTest, BrakMiniaturyDlaNieobrazow)
 {
     const QString pdf = katalog_.path() + "/opis.pdf";
@@ -142,17 +179,19 @@ TEST_F(KroMiniaturyTest, NaWszystkichRdzeniach)
 }
 
 // A picture within the pixel limit but above the decoder's default
-// allocation (256 MiB: here 65.6 million pixels at 4 bytes) decodes only
+// allocation (128 MiB in Qt 6.4: here 42 million pixels at 4 bytes) decodes only
 // because every decode of a stored picture sets the store's own limit.
 TEST_F(KroMiniaturyTest, LimitDekodowaniaUstawiony)
 {
     const QString plik = katalog_.path() + "/duzy.png";
     {
-        QImage obraz(8200, 8000, QImage::Format_RGB32);
+        QImage obraz(7000, 6000, QImage::Format_RGB32);
         ASSERT_FALSE(obraz.isNull());
         obraz.fill(QColor(10, 90, 160));
         ASSERT_TRUE(obraz.save(plik, "PNG", 0));
     }
+    // The limit is the process's; back to Qt's default, which refuses this picture.
+    QImageReader::setAllocationLimit(128);
     QImage zwykly;
     EXPECT_FALSE(QImageReader(plik).read(&zwykly)) << "the decoder's default allocation limit refuses it";
     const QImage miniatura = MiniaturaWPolu(plik, QString(), 184, 148);
