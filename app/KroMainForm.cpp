@@ -9,6 +9,7 @@
 #include "app/KroOkna.h"
 #include "app/KroPoleceniaArchiwum.h"
 #include "app/KroPoleceniaImportu.h"
+#include "app/KroPoleceniaMediow.h"
 #include "app/KroPoleceniaMiejsc.h"
 #include "app/KroPoleceniaPomocy.h"
 #include "app/KroPoleceniaRodziny.h"
@@ -17,6 +18,7 @@
 #include "app/KroProgram.h"
 #include "app/KroSplashForm.h"
 #include "app/KroUstawienia.h"
+#include "app/KroZakladkiMediow.h"
 #include "core/KroDziennik.h"
 #include "core/KroDziennikForm.h"
 #include "core/KroMigrate.h"
@@ -477,6 +479,8 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
     new TPoleceniaWykresow(this);
     new TPoleceniaMiejsc(this);
     new TPoleceniaArchiwum(this);
+    new TPoleceniaMediow(this);
+    FMedia = new TZakladkiMediow(this);
     UstawKolumnyListy();
     PolaczListeIKarte();
 
@@ -1362,6 +1366,8 @@ void TFormGlowne::UstawPoleceniaOsoby()
     BtnZwiazekUsun->setEnabled(osoba);
     BtnRodzinaDziecko->setEnabled(osoba && bool(okna.WybierzOsobe));
     BtnRodzinaOdlacz->setEnabled(osoba);
+    if (FMedia)
+        FMedia->UstawPolecenia();
 }
 
 bool TFormGlowne::eventFilter(QObject* obiekt, QEvent* e)
@@ -1530,6 +1536,8 @@ void TFormGlowne::WyczyscKarte()
     MemNotatka->hide();
     LblUdokumentowanie->clear();
     LvPlanyOsoby->clear();
+    if (FMedia)
+        FMedia->Wyczysc();
     PcKarta->setTabText(PcKarta->indexOf(TabRodzina), rsTabRodzina);
     PcKarta->setTabText(PcKarta->indexOf(TabZdarzenia), rsTabZdarzenia);
     PcKarta->setTabText(PcKarta->indexOf(TabDokumenty), rsTabDokumenty);
@@ -1561,6 +1569,8 @@ void TFormGlowne::PokazOsobe(qint64 id)
     WczytajZakladke(rsTabZdarzenia, &TFormGlowne::WypelnijZdarzenia, id);
     WczytajZakladke(rsTabRodzina, &TFormGlowne::WypelnijRodzine, id);
     WczytajZakladke(rsTabSzczegoly, &TFormGlowne::WypelnijSzczegoly, id);
+    WczytajZakladke(rsTabDokumenty, &TFormGlowne::WypelnijDokumenty, id);
+    WczytajZakladke(rsTabZdjecia, &TFormGlowne::WypelnijZdjecia, id);
     if (!FAwarieZakladek.isEmpty())
         Blad(this, rsProgram, Linie(Formatuj(rsAwariePaneli, {FAwarieZakladek})));
 }
@@ -1619,6 +1629,16 @@ void TFormGlowne::WypelnijSzczegoly(qint64 id)
     WypelnijSiatkeSzczegolow(SgAtrybuty, FSzczegoly);
     MemNotatka->setPlainText(karta.Notatka);
     MemNotatka->setVisible(!karta.Notatka.trimmed().isEmpty());
+}
+
+void TFormGlowne::WypelnijDokumenty(qint64 id)
+{
+    FMedia->WypelnijDokumenty(id);
+}
+
+void TFormGlowne::WypelnijZdjecia(qint64 id)
+{
+    FMedia->WypelnijZdjecia(id);
 }
 
 bool TFormGlowne::WybraneZdarzenie(int& indeks, QString& opis)

@@ -39,6 +39,7 @@ class QTreeWidgetItem;
 class QTreeView;
 class QWidget;
 class TModelOsob;
+class TZakladkiMediow;
 
 KRO_WYJATEK(EKroMainForm, EKro);
 
@@ -86,6 +87,11 @@ struct TOknaGlowne {
     TZrodloRocznic Rocznice;
     // Saving a part of the family (the imports windows).
     TZapisRodziny ZapisRodziny;
+    // The documents window of an object (tryb 1 photos, 2 every other
+    // kind): true when it changed links (the sources windows).
+    std::function<bool(TKroDb& db, const QString& katalogMagazynu, const QString& typCelu, qint64 idCelu,
+        const QString& opis, int tryb, QWidget* wlasciciel)>
+        DokumentyObiektu;
     // Before a command clears the card or replaces the family, the card's
     // biography offers to save what the window holds unsaved: false when
     // the user chose to stay (the biography tab).
@@ -185,6 +191,8 @@ public:
     QPushButton* BtnPlanUsun;
     QPushButton* BtnPlanGotowe;
     QMenu* PopupZdjecia;
+    // The documents and photos tabs with their tiles and the photo menu.
+    TZakladkiMediow* FMedia = nullptr;
     // The text of the status bar, its hint the family file's path.
     QLabel* LblPasekStanu;
 
@@ -243,6 +251,8 @@ public:
     void WypelnijZdarzenia(qint64 id);
     void WypelnijRodzine(qint64 id);
     void WypelnijSzczegoly(qint64 id);
+    void WypelnijDokumenty(qint64 id);
+    void WypelnijZdjecia(qint64 id);
     // The event on the events grid's current row, with its description for
     // the evidence windows; false (after telling why) when there is none.
     bool WybraneZdarzenie(int& indeks, QString& opis);

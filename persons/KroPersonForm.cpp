@@ -15,6 +15,7 @@
 #include "persons/KroUnionForm.h"
 #include "persons/KroWpisForm.h"
 #include "sources/KroMedia.h"
+#include "sources/KroMiniatury.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -22,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
-#include <QImageReader>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -441,21 +441,13 @@ void TFormOsoba::OdswiezZdjecie()
     const TMediumOsoby m = ZdjecieProfilowe(Db, katalog, Osoba.Id);
     if (m.Medium.Id <= 0 || !m.Medium.PlikIstnieje)
         return;
-    QImageReader czytnik(SciezkaPliku(katalog, m.Medium));
-    czytnik.setAutoTransform(true);
-    QImage obraz = czytnik.read();
+    // The store's fitted thumbnail of the photo's region: decoded once for
+    // all windows, with the header test and the decoder's limit.
+    const int szer = PanelZdjecie->width(), wys = PanelZdjecie->height() - 4;
+    const QImage obraz = MiniaturaDopasowana(SciezkaPliku(katalog, m.Medium), m.Kadr, szer, wys);
     if (obraz.isNull())
         return;
-    TKadr k;
-    if (CzytajKadr(m.Kadr, k)) {
-        const QRect kadr = QRect(qRound(k.X * obraz.width()), qRound(k.Y * obraz.height()), qRound(k.W * obraz.width()),
-            qRound(k.H * obraz.height()))
-                               .intersected(obraz.rect());
-        if (!kadr.isEmpty())
-            obraz = obraz.copy(kadr);
-    }
-    const int szer = PanelZdjecie->width(), wys = PanelZdjecie->height() - 4;
-    const QPixmap p = QPixmap::fromImage(obraz.scaled(szer, wys, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QPixmap p = QPixmap::fromImage(obraz);
     ImgZdjecie->setPixmap(p);
     ImgZdjecie->setGeometry(0, (PanelZdjecie->height() - p.height()) / 2, p.width(), p.height());
     LblBrakZdjecia->hide();

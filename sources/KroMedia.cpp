@@ -10,10 +10,12 @@
 #include "sources/KroHash.h"
 #include "sources/KroIdentyfikator.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <vector>
@@ -1021,4 +1023,362 @@ void UsunZdjecieProfilowe(TKroDb& db, qint64 idOsoby)
 {
     db.WykonajZ(QStringLiteral("UPDATE media_link SET is_primary = 0 WHERE target_type = 'person' AND target_id = ?"),
         {ParamLiczba(idOsoby)});
+}
+
+// Store maintenance.
+
+namespace {
+
+const TNapis rsBrakWMagazynie("kromedia.rsbrakwmagazynie", "Nie ma już takiego pliku w magazynie.");
+const TNapis rsNieMaPliku("kromedia.rsniemapliku", "Nie ma pliku: %s");
+const TNapis rsTenSamPlik("kromedia.rstensamplik", "To jest ten sam plik - nie ma czego zamieniać.");
+const TNapis rsPlikJest(
+    "kromedia.rsplikjest", "Ten plik jest już w magazynie jako „%s\". Dwa wpisy nie mogą wskazywać tego samego pliku.");
+const TNapis rsNotatkaZamiany("kromedia.rsnotatkazamiany", "Plik zamieniony %s. Poprzedni: %s (SHA-256 %s).");
+const TNapis rsLogBrakPliku("kromedia.rslogbrakpliku", "BRAK PLIKU: %s");
+const TNapis rsLogNieczytelny("kromedia.rslognieczytelny", "NIE DA SIĘ ODCZYTAĆ: %s - %s");
+const TNapis rsLogZmieniony("kromedia.rslogzmieniony", "PLIK ZMIENIONY: %s");
+const TNapis rsLogPozaBaza("kromedia.rslogpozabaza", "PLIK SPOZA BAZY: %s");
+const TNapis rsObrazZaDuzy("kromedia.rsobrazzaduzy",
+    "Obraz ma %d x %d pikseli - to więcej, niż program wczytuje (granica: %d mln pikseli). Otwórz go w systemie.");
+
+// The digest of one file, or the message of the error that stopped it.
+struct TSkrotPliku {
+    QString Skrot, Blad;
+};
+
+TSkrotPliku SkrotPliku(const QString& sciezka)
+{
+    TSkrotPliku w;
+    try {
+        w.Skrot = Sha256Pliku(sciezka);
+    } catch (const EKro& e) {
+        w.Blad = e.Komunikat();
+    } catch (const std::exception&) {
+        w.Blad = QStringLiteral("?");
+    }
+    return w;
+}
+
+} // namespace
+
+void ZamienPlik(TKroDb& db, const QString& katalogMagazynu, qint64 idMedium, const QString& nowyPlik)
+{
+    const TMediaInfo stary = CzytajMedium(db, katalogMagazynu, idMedium);
+    if (stary.Id <= 0)
+        throw EKro(rsBrakWMagazynie);
+    if (!QFileInfo(nowyPlik).isFile())
+        throw EKro(Formatuj(rsNieMaPliku, {nowyPlik}));
+    // The new version goes beside the old one: the old file's folder below
+    // media\, or media\ itself for a file registered in place elsewhere.
+    // DodajPlik refuses a stored folder that is absolute, names a drive or
+    // climbs out, and makes nothing outside media/.
+    QString katalog = stary.SciezkaMagazynu;
+    const int ukosnik = qMax(katalog.lastIndexOf(QLatin1Char('\\')), katalog.lastIndexOf(QLatin1Char('/')));
+    katalog = ukosnik < 0 ? QString() : katalog.left(ukosnik);
+    QString podkatalog;
+    const QString przedrostek = QStringLiteral("media\\");
+    if ((katalog + QLatin1Char('\\')).startsWith(przedrostek))
+        podkatalog = (katalog + QLatin1Char('\\')).mid(przedrostek.size());
+    while (podkatalog.endsWith(QLatin1Char('\\')))
+        podkatalog.chop(1);
+
+    QString kopia; // the copy this replacement made, taken away again on a failure
+    try {
+        WBloku(db, [&] {
+            bool juz = false;
+            const qint64 nowyId = DodajPlik(db, katalogMagazynu, nowyPlik, podkatalog, juz);
+            if (nowyId == idMedium)
+                throw EKro(rsTenSamPlik);
+            if (juz)
+                throw EKro(Formatuj(rsPlikJest, {CzytajMedium(db, katalogMagazynu, nowyId).Nazwa}));
+            const TMediaInfo nowy = CzytajMedium(db, katalogMagazynu, nowyId);
+            const QString naDysku = SciezkaPliku(katalogMagazynu, nowy);
+            if (Absolutna(naDysku) != Absolutna(nowyPlik))
+                kopia = naDysku;
+            db.WykonajZ(QStringLiteral("DELETE FROM media WHERE id = ?"), {ParamLiczba(nowyId)});
+            const QString notatka = Formatuj(rsNotatkaZamiany,
+                {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")), stary.SciezkaMagazynu,
+                    stary.Sha256});
+            db.WykonajZ(QStringLiteral("UPDATE media SET sha256 = ?, ext = ?, mime = ?, bytes = ?, width = NULL, "
+                                       "height = NULL, dpi = NULL, rel_path = ?, src_path = ?, verified_at = NULL, "
+                                       "note = CASE WHEN COALESCE(note, '') = '' THEN ? ELSE note || char(10) || ? "
+                                       "END WHERE id = ?"),
+                {ParamTekst(nowy.Sha256), ParamTekst(nowy.Rozszerzenie), ParamTekstLubNull(nowy.Mime),
+                    ParamLiczba(nowy.Bajty), ParamTekst(nowy.SciezkaMagazynu), ParamTekstLubNull(nowy.SciezkaOryginalu),
+                    ParamTekst(notatka), ParamTekst(notatka), ParamLiczba(idMedium)});
+        });
+    } catch (...) {
+        if (!kopia.isEmpty())
+            QFile::remove(kopia);
+        throw;
+    }
+}
+
+int SprawdzMagazyn(TKroDb& db, const QString& katalogMagazynu, QStringList* log)
+{
+    const TMediaLista lista = ListaMediow(db, katalogMagazynu, QString(), QString());
+    QStringList sciezki;
+    sciezki.reserve(lista.size());
+    for (const TMediaInfo& m : lista)
+        sciezki << SciezkaPliku(katalogMagazynu, m);
+    // The digests are read on every core; the rows are written here.
+    QVector<TSkrotPliku> skroty(lista.size());
+    {
+        QVector<int> indeksy;
+        for (int i = 0; i < sciezki.size(); ++i)
+            if (!sciezki[i].isEmpty() && QFileInfo(sciezki[i]).isFile())
+                indeksy << i;
+        QtConcurrent::blockingMap(indeksy, [&](int i) { skroty[i] = SkrotPliku(sciezki[i]); });
+    }
+    int problemy = 0;
+    QSet<QString> znane;
+    WBloku(db, [&] {
+        for (int i = 0; i < lista.size(); ++i) {
+            const TMediaInfo& m = lista[i];
+            const QString& sciezka = sciezki[i];
+            if (!sciezka.isEmpty())
+                znane.insert(Absolutna(sciezka));
+            if (sciezka.isEmpty() || !QFileInfo(sciezka).isFile()) {
+                ++problemy;
+                if (log)
+                    *log << Formatuj(rsLogBrakPliku, {m.SciezkaMagazynu});
+            } else if (!skroty[i].Blad.isEmpty() || skroty[i].Skrot.isEmpty()) {
+                ++problemy;
+                if (log)
+                    *log << Formatuj(rsLogNieczytelny, {m.SciezkaMagazynu, skroty[i].Blad});
+            } else if (skroty[i].Skrot != m.Sha256) {
+                ++problemy;
+                if (log)
+                    *log << Formatuj(rsLogZmieniony, {m.SciezkaMagazynu});
+            } else {
+                db.WykonajZ(
+                    QStringLiteral("UPDATE media SET verified_at = datetime('now') WHERE id = ?"), {ParamLiczba(m.Id)});
+            }
+        }
+    });
+    // Files put into media/ behind the program's back (the trash is the
+    // journal's, not the family's).
+    const QString media = ZUkosnikiem(Absolutna(katalogMagazynu)) + QStringLiteral("media");
+    const QString kosz = KatalogKosza(katalogMagazynu);
+    if (QFileInfo(media).isDir()) {
+        QStringList pliki;
+        ZbierzPliki(media, true, pliki);
+        std::sort(pliki.begin(), pliki.end());
+        for (const QString& plik : pliki) {
+            const QString a = Absolutna(plik);
+            if (znane.contains(a) || WKatalogu(kosz, a))
+                continue;
+            ++problemy;
+            if (log)
+                *log << Formatuj(rsLogPozaBaza, {SciezkaMagazynuZWzglednej(SciezkaWzgledna(katalogMagazynu, a))});
+        }
+    }
+    return problemy;
+}
+
+// Image sizes from headers.
+
+namespace {
+
+struct TCzytnikNaglowka {
+    QFile& Plik;
+    bool Duzy; // big-endian (TIFF)
+
+    quint8 Bajt()
+    {
+        char c = 0;
+        if (!Plik.getChar(&c))
+            throw 0; // end of file
+        return quint8(c);
+    }
+    quint32 Slowo16()
+    {
+        const quint32 a = Bajt(), b = Bajt();
+        return Duzy ? (a << 8 | b) : (b << 8 | a);
+    }
+    quint32 Slowo32()
+    {
+        const quint32 a = Slowo16(), b = Slowo16();
+        return Duzy ? (a << 16 | b) : (b << 16 | a);
+    }
+    void Idz(qint64 pozycja)
+    {
+        if (pozycja < 0 || !Plik.seek(pozycja))
+            throw 0;
+    }
+};
+
+quint32 Be32(const uchar* b)
+{
+    return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | quint32(b[3]);
+}
+quint32 Le16(const uchar* b)
+{
+    return quint32(b[0]) | quint32(b[1]) << 8;
+}
+qint32 Le32(const uchar* b)
+{
+    return qint32(quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24);
+}
+
+bool RozmiarJpeg(TCzytnikNaglowka& c, qint64& szer, qint64& wys)
+{
+    c.Idz(2);
+    for (;;) {
+        if (c.Bajt() != 0xFF)
+            return false;
+        quint8 znacznik = c.Bajt();
+        while (znacznik == 0xFF)
+            znacznik = c.Bajt();
+        if (znacznik == 0x01 || (znacznik >= 0xD0 && znacznik <= 0xD7))
+            continue;
+        if (znacznik == 0xD9 || znacznik == 0xDA)
+            return false;
+        c.Duzy = true;
+        const quint32 dlugosc = c.Slowo16();
+        if (dlugosc < 2)
+            return false;
+        const bool ramka
+            = znacznik >= 0xC0 && znacznik <= 0xCF && znacznik != 0xC4 && znacznik != 0xC8 && znacznik != 0xCC;
+        if (ramka) {
+            c.Bajt(); // sample precision
+            wys = c.Slowo16();
+            szer = c.Slowo16();
+            return true;
+        }
+        c.Idz(c.Plik.pos() + dlugosc - 2);
+    }
+}
+
+bool RozmiarTiff(TCzytnikNaglowka& c, qint64& szer, qint64& wys)
+{
+    c.Idz(4);
+    c.Idz(qint64(c.Slowo32()));
+    const quint32 wpisy = c.Slowo16();
+    if (wpisy > 4096)
+        return false;
+    qint64 w = -1, h = -1;
+    for (quint32 i = 0; i < wpisy; ++i) {
+        const quint32 znacznik = c.Slowo16();
+        const quint32 typ = c.Slowo16();
+        c.Slowo32(); // value count
+        quint32 wartosc;
+        if (typ == 3) {
+            wartosc = c.Slowo16();
+            c.Slowo16();
+        } else {
+            wartosc = c.Slowo32();
+        }
+        if (znacznik == 256)
+            w = wartosc;
+        else if (znacznik == 257)
+            h = wartosc;
+    }
+    if (w < 0 || h < 0)
+        return false;
+    szer = w;
+    wys = h;
+    return true;
+}
+
+bool CzytajRozmiar(QFile& f, qint64& szer, qint64& wys)
+{
+    uchar b[32] = {};
+    const qint64 n = f.read(reinterpret_cast<char*>(b), sizeof b);
+    if (n <= 0)
+        return false;
+    TCzytnikNaglowka c {f, false};
+    if (n >= 24 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') {
+        szer = Be32(b + 16);
+        wys = Be32(b + 20);
+        return true;
+    }
+    if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8)
+        return RozmiarJpeg(c, szer, wys);
+    if (n >= 10 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F') {
+        szer = Le16(b + 6);
+        wys = Le16(b + 8);
+        return true;
+    }
+    if (n >= 26 && b[0] == 'B' && b[1] == 'M') {
+        if (Le32(b + 14) == 12) {
+            szer = Le16(b + 18);
+            wys = Le16(b + 20);
+        } else {
+            szer = qAbs(qint64(Le32(b + 18)));
+            wys = qAbs(qint64(Le32(b + 22)));
+        }
+        return true;
+    }
+    if (n >= 8
+        && ((b[0] == 'I' && b[1] == 'I' && b[2] == 0x2A && b[3] == 0)
+            || (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && b[3] == 0x2A))) {
+        c.Duzy = b[0] == 'M';
+        return RozmiarTiff(c, szer, wys);
+    }
+    return false;
+}
+
+} // namespace
+
+bool RozmiarObrazu(const QString& sciezka, qint64& szer, qint64& wys)
+{
+    szer = wys = 0;
+    if (!QFileInfo(sciezka).isFile())
+        return false;
+    bool ok = false;
+    try {
+        QFile f;
+        OtworzPlikObcy(f, sciezka);
+        ok = CzytajRozmiar(f, szer, wys);
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok)
+        szer = wys = 0;
+    return ok;
+}
+
+bool ObrazZaDuzy(const QString& sciezka, QString& komunikat)
+{
+    komunikat.clear();
+    qint64 szer = 0, wys = 0;
+    if (!RozmiarObrazu(sciezka, szer, wys))
+        return false;
+    // A damaged header can give sizes near 2^32 each: a product that does
+    // not fit in 64 bits is too large as well.
+    qint64 piksele = 0;
+    if (!__builtin_mul_overflow(szer, wys, &piksele) && piksele <= kGranicaPikseli)
+        return false;
+    komunikat = Formatuj(rsObrazZaDuzy, {szer, wys, kGranicaPikseli / 1000000});
+    return true;
+}
+
+TOtwarciePliku JakOtworzycPlik(const QString& sciezka)
+{
+    const QFileInfo info(sciezka);
+    if (sciezka.isEmpty() || !info.isFile())
+        return TOtwarciePliku::Odmow;
+    // The system would run such a file rather than show it.
+    if (info.permissions()
+        & (QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther | QFileDevice::ExeUser))
+        return TOtwarciePliku::Odmow;
+    const QString rozszerzenie = RozszerzeniePliku(sciezka);
+    if (rozszerzenie == QLatin1String("desktop"))
+        return TOtwarciePliku::Odmow;
+    QByteArray poczatek;
+    try {
+        QFile f;
+        OtworzPlikObcy(f, sciezka);
+        poczatek = f.read(4096);
+    } catch (...) {
+        return TOtwarciePliku::Odmow;
+    }
+    if (poczatek.startsWith("#!")
+        || poczatek.startsWith("\x7f"
+                               "ELF")
+        || poczatek.contains("[Desktop Entry]"))
+        return TOtwarciePliku::Odmow;
+    return RodzajPliku(rozszerzenie) == QLatin1String("other") ? TOtwarciePliku::Zapytaj : TOtwarciePliku::Otworz;
 }

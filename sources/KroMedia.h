@@ -210,3 +210,50 @@ qint64 OznaczOsobe(TKroDb& db, qint64 idMedium, qint64 idOsoby, const QString& k
 void UsunOznaczenie(TKroDb& db, qint64 idPowiazania);
 void UstawZdjecieProfilowe(TKroDb& db, qint64 idOsoby, qint64 idPowiazania);
 void UsunZdjecieProfilowe(TKroDb& db, qint64 idOsoby);
+
+// Store maintenance.
+//
+// Writes: ZamienPlik the row of the file (and a copy of the new file in
+// media/); SprawdzMagazyn the verification stamps. Each does its whole job
+// in one block. Refusals are EKro, raised before anything is written; the
+// errors of DodajPlik and of the database pass on.
+//
+// Puts a new version of a stored file in place of the old one: the row keeps
+// its id, links, regions, kind and description; the new file lands beside
+// the old one (its sub-folder below media/), the old file stays on disk and
+// the note names it with its digest.
+void ZamienPlik(TKroDb& db, const QString& katalogMagazynu, qint64 idMedium, const QString& nowyPlik);
+// Checks every row against the disk: a missing file, a file that cannot be
+// read and a file whose content changed are problems (a line each in log,
+// which may be null); files under media/ that no row names (the trash
+// aside) are problems too. Intact files get their stamp. The digests are
+// computed on every core. The number of problems.
+int SprawdzMagazyn(TKroDb& db, const QString& katalogMagazynu, QStringList* log);
+
+// Image sizes from file headers (PNG, JPEG, GIF, BMP, TIFF), told by the
+// first bytes, never by the extension. Nothing is decoded.
+//
+// Width and height of the image; false with 0 x 0 when the header cannot be
+// read. Never raises.
+bool RozmiarObrazu(const QString& sciezka, qint64& szer, qint64& wys);
+// The most pixels the program decodes.
+constexpr qint64 kGranicaPikseli = 150000000;
+// True, with the user's message, when the image is known to be larger than
+// the limit; a product that overflows 64 bits counts as too large. A file
+// whose size cannot be read is not too large.
+bool ObrazZaDuzy(const QString& sciezka, QString& komunikat);
+// The allocation limit (in MiB) every decoder of a stored picture sets: a
+// picture of the pixel limit at 4 bytes a pixel, and a little more.
+constexpr int kLimitDekodowaniaMiB = 600;
+
+// Opening a stored file with the system's program. Only the kinds the
+// store's MIME table names are handed over as they are; a file of any other
+// kind is handed over only after the user agreed; a file that could run (an
+// execute bit, a script's "#!", an executable's header, a desktop entry) is
+// never handed over, whatever its name says.
+enum class TOtwarciePliku {
+    Otworz, // a known kind
+    Zapytaj, // kind "other": ask first
+    Odmow, // missing, or a file that could run
+};
+TOtwarciePliku JakOtworzycPlik(const QString& sciezka);

@@ -9,6 +9,7 @@
 #include "app/KroHelpForm.h"
 #include "app/KroListaOsob.h"
 #include "app/KroMainForm.h"
+#include "app/KroProgram.h"
 #include "app/KroUstawienia.h"
 #include "core/KroDb.h"
 #include "core/KroDziennikForm.h"
@@ -47,6 +48,10 @@
 #include "places/KroParafieForm.h"
 #include "places/KroSlownikForm.h"
 #include "places/KroSpisMiejscForm.h"
+#include "sources/KroGaleriaForm.h"
+#include "sources/KroMedia.h"
+#include "sources/KroMediaForm.h"
+#include "sources/KroMediaViewForm.h"
 #include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
 
@@ -56,6 +61,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -441,6 +449,32 @@ TEST_P(KroOknaBezWyjatkowTest, OknaMiejsc)
         KtoreTo(m, {p}, 1, wybrana);
     }),
         false);
+}
+
+TEST_P(KroOknaBezWyjatkowTest, OknaMediow)
+{
+    const bool zamknieta = GetParam() == TAwaria::Zamknieta;
+    // A stored file linked to the father: the store window's list has a
+    // row, and the viewer a link whose crop it can save.
+    const QString plik = katalog_.Sciezka("obcy/akt.txt");
+    QDir().mkpath(QFileInfo(plik).absolutePath());
+    {
+        QFile f(plik);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("akt");
+    }
+    bool juz = false;
+    const qint64 akt = DodajPlik(db_, KatalogProgramu(), plik, QStringLiteral("skany"), juz);
+    const qint64 link = DodajPowiazanie(db_, akt, QStringLiteral("person"), ojciec_, QStringLiteral("scan"), QString());
+    Sprawdz("dokumenty", Okno([&] { PokazDokumenty(db_, KatalogProgramu(), QString(), QString()); }), true);
+    Sprawdz("wybor dokumentu",
+        Okno([&] { WybierzDokument(db_, KatalogProgramu(), QStringLiteral("photo"), ojciec_, QStringLiteral("Jan")); }),
+        zamknieta);
+    Sprawdz("skan", Okno([&] { PokazSkan(db_, KatalogProgramu(), akt, link); }), true);
+    const TGaleriaLista galeria = {{SciezkaPliku(KatalogProgramu(), CzytajMedium(db_, KatalogProgramu(), akt)),
+                                       QString(), QStringLiteral("Akt"), QString()},
+        {plik, QString(), QStringLiteral("Drugi"), QString()}};
+    Sprawdz("galeria", Okno([&] { PokazGalerie(galeria, 0); }), false);
 }
 
 TEST_P(KroOknaBezWyjatkowTest, OknoGlowneZPoleceniami)

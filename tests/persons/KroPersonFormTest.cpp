@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -601,6 +602,43 @@ TEST_F(KroPersonForm, ZdjecieProfilowe)
     auto o = Okno(jan);
     EXPECT_TRUE(o->ImgZdjecie->isHidden());
     EXPECT_EQ(o->LblBrakZdjecia->text(), "bez zdjęcia profilowego");
+}
+
+// The editor takes the store's thumbnail: a photo whose header says it is
+// beyond the pixel limit is never decoded, and one within it that is above
+// the decoder's default allocation (42 million pixels at 4 bytes) is
+// decoded under the store's own limit.
+TEST_F(KroPersonForm, ZdjecieProfiloweZGranicamiMagazynu)
+{
+    const qint64 jan = Osoba("Jan", "Kowalski", "M");
+    auto profilowe = [&](const QString& nazwa) {
+        bool juz = false;
+        const qint64 medium = DodajPlik(db_, KatalogProgramu(), katalog_.Sciezka(nazwa), "portrety", juz);
+        UstawZdjecieProfilowe(db_, jan, OznaczOsobe(db_, medium, jan, QString(), QString()));
+    };
+    {
+        QFile f(katalog_.Sciezka("ogromny.png"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // IHDR of 12000 x 12501 pixels and nothing after it.
+        f.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x2e\xe0\0\0\x30\xd5\x08\x02\0\0\0", 29));
+    }
+    profilowe("ogromny.png");
+    {
+        auto o = Okno(jan);
+        EXPECT_TRUE(o->ImgZdjecie->isHidden());
+        EXPECT_FALSE(o->LblBrakZdjecia->isHidden());
+    }
+    {
+        QImage obraz(7000, 6000, QImage::Format_RGB32);
+        obraz.fill(Qt::darkGreen);
+        ASSERT_TRUE(obraz.save(katalog_.Sciezka("duzy.png"), "PNG", 0));
+    }
+    profilowe("duzy.png");
+    // The limit is the process's: back to Qt's default, which refuses it.
+    QImageReader::setAllocationLimit(128);
+    auto o = Okno(jan);
+    EXPECT_FALSE(o->ImgZdjecie->isHidden());
+    EXPECT_EQ(o->ImgZdjecie->pixmap().width(), o->PanelZdjecie->width());
 }
 
 // For a look at the window under a real display:
