@@ -1,0 +1,238 @@
+#include "diagram/KroDiagramPdf.h"
+
+#include "tests/TestUtil.h"
+#include "tests/diagram/StronaDiagramu.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace {
+
+class KroDiagramPdfTest : public TStronaDiagramuTestu {
+protected:
+    // A drawing of the given size with 40 x 20 mm frames.
+    void Arkusz(double szer, double wys)
+    {
+        Zbuduj();
+        uklad_->SzerokoscArkusza = szer;
+        uklad_->WysokoscArkusza = wys;
+        uklad_->SzerokoscRamkiMm = 40;
+        uklad_->WysokoscRamki = 20;
+    }
+    QString Pdf(const TOpcjeDiagramuPdf& o, const QString& nazwa, int32_t* stron = nullptr)
+    {
+        TKroDiagramPdf p(model_.get(), uklad_.get());
+        const QString plik = katalog_.Sciezka(QStringLiteral("export/") + nazwa);
+        const int32_t n = p.Zapisz(plik, o);
+        if (stron)
+            *stron = n;
+        Zachowaj(plik);
+        return plik;
+    }
+};
+
+TEST_F(KroDiagramPdfTest, PlanKartekDoSklejenia)
+{
+    Arkusz(1000, 300);
+    TKroDiagramPdf p(model_.get(), uklad_.get());
+    TOpcjeDiagramuPdf o = DomyslneOpcjeDiagramuPdf();
+    const TUkladArkuszy u = p.PlanArkuszy(o);
+    EXPECT_EQ(u.SzerokoscStrony, 297);
+    EXPECT_EQ(u.WysokoscStrony, 210);
+    EXPECT_EQ(u.ObszarSzer, 277);
+    EXPECT_EQ(u.ObszarWys, 182);
+    EXPECT_EQ(u.ZakladkaX, 44);
+    EXPECT_EQ(u.ZakladkaY, 24);
+    EXPECT_EQ(u.Kolumny, 5);
+    EXPECT_EQ(u.Rzedy, 2);
+    ASSERT_EQ(u.Arkusze.size(), 10);
+    const double xs[] = {0, 233, 466, 699, 932};
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(u.Arkusze.at(i).X, xs[i % 5]) << i;
+        EXPECT_EQ(u.Arkusze.at(i).Y, i < 5 ? 0 : 158) << i;
+        EXPECT_EQ(u.Arkusze.at(i).Kolumna, i % 5);
+        EXPECT_EQ(u.Arkusze.at(i).Rzad, i / 5);
+    }
+    EXPECT_EQ(p.OpisWyniku(o), QStringLiteral("10 kartek A4 (5 w poziomie na 2 w pionie), zakładka na sklejenie 44 mm."));
+
+    o.TrybArkuszy = 2;
+    const TUkladArkuszy z = p.PlanArkuszy(o);
+    EXPECT_NEAR(z.Skala, 0.277, 1e-9);
+    EXPECT_FALSE(z.Czytelne);
+    EXPECT_EQ(p.OpisWyniku(o), QStringLiteral("Jedna kartka A4, rysunek zmniejszony 4 razy. Pismo zejdzie poniżej 5 "
+                                              "punktu - z takiej kartki nie da się już nic odczytać."));
+    o.TrybArkuszy = 0;
+    EXPECT_EQ(p.OpisWyniku(o), QStringLiteral("Jeden arkusz 1.02 m x 328 mm."));
+    o.Tytul = QStringLiteral("  ");
+    EXPECT_EQ(p.PlanArkuszy(o).PasTytulu, 0);
+    o.Tytul = QStringLiteral("Ród");
+    EXPECT_NEAR(p.PlanArkuszy(o).PasTytulu, 15.997267, 1e-6);
+
+    // Small drawings: one glued page, scale 1 when reduced; no margins for a negative one.
+    Arkusz(200, 150);
+    TKroDiagramPdf q(model_.get(), uklad_.get());
+    o = DomyslneOpcjeDiagramuPdf();
+    EXPECT_EQ(q.PlanArkuszy(o).Arkusze.size(), 1);
+    EXPECT_EQ(q.OpisWyniku(o), QStringLiteral("1 kartka A4 (1 w poziomie na 1 w pionie), zakładka na sklejenie 44 mm."));
+    o.TrybArkuszy = 2;
+    EXPECT_EQ(q.PlanArkuszy(o).Skala, 1);
+    EXPECT_EQ(q.OpisWyniku(o), QStringLiteral("Jedna kartka A4, rysunek zmniejszony 1 razy."));
+    o.MarginesMm = -5;
+    o.Format = 1;
+    o.Poziomo = false;
+    const TUkladArkuszy a3 = q.PlanArkuszy(o);
+    EXPECT_EQ(a3.MarginesStrony, 0);
+    EXPECT_EQ(a3.SzerokoscStrony, 297);
+    EXPECT_EQ(a3.WysokoscStrony, 420);
+    EXPECT_EQ(NazwaPapieru(1), QStringLiteral("A3"));
+    EXPECT_EQ(NazwaPapieru(7), QStringLiteral("A4"));
+}
+
+TEST_F(KroDiagramPdfTest, LegendaBezKolorow)
+{
+    Zbuduj();
+    model_->Opcje.AnalizaBrakow = true;
+    TKroDiagramPdf p(model_.get(), uklad_.get());
+    TOpcjeDiagramuPdf o = DomyslneOpcjeDiagramuPdf();
+    EXPECT_GT(p.LegendaPdf(o).size(), 1);
+    o.Kolorowy = false;
+    const TLegendaDiagramu l = p.LegendaPdf(o);
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_TRUE(l.at(0).Gruba);
+}
+
+TEST_F(KroDiagramPdfTest, KartkiWPopplerze)
+{
+    if (!JestPoppler())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    // Frames 130 mm wide: two pages across even for this family.
+    TOpcjeUkladu szerokie = DomyslneOpcjeUkladu();
+    szerokie.SzerokoscRamki = 130;
+    Zbuduj(tdOsoba, 0, false, szerokie);
+    TOpcjeDiagramuPdf o = DomyslneOpcjeDiagramuPdf();
+    o.Tytul = QStringLiteral("Ród Kowalów");
+    o.Podtytul = QStringLiteral("potomkowie Adama");
+    TKroDiagramPdf p(model_.get(), uklad_.get());
+    const TUkladArkuszy u = p.PlanArkuszy(o);
+    ASSERT_GE(u.Arkusze.size(), 2);
+    int32_t stron = 0;
+    const QString plik = Pdf(o, QStringLiteral("kartki.pdf"), &stron);
+    EXPECT_EQ(stron, u.Arkusze.size());
+    const QString info = Poppler(QStringLiteral("pdfinfo"), {plik});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(stron)))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QLatin1String("842 x 595 pts"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Ród Kowalów")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Kronikarium")))) << info.toStdString();
+    // One font (title and subtitle in the text font), embedded; only the
+    // glyphs used (Qt does not mark the subset in the name, so pdffonts says
+    // "no" under "sub"): the font file alone is several hundred kilobytes.
+    const QStringList fonty
+        = Poppler(QStringLiteral("pdffonts"), {plik}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(fonty.size(), 1);
+    const QStringList pola = fonty.at(0).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    ASSERT_GE(pola.size(), 7) << fonty.at(0).toStdString();
+    EXPECT_EQ(pola.at(pola.size() - 5), QStringLiteral("yes")) << fonty.at(0).toStdString();
+    EXPECT_LT(QFileInfo(plik).size(), 100 * 1024);
+    const QString tekst = Poppler(QStringLiteral("pdftotext"), {plik, QStringLiteral("-")});
+    for (const char* t : {"Ród Kowalów", "potomkowie Adama", "Jan Kowal", "Maria Wiśniewska", "Arkusz 1 z",
+             "kolumna 1, rząd 1"})
+        EXPECT_TRUE(tekst.contains(QString::fromUtf8(t))) << t << "\n" << tekst.toStdString();
+    // Every frame is printed whole on at least one page.
+    for (const TRamkaUkladu& r : uklad_->Ramki)
+        EXPECT_TRUE(tekst.contains(r.Wiersze.at(0))) << r.Wiersze.at(0).toStdString();
+}
+
+TEST_F(KroDiagramPdfTest, JedenArkuszIGranicaPdf)
+{
+    if (!JestPoppler())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    Zbuduj();
+    TOpcjeDiagramuPdf o = DomyslneOpcjeDiagramuPdf();
+    o.TrybArkuszy = 0;
+    int32_t stron = 0;
+    const QString plik = Pdf(o, QStringLiteral("arkusz.pdf"), &stron);
+    EXPECT_EQ(stron, 1);
+    TKroDiagramPdf p(model_.get(), uklad_.get());
+    const TUkladArkuszy u = p.PlanArkuszy(o);
+    const QString rozmiar = QStringLiteral("%1 x %2 pts")
+                                .arg(std::lround(u.SzerokoscStrony / 25.4 * 72))
+                                .arg(std::lround(u.WysokoscStrony / 25.4 * 72));
+    const QString info = Poppler(QStringLiteral("pdfinfo"), {plik});
+    EXPECT_TRUE(info.contains(rozmiar)) << rozmiar.toStdString() << info.toStdString();
+    // A single page has no footer.
+    EXPECT_FALSE(Poppler(QStringLiteral("pdftotext"), {plik, QStringLiteral("-")}).contains(QLatin1String("Arkusz")));
+
+    // 5 m wide still opens; past the PDF page limit nothing is written.
+    uklad_->SzerokoscArkusza = 5000;
+    const QString rolka = Pdf(o, QStringLiteral("rolka.pdf"));
+    const QString infoRolki = Poppler(QStringLiteral("pdfinfo"), {rolka});
+    EXPECT_TRUE(infoRolki.contains(QLatin1String("14230 x"))) << infoRolki.toStdString();
+    for (const auto& [szer, wys] : {std::pair{5100.0, 300.0}, std::pair{300.0, 6000.0}}) {
+        uklad_->SzerokoscArkusza = szer;
+        uklad_->WysokoscArkusza = wys;
+        const QString za = katalog_.Sciezka(QStringLiteral("export/za_duzy.pdf"));
+        try {
+            TKroDiagramPdf(model_.get(), uklad_.get()).Zapisz(za, o);
+            ADD_FAILURE() << "a page beyond the PDF limit was written: " << szer << " x " << wys;
+        } catch (const EKroDiagramPdf& e) {
+            EXPECT_TRUE(e.Komunikat().contains(QStringLiteral("przeglądarki PDF-ów by go nie otworzyły")))
+                << e.Komunikat().toStdString();
+            EXPECT_TRUE(e.Komunikat().contains(QLatin1String("5.08 m"))) << e.Komunikat().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(za));
+    }
+}
+
+TEST_F(KroDiagramPdfTest, ZmniejszonaKartkaIPismo)
+{
+    if (!JestPoppler())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    Zbuduj();
+    TOpcjeDiagramuPdf o = DomyslneOpcjeDiagramuPdf();
+    o.TrybArkuszy = 2;
+    o.Kolorowy = false;
+    o.StopkaArkusza = false;
+    // Room of an A4 landscape page: 277 x 182 (the legend keeps an 8 mm footer band).
+    const struct {
+        const char* nazwa;
+        double skala;
+        bool tekst;
+    } przypadki[] = {{"TrzyDziesiate", 0.3, false}, {"TrzydziesciPiecSetnych", 0.35, true}};
+    for (const auto& p : przypadki) {
+        uklad_->SzerokoscArkusza = 277 / p.skala;
+        uklad_->WysokoscArkusza = 100;
+        TKroDiagramPdf pdf(model_.get(), uklad_.get());
+        ASSERT_NEAR(pdf.PlanArkuszy(o).Skala, p.skala, 1e-9) << p.nazwa;
+        const QString plik = Pdf(o, QString::fromLatin1(p.nazwa) + QStringLiteral(".pdf"));
+        const QString t = Poppler(QStringLiteral("pdftotext"), {plik, QStringLiteral("-")});
+        EXPECT_EQ(t.contains(QLatin1String("Jan Kowal")), p.tekst) << p.nazwa << t.toStdString();
+        // Without colour the legend keeps only the proband's item.
+        EXPECT_TRUE(t.contains(QStringLiteral("osoba, od której zaczyna się diagram"))) << p.nazwa;
+        EXPECT_FALSE(t.contains(QStringLiteral("mężczyzna"))) << p.nazwa;
+    }
+}
+
+TEST_F(KroDiagramPdfTest, BezPlikuCzcionki)
+{
+    const QString pusty = katalog_.Sciezka(QStringLiteral("bez_czcionek"));
+    QDir().mkpath(pusty);
+    model_ = std::make_unique<TKroDiagram>(&db_);
+    TOpcjeDiagramu op;
+    op.Probant = jan_;
+    model_->Zbuduj(op);
+    TKroDiagramLayout l(model_.get(), {pusty});
+    l.Oblicz(DomyslneOpcjeUkladu());
+    const QString plik = katalog_.Sciezka(QStringLiteral("export/bez.pdf"));
+    try {
+        TKroDiagramPdf(model_.get(), &l).Zapisz(plik, DomyslneOpcjeDiagramuPdf());
+        FAIL() << "written without a font";
+    } catch (const EKroDiagramPdf& e) {
+        EXPECT_EQ(e.Komunikat(), QStringLiteral("Nie znalazłem pliku czcionki w katalogu czcionek systemu - bez niego "
+                                                "w PDF-ie nie byłoby polskich liter."));
+    }
+    EXPECT_FALSE(QFile::exists(plik));
+}
+
+} // namespace
