@@ -123,13 +123,13 @@ const char* const kPrzegladarka[] = {
     "    widoczny.fill(true);",
     "    ukryjOd(zwinieteDol, dzieciOsoby);",
     "    ukryjOd(zwinieteGora, rodzice);",
-    "    var zmiana = true;",
+    "    var zmiana = true, i, ma, widac;",
+    "    function krewny(k) { if (k >= 0 && k !== i) { ma = true; if (widoczny[k]) widac = true; } }",
     "    while (zmiana) {",
     "      zmiana = false;",
-    "      for (var i = 0; i < n; i++) {",
+    "      for (i = 0; i < n; i++) {",
     "        if (!widoczny[i] || zwinieteGora.has(i) || zwinieteDol.has(i)) continue;",
-    "        var ma = false, widac = false;",
-    "        var krewny = function (k) { if (k >= 0 && k !== i) { ma = true; if (widoczny[k]) widac = true; } };",
+    "        ma = false; widac = false;",
     "        var f = DANE.w[i][0];",
     "        if (f >= 0) { krewny(DANE.r[f][0]); krewny(DANE.r[f][1]); }",
     "        var rodziny = DANE.w[i][1];",
@@ -311,7 +311,7 @@ QString InicjalySlow(const QString& s)
 
 QString Atrybut(const char* nazwa, const QString& wartosc)
 {
-    return QLatin1Char(' ') + QLatin1String(nazwa) + QStringLiteral("=\"") + TekstHtml(wartosc) + QLatin1Char('"');
+    return QLatin1Char(' ') + QLatin1String(nazwa) + QStringLiteral("=\"") + TKroDiagramHtml::TekstHtml(wartosc) + QLatin1Char('"');
 }
 
 QString Liczba(double x)
@@ -321,7 +321,7 @@ QString Liczba(double x)
 
 } // namespace
 
-QString TekstHtml(const QString& s)
+QString TKroDiagramHtml::TekstHtml(const QString& s)
 {
     QString t = s;
     t.replace(QLatin1Char('&'), QLatin1String("&amp;"));

@@ -45,6 +45,9 @@ public:
     QString SkryptDanych() const;
     QString SkryptPrzegladarki() const;
 
+    // "&", "<", ">" and the double quote as entities; apostrophes stay.
+    static QString TekstHtml(const QString& s);
+
     TKroDiagram* Model;
     TKroDiagramLayout* Uklad;
     TOpcjeHtml Opcje; // of the last page, corrected
@@ -56,8 +59,6 @@ private:
     QString Rysunek(const TPaletaDiagramu& k) const;
 };
 
-// "&", "<", ">" and the double quote as entities; apostrophes stay.
-QString TekstHtml(const QString& s);
 // The size with at most one decimal and "pt"; the default for 0 or less.
 QString RozmiarPisma(double pt, double domyslny);
 // " font-family: "Name", "Segoe UI", Arial, sans-serif;" with the name

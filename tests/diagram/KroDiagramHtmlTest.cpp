@@ -155,7 +155,7 @@ TEST_F(KroDiagramHtmlTest, PolozenieWierszyIPomocnicy)
         EXPECT_TRUE(s.contains(QLatin1String(y))) << y;
     EXPECT_TRUE(s.contains(QLatin1String("y=\"10.99\" font-size=\"3.175\"></text>")));
 
-    EXPECT_EQ(TekstHtml(QStringLiteral("a & <b> \"c\" 'd'")), QStringLiteral("a &amp; &lt;b&gt; &quot;c&quot; 'd'"));
+    EXPECT_EQ(TKroDiagramHtml::TekstHtml(QStringLiteral("a & <b> \"c\" 'd'")), QStringLiteral("a &amp; &lt;b&gt; &quot;c&quot; 'd'"));
     EXPECT_EQ(RozmiarPisma(10.5, 16), QStringLiteral("10.5pt"));
     EXPECT_EQ(RozmiarPisma(0, 16), QStringLiteral("16pt"));
     EXPECT_EQ(RozmiarPisma(12.04, 16), QStringLiteral("12pt"));
