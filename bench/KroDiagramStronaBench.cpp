@@ -1,12 +1,14 @@
 // The diagram page and PDF on the generated family of 100,000 persons of
 // BenchRodzina.h: full diagrams of 3,000 and 50,000 persons, built and laid
-// out once; timed are the layout of 3,000 persons (the floor), the HTML
-// page of 3,000 and of 50,000 persons and the PDF of 3,000 persons on glued
-// A4 pages, each printed against the floor. Goals: page under 1 s (3,000)
-// and 10 s (50,000), PDF under 5 s. Then, once, the 3,000-person page in
-// headless Chromium (when installed): the time until the viewer is ready
-// and the time of one collapse until the drawing is laid out again, both
-// measured inside the page with performance.now(); goals 2 s and 100 ms.
+// out once with the default options (a name per frame); timed are the
+// layout of 3,000 persons (the floor), the HTML page of 3,000 and of 50,000
+// persons and the PDF of 3,000 persons on glued A4 pages, each printed
+// against the floor. Goals: page under 1 s (3,000) and 10 s (50,000), PDF
+// under 5 s. Then, once, the 3,000-person page in headless Chromium (when
+// installed): the time until the viewer is ready and the time of one
+// collapse until the drawing is laid out again, both measured inside the
+// page with performance.now(); goals 2 s and 100 ms. KRO_BENCH_STRONA=file
+// keeps that page.
 #include "bench/BenchRodzina.h"
 #include "core/KroDb.h"
 #include "diagram/KroDiagram.h"
@@ -51,17 +53,22 @@ struct TDiagram {
         TOpcjeDiagramu o;
         o.Tryb = tdPelny;
         o.MaksOsob = osob;
-        o.Daty = true;
         model->Zbuduj(o);
         uklad = std::make_unique<TKroDiagramLayout>(model.get());
         uklad->Oblicz(DomyslneOpcjeUkladu());
     }
 };
 
-TDiagram& Diagram(int osob)
+// Freed before the application ends (the layouts hold fonts).
+std::map<int, std::unique_ptr<TDiagram>>& Diagramy()
 {
     static std::map<int, std::unique_ptr<TDiagram>> d;
-    auto& w = d[osob];
+    return d;
+}
+
+TDiagram& Diagram(int osob)
+{
+    auto& w = Diagramy()[osob];
     if (!w)
         w = std::make_unique<TDiagram>(osob);
     return *w;
@@ -160,7 +167,8 @@ void WPrzegladarce()
     const QByteArray pomiar
         = "<script>(function(){var w={bledy:window.kroBledy};w.gotowa=performance.now();"
           "var z=document.querySelector('.znak[data-kier=\"d\"]');"
-          "var t0=performance.now();z.dispatchEvent(new MouseEvent('click',{bubbles:true}));"
+          "w.przedPrzegladarka=window.kroPrzed;"
+          "var t0=performance.now();z.dispatchEvent(new MouseEvent('click',{bubbles:true}));w.skrypt=performance.now()-t0;"
           "var b=document.getElementById('scena').getBBox();document.body.getBoundingClientRect();"
           "w.zwiniecie=performance.now()-t0;w.stan=document.getElementById('stan').textContent;w.szer=b.width;"
           "var t1=performance.now();z.dispatchEvent(new MouseEvent('click',{bubbles:true}));"
@@ -168,6 +176,13 @@ void WPrzegladarce()
           "var pre=document.createElement('pre');pre.id='kro-wynik';"
           "pre.textContent=encodeURIComponent(JSON.stringify(w));document.body.appendChild(pre);})();</script>";
     strona.insert(strona.lastIndexOf("</body>"), pomiar);
+    // When the viewer starts: the page parsed up to it.
+    strona.insert(strona.indexOf("<script>\r\n(function () {"), "<script>window.kroPrzed=performance.now();</script>");
+    if (!qEnvironmentVariableIsEmpty("KRO_BENCH_STRONA")) {
+        QFile kopia(qEnvironmentVariable("KRO_BENCH_STRONA"));
+        if (kopia.open(QIODevice::WriteOnly))
+            kopia.write(strona);
+    }
     strona.insert(strona.indexOf("<head>") + 6,
         "<script>window.kroBledy=[];window.addEventListener('error',function(e){"
         "window.kroBledy.push(String(e.message));});</script>");
@@ -198,10 +213,12 @@ void WPrzegladarce()
     const qsizetype start = od + qsizetype(sizeof("<pre id=\"kro-wynik\">") - 1);
     const QJsonObject w
         = QJsonDocument::fromJson(QByteArray::fromPercentEncoding(dom.mid(start, doPre - start))).object();
-    std::printf("Chromium, 3,000-person page (%d frames): ready after %.1f ms (goal 2000 ms), a collapse laid out in "
-                "%.1f ms (goal 100 ms), expanding again %.1f ms; status after the collapse \"%s\"; script errors: %s\n",
+    std::printf("Chromium, 3,000-person page (%d frames): ready after %.1f ms (goal 2000 ms; parsed up to the viewer "
+                "after %.1f ms), a collapse laid out in %.1f ms (goal 100 ms; the script's part %.1f ms), expanding "
+                "again %.1f ms; status after the collapse \"%s\"; script errors: %s\n",
         int(d.uklad->Ramki.size()), w.value(QLatin1String("gotowa")).toDouble(),
-        w.value(QLatin1String("zwiniecie")).toDouble(), w.value(QLatin1String("rozwiniecie")).toDouble(),
+        w.value(QLatin1String("przedPrzegladarka")).toDouble(), w.value(QLatin1String("zwiniecie")).toDouble(),
+        w.value(QLatin1String("skrypt")).toDouble(), w.value(QLatin1String("rozwiniecie")).toDouble(),
         qPrintable(w.value(QLatin1String("stan")).toString()),
         qPrintable(QString::fromUtf8(QJsonDocument(w.value(QLatin1String("bledy")).toArray()).toJson(
             QJsonDocument::Compact))));
@@ -220,6 +237,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&raport);
     raport.Stosunki();
     WPrzegladarce();
+    Diagramy().clear();
     benchmark::Shutdown();
     return 0;
 }

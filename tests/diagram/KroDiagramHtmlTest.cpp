@@ -130,6 +130,12 @@ TEST_F(KroDiagramHtmlTest, BudowaStrony)
                                .arg(r.Dzieci.at(1))));
     EXPECT_TRUE(s.contains(QLatin1String("\r\n\"probant\": 0,\r\n\"pelny\": false\r\n};\r\n")));
 
+    // A title of blanks is the default one; blanks around a name stay.
+    o.Tytul = QStringLiteral("  ");
+    EXPECT_TRUE(Strona(o).contains(QLatin1String("<h1>Jan Kowal</h1>")));
+    o.Tytul = QStringLiteral(" Ród ");
+    EXPECT_TRUE(Strona(o).contains(QStringLiteral("<h1> Ród </h1>")));
+
     // Static: the data and all style rules, no toolbar, markers or viewer.
     o.Interaktywna = false;
     const QString t = Strona(o);

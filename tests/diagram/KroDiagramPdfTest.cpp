@@ -236,3 +236,34 @@ TEST_F(KroDiagramPdfTest, BezPlikuCzcionki)
 }
 
 } // namespace
+
+TEST_F(KroDiagramPdfTest, KrojeTytulow)
+{
+    if (!JestPoppler())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    Zbuduj();
+    TOpcjeDiagramuPdf o = DomyslneOpcjeDiagramuPdf();
+    o.Tytul = QStringLiteral("Ród");
+    o.Podtytul = QStringLiteral("Podtytuł");
+    // The text font's own family registers no second font.
+    o.TytulKroj = uklad_->Miara->KrojPisma();
+    o.PodtytulKroj = o.TytulKroj.toUpper();
+    TKroDiagramPdf p(model_.get(), uklad_.get());
+    p.Zapisz(katalog_.Sciezka(QStringLiteral("export/jeden_kroj.pdf")), o);
+    EXPECT_EQ(p.KrojTytulu, p.KrojTekstu);
+    EXPECT_EQ(p.KrojPodtytulu, p.KrojTekstu);
+    // Another family: one font more, shared by title and subtitle of the same family.
+    const QString inny = QStringLiteral("DejaVu Sans Mono");
+    if (uklad_->Miara->PlikKroju(inny).isEmpty())
+        GTEST_SKIP() << "DejaVu Sans Mono is not installed";
+    o.TytulKroj = inny;
+    o.PodtytulKroj = QStringLiteral(" dejavu sans mono ");
+    const QString plik = katalog_.Sciezka(QStringLiteral("export/dwa_kroje.pdf"));
+    p.Zapisz(plik, o);
+    EXPECT_EQ(p.KrojTekstu, 0);
+    EXPECT_EQ(p.KrojTytulu, 1);
+    EXPECT_EQ(p.KrojPodtytulu, 1);
+    const QString fonty = Poppler(QStringLiteral("pdffonts"), {plik});
+    EXPECT_EQ(fonty.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 4) << fonty.toStdString();
+    EXPECT_TRUE(fonty.contains(QLatin1String("DejaVuSansMono"))) << fonty.toStdString();
+}
