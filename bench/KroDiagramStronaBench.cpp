@@ -173,6 +173,10 @@ void WPrzegladarce()
           "w.zwiniecie=performance.now()-t0;w.stan=document.getElementById('stan').textContent;w.szer=b.width;"
           "var t1=performance.now();z.dispatchEvent(new MouseEvent('click',{bubbles:true}));"
           "document.getElementById('scena').getBBox();w.rozwiniecie=performance.now()-t1;"
+          "var znaki=document.querySelectorAll('.znak[data-kier=\"d\"]');var m=znaki[Math.floor(znaki.length/2)];"
+          "var t2=performance.now();m.dispatchEvent(new MouseEvent('click',{bubbles:true}));"
+          "document.getElementById('scena').getBBox();w.srodek=performance.now()-t2;"
+          "w.stanSrodka=document.getElementById('stan').textContent;"
           "var pre=document.createElement('pre');pre.id='kro-wynik';"
           "pre.textContent=encodeURIComponent(JSON.stringify(w));document.body.appendChild(pre);})();</script>";
     strona.insert(strona.lastIndexOf("</body>"), pomiar);
@@ -215,11 +219,13 @@ void WPrzegladarce()
         = QJsonDocument::fromJson(QByteArray::fromPercentEncoding(dom.mid(start, doPre - start))).object();
     std::printf("Chromium, 3,000-person page (%d frames): ready after %.1f ms (goal 2000 ms; parsed up to the viewer "
                 "after %.1f ms), a collapse laid out in %.1f ms (goal 100 ms; the script's part %.1f ms), expanding "
-                "again %.1f ms; status after the collapse \"%s\"; script errors: %s\n",
+                "again %.1f ms; status after the collapse \"%s\"; the collapse of a middle frame in %.1f ms, "
+                "status \"%s\"; script errors: %s\n",
         int(d.uklad->Ramki.size()), w.value(QLatin1String("gotowa")).toDouble(),
         w.value(QLatin1String("przedPrzegladarka")).toDouble(), w.value(QLatin1String("zwiniecie")).toDouble(),
         w.value(QLatin1String("skrypt")).toDouble(), w.value(QLatin1String("rozwiniecie")).toDouble(),
-        qPrintable(w.value(QLatin1String("stan")).toString()),
+        qPrintable(w.value(QLatin1String("stan")).toString()), w.value(QLatin1String("srodek")).toDouble(),
+        qPrintable(w.value(QLatin1String("stanSrodka")).toString()),
         qPrintable(QString::fromUtf8(QJsonDocument(w.value(QLatin1String("bledy")).toArray()).toJson(
             QJsonDocument::Compact))));
 }
