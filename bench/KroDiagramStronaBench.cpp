@@ -168,7 +168,8 @@ void WPrzegladarce()
         = "<script>(function(){var w={bledy:window.kroBledy};w.gotowa=performance.now();"
           "var z=document.querySelector('.znak[data-kier=\"d\"]');"
           "w.przedPrzegladarka=window.kroPrzed;"
-          "var t0=performance.now();z.dispatchEvent(new MouseEvent('click',{bubbles:true}));w.skrypt=performance.now()-t0;"
+          "var t0=performance.now();z.dispatchEvent(new "
+          "MouseEvent('click',{bubbles:true}));w.skrypt=performance.now()-t0;"
           "var b=document.getElementById('scena').getBBox();document.body.getBoundingClientRect();"
           "w.zwiniecie=performance.now()-t0;w.stan=document.getElementById('stan').textContent;w.szer=b.width;"
           "var t1=performance.now();z.dispatchEvent(new MouseEvent('click',{bubbles:true}));"
@@ -198,7 +199,8 @@ void WPrzegladarce()
     QProcess p;
     p.start(program,
         {QStringLiteral("--headless"), QStringLiteral("--disable-gpu"), QStringLiteral("--no-sandbox"),
-            QStringLiteral("--no-first-run"), QStringLiteral("--user-data-dir=") + Katalog().filePath(QStringLiteral("profil")),
+            QStringLiteral("--no-first-run"),
+            QStringLiteral("--user-data-dir=") + Katalog().filePath(QStringLiteral("profil")),
             QStringLiteral("--host-resolver-rules=MAP * ~NOTFOUND"), QStringLiteral("--window-size=1280,900"),
             QStringLiteral("--dump-dom"), QUrl::fromLocalFile(plik).toString()});
     if (!p.waitForFinished(120000)) {
@@ -226,8 +228,8 @@ void WPrzegladarce()
         w.value(QLatin1String("skrypt")).toDouble(), w.value(QLatin1String("rozwiniecie")).toDouble(),
         qPrintable(w.value(QLatin1String("stan")).toString()), w.value(QLatin1String("srodek")).toDouble(),
         qPrintable(w.value(QLatin1String("stanSrodka")).toString()),
-        qPrintable(QString::fromUtf8(QJsonDocument(w.value(QLatin1String("bledy")).toArray()).toJson(
-            QJsonDocument::Compact))));
+        qPrintable(QString::fromUtf8(
+            QJsonDocument(w.value(QLatin1String("bledy")).toArray()).toJson(QJsonDocument::Compact))));
 }
 
 } // namespace

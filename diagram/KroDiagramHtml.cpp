@@ -62,7 +62,8 @@ const char* const kPrzegladarka[] = {
     "      return { el: z, gora: z.getAttribute(\"data-kier\") === \"g\", zwiniety: false };",
     "    });",
     "    var r = { i: i, g: g, x: m ? m.matrix.e : 0, y: m ? m.matrix.f : 0,",
-    "      w: p ? +p.getAttribute(\"width\") : 0, h: p ? +p.getAttribute(\"height\") : 0, znaki: znaki, ukryta: false };",
+    "      w: p ? +p.getAttribute(\"width\") : 0, h: p ? +p.getAttribute(\"height\") : 0,",
+    "      znaki: znaki, ukryta: false };",
     "    ramki[i] = r;",
     "    ramkiLista.push(r);",
     "  });",
@@ -316,7 +317,8 @@ QString InicjalySlow(const QString& s)
 
 QString Atrybut(const char* nazwa, const QString& wartosc)
 {
-    return QLatin1Char(' ') + QLatin1String(nazwa) + QStringLiteral("=\"") + TKroDiagramHtml::TekstHtml(wartosc) + QLatin1Char('"');
+    return QLatin1Char(' ') + QLatin1String(nazwa) + QStringLiteral("=\"") + TKroDiagramHtml::TekstHtml(wartosc)
+        + QLatin1Char('"');
 }
 
 QString Liczba(double x)
@@ -433,30 +435,36 @@ QString TKroDiagramHtml::Glowa(const TPaletaDiagramu& k) const
         return KrojCss(n.isEmpty() ? Uklad->Miara->KrojPisma() : n);
     };
     QStringList l;
-    l << QStringLiteral("<!DOCTYPE html>") << QStringLiteral("<html lang=\"") + TekstHtml(JezykNapisow()) + QStringLiteral("\">")
-      << QStringLiteral("<head>") << QStringLiteral("<meta charset=\"utf-8\">")
+    l << QStringLiteral("<!DOCTYPE html>")
+      << QStringLiteral("<html lang=\"") + TekstHtml(JezykNapisow()) + QStringLiteral("\">") << QStringLiteral("<head>")
+      << QStringLiteral("<meta charset=\"utf-8\">")
       << QStringLiteral("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">")
       << QStringLiteral("<title>") + TekstHtml(tytul) + QStringLiteral("</title>") << QStringLiteral("<style>");
     auto regula = [&l](const QString& selektor, const QString& deklaracje) {
         l << selektor + QStringLiteral(" { ") + deklaracje + QStringLiteral(" }");
     };
     regula(QStringLiteral("*"), QStringLiteral("box-sizing: border-box;"));
-    regula(QStringLiteral("body"), QStringLiteral("margin: 0; background: ") + k.Tlo + QStringLiteral("; color: ") + k.Tekst
+    regula(QStringLiteral("body"),
+        QStringLiteral("margin: 0; background: ") + k.Tlo + QStringLiteral("; color: ") + k.Tekst
             + QStringLiteral("; font-family: \"Segoe UI\", Arial, sans-serif;"));
     regula(QStringLiteral("header"), QStringLiteral("padding: 14px 18px 8px;"));
-    regula(QStringLiteral("h1"), QStringLiteral("margin: 0; font-size: ") + RozmiarPisma(Opcje.TytulPt, 16)
+    regula(QStringLiteral("h1"),
+        QStringLiteral("margin: 0; font-size: ") + RozmiarPisma(Opcje.TytulPt, 16)
             + QStringLiteral("; font-weight: 600;") + kroj(Opcje.TytulKroj) + QStringLiteral(" color: ") + k.Tytul
             + QLatin1Char(';'));
-    regula(QStringLiteral(".podtytul"), QStringLiteral("margin: 4px 0 0; font-size: ") + RozmiarPisma(Opcje.PodtytulPt, 10)
-            + QLatin1Char(';') + kroj(Opcje.PodtytulKroj) + QStringLiteral(" color: ") + k.Podtytul + QLatin1Char(';'));
-    regula(QStringLiteral(".legenda"), QStringLiteral("list-style: none; margin: 8px 0 0; padding: 0; display: flex; "
-                                                      "flex-wrap: wrap; gap: 6px 18px; font-size: 13px; color: ")
+    regula(QStringLiteral(".podtytul"),
+        QStringLiteral("margin: 4px 0 0; font-size: ") + RozmiarPisma(Opcje.PodtytulPt, 10) + QLatin1Char(';')
+            + kroj(Opcje.PodtytulKroj) + QStringLiteral(" color: ") + k.Podtytul + QLatin1Char(';'));
+    regula(QStringLiteral(".legenda"),
+        QStringLiteral("list-style: none; margin: 8px 0 0; padding: 0; display: flex; "
+                       "flex-wrap: wrap; gap: 6px 18px; font-size: 13px; color: ")
             + k.Podtytul + QLatin1Char(';'));
     regula(QStringLiteral(".legenda li"), QStringLiteral("display: flex; align-items: center; gap: 6px;"));
     regula(QStringLiteral(".legenda .probka"),
         QStringLiteral("display: inline-block; width: 22px; height: 14px; border-radius: 3px;"));
-    regula(QStringLiteral("#pasek"), QStringLiteral("display: flex; flex-wrap: wrap; gap: 6px; align-items: center; "
-                                                    "padding: 8px 18px; background: ")
+    regula(QStringLiteral("#pasek"),
+        QStringLiteral("display: flex; flex-wrap: wrap; gap: 6px; align-items: center; "
+                       "padding: 8px 18px; background: ")
             + k.Pasek + QLatin1Char(';'));
     regula(QStringLiteral("#pasek button"),
         QStringLiteral("font: inherit; font-size: 13px; padding: 5px 11px; cursor: pointer; border-radius: 6px; "
@@ -466,32 +474,37 @@ QString TKroDiagramHtml::Glowa(const TPaletaDiagramu& k) const
     regula(QStringLiteral("#pasek button:hover"), QStringLiteral("filter: brightness(0.96);"));
     regula(QStringLiteral("#pasek .rozpieracz"), QStringLiteral("flex: 1;"));
     regula(QStringLiteral("#stan"), QStringLiteral("font-size: 13px; color: ") + k.Podtytul + QLatin1Char(';'));
-    regula(QStringLiteral("#plansza"), QStringLiteral("display: block; width: 100%; height: calc(100vh - 180px); "
-                                                      "min-height: 360px; background: ")
+    regula(QStringLiteral("#plansza"),
+        QStringLiteral("display: block; width: 100%; height: calc(100vh - 180px); "
+                       "min-height: 360px; background: ")
             + k.Tlo
             + QStringLiteral("; cursor: grab; touch-action: none; user-select: none; -webkit-user-select: none;"));
     regula(QStringLiteral("#plansza.ciagnie"), QStringLiteral("cursor: grabbing;"));
-    regula(QStringLiteral(".l"), QStringLiteral("fill: none; stroke: ") + k.Linie + QStringLiteral("; stroke-width: ") + w
+    regula(QStringLiteral(".l"),
+        QStringLiteral("fill: none; stroke: ") + k.Linie + QStringLiteral("; stroke-width: ") + w
             + QStringLiteral("; stroke-linejoin: round;"));
-    regula(QStringLiteral(".r rect"), QStringLiteral("stroke: ") + k.RamkaKresa + QStringLiteral("; stroke-width: ") + w
-            + QLatin1Char(';'));
-    regula(QStringLiteral(".r.probant rect"), QStringLiteral("stroke: ") + k.RamkaProbant
-            + QStringLiteral("; stroke-width: ") + LiczbaSvg(Opcje.GruboscKreskiMm * 2.2) + QLatin1Char(';'));
-    regula(QStringLiteral(".r text"), QStringLiteral("fill: ")
-            + BarwaLubZastepcza(KolorTekstuRamki(Model, k), k.Tekst)
+    regula(QStringLiteral(".r rect"),
+        QStringLiteral("stroke: ") + k.RamkaKresa + QStringLiteral("; stroke-width: ") + w + QLatin1Char(';'));
+    regula(QStringLiteral(".r.probant rect"),
+        QStringLiteral("stroke: ") + k.RamkaProbant + QStringLiteral("; stroke-width: ")
+            + LiczbaSvg(Opcje.GruboscKreskiMm * 2.2) + QLatin1Char(';'));
+    regula(QStringLiteral(".r text"),
+        QStringLiteral("fill: ") + BarwaLubZastepcza(KolorTekstuRamki(Model, k), k.Tekst)
             + QStringLiteral("; text-anchor: middle; font-family: Arial, \"Helvetica Neue\", sans-serif;"));
     regula(QStringLiteral(".r.utajniona text"), QStringLiteral("font-style: italic;"));
     regula(QStringLiteral(".znak"), QStringLiteral("cursor: pointer;"));
-    regula(QStringLiteral(".znak circle"), QStringLiteral("fill: ") + k.PrzyciskTlo + QStringLiteral("; stroke: ") + k.Znak
+    regula(QStringLiteral(".znak circle"),
+        QStringLiteral("fill: ") + k.PrzyciskTlo + QStringLiteral("; stroke: ") + k.Znak
             + QStringLiteral("; stroke-width: ") + w + QLatin1Char(';'));
-    regula(QStringLiteral(".znak path"), QStringLiteral("stroke: ") + k.Znak + QStringLiteral("; stroke-width: ")
+    regula(QStringLiteral(".znak path"),
+        QStringLiteral("stroke: ") + k.Znak + QStringLiteral("; stroke-width: ")
             + LiczbaSvg(Opcje.GruboscKreskiMm * 1.4) + QStringLiteral("; stroke-linecap: round;"));
     regula(QStringLiteral(".znak:hover circle"), QStringLiteral("fill: ") + k.Tlo + QLatin1Char(';'));
     regula(QStringLiteral(".ukryty"), QStringLiteral("display: none;"));
     l << QStringLiteral("@media print {") << QStringLiteral("  #pasek { display: none; }")
       << QStringLiteral("  #plansza { height: auto; }") << QStringLiteral("}");
-    l << QStringLiteral("</style>") << QStringLiteral("</head>") << QStringLiteral("<body>") << QStringLiteral("<header>")
-      << QStringLiteral("<h1>") + TekstHtml(tytul) + QStringLiteral("</h1>")
+    l << QStringLiteral("</style>") << QStringLiteral("</head>") << QStringLiteral("<body>")
+      << QStringLiteral("<header>") << QStringLiteral("<h1>") + TekstHtml(tytul) + QStringLiteral("</h1>")
       << QStringLiteral("<p class=\"podtytul\">") + TekstHtml(podtytul) + QStringLiteral("</p>");
     const TLegendaDiagramu legenda = LegendaDiagramu(Model, k);
     if (!legenda.isEmpty()) {
@@ -526,8 +539,8 @@ QString TKroDiagramHtml::Pasek() const
     };
     for (const auto& p : przyciski)
         l << QStringLiteral("<button type=\"button\"") + Atrybut("data-akcja", QLatin1String(p.akcja))
-                + (p.podpowiedz ? Atrybut("title", *p.podpowiedz) : QString()) + QLatin1Char('>')
-                + TekstHtml(*p.napis) + QStringLiteral("</button>");
+                + (p.podpowiedz ? Atrybut("title", *p.podpowiedz) : QString()) + QLatin1Char('>') + TekstHtml(*p.napis)
+                + QStringLiteral("</button>");
     l << QStringLiteral("<span class=\"rozpieracz\"></span>") << QStringLiteral("<span id=\"stan\"></span>")
       << QStringLiteral("</div>");
     return l.join(kCrLf) + kCrLf;
@@ -571,21 +584,21 @@ QString TKroDiagramHtml::Rysunek(const TPaletaDiagramu& k) const
             + QStringLiteral("\" transform=\"translate(") + Liczba(f.X) + QLatin1Char(',') + Liczba(f.Y)
             + QStringLiteral(")\">") + kCrLf;
         const QString wypelnienie = BarwaLubZastepcza(jest ? KolorRamki(Model, n, k) : QString(), k.RamkaNieznana);
-        s += QStringLiteral("<rect width=\"") + sW + QStringLiteral("\" height=\"") + sH + QStringLiteral("\" rx=\"") + sR
-            + QStringLiteral("\"") + Atrybut("fill", wypelnienie) + QStringLiteral("/>") + kCrLf;
+        s += QStringLiteral("<rect width=\"") + sW + QStringLiteral("\" height=\"") + sH + QStringLiteral("\" rx=\"")
+            + sR + QStringLiteral("\"") + Atrybut("fill", wypelnienie) + QStringLiteral("/>") + kCrLf;
         const int m = int(f.Wiersze.size());
         for (int i = 0; i < m; ++i)
             s += QStringLiteral("<text x=\"") + sW2 + QStringLiteral("\" y=\"")
                 + Liczba(H / 2 - (m / 2.0 - i - 0.72) * L) + QStringLiteral("\" font-size=\"") + sF
                 + QStringLiteral("\">") + TekstHtml(f.Wiersze.at(i)) + QStringLiteral("</text>") + kCrLf;
         if (Opcje.Interaktywna && f.ZnakWGore)
-            s += QStringLiteral("<g class=\"znak\" data-kier=\"g\"><circle cx=\"") + sW2 + QStringLiteral("\" cy=\"0\" r=\"")
-                + sr + QStringLiteral("\"/><path d=\"M ") + Liczba(W / 2 - r / 2) + QStringLiteral(" 0 h ") + sr
-                + QStringLiteral("\"/><path class=\"pion\" d=\"M ") + sW2 + QLatin1Char(' ') + Liczba(-r / 2)
-                + QStringLiteral(" v ") + sr + QStringLiteral("\"/></g>") + kCrLf;
+            s += QStringLiteral("<g class=\"znak\" data-kier=\"g\"><circle cx=\"") + sW2
+                + QStringLiteral("\" cy=\"0\" r=\"") + sr + QStringLiteral("\"/><path d=\"M ") + Liczba(W / 2 - r / 2)
+                + QStringLiteral(" 0 h ") + sr + QStringLiteral("\"/><path class=\"pion\" d=\"M ") + sW2
+                + QLatin1Char(' ') + Liczba(-r / 2) + QStringLiteral(" v ") + sr + QStringLiteral("\"/></g>") + kCrLf;
         if (Opcje.Interaktywna && f.ZnakWDol)
-            s += QStringLiteral("<g class=\"znak\" data-kier=\"d\"><circle cx=\"") + sW2 + QStringLiteral("\" cy=\"") + sH
-                + QStringLiteral("\" r=\"") + sr + QStringLiteral("\"/><path d=\"M ") + Liczba(W / 2 - r / 2)
+            s += QStringLiteral("<g class=\"znak\" data-kier=\"d\"><circle cx=\"") + sW2 + QStringLiteral("\" cy=\"")
+                + sH + QStringLiteral("\" r=\"") + sr + QStringLiteral("\"/><path d=\"M ") + Liczba(W / 2 - r / 2)
                 + QLatin1Char(' ') + sH + QStringLiteral(" h ") + sr + QStringLiteral("\"/><path class=\"pion\" d=\"M ")
                 + sW2 + QLatin1Char(' ') + Liczba(H - r / 2) + QStringLiteral(" v ") + sr + QStringLiteral("\"/></g>")
                 + kCrLf;
@@ -629,7 +642,8 @@ QString TKroDiagramHtml::SkryptDanych() const
     l << QStringLiteral("<script>") << QStringLiteral("const DANE = {")
       << QStringLiteral("\"w\": [") + w + QStringLiteral("],") << QStringLiteral("\"r\": [") + r + QStringLiteral("],")
       << QStringLiteral("\"probant\": ") + QString::number(probant < 0 ? -1 : probant) + QLatin1Char(',')
-      << QStringLiteral("\"pelny\": ") + (Model->Opcje.Tryb == tdPelny ? QStringLiteral("true") : QStringLiteral("false"))
+      << QStringLiteral("\"pelny\": ")
+            + (Model->Opcje.Tryb == tdPelny ? QStringLiteral("true") : QStringLiteral("false"))
       << QStringLiteral("};") << QStringLiteral("</script>");
     return l.join(kCrLf) + kCrLf;
 }

@@ -22,8 +22,8 @@ namespace {
 
 const TNapis rsJedenArkusz("krodiagrampdf.rsjedenarkusz", "Jeden arkusz %s x %s.");
 const TNapis rsZmniejszony("krodiagrampdf.rszmniejszony", "Jedna kartka %s, rysunek zmniejszony %d razy.");
-const TNapis rsNieczytelne("krodiagrampdf.rsnieczytelne",
-    " Pismo zejdzie poniżej %s punktu - z takiej kartki nie da się już nic odczytać.");
+const TNapis rsNieczytelne(
+    "krodiagrampdf.rsnieczytelne", " Pismo zejdzie poniżej %s punktu - z takiej kartki nie da się już nic odczytać.");
 const TNapis rsKartki("krodiagrampdf.rskartki",
     "%d kartka %s (%d w poziomie na %d w pionie), zakładka na sklejenie %s mm.|"
     "%d kartki %s (%d w poziomie na %d w pionie), zakładka na sklejenie %s mm.|"
@@ -229,8 +229,8 @@ QString TKroDiagramPdf::OpisWyniku(const TOpcjeDiagramuPdf& o) const
         return s;
     }
     const int32_t n = int32_t(p.Arkusze.size());
-    return FormatLiczbyZ(n, rsKartki,
-        {n, NazwaPapieru(o.Format), p.Kolumny, p.Rzedy, QString::number(std::lround(p.ZakladkaX))});
+    return FormatLiczbyZ(
+        n, rsKartki, {n, NazwaPapieru(o.Format), p.Kolumny, p.Rzedy, QString::number(std::lround(p.ZakladkaX))});
 }
 
 QString TKroDiagramPdf::DomyslnaNazwaPliku() const
@@ -354,8 +354,8 @@ int32_t TKroDiagramPdf::Zapisz(const QString& plik, const TOpcjeDiagramuPdf& o)
             if (nr == 0 && MaTresc(o.Tytul)) {
                 double lt, lp, pas;
                 PasTytulu(o, lt, lp, pas);
-                r.Tekst(m, m + lt, o.Tytul, *kroje_.at(KrojTytulu), int(std::lround(DodatniaLub(o.TytulPt, 16))),
-                    kTytul);
+                r.Tekst(
+                    m, m + lt, o.Tytul, *kroje_.at(KrojTytulu), int(std::lround(DodatniaLub(o.TytulPt, 16))), kTytul);
                 if (MaTresc(o.Podtytul))
                     r.Tekst(m, m + lp, o.Podtytul, *kroje_.at(KrojPodtytulu),
                         int(std::lround(DodatniaLub(o.PodtytulPt, 10))), kPodtytul);
@@ -418,8 +418,8 @@ int32_t TKroDiagramPdf::Zapisz(const QString& plik, const TOpcjeDiagramuPdf& o)
             }
             // Footer and glue marks when there are several pages.
             if (o.StopkaArkusza && stron >= 2) {
-                r.Tekst(m, plan.WysokoscStrony - m / 2,
-                    Formatuj(rsStopka, {nr + 1, stron, e.Kolumna + 1, e.Rzad + 1}), *kroje_.at(0), 8, kPodtytul);
+                r.Tekst(m, plan.WysokoscStrony - m / 2, Formatuj(rsStopka, {nr + 1, stron, e.Kolumna + 1, e.Rzad + 1}),
+                    *kroje_.at(0), 8, kPodtytul);
                 if (e.Kolumna < plan.Kolumny - 1) {
                     const double x = (plan.ObszarSzer - plan.ZakladkaX) * s + m;
                     r.Linia(x, m / 2, x, m, kPodtytul, 0.2);

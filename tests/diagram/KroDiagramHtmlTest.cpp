@@ -102,16 +102,17 @@ TEST_F(KroDiagramHtmlTest, BudowaStrony)
     EXPECT_TRUE(s.contains(QLatin1String("<title>Kowale &amp; &lt;Nowakowie&gt;</title>")));
     EXPECT_TRUE(s.contains(QLatin1String("<h1>Kowale &amp; &lt;Nowakowie&gt;</h1>")));
     EXPECT_TRUE(s.contains(QStringLiteral("<p class=\"podtytul\">Diagram Osoby - osób: 6</p>")));
-    EXPECT_TRUE(s.contains(QLatin1String("font-weight: 600; font-family: \"Arial\", \"Segoe UI\", Arial, sans-serif;")));
+    EXPECT_TRUE(
+        s.contains(QLatin1String("font-weight: 600; font-family: \"Arial\", \"Segoe UI\", Arial, sans-serif;")));
     EXPECT_TRUE(s.contains(QLatin1String(".podtytul { margin: 4px 0 0; font-size: 10pt; color:")));
     EXPECT_TRUE(s.contains(QLatin1String(" rx=\"0\" ")));
     EXPECT_TRUE(s.contains(QLatin1String(".l { fill: none; stroke: #6b705c; stroke-width: 0.3;")));
     EXPECT_TRUE(s.contains(QLatin1String(".r.probant rect { stroke: #9c6644; stroke-width: 0.66; }")));
     EXPECT_TRUE(s.contains(QLatin1String(".znak path { stroke: #6b705c; stroke-width: 0.42;")));
     EXPECT_TRUE(s.contains(QStringLiteral("<li><span class=\"probka\" style=\"background: #fffdf7; border: 3px solid "
-                                         "#9c6644;\"></span>osoba, od której zaczyna się diagram</li>")));
+                                          "#9c6644;\"></span>osoba, od której zaczyna się diagram</li>")));
     EXPECT_TRUE(s.contains(QStringLiteral("<button type=\"button\" data-akcja=\"powieksz\" title=\"Przybliż (kółko "
-                                         "myszy)\">Powiększ</button>")));
+                                          "myszy)\">Powiększ</button>")));
     EXPECT_TRUE(s.contains(QStringLiteral("<button type=\"button\" data-akcja=\"rozwin\">Rozwiń wszystko</button>")));
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("<g class=\"r probant\" data-i=\"0\" transform=\"translate"
                                                              "\\([0-9.]+,[0-9.]+\\)\">"))));
@@ -123,11 +124,8 @@ TEST_F(KroDiagramHtmlTest, BudowaStrony)
     const TWezelDiagramu& w = model_->Wezly.at(jan);
     EXPECT_TRUE(s.contains(QStringLiteral("[%1,[%2]]").arg(w.RodzinaRodzicow).arg(w.Rodziny.at(0))));
     const TRodzinaDiagramu& r = model_->Rodziny.at(w.Rodziny.at(0));
-    EXPECT_TRUE(s.contains(QStringLiteral("[%1,%2,[%3,%4]]")
-                               .arg(r.PartnerA)
-                               .arg(r.PartnerB)
-                               .arg(r.Dzieci.at(0))
-                               .arg(r.Dzieci.at(1))));
+    EXPECT_TRUE(s.contains(
+        QStringLiteral("[%1,%2,[%3,%4]]").arg(r.PartnerA).arg(r.PartnerB).arg(r.Dzieci.at(0)).arg(r.Dzieci.at(1))));
     EXPECT_TRUE(s.contains(QLatin1String("\r\n\"probant\": 0,\r\n\"pelny\": false\r\n};\r\n")));
 
     // A title of blanks is the default one; blanks around a name stay.
@@ -161,11 +159,13 @@ TEST_F(KroDiagramHtmlTest, PolozenieWierszyIPomocnicy)
         EXPECT_TRUE(s.contains(QLatin1String(y))) << y;
     EXPECT_TRUE(s.contains(QLatin1String("y=\"10.99\" font-size=\"3.175\"></text>")));
 
-    EXPECT_EQ(TKroDiagramHtml::TekstHtml(QStringLiteral("a & <b> \"c\" 'd'")), QStringLiteral("a &amp; &lt;b&gt; &quot;c&quot; 'd'"));
+    EXPECT_EQ(TKroDiagramHtml::TekstHtml(QStringLiteral("a & <b> \"c\" 'd'")),
+        QStringLiteral("a &amp; &lt;b&gt; &quot;c&quot; 'd'"));
     EXPECT_EQ(RozmiarPisma(10.5, 16), QStringLiteral("10.5pt"));
     EXPECT_EQ(RozmiarPisma(0, 16), QStringLiteral("16pt"));
     EXPECT_EQ(RozmiarPisma(12.04, 16), QStringLiteral("12pt"));
-    EXPECT_EQ(KrojCss(QStringLiteral(" Arial;} ")), QStringLiteral(" font-family: \"Arial\", \"Segoe UI\", Arial, sans-serif;"));
+    EXPECT_EQ(KrojCss(QStringLiteral(" Arial;} ")),
+        QStringLiteral(" font-family: \"Arial\", \"Segoe UI\", Arial, sans-serif;"));
     EXPECT_EQ(KrojCss(QStringLiteral("\"';<>\\{}")), QString());
 }
 
@@ -237,14 +237,14 @@ TEST_F(KroDiagramHtmlTest, PrzegladarkaZwijaISzuka)
     const TStronaWPrzegladarce s = OtworzWPrzegladarce(plik, sprawdzenie);
     ASSERT_TRUE(s.Blad.isEmpty()) << s.Blad.toStdString();
     const QJsonObject& w = s.Wynik;
-    EXPECT_TRUE(w.value(QLatin1String("bledy")).toArray().isEmpty())
-        << QJsonDocument(w).toJson().toStdString();
+    EXPECT_TRUE(w.value(QLatin1String("bledy")).toArray().isEmpty()) << QJsonDocument(w).toJson().toStdString();
     EXPECT_FALSE(w.contains(QLatin1String("wyjatek"))) << w.value(QLatin1String("wyjatek")).toString().toStdString();
     EXPECT_EQ(w.value(QLatin1String("start")).toString(), QStringLiteral("widocznych osób: 6"));
     EXPECT_TRUE(w.value(QLatin1String("transform")).toString().contains(QLatin1String("scale(")));
     EXPECT_TRUE(w.value(QLatin1String("janProbant")).toBool());
     EXPECT_EQ(w.value(QLatin1String("pionPrzed")).toString(), QStringLiteral("none"));
-    EXPECT_EQ(w.value(QLatin1String("poZwinieciu")).toString(), QStringLiteral("widocznych osób: 4, zwiniętych gałęzi: 1"));
+    EXPECT_EQ(
+        w.value(QLatin1String("poZwinieciu")).toString(), QStringLiteral("widocznych osób: 4, zwiniętych gałęzi: 1"));
     EXPECT_NE(w.value(QLatin1String("pionPo")).toString(), QStringLiteral("none"));
     EXPECT_FALSE(w.value(QLatin1String("adam")).toBool());
     EXPECT_FALSE(w.value(QLatin1String("ewa")).toBool());
@@ -310,7 +310,8 @@ TEST_F(KroDiagramHtmlTest, TekstyNieLamiaSkryptow)
         GTEST_SKIP() << "Chromium is not installed";
     }
     const QString zly = QStringLiteral("Zły</script><script>window.zle=1</script>\"\\ \u2028\u2029 '\r\nkoniec");
-    Wstaw(QStringLiteral("UPDATE person_name SET given1 = ? WHERE person_id = ?"), {ParamTekst(zly), ParamLiczba(jan_)});
+    Wstaw(
+        QStringLiteral("UPDATE person_name SET given1 = ? WHERE person_id = ?"), {ParamTekst(zly), ParamLiczba(jan_)});
     const QString widocznych = QStringLiteral("widać\"</script>\\\u2028\n: ");
     UstawNapis(QStringLiteral("krodiagramhtml.rswidocznych"), widocznych);
     Zbuduj();
@@ -318,16 +319,17 @@ TEST_F(KroDiagramHtmlTest, TekstyNieLamiaSkryptow)
     o.Tytul = zly;
     const QString plik = Plik(o, QStringLiteral("teksty.html"));
     PrzywrocDomyslneNapisy();
-    const TStronaWPrzegladarce s = OtworzWPrzegladarce(plik, QStringLiteral(
-        "w.stan = document.getElementById('stan').textContent; w.zle = window.zle || 0;"
-        "w.h1 = document.querySelector('h1').textContent;"
-        "w.ramek = document.querySelectorAll('#ramki .r').length;"));
+    const TStronaWPrzegladarce s = OtworzWPrzegladarce(plik,
+        QStringLiteral("w.stan = document.getElementById('stan').textContent; w.zle = window.zle || 0;"
+                       "w.h1 = document.querySelector('h1').textContent;"
+                       "w.ramek = document.querySelectorAll('#ramki .r').length;"));
     ASSERT_TRUE(s.Blad.isEmpty()) << s.Blad.toStdString();
     const QJsonObject& w = s.Wynik;
     EXPECT_TRUE(w.value(QLatin1String("bledy")).toArray().isEmpty()) << QJsonDocument(w).toJson().toStdString();
     EXPECT_EQ(w.value(QLatin1String("zle")).toInt(), 0);
     EXPECT_EQ(w.value(QLatin1String("ramek")).toInt(), 6);
-    EXPECT_EQ(w.value(QLatin1String("stan")).toString(), QString(widocznych).remove(QLatin1Char('\r')) + QStringLiteral("6"));
+    EXPECT_EQ(
+        w.value(QLatin1String("stan")).toString(), QString(widocznych).remove(QLatin1Char('\r')) + QStringLiteral("6"));
     EXPECT_TRUE(w.value(QLatin1String("h1")).toString().startsWith(QStringLiteral("Zły</script>")));
 }
 

@@ -55,14 +55,16 @@ TEST_F(KroDiagramPdfTest, PlanKartekDoSklejenia)
         EXPECT_EQ(u.Arkusze.at(i).Kolumna, i % 5);
         EXPECT_EQ(u.Arkusze.at(i).Rzad, i / 5);
     }
-    EXPECT_EQ(p.OpisWyniku(o), QStringLiteral("10 kartek A4 (5 w poziomie na 2 w pionie), zakładka na sklejenie 44 mm."));
+    EXPECT_EQ(
+        p.OpisWyniku(o), QStringLiteral("10 kartek A4 (5 w poziomie na 2 w pionie), zakładka na sklejenie 44 mm."));
 
     o.TrybArkuszy = 2;
     const TUkladArkuszy z = p.PlanArkuszy(o);
     EXPECT_NEAR(z.Skala, 0.277, 1e-9);
     EXPECT_FALSE(z.Czytelne);
-    EXPECT_EQ(p.OpisWyniku(o), QStringLiteral("Jedna kartka A4, rysunek zmniejszony 4 razy. Pismo zejdzie poniżej 5 "
-                                              "punktu - z takiej kartki nie da się już nic odczytać."));
+    EXPECT_EQ(p.OpisWyniku(o),
+        QStringLiteral("Jedna kartka A4, rysunek zmniejszony 4 razy. Pismo zejdzie poniżej 5 "
+                       "punktu - z takiej kartki nie da się już nic odczytać."));
     o.TrybArkuszy = 0;
     EXPECT_EQ(p.OpisWyniku(o), QStringLiteral("Jeden arkusz 1.02 m x 328 mm."));
     o.Tytul = QStringLiteral("  ");
@@ -75,7 +77,8 @@ TEST_F(KroDiagramPdfTest, PlanKartekDoSklejenia)
     TKroDiagramPdf q(model_.get(), uklad_.get());
     o = DomyslneOpcjeDiagramuPdf();
     EXPECT_EQ(q.PlanArkuszy(o).Arkusze.size(), 1);
-    EXPECT_EQ(q.OpisWyniku(o), QStringLiteral("1 kartka A4 (1 w poziomie na 1 w pionie), zakładka na sklejenie 44 mm."));
+    EXPECT_EQ(
+        q.OpisWyniku(o), QStringLiteral("1 kartka A4 (1 w poziomie na 1 w pionie), zakładka na sklejenie 44 mm."));
     o.TrybArkuszy = 2;
     EXPECT_EQ(q.PlanArkuszy(o).Skala, 1);
     EXPECT_EQ(q.OpisWyniku(o), QStringLiteral("Jedna kartka A4, rysunek zmniejszony 1 razy."));
@@ -136,8 +139,8 @@ TEST_F(KroDiagramPdfTest, KartkiWPopplerze)
     EXPECT_EQ(pola.at(pola.size() - 5), QStringLiteral("yes")) << fonty.at(0).toStdString();
     EXPECT_LT(QFileInfo(plik).size(), 100 * 1024);
     const QString tekst = Poppler(QStringLiteral("pdftotext"), {plik, QStringLiteral("-")});
-    for (const char* t : {"Ród Kowalów", "potomkowie Adama", "Jan Kowal", "Maria Wiśniewska", "Arkusz 1 z",
-             "kolumna 1, rząd 1"})
+    for (const char* t :
+        {"Ród Kowalów", "potomkowie Adama", "Jan Kowal", "Maria Wiśniewska", "Arkusz 1 z", "kolumna 1, rząd 1"})
         EXPECT_TRUE(tekst.contains(QString::fromUtf8(t))) << t << "\n" << tekst.toStdString();
     // Every frame is printed whole on at least one page.
     for (const TRamkaUkladu& r : uklad_->Ramki)
@@ -169,7 +172,7 @@ TEST_F(KroDiagramPdfTest, JedenArkuszIGranicaPdf)
     const QString rolka = Pdf(o, QStringLiteral("rolka.pdf"));
     const QString infoRolki = Poppler(QStringLiteral("pdfinfo"), {rolka});
     EXPECT_TRUE(infoRolki.contains(QLatin1String("14230 x"))) << infoRolki.toStdString();
-    for (const auto& [szer, wys] : {std::pair{5100.0, 300.0}, std::pair{300.0, 6000.0}}) {
+    for (const auto& [szer, wys] : {std::pair {5100.0, 300.0}, std::pair {300.0, 6000.0}}) {
         uklad_->SzerokoscArkusza = szer;
         uklad_->WysokoscArkusza = wys;
         const QString za = katalog_.Sciezka(QStringLiteral("export/za_duzy.pdf"));
@@ -229,8 +232,9 @@ TEST_F(KroDiagramPdfTest, BezPlikuCzcionki)
         TKroDiagramPdf(model_.get(), &l).Zapisz(plik, DomyslneOpcjeDiagramuPdf());
         FAIL() << "written without a font";
     } catch (const EKroDiagramPdf& e) {
-        EXPECT_EQ(e.Komunikat(), QStringLiteral("Nie znalazłem pliku czcionki w katalogu czcionek systemu - bez niego "
-                                                "w PDF-ie nie byłoby polskich liter."));
+        EXPECT_EQ(e.Komunikat(),
+            QStringLiteral("Nie znalazłem pliku czcionki w katalogu czcionek systemu - bez niego "
+                           "w PDF-ie nie byłoby polskich liter."));
     }
     EXPECT_FALSE(QFile::exists(plik));
 }

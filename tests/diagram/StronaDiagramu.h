@@ -56,7 +56,8 @@ protected:
     static void Zachowaj(const QString& plik)
     {
         if (!qEnvironmentVariableIsEmpty("KRO_ZAPISZ_PROBKI")) {
-            const QString cel = qEnvironmentVariable("KRO_ZAPISZ_PROBKI") + QLatin1Char('/') + QFileInfo(plik).fileName();
+            const QString cel
+                = qEnvironmentVariable("KRO_ZAPISZ_PROBKI") + QLatin1Char('/') + QFileInfo(plik).fileName();
             QFile::remove(cel);
             QFile::copy(plik, cel);
         }
