@@ -7,6 +7,7 @@
 #include "outputs/KroCzcionkiPdf.h"
 #include "outputs/KroKolory.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -97,6 +98,87 @@ public:
 private:
     QPainter& p_;
 };
+
+// The user unit of a sheet larger than the PDF page limit: the page is
+// written that many times smaller and viewers enlarge it back; 1 otherwise.
+double JednostkaStrony(double ptSzer, double ptWys)
+{
+    const double naj = std::max(ptSzer, ptWys);
+    return naj <= kNajwiekszaStronaPdfPt ? 1 : std::ceil(naj / kNajwiekszaStronaPdfPt * 100) / 100;
+}
+
+// QPdfWriter writes PDF 1.4 with a plain cross-reference table and no
+// object streams. Names the program as the document's producer and, for a
+// user unit above 1, gives every page that unit (a PDF 1.6 key); the table
+// and its start are written anew. False, with the bytes unchanged, for a
+// file of any other shape.
+bool PoprawPdf(QByteArray& d, double jednostka)
+{
+    const qsizetype sx = d.lastIndexOf("startxref");
+    if (sx < 0 || !d.startsWith("%PDF-1."))
+        return false;
+    bool ok = false;
+    const qsizetype xref = d.mid(sx + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+    if (!ok || xref <= 0 || xref >= sx || d.mid(xref, 5) != "xref\n")
+        return false;
+    // "xref", "0 N", then N entries of 20 bytes.
+    const qsizetype koniecNaglowka = d.indexOf('\n', xref + 5);
+    const QList<QByteArray> naglowek = d.mid(xref + 5, koniecNaglowka - xref - 5).trimmed().split(' ');
+    const qsizetype wpisow = naglowek.size() == 2 && naglowek.at(0) == "0" ? naglowek.at(1).toLongLong(&ok) : -1;
+    const qsizetype wpisy = koniecNaglowka + 1;
+    if (!ok || wpisow < 1 || wpisy + wpisow * 20 > sx)
+        return false;
+    struct TZmiana {
+        qsizetype Poz;
+        qsizetype Usun;
+        QByteArray Wstaw;
+    };
+    QList<TZmiana> zmiany;
+    const qsizetype producent = d.indexOf("/Producer (");
+    const qsizetype koniecProducenta = producent < 0 ? -1 : d.indexOf(")\n", producent);
+    if (producent < 0 || koniecProducenta < 0 || koniecProducenta > xref)
+        return false;
+    zmiany.append({producent + 11, koniecProducenta - producent - 11, QByteArrayLiteral("Kronikarium")});
+    if (jednostka > 1) {
+        const QByteArray klucz = "/UserUnit " + QByteArray::number(jednostka, 'g', 6) + '\n';
+        for (qsizetype i = d.indexOf("/Type /Page\n"); i >= 0 && i < xref; i = d.indexOf("/Type /Page\n", i + 1))
+            zmiany.append({i + 12, 0, klucz});
+        if (zmiany.size() < 2)
+            return false;
+    }
+    std::sort(zmiany.begin(), zmiany.end(), [](const TZmiana& a, const TZmiana& b) { return a.Poz < b.Poz; });
+    auto przesuniecie = [&zmiany](qsizetype poz) {
+        qsizetype p = 0;
+        for (const TZmiana& z : zmiany)
+            if (z.Poz < poz)
+                p += z.Wstaw.size() - z.Usun;
+        return p;
+    };
+    QByteArray w;
+    w.reserve(d.size() + 256);
+    qsizetype od = 0;
+    for (const TZmiana& z : zmiany) {
+        w += d.mid(od, z.Poz - od);
+        w += z.Wstaw;
+        od = z.Poz + z.Usun;
+    }
+    w += d.mid(od, sx - od);
+    const qsizetype nowyXref = xref + przesuniecie(xref);
+    for (qsizetype i = 0; i < wpisow; ++i) {
+        const qsizetype poz = nowyXref + (wpisy - xref) + i * 20;
+        if (w.at(poz + 17) != 'n')
+            continue;
+        const qsizetype stary = w.mid(poz, 10).toLongLong(&ok);
+        if (!ok)
+            return false;
+        w.replace(poz, 10, QByteArray::number(stary + przesuniecie(stary)).rightJustified(10, '0'));
+    }
+    if (jednostka > 1 && w.at(7) < '6')
+        w[7] = '6';
+    w += "startxref\n" + QByteArray::number(nowyXref) + "\n%%EOF\n";
+    d = w;
+    return true;
+}
 
 QColor Kolor(const QString& tekst, const TOpcjeDiagramuPdf& o, bool pierwszyPlan)
 {
@@ -279,13 +361,15 @@ int32_t TKroDiagramPdf::Zapisz(const QString& plik, const TOpcjeDiagramuPdf& o)
     miara.KrojPisma(); // finds the font file
     if (miara.Plik.isEmpty() || !QFileInfo::exists(miara.Plik))
         throw EKroDiagramPdf(rsBrakCzcionki);
-    // A page beyond the PDF limit opens in no viewer: refused before anything is written.
-    const int ptSzer = Punkty(plan.SzerokoscStrony), ptWys = Punkty(plan.WysokoscStrony);
-    if (ptSzer > kNajwiekszaStronaPdfPt || ptWys > kNajwiekszaStronaPdfPt) {
+    // A page beyond the PDF limit (a sheet for a roll) opens in no viewer:
+    // it is written smaller and given a user unit that enlarges it back.
+    const double jednostka = JednostkaStrony(plan.SzerokoscStrony / 25.4 * 72, plan.WysokoscStrony / 25.4 * 72);
+    const int ptSzer = Punkty(plan.SzerokoscStrony / jednostka), ptWys = Punkty(plan.WysokoscStrony / jednostka);
+    auto zaDuzy = [&plan] {
         const double granica = PtNaMm(kNajwiekszaStronaPdfPt);
-        throw EKroDiagramPdf(Formatuj(rsZaDuzy,
+        return EKroDiagramPdf(Formatuj(rsZaDuzy,
             {TekstMm(plan.SzerokoscStrony), TekstMm(plan.WysokoscStrony), TekstMm(granica), TekstMm(granica)}));
-    }
+    };
     kroje_.clear();
     plikTekstu_ = miara.Plik;
     TKrojPdf tekst;
@@ -314,8 +398,10 @@ int32_t TKroDiagramPdf::Zapisz(const QString& plik, const TOpcjeDiagramuPdf& o)
     if (!f.open(QIODevice::WriteOnly))
         throw blad();
     const int32_t stron = int32_t(plan.Arkusze.size());
+    QBuffer bufor; // the document is finished in memory, then written
+    bufor.open(QIODevice::WriteOnly);
     {
-        QPdfWriter pdf(&f);
+        QPdfWriter pdf(&bufor);
         pdf.setTitle(o.Tytul);
         pdf.setCreator(QStringLiteral("Kronikarium"));
         pdf.setResolution(int(kRozdzielczosc));
@@ -326,6 +412,7 @@ int32_t TKroDiagramPdf::Zapisz(const QString& plik, const TOpcjeDiagramuPdf& o)
         if (!p.begin(&pdf))
             throw blad();
         p.setRenderHint(QPainter::Antialiasing);
+        p.scale(1 / jednostka, 1 / jednostka);
         TRysownik r(p);
         const double s = plan.Skala, m = plan.MarginesStrony;
         const double W = Uklad->SzerokoscRamkiMm, H = Uklad->WysokoscRamki, L = Uklad->WysokoscLinii;
@@ -433,7 +520,10 @@ int32_t TKroDiagramPdf::Zapisz(const QString& plik, const TOpcjeDiagramuPdf& o)
         if (!p.end())
             throw blad();
     }
-    if (!f.flush() || !f.commit())
+    QByteArray tresc = bufor.buffer();
+    if (!PoprawPdf(tresc, jednostka) && jednostka > 1)
+        throw zaDuzy();
+    if (f.write(tresc) != tresc.size() || !f.flush() || !f.commit())
         throw blad();
     return stron;
 }

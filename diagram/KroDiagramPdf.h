@@ -65,7 +65,8 @@ struct TUkladArkuszy {
     bool Czytelne = true; // frame text stays at 5 pt or more
 };
 
-// The largest page side a PDF viewer opens, in points (200 inches, about 5.08 m).
+// The largest page side in PDF units (200 inches, about 5.08 m); a larger
+// sheet needs a user unit.
 inline constexpr double kNajwiekszaStronaPdfPt = 14400;
 
 TOpcjeDiagramuPdf DomyslneOpcjeDiagramuPdf();
@@ -92,9 +93,10 @@ public:
     // when the root is hidden as living or has no surname.
     QString DomyslnaNazwaPliku() const;
     // Writes the document (the file replaced only when it was written
-    // whole, missing folders made); the number of pages. EKroDiagramPdf,
-    // with nothing written, when there is no font file or a page would be
-    // larger than a PDF viewer opens.
+    // whole, missing folders made); the number of pages. A sheet beyond the
+    // PDF page limit is written smaller with a user unit that viewers
+    // enlarge it by. EKroDiagramPdf, with nothing written, when there is no
+    // font file.
     int32_t Zapisz(const QString& plik, const TOpcjeDiagramuPdf& opcje);
 
     TKroDiagram* Model;

@@ -167,24 +167,42 @@ TEST_F(KroDiagramPdfTest, JedenArkuszIGranicaPdf)
     // A single page has no footer.
     EXPECT_FALSE(Poppler(QStringLiteral("pdftotext"), {plik, QStringLiteral("-")}).contains(QLatin1String("Arkusz")));
 
-    // 5 m wide still opens; past the PDF page limit nothing is written.
-    uklad_->SzerokoscArkusza = 5000;
-    const QString rolka = Pdf(o, QStringLiteral("rolka.pdf"));
-    const QString infoRolki = Poppler(QStringLiteral("pdfinfo"), {rolka});
-    EXPECT_TRUE(infoRolki.contains(QLatin1String("14230 x"))) << infoRolki.toStdString();
-    for (const auto& [szer, wys] : {std::pair {5100.0, 300.0}, std::pair {300.0, 6000.0}}) {
-        uklad_->SzerokoscArkusza = szer;
-        uklad_->WysokoscArkusza = wys;
-        const QString za = katalog_.Sciezka(QStringLiteral("export/za_duzy.pdf"));
-        try {
-            TKroDiagramPdf(model_.get(), uklad_.get()).Zapisz(za, o);
-            ADD_FAILURE() << "a page beyond the PDF limit was written: " << szer << " x " << wys;
-        } catch (const EKroDiagramPdf& e) {
-            EXPECT_TRUE(e.Komunikat().contains(QStringLiteral("przeglądarki PDF-ów by go nie otworzyły")))
-                << e.Komunikat().toStdString();
-            EXPECT_TRUE(e.Komunikat().contains(QLatin1String("5.08 m"))) << e.Komunikat().toStdString();
-        }
-        EXPECT_FALSE(QFile::exists(za));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Producer:\\s+Kronikarium")))) << info.toStdString();
+
+    // Up to the PDF page limit (200 inches) a sheet is written as it is;
+    // beyond it the page is written smaller with a user unit that enlarges
+    // it back, and viewers still open it.
+    const struct {
+        const char* nazwa;
+        double szer, wys;
+        const char* rozmiar;
+        const char* jednostka;
+    } przypadki[] = {
+        {"PiecMetrow", 5000, 300, "14230 x 930 pts", nullptr},
+        {"SzerszyNizGranica", 5100, 300, "14370 x 921 pts", "/UserUnit 1.01\n"},
+        {"DwunastoMetrowaRolka", 300, 12000, "383 x 14386 pts", "/UserUnit 2.37\n"},
+    };
+    for (const auto& p : przypadki) {
+        uklad_->SzerokoscArkusza = p.szer;
+        uklad_->WysokoscArkusza = p.wys;
+        const QString rolka = Pdf(o, QString::fromLatin1(p.nazwa) + QStringLiteral(".pdf"));
+        QProcess proces;
+        proces.start(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")), {rolka});
+        ASSERT_TRUE(proces.waitForFinished(60000));
+        const QString wyjscie = QString::fromUtf8(proces.readAllStandardOutput());
+        EXPECT_EQ(proces.exitCode(), 0) << p.nazwa;
+        EXPECT_TRUE(proces.readAllStandardError().isEmpty()) << p.nazwa;
+        EXPECT_TRUE(wyjscie.contains(QLatin1String(p.rozmiar))) << p.nazwa << wyjscie.toStdString();
+        QFile f(rolka);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bajty = f.readAll();
+        if (p.jednostka) {
+            EXPECT_TRUE(bajty.contains(p.jednostka)) << p.nazwa;
+            EXPECT_TRUE(bajty.startsWith("%PDF-1.6")) << p.nazwa;
+        } else
+            EXPECT_FALSE(bajty.contains("/UserUnit")) << p.nazwa;
+        const QString t = Poppler(QStringLiteral("pdftotext"), {rolka, QStringLiteral("-")});
+        EXPECT_TRUE(t.contains(QStringLiteral("Maria Wiśniewska"))) << p.nazwa << t.toStdString();
     }
 }
 
