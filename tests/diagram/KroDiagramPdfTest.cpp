@@ -1,5 +1,6 @@
 #include "diagram/KroDiagramPdf.h"
 
+#include "diagram/KroDiagramHtml.h"
 #include "tests/TestUtil.h"
 #include "tests/diagram/StronaDiagramu.h"
 
@@ -288,4 +289,30 @@ TEST_F(KroDiagramPdfTest, KrojeTytulow)
     const QString fonty = Poppler(QStringLiteral("pdffonts"), {plik});
     EXPECT_EQ(fonty.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 4) << fonty.toStdString();
     EXPECT_TRUE(fonty.contains(QLatin1String("DejaVuSansMono"))) << fonty.toStdString();
+}
+
+// The one-call entry points that the commands use: build, lay out with
+// the folded branches, write.
+TEST_F(KroDiagramPdfTest, WejsciaJednymWywolaniem)
+{
+    TOpcjeDiagramu o;
+    o.Probant = jan_;
+    TStanGalezi stan;
+    stan.Zwin(jan_, false); // Jan's ancestors folded
+    const QString html = katalog_.Sciezka(QStringLiteral("export/wejscie.html"));
+    EXPECT_EQ(ZapiszStroneDiagramu(db_, o, DomyslneOpcjeUkladu(), &stan, DomyslneOpcjeHtml(), html), 4);
+    QFile f(html);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString s = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(s.contains(QLatin1String("<h1>Jan Kowal</h1>")));
+    EXPECT_FALSE(s.contains(QLatin1String("Adam Kowal")));
+    QString opis;
+    TOpcjeDiagramuPdf p = DomyslneOpcjeDiagramuPdf();
+    p.TrybArkuszy = 2;
+    const QString pdf = katalog_.Sciezka(QStringLiteral("export/wejscie.pdf"));
+    EXPECT_EQ(ZapiszPdfDiagramu(db_, o, DomyslneOpcjeUkladu(), nullptr, p, pdf, &opis), 1);
+    EXPECT_EQ(opis, QStringLiteral("Jedna kartka A4, rysunek zmniejszony 1 razy."));
+    EXPECT_TRUE(QFile::exists(pdf));
+    o.Probant = 999999;
+    EXPECT_THROW(ZapiszPdfDiagramu(db_, o, DomyslneOpcjeUkladu(), nullptr, p, pdf), EKroDiagram);
 }
