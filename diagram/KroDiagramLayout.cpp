@@ -158,7 +158,9 @@ int32_t NajblizszaSzerokoscRamki(double szerokosc)
 
 QString TekstMm(double dlugosc)
 {
-    const QLocale l;
+    // The regional decimal separator, but never a thousands separator ("1000 mm", not "1,000 mm").
+    QLocale l;
+    l.setNumberOptions(l.numberOptions() | QLocale::OmitGroupSeparator);
     if (dlugosc >= 1000)
         return l.toString(dlugosc / 1000, 'f', 2) + QStringLiteral(" m");
     if (dlugosc >= 10)

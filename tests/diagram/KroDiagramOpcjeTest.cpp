@@ -52,6 +52,11 @@ TEST(KroDiagramOpcje, TekstMm)
     // The separator follows the regional settings.
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
     EXPECT_EQ(TekstMm(5250), QStringLiteral("5,25 m"));
+    // ... but no locale puts a thousands separator into a length.
+    EXPECT_EQ(TekstMm(1234567), QStringLiteral("1234,57 m"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(TekstMm(999.6), QStringLiteral("1000 mm"));
+    EXPECT_EQ(TekstMm(1234567), QStringLiteral("1234.57 m"));
     QLocale::setDefault(dawny);
 }
 
