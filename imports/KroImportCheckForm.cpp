@@ -211,6 +211,8 @@ TFormSprawdzImport::TFormSprawdzImport(
     LblSzczegoly->setObjectName(QStringLiteral("LblSzczegoly"));
     LblSzczegoly->setWordWrap(true);
     LvCechy = Lista({rsKolCecha, rsKolOcena, rsKolWPliku, rsKolWRodz, rsKolPunkty}, this, QStringLiteral("LvCechy"));
+    // The points stay beside the values they score.
+    LvCechy->header()->setStretchLastSection(false);
 
     LblPodsumowanie = new QLabel(this);
     LblPodsumowanie->setObjectName(QStringLiteral("LblPodsumowanie"));

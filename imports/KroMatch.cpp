@@ -204,22 +204,7 @@ public:
     {
         std::array<qint32, kLiczbaCech> s {};
         s[kcImie] = StanImion(a.Imie, b.Imie);
-        // Surnames.
-        if ((a.Nazwisko < 0 && a.Rodowe < 0) || (b.Nazwisko < 0 && b.Rodowe < 0))
-            s[kcNazwisko] = ksBrakDanych;
-        else if ((a.Nazwisko >= 0 && a.Nazwisko == b.Nazwisko) || (a.Rodowe >= 0 && a.Rodowe == b.Rodowe))
-            s[kcNazwisko] = ksZgodne;
-        else {
-            const auto pokrewne = [](qint32 x, const QVector<qint32>& warianty, qint32 y) {
-                return x >= 0 && y >= 0 && (x == y || warianty.contains(y));
-            };
-            s[kcNazwisko] = pokrewne(a.Nazwisko, a.WariantyNazwiska, b.Nazwisko)
-                    || pokrewne(a.Rodowe, a.WariantyRodowego, b.Rodowe)
-                    || pokrewne(a.Nazwisko, a.WariantyNazwiska, b.Rodowe)
-                    || pokrewne(a.Rodowe, a.WariantyRodowego, b.Nazwisko)
-                ? ksPodobne
-                : ksRozne;
-        }
+        s[kcNazwisko] = StanNazwisk(a, b);
         s[kcOjciec] = StanImion(a.Ojciec, b.Ojciec);
         s[kcMatka] = StanImion(a.Matka, b.Matka);
         if (a.Malzonkowie.isEmpty() || b.Malzonkowie.isEmpty())
@@ -239,6 +224,46 @@ public:
             s[kcZgon] = a.Zmarly == b.Zmarly ? ksZgodne : ksRozne;
         s[kcPlec] = (a.Plec && b.Plec && a.Plec != b.Plec) ? ksRozne : ksBrakDanych;
         return s;
+    }
+
+    static qint32 StanNazwisk(const TCechyK& a, const TCechyK& b)
+    {
+        if ((a.Nazwisko < 0 && a.Rodowe < 0) || (b.Nazwisko < 0 && b.Rodowe < 0))
+            return ksBrakDanych;
+        if ((a.Nazwisko >= 0 && a.Nazwisko == b.Nazwisko) || (a.Rodowe >= 0 && a.Rodowe == b.Rodowe))
+            return ksZgodne;
+        const auto pokrewne = [](qint32 x, const QVector<qint32>& warianty, qint32 y) {
+            return x >= 0 && y >= 0 && (x == y || warianty.contains(y));
+        };
+        return pokrewne(a.Nazwisko, a.WariantyNazwiska, b.Nazwisko) || pokrewne(a.Rodowe, a.WariantyRodowego, b.Rodowe)
+                || pokrewne(a.Nazwisko, a.WariantyNazwiska, b.Rodowe)
+                || pokrewne(a.Rodowe, a.WariantyRodowego, b.Nazwisko)
+            ? ksPodobne
+            : ksRozne;
+    }
+
+    // The most points a against b can still reach with the given name, the
+    // surname and the birth compared: the weights of the other features
+    // with data on both sides.
+    static qint32 Najwiecej(const TCechyK& a, const TCechyK& b, qint32 stanImienia)
+    {
+        qint32 p = PunktyCechy(stanImienia, kWagi[kcImie]) + PunktyCechy(StanNazwisk(a, b), kWagi[kcNazwisko])
+            + PunktyCechy(
+                StanDat(a.RokU, a.MiesiacU, a.DokladnaU, b.RokU, b.MiesiacU, b.DokladnaU), kWagi[kcUrodzenie]);
+        if (!a.Ojciec.Pusty && !b.Ojciec.Pusty)
+            p += kWagi[kcOjciec];
+        if (!a.Matka.Pusty && !b.Matka.Pusty)
+            p += kWagi[kcMatka];
+        if (!a.Malzonkowie.isEmpty() && !b.Malzonkowie.isEmpty())
+            p += kWagi[kcMalzonek];
+        if ((a.RokZ == 0 && b.RokZ == 0) || (a.RokZ != 0 && b.RokZ != 0))
+            p += kWagi[kcZgon];
+        return p;
+    }
+
+    static bool Weto(const TCechyK& a, const TCechyK& b, qint32 stanImienia)
+    {
+        return stanImienia == ksRozne || (a.Plec && b.Plec && a.Plec != b.Plec);
     }
 
     static qint32 StanDat(qint32 rokA, qint32 miesA, bool dokA, qint32 rokB, qint32 miesB, bool dokB)
@@ -800,15 +825,43 @@ TDopasowania TIndeksKandydatow::ZnajdzKandydatow(const TCechyOsoby& a, qint32 li
     }
     const TCechyK ka = d.K.Przygotuj(a, d.Db.Otwarta() ? &d.Db : nullptr);
     QVector<TWynik> wyniki;
+    // For the best one alone, a candidate that cannot reach the points of
+    // the best so far is left before its other features are compared, and
+    // a vetoed one is compared only while none without a veto is known (the
+    // names come first, so the likely best is met early). The ranking is the
+    // same as of every candidate compared.
+    const bool najlepszy = limit == 1;
+    bool jestBezWeta = false;
+    TWynik naj;
+    QVector<qint32> zWetem;
+    const auto rozwaz = [&](qint32 i) {
+        const TCechyK& kb = d.Klucze[i];
+        if (najlepszy) {
+            const qint32 stanImienia = d.K.StanImion(ka.Imie, kb.Imie);
+            if (TKlucze::Weto(ka, kb, stanImienia)) {
+                if (!jestBezWeta)
+                    zWetem.append(i);
+                return;
+            }
+            if (jestBezWeta && TKlucze::Najwiecej(ka, kb, stanImienia) < naj.Punkty)
+                return;
+        }
+        TWynik w = Wynik(d.K.Stany(ka, kb));
+        w.Id = d.Ids[i];
+        w.Pozycja = i;
+        if (!najlepszy) {
+            wyniki.append(w);
+        } else if (!jestBezWeta || Lepszy(w, naj)) {
+            naj = w;
+            jestBezWeta = true;
+        }
+    };
     const auto wez = [&](const QVector<qint32>& osoby) {
         for (qint32 i : osoby) {
             if (d.Znak[i] == d.Biezacy || d.Ids[i] == a.Id)
                 continue;
             d.Znak[i] = d.Biezacy;
-            TWynik w = Wynik(d.K.Stany(ka, d.Klucze[i]));
-            w.Id = d.Ids[i];
-            w.Pozycja = i;
-            wyniki.append(w);
+            rozwaz(i);
         }
     };
     for (const QString& n : ZbiorNazw(d.Db, a)) {
@@ -818,7 +871,19 @@ TDopasowania TIndeksKandydatow::ZnajdzKandydatow(const TCechyOsoby& a, qint32 li
     const QString imie = Przytnij(a.Imie1);
     if (!imie.isEmpty())
         wez(d.PoImieniu.value(imie));
-    if (limit > 0 && wyniki.size() > limit) {
+    if (najlepszy) {
+        if (jestBezWeta) {
+            wyniki.append(naj);
+        } else {
+            for (qint32 i : std::as_const(zWetem)) {
+                TWynik w = Wynik(d.K.Stany(ka, d.Klucze[i]));
+                w.Id = d.Ids[i];
+                w.Pozycja = i;
+                if (wyniki.isEmpty() || Lepszy(w, wyniki.first()))
+                    wyniki = {w};
+            }
+        }
+    } else if (limit > 0 && wyniki.size() > limit) {
         std::partial_sort(wyniki.begin(), wyniki.begin() + limit, wyniki.end(), Lepszy);
         wyniki.resize(limit);
     } else {

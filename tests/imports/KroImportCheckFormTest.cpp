@@ -280,11 +280,11 @@ TEST_F(KroImportCheckFormTest, DISABLED_PokazSprawdzenie)
     TGedImporter imp(db_);
     imp.Wczytaj(probka);
     imp.Importuj();
-    for (const QString& plik : {probka, Plik()}) {
-        TFormSprawdzImport f(db_, plik, katalog_.Sciezka(QStringLiteral("export")), true);
-        f.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.Zestawione(); }, 20000));
-        f.LvOsoby->setCurrentItem(f.LvOsoby->topLevelItem(f.LvOsoby->topLevelItemCount() > 2 ? 2 : 0));
-        QTest::qWait(3500);
-    }
+    // KRO_POKAZ=test shows the test file instead of the sample.
+    const QString plik = qEnvironmentVariable("KRO_POKAZ") == QLatin1String("test") ? Plik() : probka;
+    TFormSprawdzImport f(db_, plik, katalog_.Sciezka(QStringLiteral("export")), true);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.Zestawione(); }, 20000));
+    f.LvOsoby->setCurrentItem(f.LvOsoby->topLevelItem(f.LvOsoby->topLevelItemCount() > 2 ? 2 : 0));
+    QTest::qWait(8000);
 }

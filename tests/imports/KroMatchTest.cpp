@@ -351,6 +351,8 @@ TEST_F(KroMatchRodzinaTest, IndexEqualsDatabaseSearch)
             m ? QStringLiteral("M") : QStringLiteral("F"));
         if (los.bounded(3) == 0)
             Zdarzenie(id, "birth", 1800 + los.bounded(20));
+        if (los.bounded(5) == 0)
+            Zdarzenie(id, "death", 1850 + los.bounded(10));
         if (los.bounded(4) == 0)
             Nazwa(id, QString::fromUtf8(imiona[los.bounded(8)]), QString::fromUtf8(nazwiska[los.bounded(7)]));
         osoby.append(id);
@@ -363,7 +365,7 @@ TEST_F(KroMatchRodzinaTest, IndexEqualsDatabaseSearch)
     Wstaw(QStringLiteral("INSERT INTO surname_variant(canonical, variant) VALUES ('Wysocki', 'Wysocky')"));
     TIndeksKandydatow indeks(db_);
     EXPECT_EQ(indeks.LiczbaOsob(), osoby.size());
-    for (int i = 0; i < osoby.size(); i += 7) {
+    for (int i = 0; i < osoby.size(); i += 3) {
         TCechyOsoby a = CechyOsoby(db_, osoby.at(i));
         if (i % 2)
             a.Id = 0;
