@@ -367,7 +367,9 @@ void TFormSprawdzImport::Zestawiaj()
             w.MaKandydata = true;
             w.Dopasowanie = kandydaci.first();
         }
-        const qint64 wspolny = w.Uid.isEmpty() ? 0 : OsobaPoIdentyfikatorze(&db_, w.Uid);
+        // An identifier made up from a cross-reference identifies nobody.
+        const bool identyfikuje = !w.Uid.isEmpty() && !w.Uid.startsWith(QLatin1String("ged-indi-"));
+        const qint64 wspolny = identyfikuje ? OsobaPoIdentyfikatorze(&db_, w.Uid) : 0;
         if (wspolny == 0) {
             if (w.MaKandydata && w.Dopasowanie.Punkty >= kPunktyTaSama)
                 w.Los = klOcena;

@@ -270,6 +270,23 @@ TEST_F(KroImportCheckFormTest, NoRepeatsGreenMessage)
         });
 }
 
+// An identifier made up from a cross-reference ("ged-indi-...") shares
+// nothing, even when a family person carries it.
+TEST_F(KroImportCheckFormTest, MadeUpIdentifierSharesNothing)
+{
+    Wstaw(QStringLiteral("UPDATE person SET uuid = 'ged-indi-i1' WHERE id = 1"));
+    Pokaz(Plik(QByteArrayLiteral(
+                   "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ewa /Brak/\n1 _UID GED-INDI-I1\n"
+                   "0 @I2@ INDI\n1 NAME Zenon /Kos/\n1 _UID bbbbbbbb-0000-4000-8000-000000000001\n0 TRLR\n"),
+              QStringLiteral("id.ged")),
+        false, [&](TFormSprawdzImport* f) {
+            ASSERT_EQ(f->Wiersze().size(), 2);
+            EXPECT_EQ(f->Wiersze().at(0).Uid, QStringLiteral("ged-indi-i1"));
+            EXPECT_EQ(f->Wiersze().at(0).Los, klNowa);
+            EXPECT_EQ(f->Wiersze().at(1).Los, klIdentyfikator);
+        });
+}
+
 // Shows the check of a shared sample against a family that holds it, and
 // of the test file, for a look under Xvfb.
 TEST_F(KroImportCheckFormTest, DISABLED_PokazSprawdzenie)
