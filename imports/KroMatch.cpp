@@ -124,6 +124,47 @@ struct TCechyK {
     qint8 Plec = 0; // 'M', 'F' or 0
 };
 
+// The fields of a family person that decide whether it may be the best
+// candidate, packed apart from the rest, so that the many candidates of one
+// search are passed over reading little memory.
+struct alignas(32) TSzybkie {
+    enum : quint8 { kImiePuste = 1, kDokladnaU = 2, kOjciec = 4, kMatka = 8, kMalzonkowie = 16 };
+    qint32 Klucz = -1;
+    qint32 Pierwszy = -1;
+    qint32 Nazwisko = -1;
+    qint32 Rodowe = -1;
+    qint32 RokU = 0;
+    qint32 RokZ = 0;
+    qint16 MiesiacU = 0;
+    quint8 Flagi = 0;
+    qint8 Plec = 0;
+
+    static TSzybkie Z(const TCechyK& k)
+    {
+        TSzybkie s;
+        s.Klucz = k.Imie.Klucz;
+        s.Pierwszy = k.Imie.Pierwszy;
+        s.Nazwisko = k.Nazwisko;
+        s.Rodowe = k.Rodowe;
+        s.RokU = k.RokU;
+        s.RokZ = k.RokZ;
+        s.MiesiacU = qint16(k.MiesiacU);
+        s.Flagi
+            = quint8((k.Imie.Pusty ? kImiePuste : 0) | (k.DokladnaU ? kDokladnaU : 0) | (k.Ojciec.Pusty ? 0 : kOjciec)
+                | (k.Matka.Pusty ? 0 : kMatka) | (k.Malzonkowie.isEmpty() ? 0 : kMalzonkowie));
+        s.Plec = k.Plec;
+        return s;
+    }
+    TImieK Imie() const
+    {
+        TImieK i;
+        i.Pusty = Flagi & kImiePuste;
+        i.Klucz = Klucz;
+        i.Pierwszy = Pierwszy;
+        return i;
+    }
+};
+
 class TKlucze {
 public:
     TSlownikKluczy Slownik;
@@ -226,44 +267,46 @@ public:
         return s;
     }
 
-    static qint32 StanNazwisk(const TCechyK& a, const TCechyK& b)
+    static qint32 StanNazwisk(const TCechyK& a, const TCechyK& b) { return StanNazwisk(a, b.Nazwisko, b.Rodowe); }
+    static qint32 StanNazwisk(const TCechyK& a, qint32 nazwiskoB, qint32 rodoweB)
     {
-        if ((a.Nazwisko < 0 && a.Rodowe < 0) || (b.Nazwisko < 0 && b.Rodowe < 0))
+        if ((a.Nazwisko < 0 && a.Rodowe < 0) || (nazwiskoB < 0 && rodoweB < 0))
             return ksBrakDanych;
-        if ((a.Nazwisko >= 0 && a.Nazwisko == b.Nazwisko) || (a.Rodowe >= 0 && a.Rodowe == b.Rodowe))
+        if ((a.Nazwisko >= 0 && a.Nazwisko == nazwiskoB) || (a.Rodowe >= 0 && a.Rodowe == rodoweB))
             return ksZgodne;
         const auto pokrewne = [](qint32 x, const QVector<qint32>& warianty, qint32 y) {
             return x >= 0 && y >= 0 && (x == y || warianty.contains(y));
         };
-        return pokrewne(a.Nazwisko, a.WariantyNazwiska, b.Nazwisko) || pokrewne(a.Rodowe, a.WariantyRodowego, b.Rodowe)
-                || pokrewne(a.Nazwisko, a.WariantyNazwiska, b.Rodowe)
-                || pokrewne(a.Rodowe, a.WariantyRodowego, b.Nazwisko)
+        return pokrewne(a.Nazwisko, a.WariantyNazwiska, nazwiskoB) || pokrewne(a.Rodowe, a.WariantyRodowego, rodoweB)
+                || pokrewne(a.Nazwisko, a.WariantyNazwiska, rodoweB)
+                || pokrewne(a.Rodowe, a.WariantyRodowego, nazwiskoB)
             ? ksPodobne
             : ksRozne;
     }
 
     // The most points a against b can still reach with the given name, the
     // surname and the birth compared: the weights of the other features
-    // with data on both sides.
-    static qint32 Najwiecej(const TCechyK& a, const TCechyK& b, qint32 stanImienia)
+    // with data on both sides. On the few fields of b it needs.
+    static qint32 Najwiecej(const TCechyK& a, const TSzybkie& b, qint32 stanImienia)
     {
-        qint32 p = PunktyCechy(stanImienia, kWagi[kcImie]) + PunktyCechy(StanNazwisk(a, b), kWagi[kcNazwisko])
-            + PunktyCechy(
-                StanDat(a.RokU, a.MiesiacU, a.DokladnaU, b.RokU, b.MiesiacU, b.DokladnaU), kWagi[kcUrodzenie]);
-        if (!a.Ojciec.Pusty && !b.Ojciec.Pusty)
+        qint32 p = PunktyCechy(stanImienia, kWagi[kcImie])
+            + PunktyCechy(StanNazwisk(a, b.Nazwisko, b.Rodowe), kWagi[kcNazwisko])
+            + PunktyCechy(StanDat(a.RokU, a.MiesiacU, a.DokladnaU, b.RokU, b.MiesiacU, b.Flagi & TSzybkie::kDokladnaU),
+                kWagi[kcUrodzenie]);
+        if (!a.Ojciec.Pusty && (b.Flagi & TSzybkie::kOjciec))
             p += kWagi[kcOjciec];
-        if (!a.Matka.Pusty && !b.Matka.Pusty)
+        if (!a.Matka.Pusty && (b.Flagi & TSzybkie::kMatka))
             p += kWagi[kcMatka];
-        if (!a.Malzonkowie.isEmpty() && !b.Malzonkowie.isEmpty())
+        if (!a.Malzonkowie.isEmpty() && (b.Flagi & TSzybkie::kMalzonkowie))
             p += kWagi[kcMalzonek];
         if ((a.RokZ == 0 && b.RokZ == 0) || (a.RokZ != 0 && b.RokZ != 0))
             p += kWagi[kcZgon];
         return p;
     }
 
-    static bool Weto(const TCechyK& a, const TCechyK& b, qint32 stanImienia)
+    static bool Weto(const TCechyK& a, qint8 plecB, qint32 stanImienia)
     {
-        return stanImienia == ksRozne || (a.Plec && b.Plec && a.Plec != b.Plec);
+        return stanImienia == ksRozne || (a.Plec && plecB && a.Plec != plecB);
     }
 
     static qint32 StanDat(qint32 rokA, qint32 miesA, bool dokA, qint32 rokB, qint32 miesB, bool dokB)
@@ -756,6 +799,7 @@ struct TIndeksKandydatow::TDane {
     QVector<qint64> Ids;
     TCechyOsobLista Cechy;
     QVector<TCechyK> Klucze;
+    QVector<TSzybkie> Szybkie;
     TKlucze K;
     // Name row texts as stored, to the positions of their persons.
     QHash<QString, QVector<qint32>> PoNazwisku, PoRodowym, PoImieniu;
@@ -777,8 +821,10 @@ TIndeksKandydatow::TIndeksKandydatow(TKroDb& db)
         d->Ids.append(w->PoleNr(0).JakoLiczba64());
     d->Cechy = CechyWieluOsob(db, d->Ids);
     d->Klucze.reserve(d->Cechy.size());
-    for (const TCechyOsoby& c : std::as_const(d->Cechy))
+    for (const TCechyOsoby& c : std::as_const(d->Cechy)) {
         d->Klucze.append(d->K.Przygotuj(c, nullptr));
+        d->Szybkie.append(TSzybkie::Z(d->Klucze.last()));
+    }
     d->Znak.fill(0, d->Ids.size());
     for (auto w = db.Wiersze(QStringLiteral("SELECT person_id, surname, maiden, given1 FROM person_name "
                                             "WHERE person_id IS NOT NULL ORDER BY person_id"));
@@ -834,19 +880,20 @@ TDopasowania TIndeksKandydatow::ZnajdzKandydatow(const TCechyOsoby& a, qint32 li
     bool jestBezWeta = false;
     TWynik naj;
     QVector<qint32> zWetem;
+    const TSzybkie* szybkie = d.Szybkie.constData();
     const auto rozwaz = [&](qint32 i) {
-        const TCechyK& kb = d.Klucze[i];
         if (najlepszy) {
-            const qint32 stanImienia = d.K.StanImion(ka.Imie, kb.Imie);
-            if (TKlucze::Weto(ka, kb, stanImienia)) {
+            const TSzybkie& sb = szybkie[i];
+            const qint32 stanImienia = d.K.StanImion(ka.Imie, sb.Imie());
+            if (TKlucze::Weto(ka, sb.Plec, stanImienia)) {
                 if (!jestBezWeta)
                     zWetem.append(i);
                 return;
             }
-            if (jestBezWeta && TKlucze::Najwiecej(ka, kb, stanImienia) < naj.Punkty)
+            if (jestBezWeta && TKlucze::Najwiecej(ka, sb, stanImienia) < naj.Punkty)
                 return;
         }
-        TWynik w = Wynik(d.K.Stany(ka, kb));
+        TWynik w = Wynik(d.K.Stany(ka, d.Klucze[i]));
         w.Id = d.Ids[i];
         w.Pozycja = i;
         if (!najlepszy) {
@@ -856,11 +903,13 @@ TDopasowania TIndeksKandydatow::ZnajdzKandydatow(const TCechyOsoby& a, qint32 li
             jestBezWeta = true;
         }
     };
+    const qint32 wykluczona = a.Id > 0 ? IndeksOsoby(d.Ids, a.Id) : -1;
+    quint32* znak = d.Znak.data();
     const auto wez = [&](const QVector<qint32>& osoby) {
         for (qint32 i : osoby) {
-            if (d.Znak[i] == d.Biezacy || d.Ids[i] == a.Id)
+            if (znak[i] == d.Biezacy || i == wykluczona)
                 continue;
-            d.Znak[i] = d.Biezacy;
+            znak[i] = d.Biezacy;
             rozwaz(i);
         }
     };
