@@ -258,6 +258,47 @@ TEST_F(KroImportCheckFormTest, StopKeepsPartialRows)
     EXPECT_TRUE(przyjete) << "import anyway";
 }
 
+// The stop button is read at the pauses (after persons 1, 21, 41, ...): a
+// click that comes while persons 22 to 41 are classed stops after the 41st.
+TEST_F(KroImportCheckFormTest, StopTakenAtTheNextPause)
+{
+    QByteArray tresc = "0 HEAD\n1 CHAR UTF-8\n";
+    for (int i = 1; i <= 45; ++i)
+        tresc += "0 @I" + QByteArray::number(i) + "@ INDI\n1 NAME Osoba" + QByteArray::number(i) + " /Nowa/\n";
+    tresc += "0 TRLR\n";
+    int wierszy = 0;
+    Pokaz(Plik(tresc, QStringLiteral("duzy.ged")), false,
+        [&](TFormSprawdzImport* f) { wierszy = int(f->Wiersze().size()); }, {});
+    EXPECT_EQ(wierszy, 45) << "without a stop";
+
+    QStringList etapy;
+    {
+        TOknaModalne okna({Okno<TFormSprawdzImport>([&](TFormSprawdzImport* f) {
+            // Watches the pauses; at the one after person 21 the click is
+            // posted, and so reaches the window at the next pause.
+            QTimer straz;
+            bool wyslany = false;
+            QObject::connect(&straz, &QTimer::timeout, f, [&] {
+                const QString t = f->LblPodsumowanie->text();
+                if (etapy.isEmpty() || etapy.last() != t)
+                    etapy << t;
+                if (!wyslany && t.startsWith(QStringLiteral("Zestawiam z rodziną: 21 z 45"))) {
+                    wyslany = true;
+                    QMetaObject::invokeMethod(f->BtnPrzerwij, "click", Qt::QueuedConnection);
+                }
+            });
+            straz.start(0);
+            ASSERT_TRUE(QTest::qWaitFor([f] { return f->Zestawione(); }, 20000));
+            straz.stop();
+            wierszy = int(f->Wiersze().size());
+            EXPECT_TRUE(f->Przerwane());
+            f->BtnZamknij->click();
+        })});
+        SprawdzPlikWobecRodziny(db_, Plik(tresc, QStringLiteral("duzy.ged")), QString(), nullptr);
+    }
+    EXPECT_EQ(wierszy, 41) << etapy.join(u'|').toStdString();
+}
+
 // With no person of the file in the family the warning is the green one.
 TEST_F(KroImportCheckFormTest, NoRepeatsGreenMessage)
 {
