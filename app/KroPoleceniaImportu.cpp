@@ -16,6 +16,7 @@
 #include "gedcom/KroGedImport.h"
 #include "gedcom/KroGedValidate.h"
 #include "gedcom/KroValidateForm.h"
+#include "imports/KroImportCheckForm.h"
 
 #include <QAction>
 #include <QDir>
@@ -56,6 +57,10 @@ const TNapis rsNieWeszlo("kropoleceniaimportu.rsnieweszlo",
 const TNapis rsPlikiPozaFolderem("kropoleceniaimportu.rsplikipozafolderem",
     "Plik GEDCOM wskazuje dokumenty poza swoim folderem (plików: %d).%sCzy program ma je odczytać, by zapisać ich "
     "rozmiar i skrót? Odpowiedz Nie, jeśli nie znasz pochodzenia pliku GEDCOM - zapisane zostaną same odnośniki.");
+const TNapis rsPlikWobecRodziny("kropoleceniaimportu.rsplikwobecrodziny", "Plik wobec rodziny");
+const TNapis rsRodzinaPustaZestaw("kropoleceniaimportu.rsrodzinapustazestaw",
+    "Rodzina jest pusta - nie ma z czym zestawiać pliku.\r\nKażda osoba z pliku weszłaby do niej jako nowa.");
+const TNapis rsWskazGedZestaw("kropoleceniaimportu.rswskazgedzestaw", "Wskaż plik GEDCOM do zestawienia z rodziną");
 const TNapis rsWskazGedSprawdzenie("kropoleceniaimportu.rswskazgedsprawdzenie", "Wskaż plik GEDCOM do sprawdzenia");
 const TNapis rsWczytanieBlad("kropoleceniaimportu.rswczytanieblad", "Nie udało się wczytać pliku:%s%s");
 const TNapis rsNieMaCzegoCofac("kropoleceniaimportu.rsniemaczegocofac",
@@ -109,12 +114,13 @@ TPoleceniaImportu::TPoleceniaImportu(TFormGlowne* okno)
             {"MnuImportGed", &TPoleceniaImportu::MnuImportGedClick},
             {"MnuSprawdzGed", &TPoleceniaImportu::MnuSprawdzGedClick},
             {"MnuZgodnosc", &TPoleceniaImportu::MnuZgodnoscClick},
+            {"MnuZestawImport", &TPoleceniaImportu::MnuZestawImportClick},
             {"MnuCofnijImport", &TPoleceniaImportu::MnuCofnijImportClick},
             {"MnuEksportGed", &TPoleceniaImportu::MnuEksportGedClick},
         });
-    // The Lintar import, the person-by-person import with its queue and the
-    // comparison with the family come with their importers.
-    for (const char* nazwa : {"MnuImport", "MnuImportOsoby", "MnuKolejkaImportu", "MnuZestawImport"})
+    // The Lintar import and the person-by-person import with its queue come
+    // with their importers.
+    for (const char* nazwa : {"MnuImport", "MnuImportOsoby", "MnuKolejkaImportu"})
         if (QAction* a = okno_.Akcja(QString::fromLatin1(nazwa)))
             a->setEnabled(false);
 }
@@ -173,6 +179,10 @@ void TPoleceniaImportu::MnuImportGedClick()
             return;
         const QString plik = WybierzPlikGed(rsWskazGed);
         if (plik.isEmpty())
+            return;
+        // A family with persons first sees which of the file's it already
+        // holds; the user may withdraw there.
+        if (LiczbaOsob(okno_.Db) > 0 && !SprawdzPrzedImportem(okno_.Db, plik, FolderRaportow(), &okno_))
             return;
 
         TPytaniaImportuGed pytania;
@@ -243,6 +253,22 @@ void TPoleceniaImportu::MnuSprawdzGedClick()
             Komunikat(
                 &okno_, QMessageBox::Critical, rsZgodnoscGed, Formatuj(rsWczytanieBlad, {kNowaLinia, TekstBledu(e)}));
         }
+    });
+}
+
+void TPoleceniaImportu::MnuZestawImportClick()
+{
+    Bezpiecznie(&okno_, [&] {
+        if (!okno_.WymagajRodziny())
+            return;
+        if (LiczbaOsob(okno_.Db) == 0) {
+            Komunikat(&okno_, QMessageBox::Information, rsPlikWobecRodziny, rsRodzinaPustaZestaw);
+            return;
+        }
+        const QString plik = WybierzPlikGed(rsWskazGedZestaw);
+        if (plik.isEmpty())
+            return;
+        SprawdzPlikWobecRodziny(okno_.Db, plik, FolderRaportow(), &okno_);
     });
 }
 

@@ -29,6 +29,7 @@ public slots:
     void MnuImportGedClick();
     void MnuSprawdzGedClick();
     void MnuZgodnoscClick();
+    void MnuZestawImportClick();
     void MnuCofnijImportClick();
     void MnuEksportGedClick();
 

@@ -463,3 +463,54 @@ void FunkcjaLike(sqlite3_context* kontekst, int argc, sqlite3_value** argv)
     if (nowy)
         sqlite3_set_auxdata(kontekst, 0, new TWzorzecLike(pamiec), UsunWzorzec);
 }
+
+QByteArray NormalizujNazweUtf8(const QString& nazwa)
+{
+    qsizetype od = 0, doo = nazwa.size();
+    while (od < doo && nazwa.at(od).unicode() < 33)
+        ++od;
+    while (doo > od && nazwa.at(doo - 1).unicode() < 33)
+        --doo;
+    const QByteArray u = nazwa.mid(od, doo - od).toUtf8();
+    QByteArray w;
+    w.reserve(u.size());
+    for (qsizetype i = 0; i < u.size(); ++i) {
+        const auto b = static_cast<unsigned char>(u.at(i));
+        if (b >= 'A' && b <= 'Z') {
+            w.append(char(b + ('a' - 'A')));
+            continue;
+        }
+        if ((b == 0xC3 || b == 0xC4 || b == 0xC5) && i + 1 < u.size()) {
+            const auto c = static_cast<unsigned char>(u.at(i + 1));
+            char z = 0;
+            if (b == 0xC3 && (c == 0xB3 || c == 0x93))
+                z = 'o';
+            else if (b == 0xC4 && (c == 0x84 || c == 0x85))
+                z = 'a';
+            else if (b == 0xC4 && (c == 0x86 || c == 0x87))
+                z = 'c';
+            else if (b == 0xC4 && (c == 0x98 || c == 0x99))
+                z = 'e';
+            else if (b == 0xC5 && (c == 0x81 || c == 0x82))
+                z = 'l';
+            else if (b == 0xC5 && (c == 0x83 || c == 0x84))
+                z = 'n';
+            else if (b == 0xC5 && (c == 0x9A || c == 0x9B))
+                z = 's';
+            else if (b == 0xC5 && (c == 0xB9 || c == 0xBA || c == 0xBB || c == 0xBC))
+                z = 'z';
+            if (z) {
+                w.append(z);
+                ++i;
+                continue;
+            }
+        }
+        w.append(char(b));
+    }
+    return w;
+}
+
+QString NormalizujNazwe(const QString& nazwa)
+{
+    return QString::fromUtf8(NormalizujNazweUtf8(nazwa));
+}

@@ -3,6 +3,7 @@
 // ASCII only). Codes above U+052F are never changed.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 struct sqlite3_context;
@@ -23,6 +24,14 @@ QString WielkieInicjaly(const QString& s);
 QString KluczPorownawczy(const QString& s);
 // Code units of the character at position i (from 1): 1 or 2.
 int DlugoscZnaku(const QString& t, int i);
+
+// The fold of names that person matching and the searches of names share:
+// codes below 33 trimmed at both ends, the Polish letters (either case)
+// without their marks (ą ć ę ł ń ó ś ź ż: a c e l n o s z), ASCII letters
+// in lower case, everything else unchanged (other accented letters keep
+// their case). The UTF-8 form is what the matching keys are built from.
+QByteArray NormalizujNazweUtf8(const QString& nazwa);
+QString NormalizujNazwe(const QString& nazwa);
 
 // Tekst LIKE Wzorzec [ESCAPE Ucieczka] with the program's folding.
 bool PasujeLike(const QString& tekst, const QString& wzorzec, const QString& ucieczka = QString());

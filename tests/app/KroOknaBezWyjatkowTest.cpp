@@ -19,6 +19,7 @@
 #include "gedcom/KroGedTags.h"
 #include "gedcom/KroTagMapForm.h"
 #include "gedcom/KroValidateForm.h"
+#include "imports/KroImportCheckForm.h"
 #include "outputs/KroDiagramColorForm.h"
 #include "outputs/KroFanOptForm.h"
 #include "outputs/KroHtmlExport.h"
@@ -475,6 +476,28 @@ TEST_P(KroOknaBezWyjatkowTest, OknaMediow)
                                        QString(), QStringLiteral("Akt"), QString()},
         {plik, QString(), QStringLiteral("Drugi"), QString()}};
     Sprawdz("galeria", Okno([&] { PokazGalerie(galeria, 0); }), false);
+}
+
+// The check of a file against the family reads the family while it classes
+// the file: the family fails before that, and the window is walked after.
+TEST_P(KroOknaBezWyjatkowTest, SprawdzeniePlikuWobecRodziny)
+{
+    const QString plik = katalog_.Sciezka(QStringLiteral("rodzina.ged"));
+    {
+        QFile f(plik);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Jan /Kowalski/\n1 SEX M\n0 @I2@ INDI\n1 NAME Ewa "
+                "/Nowak/\n0 TRLR\n");
+    }
+    Sprawdz("sprawdzenie pliku",
+        Okno([&] { SprawdzPrzedImportem(db_, plik, katalog_.Sciezka("export"), nullptr); },
+            [&](QWidget* okno) {
+                Zepsuj(db_, GetParam());
+                auto* f = qobject_cast<TFormSprawdzImport*>(okno);
+                ASSERT_NE(f, nullptr);
+                ASSERT_TRUE(QTest::qWaitFor([f] { return f->Zestawione(); }, 20000));
+            }),
+        GetParam() == TAwaria::Zamknieta);
 }
 
 TEST_P(KroOknaBezWyjatkowTest, OknoGlowneZPoleceniami)

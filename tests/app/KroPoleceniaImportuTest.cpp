@@ -10,6 +10,7 @@
 #include "app/KroProgram.h"
 #include "app/KroUstawienia.h"
 #include "core/KroDb.h"
+#include "imports/KroImportCheckForm.h"
 #include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
 #include "tests/TestUtil.h"
@@ -26,7 +27,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeView>
 
 namespace {
@@ -77,6 +80,18 @@ TOknaModalne::TOkno Wybierz(const char* przycisk, QStringList* teksty = nullptr)
         auto* b = m->findChild<QAbstractButton*>(QString::fromLatin1(przycisk));
         ASSERT_NE(b, nullptr) << przycisk;
         b->click();
+    });
+}
+
+// The check of the file against a family that holds persons, once it has
+// classed the file: import anyway, or withdraw.
+TOknaModalne::TOkno Sprawdzenie(bool importuj, QStringList* teksty = nullptr)
+{
+    return Okno<TFormSprawdzImport>([=](TFormSprawdzImport* f) {
+        ASSERT_TRUE(QTest::qWaitFor([f] { return f->Zestawione(); }, 20000));
+        if (teksty)
+            *teksty << f->LblOstrzezenie->text();
+        (importuj ? f->BtnImportuj : f->BtnZamknij)->click();
     });
 }
 
@@ -194,10 +209,11 @@ TEST_F(KroPoleceniaImportuTest, ImportZMenuICofniecieZostawiajaRodzineJakByla)
     const QString plik = Plik(QStringLiteral("maly.ged"), kMalyGedcom);
 
     QStringList teksty, tytuly;
-    Polecenie(okno, "MnuImportGed", {WybierzPlik(plik), Wybierz("BtnDopisz", &teksty), Podsumowanie(&teksty)}, &tytuly);
+    Polecenie(okno, "MnuImportGed",
+        {WybierzPlik(plik), Sprawdzenie(true), Wybierz("BtnDopisz", &teksty), Podsumowanie(&teksty)}, &tytuly);
     ASSERT_EQ(tytuly,
-        (QStringList {
-            QStringLiteral("Wskaż plik GEDCOM"), QStringLiteral("Import"), QStringLiteral("Import zakończony")}));
+        (QStringList {QStringLiteral("Wskaż plik GEDCOM"), QStringLiteral("Przed importem: plik wobec rodziny"),
+            QStringLiteral("Import"), QStringLiteral("Import zakończony")}));
     EXPECT_EQ(teksty[0],
         QStringLiteral("Baza zawiera już 1 osobę.\n\nRekordy z pliku można dopisać obok istniejących albo najpierw "
                        "wyczyścić rodzinę (jej kopia zostanie odłożona)."));
@@ -237,7 +253,7 @@ TEST_F(KroPoleceniaImportuTest, PytanieImportuMowiCoRobiKazdyPrzycisk)
     QString domyslny;
     QStringList tytuly;
     Polecenie(okno, "MnuImportGed",
-        {WybierzPlik(plik), Okno<QMessageBox>([&](QMessageBox* m) {
+        {WybierzPlik(plik), Sprawdzenie(true), Okno<QMessageBox>([&](QMessageBox* m) {
                 for (QAbstractButton* b : m->buttons())
                     przyciski << b->objectName() + u'=' + b->text();
                 domyslny = m->defaultButton() ? m->defaultButton()->objectName() : QString();
@@ -251,7 +267,9 @@ TEST_F(KroPoleceniaImportuTest, PytanieImportuMowiCoRobiKazdyPrzycisk)
         (QStringList {QStringLiteral("BtnAnuluj=Anuluj"), QStringLiteral("BtnDopisz=&Dopisz do rodziny"),
             QStringLiteral("BtnWyczysc=&Wyczyść rodzinę i importuj")}));
     EXPECT_EQ(domyslny, QStringLiteral("BtnDopisz"));
-    EXPECT_EQ(tytuly, (QStringList {QStringLiteral("Wskaż plik GEDCOM"), QStringLiteral("Import")}));
+    EXPECT_EQ(tytuly,
+        (QStringList {QStringLiteral("Wskaż plik GEDCOM"), QStringLiteral("Przed importem: plik wobec rodziny"),
+            QStringLiteral("Import")}));
     EXPECT_EQ(ZawartoscRodziny(okno.Db), przed);
     EXPECT_TRUE(Kopie().isEmpty());
 }
@@ -286,11 +304,18 @@ TEST_F(KroPoleceniaImportuTest, NieNaPytaniuCzysciRodzineDopieroPoWczytaniuPliku
     // stays whole and no copy is needed.
     const QString zly = Plik(QStringLiteral("zly.ged"), "to nie jest plik GEDCOM\n1 NAME ktos\n");
     QStringList tytuly, teksty;
-    Polecenie(okno, "MnuImportGed", {WybierzPlik(zly), Przycisk(QMessageBox::Ok, &teksty)}, &tytuly);
-    EXPECT_EQ(tytuly, (QStringList {QStringLiteral("Wskaż plik GEDCOM"), QStringLiteral("Kronikarium")}));
-    ASSERT_EQ(teksty.size(), 1);
-    EXPECT_TRUE(teksty[0].startsWith(QStringLiteral("Nie udało się zaimportować pliku:\n")));
-    EXPECT_TRUE(teksty[0].endsWith(QStringLiteral("Rodzina została taka, jaka była przed importem.")));
+    // The check cannot read it either, and says so; going on anyway, the
+    // import refuses it.
+    Polecenie(okno, "MnuImportGed",
+        {WybierzPlik(zly), Sprawdzenie(true), Przycisk(QMessageBox::Ok, &teksty), Przycisk(QMessageBox::Ok, &teksty)},
+        &tytuly);
+    EXPECT_EQ(tytuly,
+        (QStringList {QStringLiteral("Wskaż plik GEDCOM"), QStringLiteral("Przed importem: plik wobec rodziny"),
+            QStringLiteral("Plik wobec rodziny"), QStringLiteral("Kronikarium")}));
+    ASSERT_EQ(teksty.size(), 2);
+    EXPECT_TRUE(teksty[0].startsWith(QStringLiteral("Nie udało się wczytać pliku:\n"))) << teksty[0].toStdString();
+    EXPECT_TRUE(teksty[1].startsWith(QStringLiteral("Nie udało się zaimportować pliku:\n")));
+    EXPECT_TRUE(teksty[1].endsWith(QStringLiteral("Rodzina została taka, jaka była przed importem.")));
     ASSERT_TRUE(okno.Db.Otwarta());
     EXPECT_EQ(ZawartoscRodziny(okno.Db), przed);
     EXPECT_TRUE(Kopie().isEmpty());
@@ -299,7 +324,7 @@ TEST_F(KroPoleceniaImportuTest, NieNaPytaniuCzysciRodzineDopieroPoWczytaniuPliku
     // No with a good file: a copy of the old family lies in Backup/, the
     // family holds only the file's persons.
     const QString dobry = Plik(QStringLiteral("maly.ged"), kMalyGedcom);
-    Polecenie(okno, "MnuImportGed", {WybierzPlik(dobry), Wybierz("BtnWyczysc"), Podsumowanie()});
+    Polecenie(okno, "MnuImportGed", {WybierzPlik(dobry), Sprawdzenie(true), Wybierz("BtnWyczysc"), Podsumowanie()});
     EXPECT_EQ(Osoby(okno.Db), 3);
     EXPECT_EQ(okno.Db.Liczba("SELECT COUNT(*) FROM person WHERE uuid = 'u-ewa'"), 0);
     const QStringList kopie = Kopie();
@@ -322,7 +347,7 @@ TEST_F(KroPoleceniaImportuTest, ProbkaZBibliotekiImportowanaICofana)
     {
         // The file, append, the summary, and No to the compatibility report
         // when the file has tags to decide on.
-        TOknaModalne okna({WybierzPlik(plik), Wybierz("BtnDopisz"), DowolneImportu(plik, &teksty)},
+        TOknaModalne okna({WybierzPlik(plik), Sprawdzenie(true), Wybierz("BtnDopisz"), DowolneImportu(plik, &teksty)},
             DowolneImportu(plik, &teksty).Akcja);
         okno.Akcja(QStringLiteral("MnuImportGed"))->trigger();
     }
@@ -384,7 +409,7 @@ TEST_F(KroPoleceniaImportuTest, DialogGedcomZaczynaWOstatnimFolderze)
     EXPECT_EQ(folder, QDir::cleanPath(QDir::homePath())) << "not the program's db folder";
 
     const QString plik = Plik(QStringLiteral("maly.ged"), kMalyGedcom);
-    Polecenie(okno, "MnuImportGed", {WybierzPlik(plik), Wybierz("BtnAnuluj")});
+    Polecenie(okno, "MnuImportGed", {WybierzPlik(plik), Sprawdzenie(true), Wybierz("BtnAnuluj")});
     EXPECT_EQ(Osoby(okno.Db), 1) << "cancelled at the question";
     Polecenie(okno, "MnuImportGed", {Dowolne([&](QWidget* w) {
         zapamietaj(w);
@@ -399,6 +424,64 @@ TEST_F(KroPoleceniaImportuTest, DialogGedcomZaczynaWOstatnimFolderze)
         qobject_cast<QDialog*>(w)->reject();
     })});
     EXPECT_EQ(folder, QDir::cleanPath(QDir::homePath()));
+}
+
+// Before an import into a family with persons the file is compared with it;
+// withdrawing there imports nothing and asks nothing more.
+TEST_F(KroPoleceniaImportuTest, OdstapienieWSprawdzeniuNieImportuje)
+{
+    TFormGlowne okno;
+    Otworz(okno);
+    const QString przed = ZawartoscRodziny(okno.Db);
+    const QString plik = Plik(QStringLiteral("maly.ged"), kMalyGedcom);
+    QStringList tytuly, ostrzezenia;
+    Polecenie(okno, "MnuImportGed", {WybierzPlik(plik), Sprawdzenie(false, &ostrzezenia)}, &tytuly);
+    EXPECT_EQ(tytuly,
+        (QStringList {QStringLiteral("Wskaż plik GEDCOM"), QStringLiteral("Przed importem: plik wobec rodziny")}));
+    EXPECT_EQ(ostrzezenia,
+        QStringList {QStringLiteral("Żadna osoba z tego pliku nie powtarza rodziny - import niczego nie zdubluje.")});
+    EXPECT_EQ(ZawartoscRodziny(okno.Db), przed);
+}
+
+// The comparison on its own: refused for an empty family, else the window
+// with its close button only; the family stays as it was.
+TEST_F(KroPoleceniaImportuTest, ZestawienieZRodzina)
+{
+    TFormGlowne okno;
+    Otworz(okno);
+    const QString plik = Plik(QStringLiteral("maly.ged"), kMalyGedcom);
+    Polecenie(okno, "MnuImportGed", {WybierzPlik(plik), Sprawdzenie(true), Wybierz("BtnDopisz"), Podsumowanie()});
+    const QString przed = ZawartoscRodziny(okno.Db);
+    QStringList tytuly;
+    int wierszy = 0;
+    bool przyciskImportu = true;
+    QString zamknij;
+    Polecenie(okno, "MnuZestawImport",
+        {WybierzPlik(plik), Okno<TFormSprawdzImport>([&](TFormSprawdzImport* f) {
+             ASSERT_TRUE(QTest::qWaitFor([f] { return f->Zestawione(); }, 20000));
+             wierszy = int(f->Wiersze().size());
+             przyciskImportu = f->BtnImportuj->isVisible();
+             zamknij = f->BtnZamknij->text();
+             f->BtnZamknij->click();
+         })},
+        &tytuly);
+    EXPECT_EQ(tytuly,
+        (QStringList {QStringLiteral("Wskaż plik GEDCOM do zestawienia z rodziną"),
+            QStringLiteral("Plik wobec rodziny - sprawdzenie przed importem")}));
+    EXPECT_EQ(wierszy, 3);
+    EXPECT_FALSE(przyciskImportu);
+    EXPECT_EQ(zamknij, QStringLiteral("Zamknij"));
+    EXPECT_EQ(ZawartoscRodziny(okno.Db), przed);
+
+    // An empty family has nothing to compare with.
+    okno.Db.Wykonaj(QStringLiteral("DELETE FROM person"));
+    QStringList teksty;
+    tytuly.clear();
+    Polecenie(okno, "MnuZestawImport", {Przycisk(QMessageBox::Ok, &teksty)}, &tytuly);
+    EXPECT_EQ(tytuly, QStringList {QStringLiteral("Plik wobec rodziny")});
+    EXPECT_EQ(teksty,
+        QStringList {QStringLiteral("Rodzina jest pusta - nie ma z czym zestawiać pliku.\nKażda osoba z pliku "
+                                    "weszłaby do niej jako nowa.")});
 }
 
 TEST_F(KroPoleceniaImportuTest, EksportOtwieraOknoEksportu)
@@ -419,12 +502,13 @@ TEST_F(KroPoleceniaImportuTest, EksportOtwieraOknoEksportu)
 TEST_F(KroPoleceniaImportuTest, PoleceniaBezImporteraWylaczone)
 {
     TFormGlowne okno;
-    for (const char* nazwa : {"MnuImport", "MnuImportOsoby", "MnuKolejkaImportu", "MnuZestawImport"}) {
+    for (const char* nazwa : {"MnuImport", "MnuImportOsoby", "MnuKolejkaImportu"}) {
         QAction* a = okno.Akcja(QString::fromLatin1(nazwa));
         ASSERT_NE(a, nullptr) << nazwa;
         EXPECT_FALSE(a->isEnabled()) << nazwa;
     }
-    for (const char* nazwa : {"MnuImportGed", "MnuSprawdzGed", "MnuZgodnosc", "MnuCofnijImport", "MnuEksportGed"})
+    for (const char* nazwa :
+        {"MnuImportGed", "MnuSprawdzGed", "MnuZestawImport", "MnuZgodnosc", "MnuCofnijImport", "MnuEksportGed"})
         EXPECT_TRUE(okno.Akcja(QString::fromLatin1(nazwa))->isEnabled()) << nazwa;
 }
 
@@ -495,7 +579,7 @@ TEST_F(KroPoleceniaImportuTest, PlikiPozaFolderemTylkoZaZgoda)
         "1 FILE ../tajne.txt\n0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 OBJE @O1@\n0 TRLR\n");
     QStringList teksty;
     Polecenie(okno, "MnuImportGed",
-        {WybierzPlik(plik), Wybierz("BtnDopisz"), Przycisk(QMessageBox::No, &teksty), Podsumowanie(&teksty)});
+        {WybierzPlik(plik), Sprawdzenie(true), Wybierz("BtnDopisz"), Przycisk(QMessageBox::No, &teksty), Podsumowanie(&teksty)});
     ASSERT_EQ(teksty.size(), 2);
     EXPECT_TRUE(teksty[0].startsWith(QStringLiteral("Plik GEDCOM wskazuje dokumenty poza swoim folderem (plików: 1)")))
         << teksty[0].toStdString();

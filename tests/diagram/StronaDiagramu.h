@@ -5,6 +5,7 @@
 
 #include "diagram/KroDiagram.h"
 #include "diagram/KroDiagramLayout.h"
+#include "tests/TestUtil.h"
 #include "tests/diagram/DiagramTestowy.h"
 
 #include <QFile>
@@ -67,19 +68,6 @@ protected:
     std::unique_ptr<TKroDiagram> model_;
     std::unique_ptr<TKroDiagramLayout> uklad_;
 };
-
-// The output of a poppler tool, empty when it is missing or fails.
-inline QString Poppler(const QString& program, const QStringList& argumenty)
-{
-    const QString p = QStandardPaths::findExecutable(program);
-    if (p.isEmpty())
-        return QString();
-    QProcess proces;
-    proces.start(p, argumenty);
-    if (!proces.waitForFinished(60000) || proces.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(proces.readAllStandardOutput());
-}
 
 inline bool JestPoppler()
 {
