@@ -16,6 +16,7 @@
 #include "gedcom/KroGedImport.h"
 #include "gedcom/KroGedValidate.h"
 #include "gedcom/KroValidateForm.h"
+#include "imports/KroLtImport.h"
 
 #include <QAction>
 #include <QDir>
@@ -41,6 +42,9 @@ const TNapis rsAnulujImport("kropoleceniaimportu.rsanulujimport", "Anuluj");
 const TNapis rsKopiaPrzedImportemBlad("kropoleceniaimportu.rskopiaprzedimportemblad",
     "Nie udało się odłożyć kopii rodziny, więc jej nie wyczyszczono i nic nie zaimportowano:%s%s");
 const TNapis rsWskazGed("kropoleceniaimportu.rswskazged", "Wskaż plik GEDCOM");
+const TNapis rsWskazLt("kropoleceniaimportu.rswskazlt", "Wskaż plik bazy Lintar");
+const TNapis rsFiltrLt("kropoleceniaimportu.rsfiltrlt", "Baza Lintar (*.lt)|*.lt|Wszystkie pliki (*.*)|*.*");
+const TNapis rsImportZakonczony("kropoleceniaimportu.rsimportzakonczony", "Import zakończony");
 const TNapis rsUwagiImportu("kropoleceniaimportu.rsuwagiimportu", "Uwagi importu:");
 const TNapis rsDalszeUwagi(
     "kropoleceniaimportu.rsdalszeuwagi", "... oraz %d dalsza uwaga|... oraz %d dalsze uwagi|... oraz %d dalszych uwag");
@@ -106,15 +110,16 @@ TPoleceniaImportu::TPoleceniaImportu(TFormGlowne* okno)
     setObjectName(QStringLiteral("PoleceniaImportu"));
     okno_.PodlaczPolecenia<TPoleceniaImportu>(this,
         {
+            {"MnuImport", &TPoleceniaImportu::MnuImportClick},
             {"MnuImportGed", &TPoleceniaImportu::MnuImportGedClick},
             {"MnuSprawdzGed", &TPoleceniaImportu::MnuSprawdzGedClick},
             {"MnuZgodnosc", &TPoleceniaImportu::MnuZgodnoscClick},
             {"MnuCofnijImport", &TPoleceniaImportu::MnuCofnijImportClick},
             {"MnuEksportGed", &TPoleceniaImportu::MnuEksportGedClick},
         });
-    // The Lintar import, the person-by-person import with its queue and the
-    // comparison with the family come with their importers.
-    for (const char* nazwa : {"MnuImport", "MnuImportOsoby", "MnuKolejkaImportu", "MnuZestawImport"})
+    // The person-by-person import with its queue and the comparison with
+    // the family come with their importers.
+    for (const char* nazwa : {"MnuImportOsoby", "MnuKolejkaImportu", "MnuZestawImport"})
         if (QAction* a = okno_.Akcja(QString::fromLatin1(nazwa)))
             a->setEnabled(false);
 }
@@ -126,6 +131,11 @@ QString TPoleceniaImportu::FolderRaportow() const
 
 QString TPoleceniaImportu::WybierzPlikGed(const QString& tytul)
 {
+    return WybierzPlik(tytul, rsFiltrGed);
+}
+
+QString TPoleceniaImportu::WybierzPlik(const QString& tytul, const QString& filtr)
+{
     // GEDCOM files come from elsewhere: the folder used last time, else the
     // user's home, never the program's own folders.
     QString folder = CzytajUstawienie(QString::fromLatin1(UstFolderGedcom));
@@ -133,7 +143,7 @@ QString TPoleceniaImportu::WybierzPlikGed(const QString& tytul)
         folder = QDir::homePath();
     QFileDialog d(&okno_, tytul, folder);
     d.setObjectName(QStringLiteral("OpenDialog1"));
-    d.setNameFilters(FiltryDialogu(rsFiltrGed));
+    d.setNameFilters(FiltryDialogu(filtr));
     d.setAcceptMode(QFileDialog::AcceptOpen);
     d.setFileMode(QFileDialog::ExistingFile);
     UlozDialogPliku(d);
@@ -164,6 +174,60 @@ TWyborImportu TPoleceniaImportu::WyborImportu(qint64 osob)
     if (pytanie.clickedButton() == dopisz)
         return wiDopisz;
     return pytanie.clickedButton() == wyczysc ? wiWyczysc : wiAnuluj;
+}
+
+void TPoleceniaImportu::MnuImportClick()
+{
+    Bezpiecznie(&okno_, [&] {
+        if (!okno_.WymagajRodziny())
+            return;
+        const QString plik = WybierzPlik(rsWskazLt, rsFiltrLt);
+        if (plik.isEmpty())
+            return;
+
+        TPytaniaImportuGed pytania;
+        pytania.KatalogKopii = okno_.KatalogKopii();
+        pytania.Skrypt = SciezkaProgramu(QStringLiteral("db/schema.sql"));
+        pytania.PrzedZmiana = [this] { return okno_.ZapytajOZapisBiografii(); };
+        pytania.Wybor = [this](qint64 osob) { return WyborImportu(osob); };
+        pytania.WCzekaniu = [](const std::function<void()>& praca) {
+            TKursorCzekania kursor;
+            praca();
+        };
+        pytania.OtworzRodzine = [this](const QString& sciezka) {
+            okno_.FOsobaId = 0;
+            okno_.OtworzRodzine(sciezka);
+        };
+        TWynikImportuLt wynik;
+        try {
+            wynik = ImportujLtDoRodziny(okno_.Db, plik, pytania);
+        } catch (const EKroGedDoRodziny& e) {
+            QString tekst;
+            if (e.Faza() == fiKopia) {
+                tekst = Formatuj(rsKopiaPrzedImportemBlad, {kNowaLinia, e.Komunikat()});
+            } else if (e.Faza() == fiOtwarcie) {
+                tekst = Formatuj(rsNowaNieOtwarta, {kNowaLinia, e.Komunikat()});
+            } else {
+                tekst = Formatuj(rsImportBlad, {kNowaLinia, e.Komunikat()}) + kNowaLinia + kNowaLinia + rsRodzinaNietknieta;
+            }
+            if (e.Faza() != fiWczytanie && e.Faza() != fiKopia)
+                okno_.OdswiezPoImporcie();
+            Komunikat(&okno_, QMessageBox::Critical, rsProgram, tekst);
+            return;
+        }
+        if (!wynik.Zaimportowano)
+            return;
+        okno_.OdswiezPoImporcie();
+        // The Lintar import shows its whole log.
+        QString tekst = wynik.Raport;
+        if (!wynik.Uwagi.isEmpty())
+            tekst += kNowaLinia + rsUwagiImportu + kNowaLinia + wynik.Uwagi.join(kNowaLinia);
+        QMessageBox m(QMessageBox::Information, rsImportZakonczony, QString(), QMessageBox::Ok, &okno_);
+        m.setObjectName(QStringLiteral("KomunikatImportuLt"));
+        m.setText(Linie(tekst));
+        m.setStyleSheet(QStringLiteral("QLabel { font-family: monospace; }"));
+        m.exec();
+    });
 }
 
 void TPoleceniaImportu::MnuImportGedClick()
