@@ -830,8 +830,7 @@ TWynikImportuLt ImportujLtDoRodziny(TKroDb& db, const QString& plik, const TPyta
         else
             OtworzRodzineDoPracy(db, sciezka, TPytaniaOtwarcia());
     };
-    // The importer is made again on the new family after emptying; the file
-    // is read (and checked) before anything is asked or changed.
+    // The file is read (and checked) before anything is asked or changed.
     auto importer = std::make_unique<TLtImporter>(db);
     WFazie(fiWczytanie, [&] { wCzekaniu([&] { importer->LoadFile(plik); }); });
 
@@ -887,10 +886,9 @@ TWynikImportuLt ImportujLtDoRodziny(TKroDb& db, const QString& plik, const TPyta
             try {
                 db.Zamknij();
                 straz.Otworz(sciezka);
+                // The importer writes through the same wrapper, now on the
+                // new file; the document it read stays.
                 db.Otworz(obok);
-                auto nowy = std::make_unique<TLtImporter>(db);
-                nowy->LoadFile(plik);
-                importer = std::move(nowy);
                 importujWPartii();
                 db.Zamknij();
             } catch (const std::exception& e) {

@@ -18,6 +18,7 @@
 #include "gedcom/KroGedTags.h"
 #include "gedcom/KroTagMapForm.h"
 #include "gedcom/KroValidateForm.h"
+#include "imports/KroSaveFamilyForm.h"
 #include "persons/KroChildForm.h"
 #include "persons/KroEventForm.h"
 #include "persons/KroFormyOsobyForm.h"
@@ -400,6 +401,16 @@ TEST_P(KroOknaBezWyjatkowTest, OknaSlownikowDziennikaIGedcom)
     // The list is read before the failure, and its writes are the mapping
     // window's (walked above): nothing here reaches the store.
     Sprawdz("zgodnosc", Okno([&] { PokazZgodnosc(db_, {z}, "/dane/rodzina.ged", katalog_.Sciezka("export")); }), false);
+}
+
+// The save-family window counts and saves in its own slots: a failing
+// family shows in its preview line and in its message of a failed save.
+TEST_P(KroOknaBezWyjatkowTest, OknoZapisuRodziny)
+{
+    Sprawdz("zapis rodziny", Okno([&] {
+        PokazZapisRodziny(db_, katalog_.Sciezka(), katalog_.Sciezka("db/schema.sql"), dziecko_);
+    }),
+        false);
 }
 
 TEST_P(KroOknaBezWyjatkowTest, OknoGlowneZPoleceniami)

@@ -243,6 +243,27 @@ TEST_F(KroLtImportTest, CofniecieZdejmujeCalyImportAKolejnoscRodzinyZostaje)
     EXPECT_EQ(Stan(), przed);
 }
 
+TEST_F(KroLtImportTest, WyczyszczenieStawiaNowaRodzinePoKopii)
+{
+    Osoba("Jan", "Stary");
+    TPytaniaImportuGed p;
+    p.KatalogKopii = SciezkaProgramu(QStringLiteral("Backup/"));
+    p.Skrypt = SciezkaProgramu(QStringLiteral("db/schema.sql"));
+    p.Wybor = [](qint64) { return wiWyczysc; };
+    const TWynikImportuLt w = ImportujLtDoRodziny(db_, Fixture("rodzina.lt"), p);
+    EXPECT_TRUE(w.Wyczyszczono);
+    ASSERT_TRUE(db_.Otwarta());
+    EXPECT_EQ(db_.NazwaPliku(), Plik());
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM person"), 6);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM person WHERE src_system IS NOT 'LT'"), 0);
+    EXPECT_FALSE(QFileInfo::exists(PlikObokRodziny(Plik())));
+    TKroDb kopia;
+    kopia.Otworz(w.Kopia);
+    EXPECT_EQ(kopia.Liczba("SELECT COUNT(*) FROM person"), 1);
+    CofnijImport(db_, OstatniImportDoCofniecia(db_));
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM person"), 0);
+}
+
 TEST_F(KroLtImportTest, WrogieINieczytelnePlikiOdrzuconeRodzinaNietknieta)
 {
     Osoba("Jan", "Stały");
