@@ -218,13 +218,13 @@ void TPoleceniaImportu::MnuImportClick()
         if (!wynik.Zaimportowano)
             return;
         okno_.OdswiezPoImporcie();
-        // The Lintar import shows its whole log.
-        QString tekst = wynik.Raport;
-        if (!wynik.Uwagi.isEmpty())
-            tekst += kNowaLinia + rsUwagiImportu + kNowaLinia + wynik.Uwagi.join(kNowaLinia);
+        // The Lintar import shows its whole log: beyond the lines the box
+        // holds, in its details, which scroll.
         QMessageBox m(QMessageBox::Information, rsImportZakonczony, QString(), QMessageBox::Ok, &okno_);
         m.setObjectName(QStringLiteral("KomunikatImportuLt"));
-        m.setText(Linie(tekst));
+        m.setText(Linie(wynik.Raport + UwagiDoKomunikatu(wynik.Uwagi)));
+        if (wynik.Uwagi.size() > kUwagWKomunikacie)
+            m.setDetailedText(rsUwagiImportu + QLatin1Char('\n') + wynik.Uwagi.join(QLatin1Char('\n')));
         m.setStyleSheet(QStringLiteral("QLabel { font-family: monospace; }"));
         m.exec();
     });

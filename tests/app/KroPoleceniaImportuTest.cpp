@@ -265,6 +265,20 @@ TEST_F(KroPoleceniaImportuTest, ImportLintarZMenuICofniecie)
     EXPECT_EQ(ZawartoscRodziny(okno.Db), przed);
 }
 
+// The closing message of a Lintar import over the main window, left open
+// to be looked at.
+TEST_F(KroPoleceniaImportuTest, DISABLED_PokazKoniecImportuLintar)
+{
+    TFormGlowne okno;
+    okno.resize(1300, 850);
+    okno.show();
+    QApplication::processEvents();
+    TOknaModalne okna({WybierzPlik(SciezkaZrodel("tests/fixtures/lintar/rodzina.lt")),
+                          Dowolne([](QWidget* w) { w->move(200, 60); })},
+        TOknaModalne::Blad, 60000);
+    okno.Akcja(QStringLiteral("MnuImport"))->trigger();
+}
+
 TEST_F(KroPoleceniaImportuTest, PytanieImportuMowiCoRobiKazdyPrzycisk)
 {
     TFormGlowne okno;
