@@ -71,8 +71,8 @@ void GenerujLt(const QString& plik, int osob)
     b += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BazaLTGeno Nazwa=\"Generator\" Autor=\"bench\" Wersja=\"1\">\n";
     b += "<Miejsca>\n";
     for (int i = 1; i <= kMiejsc; ++i) {
-        b += "<Miejsce ID=\"" + n(i) + "\" NAZ=\"Miejscowość " + n(i) + "\" WOJ=\"województwo " + n(i % 16)
-            + "\" SZ=\"" + n(49 + i % 5) + ",5\" DL=\"" + n(14 + i % 10) + ".25\"/>\n";
+        b += "<Miejsce ID=\"" + n(i) + "\" NAZ=\"Miejscowość " + n(i) + "\" WOJ=\"województwo " + n(i % 16) + "\" SZ=\""
+            + n(49 + i % 5) + ",5\" DL=\"" + n(14 + i % 10) + ".25\"/>\n";
         splucz();
     }
     b += "</Miejsca>\n<Osoby>\n";
@@ -142,6 +142,7 @@ void Rodzina(TKroDb& db, const QString& plik, bool zDziennikiem)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     UstawKatalogProgramu(QStringLiteral(KRO_ZRODLA "/data"));
     QTemporaryDir katalog;
     const QString lt = katalog.path() + QStringLiteral("/bench.lt");
@@ -150,8 +151,8 @@ int main(int argc, char* argv[])
     QElapsedTimer t;
     t.start();
     GenerujLt(lt, kOsob);
-    std::printf("Lintar export of %d persons generated: %.1f MB in %.2f s\n", kOsob,
-        double(QFileInfo(lt).size()) / 1e6, Sekundy(t));
+    std::printf("Lintar export of %d persons generated: %.1f MB in %.2f s\n", kOsob, double(QFileInfo(lt).size()) / 1e6,
+        Sekundy(t));
 
     double czytanie = 0;
     {
@@ -213,14 +214,14 @@ int main(int argc, char* argv[])
                                       "surname, maiden, is_primary, sort_order, lang FROM person_name WHERE person_id "
                                       "<= %1")
                            .arg(k));
+            db.Wykonaj(QStringLiteral("INSERT INTO union_rec(id, uuid, union_kind) SELECT id + %1, uuid || 'b', "
+                                      "union_kind FROM union_rec WHERE id <= %1")
+                           .arg(u));
             db.Wykonaj(QStringLiteral("INSERT INTO event(uuid, event_type, scope, person_id, union_id, date_y, date_m, "
                                       "date_d, date_sort, place_text, date_qual) SELECT uuid || 'b', event_type, "
                                       "scope, person_id + %1, union_id + %2, date_y, date_m, date_d, date_sort, "
                                       "place_text, date_qual FROM event")
                            .arg(k, u));
-            db.Wykonaj(QStringLiteral("INSERT INTO union_rec(id, uuid, union_kind) SELECT id + %1, uuid || 'b', "
-                                      "union_kind FROM union_rec WHERE id <= %1")
-                           .arg(u));
             db.Wykonaj(QStringLiteral("INSERT INTO union_partner(union_id, person_id, role, seq) SELECT union_id + "
                                       "%2, person_id + %1, role, seq FROM union_partner WHERE union_id <= %2")
                            .arg(k, u));

@@ -54,10 +54,10 @@ const TNapis rsLogNieznanyObiekt(
 const TNapis rsLogPowtorzonaOsoba("kroltimport.rslogpowtorzonaosoba",
     "UWAGA: identyfikator osoby LT %d powtarza się w pliku - każda z tych osób weszła osobno, a związki i odwołania "
     "wskazują ostatnią z nich");
-const TNapis rsLogWiarygodnosc("kroltimport.rslogwiarygodnosc",
-    "UWAGA: odwołanie %d ma wiarygodność %d spoza skali 0-4 - zapisane bez oceny");
-const TNapis rsLogWspolrzedne("kroltimport.rslogwspolrzedne",
-    "UWAGA: współrzędne miejsca LT %d „%s\" leżą poza kulą ziemską - pominięte");
+const TNapis rsLogWiarygodnosc(
+    "kroltimport.rslogwiarygodnosc", "UWAGA: odwołanie %d ma wiarygodność %d spoza skali 0-4 - zapisane bez oceny");
+const TNapis rsLogWspolrzedne(
+    "kroltimport.rslogwspolrzedne", "UWAGA: współrzędne miejsca LT %d „%s\" leżą poza kulą ziemską - pominięte");
 const TNapis rsLogData("kroltimport.rslogdata",
     "UWAGA: %s: data %s ma niepełny albo błędny dzień lub miesiąc - zapisano jej poprawną część, a cały zapis jako "
     "tekst");
@@ -302,22 +302,52 @@ TLtImporter::TRekord TLtImporter::Rekord(const QXmlStreamAttributes& a)
     return r;
 }
 
+QStringView TLtImporter::W(const TRekord& r, const char* nazwa) const
+{
+    // The name's number, found once per call site's text.
+    auto n = numery_.constFind(nazwa);
+    if (n == numery_.constEnd()) {
+        const auto it = nazwy_.constFind(QLatin1String(nazwa));
+        n = numery_.insert(nazwa, it == nazwy_.constEnd() ? -1 : qint32(it.value()));
+    }
+    if (n.value() < 0)
+        return QStringView();
+    for (qsizetype i = 0; i + 2 < r.Pola.size(); i += 3)
+        if (r.Pola.at(i) == quint32(n.value())) {
+            QStringView v = QStringView(r.Tekst).mid(r.Pola.at(i + 1), r.Pola.at(i + 2));
+            while (!v.isEmpty() && v.front().unicode() < 33)
+                v = v.sliced(1);
+            while (!v.isEmpty() && v.back().unicode() < 33)
+                v.chop(1);
+            return v;
+        }
+    return QStringView();
+}
+
 QString TLtImporter::T(const TRekord& r, const char* nazwa) const
 {
-    const auto it = nazwy_.constFind(QLatin1String(nazwa));
-    if (it == nazwy_.constEnd())
-        return QString();
-    for (qsizetype i = 0; i + 2 < r.Pola.size(); i += 3)
-        if (r.Pola.at(i) == it.value())
-            return Przytnij(r.Tekst.mid(r.Pola.at(i + 1), r.Pola.at(i + 2)));
-    return QString();
+    return W(r, nazwa).toString();
 }
 
 qint32 TLtImporter::L(const TRekord& r, const char* nazwa, qint32 domyslna) const
 {
     bool ok = false;
-    const qint32 n = T(r, nazwa).toInt(&ok, 10);
+    const qint32 n = W(r, nazwa).toInt(&ok, 10);
     return ok ? n : domyslna;
+}
+
+qint32 TLtImporter::LDziecka(const TRekord& r, qint32 n) const
+{
+    const auto it = nazwy_.constFind(QStringLiteral("DZI_%1").arg(n));
+    if (it == nazwy_.constEnd())
+        return -1;
+    for (qsizetype i = 0; i + 2 < r.Pola.size(); i += 3)
+        if (r.Pola.at(i) == it.value()) {
+            bool ok = false;
+            const qint32 v = Przytnij(r.Tekst.mid(r.Pola.at(i + 1), r.Pola.at(i + 2))).toInt(&ok, 10);
+            return ok ? v : -1;
+        }
+    return -1;
 }
 
 bool TLtImporter::F(const TRekord& r, const char* nazwa) const
@@ -344,6 +374,7 @@ void TLtImporter::WczytajDane(const QByteArray& bajty)
 
     wczytany_ = false;
     korzen_.clear();
+    numery_.clear();
     TSekcja* sekcje[] = {&miejsca_, &osoby_, &rodziny_, &zrodla_, &odwolania_};
     for (TSekcja* s : sekcje)
         *s = TSekcja();
@@ -384,8 +415,7 @@ void TLtImporter::WczytajDane(const QByteArray& bajty)
     if (!maKorzen)
         throw EKroLtImport(rsBrakXml);
     if (r.hasError())
-        throw EKroLtImport(
-            Formatuj(rsBladXml, {qint64(r.lineNumber()), qint64(r.columnNumber()), r.errorString()}));
+        throw EKroLtImport(Formatuj(rsBladXml, {qint64(r.lineNumber()), qint64(r.columnNumber()), r.errorString()}));
     Uwagi.append(Formatuj(rsLogBaza, {Przytnij(korzen_.value(QLatin1String("Nazwa")).toString())}));
     Uwagi.append(Formatuj(rsLogAutor, {Przytnij(korzen_.value(QLatin1String("Autor")).toString())}));
     Uwagi.append(Formatuj(rsLogWersja, {Przytnij(korzen_.value(QLatin1String("Wersja")).toString())}));
@@ -393,7 +423,7 @@ void TLtImporter::WczytajDane(const QByteArray& bajty)
 }
 
 qint64 TLtImporter::Zdarzenie(const QString& zakres, qint64 wlasciciel, const QString& typ, const QString& kod,
-    const QString& miejsce, const QString& opis, const QString& srcId, const QString& kto)
+    const QString& miejsce, const QString& opis, const QString& srcId, const TNapis& kto, qint32 idLt)
 {
     TKroDate d;
     CzytajKodDatyLT(kod, d);
@@ -401,7 +431,7 @@ qint64 TLtImporter::Zdarzenie(const QString& zakres, qint64 wlasciciel, const QS
     if (DataPusta(d) && m.isEmpty() && Przytnij(opis).isEmpty())
         return 0;
     if (PoprawCzesciDaty(d, kod))
-        Uwagi.append(Formatuj(rsLogData, {kto, kod}));
+        Uwagi.append(Formatuj(rsLogData, {Formatuj(kto, {idLt}), kod}));
     qint64 miejsceId = 0;
     if (!m.isEmpty()) {
         const auto it = mapaNazwMiejsc_.constFind(m);
@@ -416,12 +446,10 @@ qint64 TLtImporter::Zdarzenie(const QString& zakres, qint64 wlasciciel, const QS
                                 "'LT', ?)"),
         {ParamTekst(NowyId()), ParamTekst(typ), ParamTekst(zakres), osoby ? ParamLiczba(wlasciciel) : ParamNull(),
             osoby ? ParamNull() : ParamLiczba(wlasciciel), ParamIdLubNull(d.Rok), ParamIdLubNull(d.Miesiac),
-            ParamIdLubNull(d.Dzien),
-            ParamTekst(pusta ? QStringLiteral("unknown") : KodKwalifikatora(d.Kwalifikator)),
+            ParamIdLubNull(d.Dzien), ParamTekst(pusta ? QStringLiteral("unknown") : KodKwalifikatora(d.Kwalifikator)),
             d.Rok < 1 ? ParamNull() : ParamLiczba(DataSort(d)), ParamTekstLubNull(d.Tekst),
             ParamTekstLubNull(d.Znacznik), ParamIdLubNull(miejsceId),
-            miejsceId > 0 ? ParamNull() : ParamTekstLubNull(m), ParamTekstLubNull(Przytnij(opis)),
-            ParamTekst(srcId)});
+            miejsceId > 0 ? ParamNull() : ParamTekstLubNull(m), ParamTekstLubNull(Przytnij(opis)), ParamTekst(srcId)});
     const qint64 id = db_.OstatniId();
     ++l_.Zdarzenia;
     if (!pusta) {
@@ -447,7 +475,8 @@ qint64 TLtImporter::Zdarzenie(const QString& zakres, qint64 wlasciciel, const QS
 
 void TLtImporter::Rola(qint64 zdarzenie, const QString& rola, const QString& tekst)
 {
-    db_.WykonajZ(QStringLiteral("INSERT INTO event_role(event_id, person_id, person_text, role) VALUES (?, NULL, ?, ?)"),
+    db_.WykonajZ(
+        QStringLiteral("INSERT INTO event_role(event_id, person_id, person_text, role) VALUES (?, NULL, ?, ?)"),
         {ParamLiczba(zdarzenie), ParamTekst(tekst), ParamTekst(rola)});
     ++l_.Role;
 }
@@ -498,16 +527,15 @@ void TLtImporter::Miejsca()
 
 void TLtImporter::Osoby()
 {
-    static const char* const kAtrybuty[][2] = {{"Zawodwykonywany", "occupation"},
-        {"Zawodwyuczony", "occupation_trained"}, {"Wyksztalcenie", "education"}, {"Nar", "nationality"},
-        {"Rel", "religion"}, {"Obecnystatus", "status"}, {"GrupaKrwi", "blood_group"},
-        {"Zainteresowania", "interests"}, {"Telefon", "phone"}};
+    static const char* const kAtrybuty[][2]
+        = {{"Zawodwykonywany", "occupation"}, {"Zawodwyuczony", "occupation_trained"}, {"Wyksztalcenie", "education"},
+            {"Nar", "nationality"}, {"Rel", "religion"}, {"Obecnystatus", "status"}, {"GrupaKrwi", "blood_group"},
+            {"Zainteresowania", "interests"}, {"Telefon", "phone"}};
     const QString person = QStringLiteral("person");
     for (const TRekord& r : std::as_const(osoby_.Rekordy)) {
         ++l_.OsobyWPliku;
         const qint32 idLt = L(r, "ID", -1);
         const QString srcId = QString::number(idLt);
-        const QString kto = Formatuj(rsOsobaLt, {idLt});
         const qint32 plec = L(r, "Plec", -1);
         const QString kodPlci = plec == 0 ? QStringLiteral("F") : plec == 1 ? QStringLiteral("M") : QStringLiteral("U");
         db_.WykonajZ(QStringLiteral("INSERT INTO person(uuid, sex, life_status, privacy, color, user_ref, note, "
@@ -521,8 +549,7 @@ void TLtImporter::Osoby()
             Uwagi.append(Formatuj(rsLogPowtorzonaOsoba, {idLt}));
         mapaOsob_.insert(idLt, id);
 
-        const QString i1 = T(r, "ImiePierwsze"), i2 = T(r, "ImieDrugie"), nazw = T(r, "Nazwisko"),
-                      rod = T(r, "Rodowe");
+        const QString i1 = T(r, "ImiePierwsze"), i2 = T(r, "ImieDrugie"), nazw = T(r, "Nazwisko"), rod = T(r, "Rodowe");
         db_.WykonajZ(QStringLiteral("INSERT INTO person_name(person_id, name_type, given1, given2, surname, maiden, "
                                     "is_primary) VALUES (?, 'birth', ?, ?, ?, ?, 1)"),
             {ParamLiczba(id), ParamTekstLubNull(i1), ParamTekstLubNull(i2), ParamTekstLubNull(nazw),
@@ -531,24 +558,27 @@ void TLtImporter::Osoby()
             Uwagi.append(Formatuj(rsLogBezNazwy, {idLt}));
         ++l_.Nazwiska;
 
-        Zdarzenie(person, id, QStringLiteral("birth"), T(r, "Dataur"), T(r, "Miejsceur"), QString(), srcId, kto);
+        Zdarzenie(
+            person, id, QStringLiteral("birth"), T(r, "Dataur"), T(r, "Miejsceur"), QString(), srcId, rsOsobaLt, idLt);
         qint64 chrzest = Zdarzenie(person, id, QStringLiteral("baptism"), T(r, "DataChrztu"), T(r, "MiejsceChrztu"),
-            T(r, "RelC"), srcId, kto);
-        Zdarzenie(person, id, QStringLiteral("death"), T(r, "Datazg"), T(r, "Miejscezg"), T(r, "Przyczynazgonu"),
-            srcId, kto);
+            T(r, "RelC"), srcId, rsOsobaLt, idLt);
+        Zdarzenie(person, id, QStringLiteral("death"), T(r, "Datazg"), T(r, "Miejscezg"), T(r, "Przyczynazgonu"), srcId,
+            rsOsobaLt, idLt);
         Zdarzenie(person, id, L(r, "FormaPoch", 0) == 2 ? QStringLiteral("cremation") : QStringLiteral("burial"),
-            QString(), T(r, "Miejscepochowku"), QString(), srcId, kto);
+            QString(), T(r, "Miejscepochowku"), QString(), srcId, rsOsobaLt, idLt);
         if (!T(r, "Miejscepog").isEmpty())
             Zdarzenie(person, id, QStringLiteral("burial"), QString(), T(r, "Miejscepog"), rsMiejscePogrzebu, srcId,
-                kto);
+                rsOsobaLt, idLt);
         if (!T(r, "Miejscowosc").isEmpty())
-            Zdarzenie(person, id, QStringLiteral("residence"), QString(), T(r, "Miejscowosc"), QString(), srcId, kto);
+            Zdarzenie(person, id, QStringLiteral("residence"), QString(), T(r, "Miejscowosc"), QString(), srcId,
+                rsOsobaLt, idLt);
 
         const QString ojciecCh = T(r, "OjciecCh"), matkaCh = T(r, "MatkaCh");
         if (!ojciecCh.isEmpty() || !matkaCh.isEmpty()) {
             if (chrzest == 0) {
-                db_.WykonajZ(QStringLiteral("INSERT INTO event(uuid, event_type, scope, person_id, date_qual, "
-                                            "src_system, src_id) VALUES (?, 'baptism', 'person', ?, 'unknown', 'LT', ?)"),
+                db_.WykonajZ(
+                    QStringLiteral("INSERT INTO event(uuid, event_type, scope, person_id, date_qual, "
+                                   "src_system, src_id) VALUES (?, 'baptism', 'person', ?, 'unknown', 'LT', ?)"),
                     {ParamTekst(NowyId()), ParamLiczba(id), ParamTekst(srcId)});
                 chrzest = db_.OstatniId();
                 ++l_.Zdarzenia;
@@ -577,8 +607,8 @@ void TLtImporter::Osoby()
         if (!grupa.isEmpty()) {
             qint64 tag = etykiety_.value(grupa, 0);
             if (tag == 0) {
-                tag = db_.LiczbaZ(QStringLiteral("SELECT COALESCE((SELECT id FROM tag WHERE name = ?), 0)"),
-                    {ParamTekst(grupa)});
+                tag = db_.LiczbaZ(
+                    QStringLiteral("SELECT COALESCE((SELECT id FROM tag WHERE name = ?), 0)"), {ParamTekst(grupa)});
                 if (tag == 0) {
                     db_.WykonajZ(QStringLiteral("INSERT INTO tag(name) VALUES (?)"), {ParamTekst(grupa)});
                     tag = db_.OstatniId();
@@ -599,7 +629,6 @@ void TLtImporter::Zwiazki()
         ++l_.ZwiazkiWPliku;
         const qint32 idLt = L(r, "ID", -1);
         const QString srcId = QString::number(idLt);
-        const QString kto = Formatuj(rsZwiazekLt, {idLt});
         const qint32 typ = L(r, "TYPE_F", 1);
         const QString rodzaj = typ == 1 ? QStringLiteral("marriage")
             : (typ == 0 || typ == 3)    ? QStringLiteral("informal")
@@ -641,13 +670,14 @@ void TLtImporter::Zwiazki()
                 {ParamLiczba(id), ParamLiczba(id)});
 
         qint64 slub = Zdarzenie(unia, id, QStringLiteral("marriage"), T(r, "MARRY_D"), T(r, "MARRY_P"), QString(),
-            srcId, kto);
+            srcId, rsZwiazekLt, idLt);
         const qint64 koscielny = Zdarzenie(unia, id, QStringLiteral("marriage_rel"), T(r, "SK_D"), T(r, "SK_P"),
-            T(r, "SK_N"), srcId, kto);
+            T(r, "SK_N"), srcId, rsZwiazekLt, idLt);
         const qint64 cywilny = Zdarzenie(unia, id, QStringLiteral("marriage_civ"), T(r, "SC_D"), T(r, "SC_P"),
-            T(r, "SC_N"), srcId, kto);
+            T(r, "SC_N"), srcId, rsZwiazekLt, idLt);
         if (koniec == 2)
-            Zdarzenie(unia, id, QStringLiteral("divorce"), T(r, "END_D"), T(r, "END_P"), QString(), srcId, kto);
+            Zdarzenie(
+                unia, id, QStringLiteral("divorce"), T(r, "END_D"), T(r, "END_P"), QString(), srcId, rsZwiazekLt, idLt);
         if (koscielny > 0 || cywilny > 0)
             zwiazkiZeSlubami_.append(id);
         if (slub == 0)
@@ -661,7 +691,7 @@ void TLtImporter::Zwiazki()
 
         const qint32 dzieci = L(r, "DZI", 0);
         for (qint32 n = 1; n <= dzieci; ++n) {
-            const qint32 dz = L(r, QStringLiteral("DZI_%1").arg(n).toLatin1().constData(), -1);
+            const qint32 dz = LDziecka(r, n);
             if (dz < 0)
                 continue;
             const auto it = mapaOsob_.constFind(dz);
@@ -779,14 +809,14 @@ QString TLtImporter::RaportImportu() const
     wiersz(rsRapZrodla, l_.ZrodlaWPliku, l_.ZrodlaZapisane);
     wiersz(rsRapOdwolania, l_.OdwolaniaWPliku, l_.OdwolaniaZapisane);
     t += nl;
-    for (const auto& [napis, n] : {std::pair<const TNapis*, qint32>{&rsRapNazwiska, l_.Nazwiska},
+    for (const auto& [napis, n] : {std::pair<const TNapis*, qint32> {&rsRapNazwiska, l_.Nazwiska},
              {&rsRapZdarzenia, l_.Zdarzenia}, {&rsRapAtrybuty, l_.Atrybuty}, {&rsRapRole, l_.Role},
              {&rsRapPartnerzy, l_.Partnerzy}, {&rsRapDzieci, l_.Dzieci}, {&rsRapEtykiety, l_.Etykiety}})
         t += Formatuj(*napis, {n}) + nl;
     t += nl;
-    for (const auto& [napis, n] : {std::pair<const TNapis*, qint32>{&rsRapDatyPewne, l_.DatyPewne},
-             {&rsRapDatyPrzed, l_.DatyPrzed}, {&rsRapDatyPo, l_.DatyPo}, {&rsRapDatyOkolo, l_.DatyOkolo},
-             {&rsRapDatyInne, l_.DatyInne}})
+    for (const auto& [napis, n] :
+        {std::pair<const TNapis*, qint32> {&rsRapDatyPewne, l_.DatyPewne}, {&rsRapDatyPrzed, l_.DatyPrzed},
+            {&rsRapDatyPo, l_.DatyPo}, {&rsRapDatyOkolo, l_.DatyOkolo}, {&rsRapDatyInne, l_.DatyInne}})
         t += Formatuj(*napis, {n}) + nl;
     return t;
 }

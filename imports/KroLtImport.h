@@ -34,7 +34,7 @@
 #include <memory>
 
 class TKroDb;
-struct TKroDate;
+class TNapis;
 
 KRO_WYJATEK(EKroLtImport, EKro);
 
@@ -88,22 +88,27 @@ private:
     TRekord Rekord(const QXmlStreamAttributes& a);
     // The attribute readers: text trimmed (empty when absent), integer
     // (the default when absent or unparsable), flag.
+    QStringView W(const TRekord& r, const char* nazwa) const;
     QString T(const TRekord& r, const char* nazwa) const;
     qint32 L(const TRekord& r, const char* nazwa, qint32 domyslna) const;
     bool F(const TRekord& r, const char* nazwa) const;
+    // The n-th child of a family record (attribute "DZI_n"), -1 when absent.
+    qint32 LDziecka(const TRekord& r, qint32 n) const;
     void UporzadkujZwiazki();
     void Miejsca();
     void Osoby();
     void Zwiazki();
     void ZrodlaIOdwolania();
     qint64 Zdarzenie(const QString& zakres, qint64 wlasciciel, const QString& typ, const QString& kod,
-        const QString& miejsce, const QString& opis, const QString& srcId, const QString& kto);
+        const QString& miejsce, const QString& opis, const QString& srcId, const TNapis& kto, qint32 idLt);
     void Rola(qint64 zdarzenie, const QString& rola, const QString& tekst);
 
     TKroDb& db_;
     bool wczytany_ = false;
     QXmlStreamAttributes korzen_;
     QHash<QString, quint32> nazwy_;
+    // The numbers of the names the readers ask for, by the text's address.
+    mutable QHash<const char*, qint32> numery_;
     TSekcja miejsca_, osoby_, rodziny_, zrodla_, odwolania_;
     QMap<qint32, qint64> mapaOsob_, mapaZwiazkow_, mapaMiejsc_, mapaZrodel_;
     QMap<QString, qint64> mapaNazwMiejsc_;

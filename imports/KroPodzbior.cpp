@@ -47,8 +47,7 @@ const TNapis rsLogZapisano("kropodzbior.rslogzapisano", "zapisano osób: %d");
 const TNapis rsLogBrakSkanu("kropodzbior.rslogbrakskanu", "brak pliku skanu, pomijam: %s");
 const TNapis rsLogNieskopiowano("kropodzbior.rslognieskopiowano", "nie udało się skopiować %s: %s");
 const TNapis rsLogSkanow("kropodzbior.rslogskanow", "skanów skopiowanych: %d");
-const TNapis rsLogPozaFolderem(
-    "kropodzbior.rslogpozafolderem", "ścieżka pliku wychodzi poza folder, pomijam: %s");
+const TNapis rsLogPozaFolderem("kropodzbior.rslogpozafolderem", "ścieżka pliku wychodzi poza folder, pomijam: %s");
 const TNapis rsLogJuzJest("kropodzbior.rslogjuzjest", "plik już jest w folderze nowej rodziny, zostawiam go: %s");
 const TNapis rsBladKopii("kropodzbior.rsbladkopii", "nie udało się utworzyć pliku albo folderu");
 
@@ -222,8 +221,9 @@ void WybierzPodzbior(TKroDb& db, const TOpcjePodzbioru& o)
             QStringLiteral("SELECT w.person_id FROM temp.z_wybor w WHERE %1 AND w.person_id NOT IN (SELECT id FROM "
                            "temp.z_trzon)")
                 .arg(WarunekZyjacych(QStringLiteral("w.person_id"))),
-            {kDoPartnerow.section(QStringLiteral(" WHERE "), 0, 0) + QStringLiteral(" WHERE b.person_id NOT IN "
-                                                                                    "(SELECT id FROM temp.z_trzon)"),
+            {kDoPartnerow.section(QStringLiteral(" WHERE "), 0, 0)
+                    + QStringLiteral(" WHERE b.person_id NOT IN "
+                                     "(SELECT id FROM temp.z_trzon)"),
                 kDoDzieci.section(QStringLiteral(" WHERE "), 0, 0)
                     + QStringLiteral(" WHERE cl.person_id NOT IN (SELECT id FROM temp.z_trzon)")});
         db.Wykonaj(QStringLiteral("DELETE FROM temp.z_wybor WHERE person_id IN (SELECT id FROM temp.z_tnij)"));
@@ -448,16 +448,15 @@ qint64 ZapiszRodzine(TKroDb& db, const TOpcjePodzbioru& o, const QString& schema
                         sql += QStringLiteral(" WHERE ") + filtr;
                     db.Wykonaj(sql);
                 }
-                const QString regula
-                    = QStringLiteral("{\"probant\":%1,\"zakres\":\"%2\",\"tylko_zmarli\":%3,"
-                                     "\"bez_rodzin_malzonkow_rodzenstwa\":%4,\"ze_skanami\":%5}")
-                          .arg(o.Probant)
-                          .arg(o.Zakres == 1       ? QStringLiteral("ojca")
-                                  : o.Zakres == 2 ? QStringLiteral("matki")
-                                                  : QStringLiteral("pelna"))
-                          .arg(o.TylkoZmarli ? 1 : 0)
-                          .arg(o.BezRodzinRodzenstwa ? 1 : 0)
-                          .arg(o.ZeSkanami ? 1 : 0);
+                const QString regula = QStringLiteral("{\"probant\":%1,\"zakres\":\"%2\",\"tylko_zmarli\":%3,"
+                                                      "\"bez_rodzin_malzonkow_rodzenstwa\":%4,\"ze_skanami\":%5}")
+                                           .arg(o.Probant)
+                                           .arg(o.Zakres == 1      ? QStringLiteral("ojca")
+                                                   : o.Zakres == 2 ? QStringLiteral("matki")
+                                                                   : QStringLiteral("pelna"))
+                                           .arg(o.TylkoZmarli ? 1 : 0)
+                                           .arg(o.BezRodzinRodzenstwa ? 1 : 0)
+                                           .arg(o.ZeSkanami ? 1 : 0);
                 db.WykonajZ(QStringLiteral("INSERT INTO cel.selection(name, note, rule) VALUES (?, ?, ?)"),
                     {ParamTekst(rsNazwaZapisu), ParamTekst(OpisZakresu(o)), ParamTekst(regula)});
             });
@@ -499,8 +498,8 @@ qint64 ZapiszRodzine(TKroDb& db, const TOpcjePodzbioru& o, const QString& schema
     return osob;
 }
 
-qint64 ZapiszRodzineJako(TKroDb& db, const TOpcjePodzbioru& o, const QString& schemat,
-    const QString& katalogProgramu, const QString& sciezka, bool zastap, QStringList* log)
+qint64 ZapiszRodzineJako(TKroDb& db, const TOpcjePodzbioru& o, const QString& schemat, const QString& katalogProgramu,
+    const QString& sciezka, bool zastap, QStringList* log)
 {
     if (!db.Otwarta())
         throw EKroPodzbior(rsRodzinaZamknieta);
@@ -534,8 +533,8 @@ qint64 ZapiszRodzineJako(TKroDb& db, const TOpcjePodzbioru& o, const QString& sc
     // is one rename.
     QString tymczasowy;
     {
-        QTemporaryFile t(cel.absolutePath() + QStringLiteral("/.") + cel.completeBaseName()
-            + QStringLiteral("-zapis-XXXXXX.db"));
+        QTemporaryFile t(
+            cel.absolutePath() + QStringLiteral("/.") + cel.completeBaseName() + QStringLiteral("-zapis-XXXXXX.db"));
         t.setAutoRemove(true);
         if (!t.open())
             throw EKroPodzbior(Formatuj(rsNiePrzeniesiono, {pelna}));

@@ -64,8 +64,8 @@ qint64 ZapiszRodzine(TKroDb& db, const TOpcjePodzbioru& o, const QString& schema
 // existing file at that moment, when zastap); a failure removes the
 // temporary file and leaves an existing target as it was. EKroPodzbior
 // "busy" when an existing target is held open by another program.
-qint64 ZapiszRodzineJako(TKroDb& db, const TOpcjePodzbioru& o, const QString& schemat,
-    const QString& katalogProgramu, const QString& sciezka, bool zastap, QStringList* log);
+qint64 ZapiszRodzineJako(TKroDb& db, const TOpcjePodzbioru& o, const QString& schemat, const QString& katalogProgramu,
+    const QString& sciezka, bool zastap, QStringList* log);
 
 // Copies the selected files beside the new file: each stored path taken
 // relative to the program folder and to the new file's folder; a path that

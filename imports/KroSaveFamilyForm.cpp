@@ -53,13 +53,13 @@ const TNapis rsOsoba("krosavefamilyform.rsosoba", "osoba %d");
 const TNapis rsUrodzony("krosavefamilyform.rsurodzony", "%s, ur. %s");
 const TNapis rsWskazTytul("krosavefamilyform.rswskaztytul", "Probant zapisywanej rodziny");
 const TNapis rsNajpierwProbant("krosavefamilyform.rsnajpierwprobant", "Wejdzie: najpierw wskaż probanta");
-const TNapis rsWejdzie("krosavefamilyform.rswejdzie", "Wejdzie: osób %d, rodzin %d, zdarzeń %d, źródeł %d, dokumentów %d");
+const TNapis rsWejdzie(
+    "krosavefamilyform.rswejdzie", "Wejdzie: osób %d, rodzin %d, zdarzeń %d, źródeł %d, dokumentów %d");
 const TNapis rsRozmiar("krosavefamilyform.rsrozmiar", "Plik: około %d kB");
 const TNapis rsNikt("krosavefamilyform.rsnikt", "Wejdzie: nikt - przy tym zakresie nie ma czego zapisać");
 const TNapis rsNiePoliczono("krosavefamilyform.rsniepoliczono", "Wejdzie: nie dało się policzyć");
 const TNapis rsWskazProbanta("krosavefamilyform.rswskazprobanta", "Najpierw wskaż probanta.");
-const TNapis rsFiltr(
-    "krosavefamilyform.rsfiltr", "Rodzina Kronikarium (*.db)|*.db|Wszystkie pliki (*.*)|*.*");
+const TNapis rsFiltr("krosavefamilyform.rsfiltr", "Rodzina Kronikarium (*.db)|*.db|Wszystkie pliki (*.*)|*.*");
 const TNapis rsZapisano("krosavefamilyform.rszapisano",
     "Zapisano %d osobę do pliku:%s%s%s%sPracujesz dalej w swojej rodzinie - program nie przeszedł na zapisany plik.|"
     "Zapisano %d osoby do pliku:%s%s%s%sPracujesz dalej w swojej rodzinie - program nie przeszedł na zapisany plik.|"
@@ -256,8 +256,8 @@ void TFormZapisRodziny::ZakresZmieniony()
     if (BezPrzeliczania)
         return;
     LblZakresOpis->setText(RbOjca->isChecked() ? QString(rsOpisOjca)
-            : RbMatki->isChecked()              ? QString(rsOpisMatki)
-                                                : QString(rsOpisPelna));
+            : RbMatki->isChecked()             ? QString(rsOpisMatki)
+                                               : QString(rsOpisPelna));
     ChkBezRodzin->setEnabled(RbOjca->isChecked() || RbMatki->isChecked());
     Przelicz();
 }

@@ -17,13 +17,14 @@ class TKroDb;
 
 // Opens the window with the person as the proband (0: none), the dead-only
 // option ticked and the preview counted.
-void PokazZapisRodziny(TKroDb& db, const QString& katalogProgramu, const QString& schemat, qint64 osobaId,
-    QWidget* wlasciciel = nullptr);
+void PokazZapisRodziny(
+    TKroDb& db, const QString& katalogProgramu, const QString& schemat, qint64 osobaId, QWidget* wlasciciel = nullptr);
 
 class TFormZapisRodziny : public QDialog {
     Q_OBJECT
 public:
-    TFormZapisRodziny(TKroDb& db, const QString& katalogProgramu, const QString& schemat, QWidget* wlasciciel = nullptr);
+    TFormZapisRodziny(
+        TKroDb& db, const QString& katalogProgramu, const QString& schemat, QWidget* wlasciciel = nullptr);
 
     TKroDb& Db;
     QString KatalogProgramu;

@@ -407,10 +407,8 @@ TEST_P(KroOknaBezWyjatkowTest, OknaSlownikowDziennikaIGedcom)
 // family shows in its preview line and in its message of a failed save.
 TEST_P(KroOknaBezWyjatkowTest, OknoZapisuRodziny)
 {
-    Sprawdz("zapis rodziny", Okno([&] {
-        PokazZapisRodziny(db_, katalog_.Sciezka(), katalog_.Sciezka("db/schema.sql"), dziecko_);
-    }),
-        false);
+    Sprawdz("zapis rodziny",
+        Okno([&] { PokazZapisRodziny(db_, katalog_.Sciezka(), katalog_.Sciezka("db/schema.sql"), dziecko_); }), false);
 }
 
 TEST_P(KroOknaBezWyjatkowTest, OknoGlowneZPoleceniami)

@@ -252,7 +252,8 @@ TEST_F(KroPoleceniaImportuTest, ImportLintarZMenuICofniecie)
         (QStringList {QStringLiteral("Wskaż plik bazy Lintar"), QStringLiteral("Import"),
             QStringLiteral("Import zakończony")}));
     ASSERT_EQ(teksty.size(), 1);
-    EXPECT_TRUE(teksty[0].startsWith(QStringLiteral("                  w pliku   w bazie   ocena\n"))) << teksty[0].toStdString();
+    EXPECT_TRUE(teksty[0].startsWith(QStringLiteral("                  w pliku   w bazie   ocena\n")))
+        << teksty[0].toStdString();
     EXPECT_TRUE(teksty[0].contains(QStringLiteral("\nUwagi importu:\nBaza LT: Rodzina Nowaków\n")));
     EXPECT_TRUE(teksty[0].contains(QStringLiteral("odwołanie 4 wskazuje nieznany obiekt 555")));
     EXPECT_EQ(Osoby(okno.Db), 7);

@@ -2,12 +2,12 @@
 // the report, the undo of the import's batch, hostile and unreadable files
 // refused with the family untouched, the pre-scan, and the values that must
 // not roll the whole import back.
+#include "imports/KroLtImport.h"
 #include "app/KroProgram.h"
 #include "core/KroDb.h"
 #include "core/KroDziennik.h"
 #include "core/KroRodzina.h"
 #include "core/KroUndo.h"
-#include "imports/KroLtImport.h"
 #include "tests/RodzinaTestowa.h"
 
 #include <QDir>
@@ -44,9 +44,9 @@ protected:
     QString Stan()
     {
         QString t;
-        for (const char* tabela : {"person", "person_name", "event", "event_role", "person_attr", "tag", "person_tag",
-                 "union_rec", "union_partner", "child_link", "place", "place_name", "place_jurisdiction", "source",
-                 "citation"})
+        for (const char* tabela :
+            {"person", "person_name", "event", "event_role", "person_attr", "tag", "person_tag", "union_rec",
+                "union_partner", "child_link", "place", "place_name", "place_jurisdiction", "source", "citation"})
             t += QString::fromLatin1(tabela) + QLatin1Char('=')
                 + Tekst(QStringLiteral("SELECT COUNT(*) || ':' || COALESCE(SUM(rowid), 0) FROM %1").arg(tabela))
                 + QLatin1Char(' ');
@@ -63,8 +63,7 @@ TEST_F(KroLtImportTest, EksportZeWszystkimiRekordami)
 {
     TLtImporter imp(db_);
     imp.LoadFile(Fixture("rodzina.lt"));
-    EXPECT_EQ(imp.Uwagi.mid(0, 3),
-        (QStringList {"Baza LT: Rodzina Nowaków", "Autor   : Jan Nowak", "Wersja  : 4.2"}));
+    EXPECT_EQ(imp.Uwagi.mid(0, 3), (QStringList {"Baza LT: Rodzina Nowaków", "Autor   : Jan Nowak", "Wersja  : 4.2"}));
     imp.Importuj();
     const QString uwagi = imp.Uwagi.join('\n');
 
@@ -372,8 +371,9 @@ TEST_F(KroLtImportTest, KorzenIBrakOsobNicNieZapisuja)
     // Places are written before the missing section is found: the rollback
     // takes them back.
     TLtImporter bezOsob(db_);
-    bezOsob.LoadFile(Plik2("bez_osob.lt", "<BazaLTGeno><Miejsca><Miejsce ID=\"1\" NAZ=\"Kraków\"/></Miejsca>"
-                                          "</BazaLTGeno>"));
+    bezOsob.LoadFile(Plik2("bez_osob.lt",
+        "<BazaLTGeno><Miejsca><Miejsce ID=\"1\" NAZ=\"Kraków\"/></Miejsca>"
+        "</BazaLTGeno>"));
     try {
         bezOsob.Importuj();
         ADD_FAILURE() << "przyjęty";
@@ -385,9 +385,10 @@ TEST_F(KroLtImportTest, KorzenIBrakOsobNicNieZapisuja)
     // A repeated person identifier: both written, the note says which one
     // the links point to.
     TLtImporter dwa(db_);
-    dwa.LoadFile(Plik2("dwa_id.lt", "<BazaLTGeno><Osoby><Osoba ID=\"5\" Nazwisko=\"A\"/><Osoba ID=\"5\" "
-                                    "Nazwisko=\"B\"/></Osoby><Rodziny><Rodzina ID=\"1\" DZI=\"1\" DZI_1=\"5\"/>"
-                                    "</Rodziny></BazaLTGeno>"));
+    dwa.LoadFile(Plik2("dwa_id.lt",
+        "<BazaLTGeno><Osoby><Osoba ID=\"5\" Nazwisko=\"A\"/><Osoba ID=\"5\" "
+        "Nazwisko=\"B\"/></Osoby><Rodziny><Rodzina ID=\"1\" DZI=\"1\" DZI_1=\"5\"/>"
+        "</Rodziny></BazaLTGeno>"));
     dwa.Importuj();
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM person WHERE src_id = '5'"), 2);
     EXPECT_EQ(Tekst("SELECT n.surname FROM child_link c JOIN person_name n ON n.person_id = c.person_id"), "B");

@@ -3,11 +3,11 @@
 // a family and passes the checks; files copied beside it stay inside its
 // folder and never replace one; the window's save replaces an existing
 // file only once the new one is complete.
+#include "imports/KroPodzbior.h"
 #include "app/KroProgram.h"
 #include "core/KroDb.h"
 #include "core/KroMigrate.h"
 #include "core/KroRodzina.h"
-#include "imports/KroPodzbior.h"
 #include "tests/RodzinaTestowa.h"
 
 #include <QDir>
@@ -69,8 +69,10 @@ protected:
     }
     qint64 Rodzina(qint64 maz, qint64 zona, std::initializer_list<qint64> dzieci)
     {
-        const qint64 u = Wstaw("INSERT INTO union_rec(uuid, union_kind) VALUES (?, 'marriage')", {ParamTekst(NowyId())});
-        Wstaw("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, 'husband', 1), (?, ?, 'wife', 1)",
+        const qint64 u
+            = Wstaw("INSERT INTO union_rec(uuid, union_kind) VALUES (?, 'marriage')", {ParamTekst(NowyId())});
+        Wstaw(
+            "INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, 'husband', 1), (?, ?, 'wife', 1)",
             {ParamLiczba(u), ParamLiczba(maz), ParamLiczba(u), ParamLiczba(zona)});
         int n = 0;
         for (qint64 d : dzieci)
@@ -179,8 +181,9 @@ TEST_F(KroPodzbiorTest, NowyPlikJestRodzinaSpojna)
     EXPECT_EQ(nowa.Tekst("SELECT group_concat(title) FROM source"), "Księga");
     EXPECT_EQ(nowa.Liczba("SELECT COUNT(*) FROM place WHERE name = 'Kraków'"), 1);
     EXPECT_EQ(nowa.Tekst("SELECT name || '|' || note || '|' || rule FROM selection"),
-        QStringLiteral("Zapis rodziny|pełna rodzina, tylko osoby zmarłe, bez skanów|{\"probant\":%1,\"zakres\":\"pelna\","
-                       "\"tylko_zmarli\":1,\"bez_rodzin_malzonkow_rodzenstwa\":0,\"ze_skanami\":0}")
+        QStringLiteral(
+            "Zapis rodziny|pełna rodzina, tylko osoby zmarłe, bez skanów|{\"probant\":%1,\"zakres\":\"pelna\","
+            "\"tylko_zmarli\":1,\"bez_rodzin_malzonkow_rodzenstwa\":0,\"ze_skanami\":0}")
             .arg(P));
     EXPECT_EQ(nowa.Liczba("SELECT COUNT(*) FROM undo_batch"), 0);
     nowa.Zamknij();
@@ -192,8 +195,8 @@ TEST_F(KroPodzbiorTest, NowyPlikJestRodzinaSpojna)
         EXPECT_THROW(ZapiszRodzine(db_, o, Schemat(), KatalogProgramu(), cel, nullptr), EKroPodzbior);
     }
     EXPECT_THROW(ZapiszRodzine(db_, o, Schemat(), KatalogProgramu(), "  ", nullptr), EKroPodzbior);
-    EXPECT_THROW(ZapiszRodzine(db_, o, katalog_.Sciezka("brak.sql"), KatalogProgramu(), Wynik("x.db"), nullptr),
-        EKroPodzbior);
+    EXPECT_THROW(
+        ZapiszRodzine(db_, o, katalog_.Sciezka("brak.sql"), KatalogProgramu(), Wynik("x.db"), nullptr), EKroPodzbior);
     EXPECT_FALSE(QFileInfo::exists(Wynik("x.db")));
 }
 

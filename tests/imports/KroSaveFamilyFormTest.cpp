@@ -32,14 +32,16 @@ protected:
         Wstaw("UPDATE person SET life_status = 'deceased' WHERE id = ?", {ParamLiczba(ojciec_)});
         Wstaw("UPDATE person SET life_status = 'living' WHERE id IN (?, ?)", {ParamLiczba(matka_), ParamLiczba(syn_)});
         const qint64 u = Wstaw("INSERT INTO union_rec(uuid, union_kind) VALUES ('u', 'marriage')");
-        Wstaw("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, 'husband', 1), (?, ?, 'wife', 1)",
+        Wstaw(
+            "INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, 'husband', 1), (?, ?, 'wife', 1)",
             {ParamLiczba(u), ParamLiczba(ojciec_), ParamLiczba(u), ParamLiczba(matka_)});
         Wstaw("INSERT INTO child_link(union_id, person_id, rel_father, rel_mother) VALUES (?, ?, 'birth', 'birth')",
             {ParamLiczba(u), ParamLiczba(syn_)});
         const qint64 zona = Osoba("Anna", "Nowak", "F");
         Wstaw("UPDATE person SET life_status = 'living' WHERE id = ?", {ParamLiczba(zona)});
         const qint64 u2 = Wstaw("INSERT INTO union_rec(uuid, union_kind) VALUES ('u2', 'marriage')");
-        Wstaw("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, 'husband', 1), (?, ?, 'wife', 1)",
+        Wstaw(
+            "INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, 'husband', 1), (?, ?, 'wife', 1)",
             {ParamLiczba(u2), ParamLiczba(syn_), ParamLiczba(u2), ParamLiczba(zona)});
     }
     void Pokaz(qint64 osoba) { PokazZapisRodziny(db_, KatalogProgramu(), Schemat(), osoba); }
@@ -87,14 +89,14 @@ TEST_F(KroSaveFamilyForm, ZapisDoNowegoPliku)
     const QString plik = katalog_.Sciezka("db/czesc");
     QStringList teksty;
     QString folder;
-    TOknaModalne odp({Okno<TFormZapisRodziny>([](TFormZapisRodziny* w) { w->BtnZapisz->click(); }),
-        WybierzPlik(plik, &folder), Przycisk(QMessageBox::Ok, &teksty),
-        Znowu(Okno<TFormZapisRodziny>([](TFormZapisRodziny* w) {
-            EXPECT_TRUE(w->MemDziennik->toPlainText().contains("zapisano osób: 3"))
-                << w->MemDziennik->toPlainText().toStdString();
-            EXPECT_TRUE(w->MemDziennik->toPlainText().contains("nie jedzie: undo_batch"));
-            w->BtnZamknij->click();
-        }))});
+    TOknaModalne odp(
+        {Okno<TFormZapisRodziny>([](TFormZapisRodziny* w) { w->BtnZapisz->click(); }), WybierzPlik(plik, &folder),
+            Przycisk(QMessageBox::Ok, &teksty), Znowu(Okno<TFormZapisRodziny>([](TFormZapisRodziny* w) {
+                EXPECT_TRUE(w->MemDziennik->toPlainText().contains("zapisano osób: 3"))
+                    << w->MemDziennik->toPlainText().toStdString();
+                EXPECT_TRUE(w->MemDziennik->toPlainText().contains("nie jedzie: undo_batch"));
+                w->BtnZamknij->click();
+            }))});
     Pokaz(syn_);
     EXPECT_TRUE(odp.Wszystkie());
     EXPECT_EQ(QDir(folder).absolutePath(), QFileInfo(Plik()).absolutePath());
@@ -112,16 +114,15 @@ TEST_F(KroSaveFamilyForm, ZapisDoNowegoPliku)
 TEST_F(KroSaveFamilyForm, BladZapisuWDziennikuIBezProbanta)
 {
     QStringList teksty;
-    TOknaModalne odp({Okno<TFormZapisRodziny>([](TFormZapisRodziny* w) { w->BtnZapisz->click(); }),
-        WybierzPlik(Plik()), Przycisk(QMessageBox::Ok, &teksty),
-        Znowu(Okno<TFormZapisRodziny>([](TFormZapisRodziny* w) {
+    TOknaModalne odp({Okno<TFormZapisRodziny>([](TFormZapisRodziny* w) { w->BtnZapisz->click(); }), WybierzPlik(Plik()),
+        Przycisk(QMessageBox::Ok, &teksty), Znowu(Okno<TFormZapisRodziny>([](TFormZapisRodziny* w) {
             EXPECT_EQ(w->MemDziennik->toPlainText(), "BŁĄD: To jest plik bieżącej rodziny - wskaż inną nazwę.");
             w->BtnZamknij->click();
         }))});
     Pokaz(syn_);
     EXPECT_TRUE(odp.Wszystkie());
-    EXPECT_EQ(teksty,
-        QStringList {"Nie udało się zapisać rodziny:\nTo jest plik bieżącej rodziny - wskaż inną nazwę."});
+    EXPECT_EQ(
+        teksty, QStringList {"Nie udało się zapisać rodziny:\nTo jest plik bieżącej rodziny - wskaż inną nazwę."});
 
     TOknaModalne bez({Okno<TFormZapisRodziny>([](TFormZapisRodziny* w) {
                           EXPECT_EQ(w->LblProbant->text(), "nie wskazano");
