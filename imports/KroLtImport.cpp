@@ -776,6 +776,7 @@ void TLtImporter::Importuj()
         throw EKroLtImport(rsNajpierwWczytaj);
     WBloku(db_, [&] {
         ostatniaOsobaPrzed_ = db_.Liczba(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM person"));
+        const qint64 zwiazkowPrzed = db_.Liczba(QStringLiteral("SELECT COUNT(*) FROM union_rec"));
         Miejsca();
         if (!osoby_.Jest)
             throw EKroLtImport(rsBrakOsob);
@@ -784,9 +785,14 @@ void TLtImporter::Importuj()
         ZrodlaIOdwolania();
         UporzadkujZwiazki();
         // The marriage kinds of this import's unions that have detailed
-        // wedding events (the only ones the kinds can change).
-        for (qint64 u : std::as_const(zwiazkiZeSlubami_))
-            UporzadkujSluby(db_, u);
+        // wedding events (the only ones the kinds can change); in a family
+        // that had no unions before, every union is this import's, and one
+        // pass over them all costs half as much.
+        if (zwiazkowPrzed == 0)
+            UporzadkujSluby(db_, 0);
+        else
+            for (qint64 u : std::as_const(zwiazkiZeSlubami_))
+                UporzadkujSluby(db_, u);
     });
 }
 

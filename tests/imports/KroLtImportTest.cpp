@@ -211,8 +211,11 @@ TEST_F(KroLtImportTest, CofniecieZdejmujeCalyImportAKolejnoscRodzinyZostaje)
         {ParamLiczba(z1), ParamLiczba(a), ParamLiczba(z1), ParamLiczba(b)});
     Wstaw("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, 'husband', 1), (?, ?, 'wife', 1)",
         {ParamLiczba(z2), ParamLiczba(a), ParamLiczba(z2), ParamLiczba(c)});
-    Wstaw("INSERT INTO event(uuid, event_type, scope, union_id, date_y, date_qual, date_sort) VALUES ('e1', "
-          "'marriage', 'union', ?, 1900, 'exact', 19000000), ('e2', 'marriage', 'union', ?, 1910, 'exact', 19100000)",
+    // The family's own wedding whose description names a kind: only the
+    // marriage kinds of the import's unions are put in order.
+    Wstaw("INSERT INTO event(uuid, event_type, scope, union_id, date_y, date_qual, date_sort, description) VALUES "
+          "('e1', 'marriage', 'union', ?, 1900, 'exact', 19000000, 'cywilny'), ('e2', 'marriage', 'union', ?, 1910, "
+          "'exact', 19100000, NULL)",
         {ParamLiczba(z1), ParamLiczba(z2)});
     const QString przed = Stan();
 
@@ -222,7 +225,8 @@ TEST_F(KroLtImportTest, CofniecieZdejmujeCalyImportAKolejnoscRodzinyZostaje)
         "<BazaLTGeno><Osoby><Osoba ID=\"1\" Plec=\"1\" Nazwisko=\"Lis\"/><Osoba ID=\"2\" Plec=\"0\"/>"
         "<Osoba ID=\"3\" Plec=\"0\"/></Osoby><Rodziny>"
         "<Rodzina ID=\"1\" Maz=\"1\" Zona=\"2\" MARRY_D=\"#101011920\"/>"
-        "<Rodzina ID=\"2\" Maz=\"1\" Zona=\"3\" MARRY_D=\"#101011890\"/></Rodziny></BazaLTGeno>");
+        "<Rodzina ID=\"2\" Maz=\"1\" Zona=\"3\" MARRY_D=\"#101011890\" SC_D=\"#101011890\" SC_N=\"cywilny\"/>"
+        "</Rodziny></BazaLTGeno>");
     TPytaniaImportuGed p;
     p.Wybor = [](qint64) { return wiDopisz; };
     const TWynikImportuLt w = ImportujLtDoRodziny(db_, plik, p);
@@ -237,6 +241,11 @@ TEST_F(KroLtImportTest, CofniecieZdejmujeCalyImportAKolejnoscRodzinyZostaje)
                     "JOIN union_rec u ON u.id = up.union_id JOIN person p ON p.id = up.person_id WHERE p.src_id = '1' "
                     "AND p.src_system = 'LT' ORDER BY up.seq)"),
         "2:1,1:2");
+    EXPECT_EQ(Tekst("SELECT event_type || '|' || description FROM event WHERE uuid = 'e1'"), "marriage|cywilny");
+    // The import's own union got its derived wedding from the civil one.
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM event e JOIN union_rec u ON u.id = e.union_id WHERE u.src_id = '2' AND "
+                   "u.src_system = 'LT' AND e.event_type = 'marriage_civ'"),
+        1);
 
     CofnijImport(db_, OstatniImportDoCofniecia(db_));
     EXPECT_EQ(Stan(), przed);
