@@ -545,6 +545,8 @@ void TLtImporter::Osoby()
                 ParamTekstLubNull(T(r, "Notatki")), ParamTekst(srcId)});
         const qint64 id = db_.OstatniId();
         ++l_.OsobyZapisane;
+        if (F(r, "Zmarla"))
+            zmarli_.insert(id);
         if (idLt >= 0 && mapaOsob_.contains(idLt))
             Uwagi.append(Formatuj(rsLogPowtorzonaOsoba, {idLt}));
         mapaOsob_.insert(idLt, id);
@@ -646,6 +648,7 @@ void TLtImporter::Zwiazki()
         mapaZwiazkow_.insert(idLt, id);
 
         const bool malzenstwo = rodzaj == QLatin1String("marriage");
+        bool zmarlyPartner = false;
         auto partner = [&](const char* atrybut, const QString& rola, const TNapis& nieznany) {
             const qint32 p = L(r, atrybut, -1);
             if (p < 0)
@@ -660,10 +663,13 @@ void TLtImporter::Zwiazki()
                 {ParamLiczba(id), ParamLiczba(it.value()), ParamTekst(malzenstwo ? rola : QStringLiteral("partner")),
                     ParamLiczba(it.value())});
             ++l_.Partnerzy;
+            zmarlyPartner = zmarlyPartner || zmarli_.contains(it.value());
         };
         partner("Maz", QStringLiteral("husband"), rsLogNieznanyMaz);
         partner("Zona", QStringLiteral("wife"), rsLogNieznanaZona);
-        if (status != QLatin1String("ended_divorce"))
+        // Only this import's persons are partners of a new union: the
+        // statement runs only when one of them is dead.
+        if (status != QLatin1String("ended_divorce") && zmarlyPartner)
             db_.WykonajZ(QStringLiteral("UPDATE union_rec SET union_status = 'ended_death' WHERE id = ? AND EXISTS("
                                         "SELECT 1 FROM union_partner up JOIN person p ON p.id = up.person_id WHERE "
                                         "up.union_id = ? AND p.life_status = 'deceased')"),

@@ -25,6 +25,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -113,6 +114,8 @@ private:
     QMap<qint32, qint64> mapaOsob_, mapaZwiazkow_, mapaMiejsc_, mapaZrodel_;
     QMap<QString, qint64> mapaNazwMiejsc_;
     QHash<QString, qint64> etykiety_;
+    // The persons of this import marked dead.
+    QSet<qint64> zmarli_;
     // The unions of this import whose wedding events the marriage kinds
     // must look at.
     QVector<qint64> zwiazkiZeSlubami_;
