@@ -27,6 +27,7 @@
 #include "core/KroUnions.h"
 #include "core/KroUstawieniaRodziny.h"
 #include "core/KroZycie.h"
+#include "imports/KroSaveFamilyForm.h"
 #include "persons/KroImiona.h"
 #include "persons/KroParentsForm.h"
 #include "persons/KroUnionForm.h"
@@ -356,8 +357,8 @@ void PolaczOkna()
     };
     UstawOknaMiejsc(miejsca);
 
-    // The evidence windows, the anniversary source, saving a part of the
-    // family and the biography's question come with their libraries.
+    // The evidence windows and the biography's question come with their
+    // libraries.
     TOknaGlowne glowne;
     glowne.EdytujOsobe = osoby.EdytujOsobe;
     glowne.Rodzice = [](TKroDb& db, qint64 osobaId, QWidget* w) { return EdytujRodzicow(db, osobaId, w); };
@@ -365,6 +366,9 @@ void PolaczOkna()
     glowne.WybierzOsobe = [](TKroDb& db, const QString& tytul, qint64 wykluczona, const QString& nazwisko, int rola,
                               QWidget* w) { return WybierzOsobe(db, tytul, wykluczona, nazwisko, rola, w); };
     glowne.Rocznice = {&RoczniceDzis, &RoczniceNadchodzace};
+    glowne.ZapisRodziny = [](TKroDb& db, const QString& katalog, const QString& skrypt, qint64 osobaId, QWidget* w) {
+        PokazZapisRodziny(db, katalog, skrypt, osobaId, w);
+    };
     UstawOknaGlowne(glowne);
 }
 

@@ -17,6 +17,7 @@
 #include "gedcom/KroGedValidate.h"
 #include "gedcom/KroValidateForm.h"
 #include "imports/KroImportCheckForm.h"
+#include "imports/KroLtImport.h"
 
 #include <QAction>
 #include <QDir>
@@ -42,6 +43,9 @@ const TNapis rsAnulujImport("kropoleceniaimportu.rsanulujimport", "Anuluj");
 const TNapis rsKopiaPrzedImportemBlad("kropoleceniaimportu.rskopiaprzedimportemblad",
     "Nie udało się odłożyć kopii rodziny, więc jej nie wyczyszczono i nic nie zaimportowano:%s%s");
 const TNapis rsWskazGed("kropoleceniaimportu.rswskazged", "Wskaż plik GEDCOM");
+const TNapis rsWskazLt("kropoleceniaimportu.rswskazlt", "Wskaż plik bazy Lintar");
+const TNapis rsFiltrLt("kropoleceniaimportu.rsfiltrlt", "Baza Lintar (*.lt)|*.lt|Wszystkie pliki (*.*)|*.*");
+const TNapis rsImportZakonczony("kropoleceniaimportu.rsimportzakonczony", "Import zakończony");
 const TNapis rsUwagiImportu("kropoleceniaimportu.rsuwagiimportu", "Uwagi importu:");
 const TNapis rsDalszeUwagi(
     "kropoleceniaimportu.rsdalszeuwagi", "... oraz %d dalsza uwaga|... oraz %d dalsze uwagi|... oraz %d dalszych uwag");
@@ -111,6 +115,7 @@ TPoleceniaImportu::TPoleceniaImportu(TFormGlowne* okno)
     setObjectName(QStringLiteral("PoleceniaImportu"));
     okno_.PodlaczPolecenia<TPoleceniaImportu>(this,
         {
+            {"MnuImport", &TPoleceniaImportu::MnuImportClick},
             {"MnuImportGed", &TPoleceniaImportu::MnuImportGedClick},
             {"MnuSprawdzGed", &TPoleceniaImportu::MnuSprawdzGedClick},
             {"MnuZgodnosc", &TPoleceniaImportu::MnuZgodnoscClick},
@@ -118,9 +123,8 @@ TPoleceniaImportu::TPoleceniaImportu(TFormGlowne* okno)
             {"MnuCofnijImport", &TPoleceniaImportu::MnuCofnijImportClick},
             {"MnuEksportGed", &TPoleceniaImportu::MnuEksportGedClick},
         });
-    // The Lintar import and the person-by-person import with its queue come
-    // with their importers.
-    for (const char* nazwa : {"MnuImport", "MnuImportOsoby", "MnuKolejkaImportu"})
+    // The person-by-person import with its queue comes with its importer.
+    for (const char* nazwa : {"MnuImportOsoby", "MnuKolejkaImportu"})
         if (QAction* a = okno_.Akcja(QString::fromLatin1(nazwa)))
             a->setEnabled(false);
 }
@@ -132,6 +136,11 @@ QString TPoleceniaImportu::FolderRaportow() const
 
 QString TPoleceniaImportu::WybierzPlikGed(const QString& tytul)
 {
+    return WybierzPlik(tytul, rsFiltrGed);
+}
+
+QString TPoleceniaImportu::WybierzPlik(const QString& tytul, const QString& filtr)
+{
     // GEDCOM files come from elsewhere: the folder used last time, else the
     // user's home, never the program's own folders.
     QString folder = CzytajUstawienie(QString::fromLatin1(UstFolderGedcom));
@@ -139,7 +148,7 @@ QString TPoleceniaImportu::WybierzPlikGed(const QString& tytul)
         folder = QDir::homePath();
     QFileDialog d(&okno_, tytul, folder);
     d.setObjectName(QStringLiteral("OpenDialog1"));
-    d.setNameFilters(FiltryDialogu(rsFiltrGed));
+    d.setNameFilters(FiltryDialogu(filtr));
     d.setAcceptMode(QFileDialog::AcceptOpen);
     d.setFileMode(QFileDialog::ExistingFile);
     UlozDialogPliku(d);
@@ -170,6 +179,60 @@ TWyborImportu TPoleceniaImportu::WyborImportu(qint64 osob)
     if (pytanie.clickedButton() == dopisz)
         return wiDopisz;
     return pytanie.clickedButton() == wyczysc ? wiWyczysc : wiAnuluj;
+}
+
+void TPoleceniaImportu::MnuImportClick()
+{
+    Bezpiecznie(&okno_, [&] {
+        if (!okno_.WymagajRodziny())
+            return;
+        const QString plik = WybierzPlik(rsWskazLt, rsFiltrLt);
+        if (plik.isEmpty())
+            return;
+
+        TPytaniaImportuGed pytania;
+        pytania.KatalogKopii = okno_.KatalogKopii();
+        pytania.Skrypt = SciezkaProgramu(QStringLiteral("db/schema.sql"));
+        pytania.PrzedZmiana = [this] { return okno_.ZapytajOZapisBiografii(); };
+        pytania.Wybor = [this](qint64 osob) { return WyborImportu(osob); };
+        pytania.WCzekaniu = [](const std::function<void()>& praca) {
+            TKursorCzekania kursor;
+            praca();
+        };
+        pytania.OtworzRodzine = [this](const QString& sciezka) {
+            okno_.FOsobaId = 0;
+            okno_.OtworzRodzine(sciezka);
+        };
+        TWynikImportuLt wynik;
+        try {
+            wynik = ImportujLtDoRodziny(okno_.Db, plik, pytania);
+        } catch (const EKroGedDoRodziny& e) {
+            QString tekst;
+            if (e.Faza() == fiKopia) {
+                tekst = Formatuj(rsKopiaPrzedImportemBlad, {kNowaLinia, e.Komunikat()});
+            } else if (e.Faza() == fiOtwarcie) {
+                tekst = Formatuj(rsNowaNieOtwarta, {kNowaLinia, e.Komunikat()});
+            } else {
+                tekst = Formatuj(rsImportBlad, {kNowaLinia, e.Komunikat()}) + kNowaLinia + kNowaLinia + rsRodzinaNietknieta;
+            }
+            if (e.Faza() != fiWczytanie && e.Faza() != fiKopia)
+                okno_.OdswiezPoImporcie();
+            Komunikat(&okno_, QMessageBox::Critical, rsProgram, tekst);
+            return;
+        }
+        if (!wynik.Zaimportowano)
+            return;
+        okno_.OdswiezPoImporcie();
+        // The Lintar import shows its whole log: beyond the lines the box
+        // holds, in its details, which scroll.
+        QMessageBox m(QMessageBox::Information, rsImportZakonczony, QString(), QMessageBox::Ok, &okno_);
+        m.setObjectName(QStringLiteral("KomunikatImportuLt"));
+        m.setText(Linie(wynik.Raport + UwagiDoKomunikatu(wynik.Uwagi)));
+        if (wynik.Uwagi.size() > kUwagWKomunikacie)
+            m.setDetailedText(rsUwagiImportu + QLatin1Char('\n') + wynik.Uwagi.join(QLatin1Char('\n')));
+        m.setStyleSheet(QStringLiteral("QLabel { font-family: monospace; }"));
+        m.exec();
+    });
 }
 
 void TPoleceniaImportu::MnuImportGedClick()

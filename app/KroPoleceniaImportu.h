@@ -26,6 +26,7 @@ public:
     explicit TPoleceniaImportu(TFormGlowne* okno);
 
 public slots:
+    void MnuImportClick();
     void MnuImportGedClick();
     void MnuSprawdzGedClick();
     void MnuZgodnoscClick();
@@ -37,6 +38,7 @@ private:
     // The append-or-empty question of a family that holds persons.
     TWyborImportu WyborImportu(qint64 osob);
     QString WybierzPlikGed(const QString& tytul);
+    QString WybierzPlik(const QString& tytul, const QString& filtr);
     QString FolderRaportow() const;
     TFormGlowne& okno_;
 };

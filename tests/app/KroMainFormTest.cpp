@@ -526,16 +526,16 @@ TEST_F(KroMainFormTest, PolaczeneOknaIPytanieOPowodISkrotKlawiatury)
     EXPECT_EQ(*OknaRdzenia().ZapytanieOPowod.target<TPytanie>(), &ZapytajOPowodZmiany);
     EXPECT_TRUE(OknaOsoby().EdytujOsobe && OknaOsoby().EdytujZwiazek);
     const TOknaGlowne& glowne = OknaGlowne();
-    EXPECT_TRUE(glowne.EdytujOsobe && glowne.Rodzice && glowne.Zwiazek && glowne.WybierzOsobe);
+    EXPECT_TRUE(glowne.EdytujOsobe && glowne.Rodzice && glowne.Zwiazek && glowne.WybierzOsobe && glowne.ZapisRodziny);
     EXPECT_TRUE(glowne.Rocznice.Dzis && glowne.Rocznice.Nadchodzace);
     // Those whose windows are not built yet stay empty, and their commands
     // disabled.
-    EXPECT_FALSE(glowne.Cytowania || glowne.Dowod || glowne.ZapisRodziny || glowne.PytanieOBiografie);
+    EXPECT_FALSE(glowne.Cytowania || glowne.Dowod || glowne.PytanieOBiografie);
     TFormGlowne okno;
     EXPECT_TRUE(okno.Akcja(QStringLiteral("MnuNowa"))->isEnabled());
     EXPECT_FALSE(okno.BtnZwiazekDodaj->isEnabled()) << "nobody is chosen yet";
     EXPECT_FALSE(okno.BtnZrodlaZdarzenia->isEnabled());
-    EXPECT_FALSE(okno.Akcja(QStringLiteral("MnuZapiszRodzine"))->isEnabled());
+    EXPECT_TRUE(okno.Akcja(QStringLiteral("MnuZapiszRodzine"))->isEnabled());
 
     // Ctrl+Shift+K in the main window opens the on-screen keyboard for it,
     // a second press closes it.

@@ -20,6 +20,7 @@
 #include "gedcom/KroTagMapForm.h"
 #include "gedcom/KroValidateForm.h"
 #include "imports/KroImportCheckForm.h"
+#include "imports/KroSaveFamilyForm.h"
 #include "outputs/KroDiagramColorForm.h"
 #include "outputs/KroFanOptForm.h"
 #include "outputs/KroHtmlExport.h"
@@ -498,6 +499,14 @@ TEST_P(KroOknaBezWyjatkowTest, SprawdzeniePlikuWobecRodziny)
                 ASSERT_TRUE(QTest::qWaitFor([f] { return f->Zestawione(); }, 20000));
             }),
         GetParam() == TAwaria::Zamknieta);
+}
+
+// The save-family window counts and saves in its own slots: a failing
+// family shows in its preview line and in its message of a failed save.
+TEST_P(KroOknaBezWyjatkowTest, OknoZapisuRodziny)
+{
+    Sprawdz("zapis rodziny",
+        Okno([&] { PokazZapisRodziny(db_, katalog_.Sciezka(), katalog_.Sciezka("db/schema.sql"), dziecko_); }), false);
 }
 
 TEST_P(KroOknaBezWyjatkowTest, OknoGlowneZPoleceniami)

@@ -243,6 +243,59 @@ TEST_F(KroPoleceniaImportuTest, ImportZMenuICofniecieZostawiajaRodzineJakByla)
                                     "albo ostatni został już cofnięty.")});
 }
 
+// The Lintar export from the menu: one batch that the undo takes back
+// whole; a hostile file refused with the family as it was.
+TEST_F(KroPoleceniaImportuTest, ImportLintarZMenuICofniecie)
+{
+    TFormGlowne okno;
+    Otworz(okno);
+    const QString przed = ZawartoscRodziny(okno.Db);
+    QStringList teksty, tytuly;
+    Polecenie(okno, "MnuImport",
+        {WybierzPlik(SciezkaZrodel("tests/fixtures/lintar/encje_rozrost.lt")), Przycisk(QMessageBox::Ok, &teksty)},
+        &tytuly);
+    ASSERT_EQ(teksty.size(), 1);
+    EXPECT_TRUE(teksty[0].contains(QStringLiteral("deklaracje DTD"))) << teksty[0].toStdString();
+    EXPECT_TRUE(teksty[0].endsWith(QStringLiteral("Rodzina została taka, jaka była przed importem.")));
+    EXPECT_EQ(ZawartoscRodziny(okno.Db), przed);
+
+    teksty.clear();
+    Polecenie(okno, "MnuImport",
+        {WybierzPlik(SciezkaZrodel("tests/fixtures/lintar/rodzina.lt")), Wybierz("BtnDopisz"),
+            Przycisk(QMessageBox::Ok, &teksty)},
+        &tytuly);
+    ASSERT_EQ(tytuly,
+        (QStringList {QStringLiteral("Wskaż plik bazy Lintar"), QStringLiteral("Import"),
+            QStringLiteral("Import zakończony")}));
+    ASSERT_EQ(teksty.size(), 1);
+    EXPECT_TRUE(teksty[0].startsWith(QStringLiteral("                  w pliku   w bazie   ocena\n")))
+        << teksty[0].toStdString();
+    EXPECT_TRUE(teksty[0].contains(QStringLiteral("\nUwagi importu:\nBaza LT: Rodzina Nowaków\n")));
+    EXPECT_TRUE(teksty[0].contains(QStringLiteral("odwołanie 4 wskazuje nieznany obiekt 555")));
+    EXPECT_EQ(Osoby(okno.Db), 7);
+    EXPECT_EQ(okno.Db.TekstZ("SELECT label || '|' || kind FROM undo_batch ORDER BY id DESC LIMIT 1", {}),
+        QStringLiteral("Import z Lintar: rodzina.lt|lintar"));
+
+    teksty.clear();
+    Polecenie(okno, "MnuCofnijImport", {Przycisk(QMessageBox::Yes, &teksty), Przycisk(QMessageBox::Ok, &teksty)});
+    EXPECT_TRUE(teksty.value(0).contains(QStringLiteral("Zniknie osób: 6\n"))) << teksty.value(0).toStdString();
+    EXPECT_EQ(ZawartoscRodziny(okno.Db), przed);
+}
+
+// The closing message of a Lintar import over the main window, left open
+// to be looked at.
+TEST_F(KroPoleceniaImportuTest, DISABLED_PokazKoniecImportuLintar)
+{
+    TFormGlowne okno;
+    okno.resize(1300, 850);
+    okno.show();
+    QApplication::processEvents();
+    TOknaModalne okna({WybierzPlik(SciezkaZrodel("tests/fixtures/lintar/rodzina.lt")),
+                          Dowolne([](QWidget* w) { w->move(200, 60); })},
+        TOknaModalne::Blad, 60000);
+    okno.Akcja(QStringLiteral("MnuImport"))->trigger();
+}
+
 TEST_F(KroPoleceniaImportuTest, PytanieImportuMowiCoRobiKazdyPrzycisk)
 {
     TFormGlowne okno;
@@ -502,13 +555,14 @@ TEST_F(KroPoleceniaImportuTest, EksportOtwieraOknoEksportu)
 TEST_F(KroPoleceniaImportuTest, PoleceniaBezImporteraWylaczone)
 {
     TFormGlowne okno;
-    for (const char* nazwa : {"MnuImport", "MnuImportOsoby", "MnuKolejkaImportu"}) {
+    for (const char* nazwa : {"MnuImportOsoby", "MnuKolejkaImportu"}) {
         QAction* a = okno.Akcja(QString::fromLatin1(nazwa));
         ASSERT_NE(a, nullptr) << nazwa;
         EXPECT_FALSE(a->isEnabled()) << nazwa;
     }
     for (const char* nazwa :
-        {"MnuImportGed", "MnuSprawdzGed", "MnuZestawImport", "MnuZgodnosc", "MnuCofnijImport", "MnuEksportGed"})
+        {"MnuImport", "MnuImportGed", "MnuSprawdzGed", "MnuZestawImport", "MnuZgodnosc", "MnuCofnijImport",
+            "MnuEksportGed"})
         EXPECT_TRUE(okno.Akcja(QString::fromLatin1(nazwa))->isEnabled()) << nazwa;
 }
 
