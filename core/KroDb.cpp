@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <QUuid>
+#include <QVarLengthArray>
 
 #include <cerrno>
 #include <cstring>
@@ -21,8 +22,7 @@
 namespace {
 
 const TNapis rsBrakLike("krodb.rsbraklike", "Nie udało się podstawić wyszukiwania LIKE bez względu na wielkość liter.");
-const TNapis rsRodzinaZajeta(
-    "krodb.rsrodzinazajeta",
+const TNapis rsRodzinaZajeta("krodb.rsrodzinazajeta",
     "Ta rodzina jest otwarta w innym programie Kronikarium - na tym albo na innym komputerze:%s%s%s%sDwa programy "
     "piszące do jednego pliku mogłyby pomieszać sobie zmiany. Zamknij rodzinę w tamtym programie i otwórz ją tutaj "
     "jeszcze raz.");
@@ -76,16 +76,28 @@ void RzucGdyPrzerwane(int kod, const QString& sql = QString())
     throw EKroDb(Formatuj(rsBladBazy, {kod, BladSqlite(db)}));
 }
 
-// Binds parameter i to position i + 1 by its kind.
-void Zwiaz(sqlite3_stmt* stmt, const TKroParamy& parametry)
+// The UTF-8 texts of one statement's parameters, held until the statement
+// has run: bound without SQLite's own copy.
+using TTekstyParametrow = QVarLengthArray<QByteArray, 16>;
+
+// Binds parameter i to position i + 1 by its kind. With teksty the UTF-8
+// bytes stay there and SQLite reads them in place (the caller keeps teksty
+// until the statement is reset); without, SQLite copies them.
+void Zwiaz(sqlite3_stmt* stmt, const TKroParamy& parametry, TTekstyParametrow* teksty = nullptr)
 {
     for (int i = 0; i < parametry.size(); ++i) {
         const TKroParam& p = parametry.at(i);
         int rc;
         switch (p.Rodzaj) {
         case TKroParam::rpTekst: {
-            const QByteArray u = p.Tekst.toUtf8();
-            rc = sqlite3_bind_text(stmt, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            if (teksty) {
+                teksty->append(p.Tekst.toUtf8());
+                const QByteArray& u = teksty->last();
+                rc = sqlite3_bind_text(stmt, i + 1, u.constData(), int(u.size()), SQLITE_STATIC);
+            } else {
+                const QByteArray u = p.Tekst.toUtf8();
+                rc = sqlite3_bind_text(stmt, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            }
             break;
         }
         case TKroParam::rpLiczba:
@@ -690,11 +702,11 @@ void TKroDb::OtworzDoOdczytu(const QString& sciezka)
 
 void TKroDb::Polacz()
 {
-    int rc = sqlite3_create_function(db_, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, FunkcjaLike,
-                                     nullptr, nullptr);
+    int rc = sqlite3_create_function(
+        db_, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, FunkcjaLike, nullptr, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function(db_, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, FunkcjaLike,
-                                     nullptr, nullptr);
+        rc = sqlite3_create_function(
+            db_, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, FunkcjaLike, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         Rozlacz();
         throw EKroDb(rsBrakLike);
@@ -859,8 +871,7 @@ void TKroDb::Wykonaj(const QString& sql)
         auto k = KursorWTransakcji(sql, {}, false);
         if (k->Pusty())
             throw EKroDb(rsPustePolecenie);
-        while (k->Krok()) {
-        }
+        while (k->Krok()) { }
     }
     if (glebokosc_ == 0)
         Zatwierdz();
@@ -874,8 +885,7 @@ void TKroDb::WykonajZ(const QString& sql, const TKroParamy& parametry)
     }
     {
         auto k = KursorWTransakcji(sql, parametry, true);
-        while (k->Krok()) {
-        }
+        while (k->Krok()) { }
     }
     if (glebokosc_ == 0)
         Zatwierdz();
@@ -893,6 +903,8 @@ void TKroDb::WykonajPrzygotowane(const QString& sql, const TKroParamy& parametry
         }
         przygotowane_.insert(sql, stmt);
     }
+    // The texts outlive the reset below, which lets go of their bindings.
+    TTekstyParametrow teksty;
     struct TPoUzyciu {
         sqlite3_stmt* s;
         ~TPoUzyciu()
@@ -900,9 +912,9 @@ void TKroDb::WykonajPrzygotowane(const QString& sql, const TKroParamy& parametry
             sqlite3_reset(s);
             sqlite3_clear_bindings(s);
         }
-    } poUzyciu{stmt};
+    } poUzyciu {stmt};
     SprawdzLiczbe(sqlite3_bind_parameter_count(stmt), parametry.size(), sql);
-    Zwiaz(stmt, parametry);
+    Zwiaz(stmt, parametry, &teksty);
     OdnowLimit();
     const int rc = sqlite3_step(stmt);
     RzucGdyPrzerwane(rc, sql);
@@ -1175,8 +1187,8 @@ QStringList TKroDb::Kolumny(const QString& schemat, const QString& tabela)
 {
     const QString s = schemat.isEmpty() ? QStringLiteral("main") : schemat;
     QStringList wynik;
-    for (auto z = Zapytanie(QStringLiteral("PRAGMA %1.table_info(%2)").arg(CytujIdentyfikator(s),
-                                                                           CytujIdentyfikator(tabela)));
+    for (auto z
+         = Zapytanie(QStringLiteral("PRAGMA %1.table_info(%2)").arg(CytujIdentyfikator(s), CytujIdentyfikator(tabela)));
          !z->KoniecWierszy; z->Dalej())
         wynik.append(z->Pole(QStringLiteral("name")).JakoTekst());
     return wynik;
@@ -1199,8 +1211,8 @@ const TNapis rsBrakSkryptu("krodb.rsbrakskryptu", "Nie znaleziono pliku skryptu:
 const TNapis rsBladInstrukcji("krodb.rsbladinstrukcji", "Błąd wykonania instrukcji nr %d: %s");
 const TNapis rsKopiaWTransakcji("krodb.rskopiawtransakcji", "Kopii rodziny nie wolno robić w środku bloku transakcji.");
 const TNapis rsKopiaIstnieje("krodb.rskopiaistnieje", "Plik kopii już istnieje: %s");
-const TNapis rsPolecenieWTransakcji("krodb.rspoleceniewtransakcji",
-                                    "Tego polecenia nie wolno wykonać w środku bloku transakcji.");
+const TNapis rsPolecenieWTransakcji(
+    "krodb.rspoleceniewtransakcji", "Tego polecenia nie wolno wykonać w środku bloku transakcji.");
 const TNapis rsBladOdczytuRodziny("krodb.rsbladodczyturodziny", "Nie udało się odczytać pliku rodziny %s (kod %d).");
 const TNapis rsBladZapisuKopii("krodb.rsbladzapisukopii", "Nie udało się zapisać kopii rodziny %s: %s");
 const TNapis rsBladSynchronizacji("krodb.rsbladsynchronizacji", "Nie udało się zapisać na dysku pliku %s: %s");
@@ -1240,7 +1252,7 @@ bool TKroDb::KopiujDo(const QString& plik)
     struct TKoniecOdczytu {
         sqlite3* db;
         ~TKoniecOdczytu() { Surowo(db, "COMMIT"); }
-    } koniec{db_};
+    } koniec {db_};
 
     // The bytes are read through SQLite's own handle of the file: opening
     // and closing a second descriptor of the file would drop every POSIX
@@ -1338,8 +1350,7 @@ int TKroDb::WykonajTekstSkryptu(const QString& tekst)
     for (const QString& sql : instrukcje) {
         try {
             auto k = KursorWTransakcji(sql, {}, false);
-            while (k->Krok()) {
-            }
+            while (k->Krok()) { }
         } catch (const EKro& e) {
             throw EKroDb(Formatuj(rsBladInstrukcji, {ile + 1, e.Komunikat()}), sql);
         } catch (const std::exception& e) {

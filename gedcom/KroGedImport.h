@@ -139,6 +139,9 @@ public:
     // Unset, they are not read. Links out of that folder, devices and other
     // special files are never read.
     std::function<bool(int ile)> PlikiPozaFolderem;
+    // The records go in as one bulk insertion (core/KroWstawianieZbiorcze.h);
+    // false: row by row through every trigger (for comparing the two).
+    bool Zbiorczo = true;
 
 private:
     struct TMapowanie {
