@@ -43,7 +43,11 @@ constexpr int kGranicaLat = 110;
 
 } // namespace
 
-QString TekstWidokuStanuZycia()
+namespace {
+
+// The view's query; wybor narrows the persons read first (" WHERE p.id = ?"
+// for one person), so that the one person's state costs a few index reads.
+QString ZapytanieStanuZycia(const QString& wybor)
 {
     // The year of an event row: the end of a range, else its first year;
     // only dated events whose qualifier is not "after" count.
@@ -51,7 +55,7 @@ QString TekstWidokuStanuZycia()
         "CASE WHEN e.date_qual IN ('between', 'period') THEN COALESCE(e.date_y2, e.date_y) ELSE e.date_y END");
     const QString datowane = QStringLiteral("e.date_y IS NOT NULL AND COALESCE(e.date_qual, '') <> 'after'");
     const QString granica = QString::number(kGranicaLat);
-    return QStringLiteral("CREATE VIEW v_stan_zycia AS WITH lata AS (SELECT p.id AS person_id, p.life_status AS fakt, "
+    return QStringLiteral("WITH lata AS (SELECT p.id AS person_id, p.life_status AS fakt, "
                           "EXISTS (SELECT 1 FROM v_zdarzenie e WHERE e.person_id = p.id "
                           "AND e.event_type IN ('death', 'burial', 'cremation')) AS zgon, "
                           "(SELECT MAX(")
@@ -66,7 +70,8 @@ QString TekstWidokuStanuZycia()
                          "JOIN union_partner up ON up.union_id = cl.union_id "
                          "WHERE up.person_id = p.id AND e.event_type IN ('birth', 'baptism') AND ")
         + datowane
-        + QStringLiteral(") AS dziecko FROM person p), "
+        + QStringLiteral(") AS dziecko FROM person p") + wybor
+        + QStringLiteral("), "
                          "granice AS (SELECT l.*, NULLIF(MIN(COALESCE(l.chrzest, 99999), COALESCE(l.slub, 99999), "
                          "COALESCE(l.dziecko, 99999)), 99999) AS granica, "
                          "CAST(strftime('%Y', 'now') AS INTEGER) AS teraz FROM lata l) "
@@ -90,6 +95,13 @@ QString TekstWidokuStanuZycia()
             "FROM granice");
 }
 
+} // namespace
+
+QString TekstWidokuStanuZycia()
+{
+    return QStringLiteral("CREATE VIEW v_stan_zycia AS ") + ZapytanieStanuZycia(QString());
+}
+
 void UtworzWidokStanuZycia(TKroDb& db)
 {
     db.Wykonaj(QStringLiteral("DROP VIEW IF EXISTS v_stan_zycia"));
@@ -99,10 +111,11 @@ void UtworzWidokStanuZycia(TKroDb& db)
 TStanZycia CzytajStanZycia(TKroDb& db, qint64 osobaId)
 {
     TStanZycia s;
-    auto z = db.Zapytanie(
-        QStringLiteral("SELECT fakt, stan, podstawa, COALESCE(rok, 0) AS rok FROM %1 WHERE person_id = %2")
-            .arg(kWidok)
-            .arg(osobaId));
+    // The view's own query over the one person: the view's subqueries read
+    // by the person's id instead of for every person of the family.
+    static const QString kZapytanie = QStringLiteral("SELECT fakt, stan, podstawa, COALESCE(rok, 0) AS rok FROM (")
+        + ZapytanieStanuZycia(QStringLiteral(" WHERE p.id = ?")) + QLatin1Char(')');
+    auto z = db.WierszePowtarzane(kZapytanie, {ParamLiczba(osobaId)});
     if (!z->KoniecWierszy) {
         s.Fakt = z->PoleNr(0).JakoTekst();
         s.Stan = z->PoleNr(1).JakoTekst();
