@@ -69,8 +69,7 @@ QString ZapytanieStanuZycia(const QString& wybor)
         + QStringLiteral(") - 15 FROM v_zdarzenie e JOIN child_link cl ON cl.person_id = e.person_id "
                          "JOIN union_partner up ON up.union_id = cl.union_id "
                          "WHERE up.person_id = p.id AND e.event_type IN ('birth', 'baptism') AND ")
-        + datowane
-        + QStringLiteral(") AS dziecko FROM person p") + wybor
+        + datowane + QStringLiteral(") AS dziecko FROM person p") + wybor
         + QStringLiteral("), "
                          "granice AS (SELECT l.*, NULLIF(MIN(COALESCE(l.chrzest, 99999), COALESCE(l.slub, 99999), "
                          "COALESCE(l.dziecko, 99999)), 99999) AS granica, "
@@ -110,19 +109,30 @@ void UtworzWidokStanuZycia(TKroDb& db)
 
 TStanZycia CzytajStanZycia(TKroDb& db, qint64 osobaId)
 {
-    TStanZycia s;
+    const auto czytaj = [](std::unique_ptr<TKroWiersze> z) {
+        TStanZycia s;
+        if (!z->KoniecWierszy) {
+            s.Fakt = z->PoleNr(0).JakoTekst();
+            s.Stan = z->PoleNr(1).JakoTekst();
+            s.Podstawa = z->PoleNr(2).JakoTekst();
+            s.Rok = z->PoleNr(3).JakoLiczba();
+        }
+        return s;
+    };
     // The view's own query over the one person: the view's subqueries read
     // by the person's id instead of for every person of the family.
     static const QString kZapytanie = QStringLiteral("SELECT fakt, stan, podstawa, COALESCE(rok, 0) AS rok FROM (")
         + ZapytanieStanuZycia(QStringLiteral(" WHERE p.id = ?")) + QLatin1Char(')');
-    auto z = db.WierszePowtarzane(kZapytanie, {ParamLiczba(osobaId)});
-    if (!z->KoniecWierszy) {
-        s.Fakt = z->PoleNr(0).JakoTekst();
-        s.Stan = z->PoleNr(1).JakoTekst();
-        s.Podstawa = z->PoleNr(2).JakoTekst();
-        s.Rok = z->PoleNr(3).JakoLiczba();
+    try {
+        return czytaj(db.WierszePowtarzane(kZapytanie, {ParamLiczba(osobaId)}));
+    } catch (const EKroDb&) {
+        // A file whose tables the query does not find as it names them (one
+        // renamed elsewhere: the view follows a renamed table) is read
+        // through the view, as the view stands in the file.
     }
-    return s;
+    return czytaj(db.Zapytanie(
+        QStringLiteral("SELECT fakt, stan, podstawa, COALESCE(rok, 0) AS rok FROM %1 WHERE person_id = ?").arg(kWidok),
+        {ParamLiczba(osobaId)}));
 }
 
 QString OpisStanuZycia(const TStanZycia& s, const QString& plec)
