@@ -30,6 +30,9 @@ public:
 
     // Ends the span; its errors pass on (the span then counts as left).
     void Zakoncz();
+    // The journal's recording of inserts is suspended for the span (an
+    // import batch records now): Zakoncz writes those rows.
+    bool DziennikZawieszony() const { return dziennik_.Wpis > 0; }
 
 private:
     TKroDb& db_;

@@ -656,6 +656,7 @@ void TGedImporter::Importuj()
             std::optional<TWstawianieZbiorcze> zbiorczo;
             if (Zbiorczo)
                 zbiorczo.emplace(db_);
+            dziennikZbiorczo_ = zbiorczo && zbiorczo->DziennikZawieszony();
             idZrodel_ = std::make_unique<TIdentyfikatoryTabeli>(db_, QStringLiteral("source"), QStringLiteral("src"));
             idCytowan_
                 = std::make_unique<TIdentyfikatoryTabeli>(db_, QStringLiteral("citation"), QStringLiteral("cit"));
@@ -713,7 +714,11 @@ void TGedImporter::OdlozIndeksyWBazie()
         return;
     // The journal's change rows likewise, while the journal holds fewer of
     // them than this import is about to add.
-    const bool dziennik = db_.Liczba(QStringLiteral("SELECT COUNT(*) FROM undo_row")) <= 10 * osobWPliku;
+    // Not when the journal's rows of the inserted rows are written at the
+    // end of a bulk insertion: they go in table by table in key order, each
+    // index then growing at its end, which costs less than remaking it.
+    const bool dziennik
+        = !dziennikZbiorczo_ && db_.Liczba(QStringLiteral("SELECT COUNT(*) FROM undo_row")) <= 10 * osobWPliku;
     for (auto w = db_.Wiersze(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT "
                                              "NULL AND tbl_name IN ('person', 'person_name', 'person_attr', 'event', "
                                              "'citation', 'place', 'union_partner', 'child_link', ?) ORDER BY rowid"),

@@ -144,6 +144,9 @@ public:
     bool Zbiorczo = true;
 
 private:
+    // The running import writes the journal's rows of its records at the
+    // end of its bulk insertion.
+    bool dziennikZbiorczo_ = false;
     struct TMapowanie {
         bool Jest = false;
         TDecyzjaTagu Decyzja = dtPomin;
