@@ -22,7 +22,8 @@
 namespace {
 
 const TNapis rsBrakLike("krodb.rsbraklike", "Nie udało się podstawić wyszukiwania LIKE bez względu na wielkość liter.");
-const TNapis rsRodzinaZajeta("krodb.rsrodzinazajeta",
+const TNapis rsRodzinaZajeta(
+    "krodb.rsrodzinazajeta",
     "Ta rodzina jest otwarta w innym programie Kronikarium - na tym albo na innym komputerze:%s%s%s%sDwa programy "
     "piszące do jednego pliku mogłyby pomieszać sobie zmiany. Zamknij rodzinę w tamtym programie i otwórz ją tutaj "
     "jeszcze raz.");
@@ -702,11 +703,11 @@ void TKroDb::OtworzDoOdczytu(const QString& sciezka)
 
 void TKroDb::Polacz()
 {
-    int rc = sqlite3_create_function(
-        db_, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, FunkcjaLike, nullptr, nullptr);
+    int rc = sqlite3_create_function(db_, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, FunkcjaLike,
+                                     nullptr, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function(
-            db_, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, FunkcjaLike, nullptr, nullptr);
+        rc = sqlite3_create_function(db_, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, FunkcjaLike,
+                                     nullptr, nullptr);
     if (rc != SQLITE_OK) {
         Rozlacz();
         throw EKroDb(rsBrakLike);
@@ -871,7 +872,8 @@ void TKroDb::Wykonaj(const QString& sql)
         auto k = KursorWTransakcji(sql, {}, false);
         if (k->Pusty())
             throw EKroDb(rsPustePolecenie);
-        while (k->Krok()) { }
+        while (k->Krok()) {
+        }
     }
     if (glebokosc_ == 0)
         Zatwierdz();
@@ -885,7 +887,8 @@ void TKroDb::WykonajZ(const QString& sql, const TKroParamy& parametry)
     }
     {
         auto k = KursorWTransakcji(sql, parametry, true);
-        while (k->Krok()) { }
+        while (k->Krok()) {
+        }
     }
     if (glebokosc_ == 0)
         Zatwierdz();
@@ -912,7 +915,7 @@ void TKroDb::WykonajPrzygotowane(const QString& sql, const TKroParamy& parametry
             sqlite3_reset(s);
             sqlite3_clear_bindings(s);
         }
-    } poUzyciu {stmt};
+    } poUzyciu{stmt};
     SprawdzLiczbe(sqlite3_bind_parameter_count(stmt), parametry.size(), sql);
     Zwiaz(stmt, parametry, &teksty);
     OdnowLimit();
@@ -1187,8 +1190,8 @@ QStringList TKroDb::Kolumny(const QString& schemat, const QString& tabela)
 {
     const QString s = schemat.isEmpty() ? QStringLiteral("main") : schemat;
     QStringList wynik;
-    for (auto z
-         = Zapytanie(QStringLiteral("PRAGMA %1.table_info(%2)").arg(CytujIdentyfikator(s), CytujIdentyfikator(tabela)));
+    for (auto z = Zapytanie(QStringLiteral("PRAGMA %1.table_info(%2)").arg(CytujIdentyfikator(s),
+                                                                           CytujIdentyfikator(tabela)));
          !z->KoniecWierszy; z->Dalej())
         wynik.append(z->Pole(QStringLiteral("name")).JakoTekst());
     return wynik;
@@ -1211,8 +1214,8 @@ const TNapis rsBrakSkryptu("krodb.rsbrakskryptu", "Nie znaleziono pliku skryptu:
 const TNapis rsBladInstrukcji("krodb.rsbladinstrukcji", "Błąd wykonania instrukcji nr %d: %s");
 const TNapis rsKopiaWTransakcji("krodb.rskopiawtransakcji", "Kopii rodziny nie wolno robić w środku bloku transakcji.");
 const TNapis rsKopiaIstnieje("krodb.rskopiaistnieje", "Plik kopii już istnieje: %s");
-const TNapis rsPolecenieWTransakcji(
-    "krodb.rspoleceniewtransakcji", "Tego polecenia nie wolno wykonać w środku bloku transakcji.");
+const TNapis rsPolecenieWTransakcji("krodb.rspoleceniewtransakcji",
+                                    "Tego polecenia nie wolno wykonać w środku bloku transakcji.");
 const TNapis rsBladOdczytuRodziny("krodb.rsbladodczyturodziny", "Nie udało się odczytać pliku rodziny %s (kod %d).");
 const TNapis rsBladZapisuKopii("krodb.rsbladzapisukopii", "Nie udało się zapisać kopii rodziny %s: %s");
 const TNapis rsBladSynchronizacji("krodb.rsbladsynchronizacji", "Nie udało się zapisać na dysku pliku %s: %s");
@@ -1252,7 +1255,7 @@ bool TKroDb::KopiujDo(const QString& plik)
     struct TKoniecOdczytu {
         sqlite3* db;
         ~TKoniecOdczytu() { Surowo(db, "COMMIT"); }
-    } koniec {db_};
+    } koniec{db_};
 
     // The bytes are read through SQLite's own handle of the file: opening
     // and closing a second descriptor of the file would drop every POSIX
@@ -1350,7 +1353,8 @@ int TKroDb::WykonajTekstSkryptu(const QString& tekst)
     for (const QString& sql : instrukcje) {
         try {
             auto k = KursorWTransakcji(sql, {}, false);
-            while (k->Krok()) { }
+            while (k->Krok()) {
+            }
         } catch (const EKro& e) {
             throw EKroDb(Formatuj(rsBladInstrukcji, {ile + 1, e.Komunikat()}), sql);
         } catch (const std::exception& e) {

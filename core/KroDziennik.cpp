@@ -999,8 +999,8 @@ QStringList OpiszWpis(TKroDb& db, qint64 wpisId, int limit, int& ile)
     auto ranga = [](const QString& tabela) {
         return tabela == QLatin1String("person") ? 0 : (tabela == QLatin1String("union_rec") ? 1 : 2);
     };
-    std::stable_sort(
-        grupy.begin(), grupy.end(), [&](const TGrupa& a, const TGrupa& b) { return ranga(a.Tab) < ranga(b.Tab); });
+    std::stable_sort(grupy.begin(), grupy.end(),
+        [&](const TGrupa& a, const TGrupa& b) { return ranga(a.Tab) < ranga(b.Tab); });
     for (const TGrupa& g : grupy) {
         if (g.Rodzaje.isEmpty() || g.Tab == QLatin1String("name_phonetic")
             || (g.Rodzaje.startsWith(QLatin1Char('I')) && g.Rodzaje.contains(QLatin1Char('D'))))

@@ -357,8 +357,7 @@ bool WyzwalaczProgramu(const QString& nazwa, const QString& sql)
         // The links of the kinds whose tables were there when it was made:
         // any of the target's deletions, in the order of the link table.
         const QStringList poczatek = TokenySql(TekstSprzatania(cel, QString()));
-        if (tokeny.size() < poczatek.size()
-            || tokeny.mid(0, poczatek.size() - 1) != poczatek.mid(0, poczatek.size() - 1)
+        if (tokeny.size() < poczatek.size() || tokeny.mid(0, poczatek.size() - 1) != poczatek.mid(0, poczatek.size() - 1)
             || tokeny.last() != poczatek.last())
             return false;
         qsizetype i = poczatek.size() - 1;
