@@ -28,6 +28,7 @@
 #include "core/KroUstawieniaRodziny.h"
 #include "core/KroZycie.h"
 #include "imports/KroSaveFamilyForm.h"
+#include "persons/KroFormyOsoby.h"
 #include "persons/KroImiona.h"
 #include "persons/KroParentsForm.h"
 #include "persons/KroUnionForm.h"
@@ -67,6 +68,8 @@
 #include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
+
+#include <sqlite3.h>
 
 namespace {
 const TNapis rsTytul("kromainform.rstytul", "Kronikarium (wersja beta)");
@@ -936,7 +939,10 @@ void TFormGlowne::ZalozRodzine(const QString& sciezka)
 void TFormGlowne::ZamknijRodzine()
 {
     Db.Zamknij();
+    ++FOtwarcia;
     FOsoby.clear();
+    FCalaLista.clear();
+    FStanOsob = FStanCalejListy = TStanCalejListy();
     FModelOsob->Przeladuj();
     WyczyscKarte();
     PokazPasekStanu();
@@ -951,7 +957,10 @@ void TFormGlowne::OtworzRodzine(const QString& sciezka)
         EdtSzukaj->clear();
     }
     WyczyscKarte();
+    ++FOtwarcia;
     FOsoby.clear();
+    FCalaLista.clear();
+    FStanOsob = FStanCalejListy = TStanCalejListy();
     FModelOsob->Przeladuj();
     PokazPasekStanu();
     PokazRocznice();
@@ -974,6 +983,7 @@ void TFormGlowne::OtworzRodzine(const QString& sciezka)
         TOtwarcieRodziny wynik = OtworzRodzineDoPracy(Db, sciezka, pytania);
         if (EdtSzukaj->text().isEmpty()) {
             FOsoby = std::move(wynik.Osoby);
+            FStanOsob = StanCalejListy();
             FModelOsob->Przeladuj();
             PokazPasekStanu();
         } else {
@@ -1152,6 +1162,8 @@ void TFormGlowne::OdswiezPoImporcie()
     }
     WyczyscKarte();
     FOsoby.clear();
+    FCalaLista.clear();
+    FStanOsob = FStanCalejListy = TStanCalejListy();
     FModelOsob->Przeladuj();
     OdswiezListe();
     PokazPasekStanu();
@@ -1394,13 +1406,45 @@ bool TFormGlowne::eventFilter(QObject* obiekt, QEvent* e)
     return QMainWindow::eventFilter(obiekt, e);
 }
 
+TFormGlowne::TStanCalejListy TFormGlowne::StanCalejListy()
+{
+    TStanCalejListy s;
+    if (!Db.Otwarta())
+        return s;
+    s.Otwarcie = FOtwarcia;
+    // Every row this connection inserted, changed or deleted counts (its
+    // triggers' too); another program's commit changes the version.
+    s.Zmiany = sqlite3_total_changes64(Db.Uchwyt());
+    s.Wersja = Db.Liczba(QStringLiteral("PRAGMA data_version"));
+    s.Jezyk = JezykNazwOsob();
+    return s;
+}
+
 void TFormGlowne::OdswiezListe()
 {
     if (!Db.Otwarta())
         return;
+    const QString tekst = EdtSzukaj->text();
+    const bool cala = tekst.trimmed().isEmpty();
+    const TStanCalejListy stan = StanCalejListy();
     // The rows stay as they were when the query fails.
-    TOsobyLista nowe = SzukajOsobBezDat(Db, EdtSzukaj->text());
+    TOsobyLista nowe;
+    if (cala && FStanCalejListy.Otwarcie >= 0 && FStanCalejListy == stan)
+        nowe = std::move(FCalaLista);
+    else
+        nowe = SzukajOsobBezDat(Db, tekst);
+    // The whole list leaving the screen for a search's rows is set aside for
+    // the search cleared again; it is kept from one search to the next, and
+    // goes once the whole list is shown again.
+    if (!cala && FStanOsob.Otwarcie >= 0) {
+        FCalaLista = std::move(FOsoby);
+        FStanCalejListy = FStanOsob;
+    } else if (cala) {
+        FCalaLista.clear();
+        FStanCalejListy = TStanCalejListy();
+    }
     FOsoby = std::move(nowe);
+    FStanOsob = cala ? stan : TStanCalejListy();
     FModelOsob->Przeladuj();
     PokazPasekStanu();
 }

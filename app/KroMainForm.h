@@ -116,6 +116,20 @@ public:
     // The run's wrapper, exclusive.
     TKroDb Db;
     TOsobyLista FOsoby;
+    // What the whole list was read from: the family's opening, this
+    // connection's changes, the file's version and the language of the names.
+    struct TStanCalejListy {
+        qint64 Otwarcie = -1;
+        qint64 Zmiany = -1;
+        qint64 Wersja = -1;
+        QString Jezyk;
+        bool operator==(const TStanCalejListy&) const = default;
+    };
+    // The whole list set aside when a search replaced it, with its state: the
+    // search cleared again shows it without reading it anew, as long as the
+    // family has not changed since it was read.
+    TOsobyLista FCalaLista;
+    TStanCalejListy FStanCalejListy;
     // The rows of the events grid, one per grid row.
     TZdarzeniaLista FZdarzenia;
     // The rows of the details grid with their styles, one per grid row.
@@ -302,6 +316,12 @@ protected:
     bool eventFilter(QObject* obiekt, QEvent* e) override;
 
 private:
+    // The state the whole list is read from now.
+    TStanCalejListy StanCalejListy();
+    // FOsoby is the whole list read in that state (Otwarcie -1: a search's rows).
+    TStanCalejListy FStanOsob;
+    // Openings and closings of a family so far.
+    qint64 FOtwarcia = 0;
     void UstawKolumnyListy();
     void ZbudujMenuJezykow();
     // The question about a restart after choosing the language kod, in the

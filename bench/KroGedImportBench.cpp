@@ -6,7 +6,10 @@
 // import batch as the program runs it. A plain timing program (the run is
 // too long for repeated runs): prints the time of reading the file, of each
 // stage of the import and of closing the batch, the whole, and the peak
-// memory of the process. Goals: under 6 s in all and under 600 MB.
+// memory of the process, and in the same run the floor: the rows the import
+// added written again by raw SQLite into a new family of the same schema,
+// with the ratio of the import to it. Goals: the import's writing at most
+// 1.5 times the floor, at 1,000,000 persons under 90 s and under 2 GB.
 // With KRO_BENCH_WYNIK_GED set to a file name the generated file is kept.
 #include "app/KroProgram.h"
 #include "core/KroDb.h"
@@ -26,6 +29,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -125,6 +129,98 @@ void Generuj(const QString& plik)
     f.write(b);
 }
 
+// The processor time of this thread, in seconds: on a shared machine it
+// tells the work apart from the waiting.
+double CzasProcesora()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The floor: the rows the import added, written again by raw SQLite into a
+// new family made the same way (the same tables and indexes, without the
+// triggers), one prepared INSERT per row with the values bound as read,
+// table by table in one transaction, with the page cache the import had.
+// Gives the time; wierszy the rows, procesor the processor time.
+double Podloga(const QString& zaimportowana, const QString& plik, qint64& wierszy, double& procesor)
+{
+    UtworzRodzine(plik, SciezkaProgramu(QStringLiteral("db/schema.sql")));
+    TKroDb cel;
+    cel.Wylaczny = true;
+    cel.Otworz(plik);
+    sqlite3* h = cel.Uchwyt();
+    auto wykonaj = [&](const QByteArray& sql) {
+        if (sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s: %s\n", sql.constData(), sqlite3_errmsg(h));
+            std::abort();
+        }
+    };
+    if (cel.WTransakcji())
+        wykonaj("COMMIT");
+    // The importer's page cache for a file of this size.
+    const qint64 pamiecKiB = qMin<qint64>(512 * 1024, 2 * qint64(kOsob));
+    if (pamiecKiB > 65536)
+        wykonaj("PRAGMA cache_size = -" + QByteArray::number(pamiecKiB));
+    QStringList wyzwalacze, tabele;
+    for (auto w = cel.Wiersze(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
+         !w->KoniecWierszy; w->Dalej())
+        wyzwalacze << w->PoleNr(0).JakoTekst();
+    for (const QString& n : wyzwalacze)
+        wykonaj("DROP TRIGGER " + CytujIdentyfikator(n).toUtf8());
+    for (auto w = cel.Wiersze(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                             "'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'undo\\_%' ESCAPE '\\' "
+                                             "ORDER BY rowid"));
+         !w->KoniecWierszy; w->Dalej())
+        tabele << w->PoleNr(0).JakoTekst();
+    wykonaj("ATTACH " + CytujSql(zaimportowana).toUtf8() + " AS z");
+    wierszy = 0;
+    QElapsedTimer t;
+    t.start();
+    const double procesorPrzed = CzasProcesora();
+    wykonaj("BEGIN");
+    wykonaj("PRAGMA defer_foreign_keys = ON");
+    for (const QString& tab : tabele) {
+        QStringList kolumny;
+        for (auto w = cel.Wiersze(QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"), {ParamTekst(tab)});
+             !w->KoniecWierszy; w->Dalej())
+            kolumny << CytujIdentyfikator(w->PoleNr(0).JakoTekst());
+        const QByteArray t8 = CytujIdentyfikator(tab).toUtf8();
+        const QByteArray lista = kolumny.join(QStringLiteral(", ")).toUtf8();
+        const QByteArray zapis = "INSERT INTO main." + t8 + "(" + lista + ") VALUES ("
+            + ZnakiZapytania(int(kolumny.size())).toUtf8() + ")";
+        const QByteArray odczyt = "SELECT " + lista + " FROM z." + t8
+            + " WHERE rowid > (SELECT COALESCE(MAX(rowid), 0) "
+              "FROM main."
+            + t8 + ") ORDER BY rowid";
+        sqlite3_stmt* w = nullptr;
+        sqlite3_stmt* c = nullptr;
+        if (sqlite3_prepare_v2(h, zapis.constData(), -1, &w, nullptr) != SQLITE_OK
+            || sqlite3_prepare_v2(h, odczyt.constData(), -1, &c, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s\n", sqlite3_errmsg(h));
+            std::abort();
+        }
+        while (sqlite3_step(c) == SQLITE_ROW) {
+            for (int i = 0; i < kolumny.size(); ++i)
+                sqlite3_bind_value(w, i + 1, sqlite3_column_value(c, i));
+            if (sqlite3_step(w) != SQLITE_DONE) {
+                std::fprintf(stderr, "%s: %s\n", t8.constData(), sqlite3_errmsg(h));
+                std::abort();
+            }
+            sqlite3_reset(w);
+            ++wierszy;
+        }
+        sqlite3_finalize(c);
+        sqlite3_finalize(w);
+    }
+    wykonaj("COMMIT");
+    const double czas = double(t.nsecsElapsed()) / 1e9;
+    procesor = CzasProcesora() - procesorPrzed;
+    wykonaj("DETACH z");
+    cel.Zamknij();
+    return czas;
+}
+
 double Sekundy(const QElapsedTimer& t)
 {
     return double(t.nsecsElapsed()) / 1e9;
@@ -185,10 +281,12 @@ int main(int argc, char* argv[])
     double czasOdczytu = 0.0, czasZamkniecia = 0.0;
     QList<QPair<QString, double>> etapy;
     TPytaniaImportuGed pytania;
+    double procesorPoOdczycie = 0.0;
     pytania.PoEtapie = [&](TEtapImportuGed etap) {
-        if (etap == egWczytany)
+        if (etap == egWczytany) {
             czasOdczytu = Sekundy(t);
-        else if (etap == egPartia)
+            procesorPoOdczycie = CzasProcesora();
+        } else if (etap == egPartia)
             czasZamkniecia = Sekundy(t);
         t.restart();
     };
@@ -199,8 +297,17 @@ int main(int argc, char* argv[])
     t.restart();
     const TWynikImportuGed wynik = ImportujGedDoRodziny(db, ged, pytania);
     const double czasCaly = Sekundy(calosc);
+    const double procesorKonca = CzasProcesora();
     const qint64 osob = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM person"));
     db.Zamknij();
+
+    // The floor in the same run, beside the imported family.
+    qint64 wierszyPodlogi = 0;
+    double procesorPodlogi = 0.0;
+    const double czasPodlogi
+        = Podloga(rodzina, katalog.path() + QStringLiteral("/Podloga.db"), wierszyPodlogi, procesorPodlogi);
+    const double czasZapisu = czasCaly - czasOdczytu;
+    const double procesorZapisu = procesorKonca - procesorPoOdczycie;
 
     std::printf("plik GEDCOM:                  %8.1f MiB (wygenerowany w %.3f s)\n", QFileInfo(ged).size() / 1048576.0,
         czasGenerowania);
@@ -212,6 +319,12 @@ int main(int argc, char* argv[])
     std::printf(
         "szczyt pamieci (cel < 600):   %8.1f MiB (po generowaniu %.1f MiB)\n", SzczytPamieciMiB(), pamiecPoGenerowaniu);
     std::printf("osob w rodzinie:              %8lld\n", static_cast<long long>(osob));
+    std::printf("podloga (surowy SQLite):      %8.3f s (%lld wierszy tych samych tabel i indeksow)\n", czasPodlogi,
+        static_cast<long long>(wierszyPodlogi));
+    std::printf("import bez odczytu / podloga: %8.2f x (cel <= 1,5)\n", czasZapisu / czasPodlogi);
+    std::printf("caly import / podloga:        %8.2f x\n", czasCaly / czasPodlogi);
+    std::printf("czas procesora: zapis importu %.3f s, podloga %.3f s: %.2f x\n", procesorZapisu, procesorPodlogi,
+        procesorZapisu / procesorPodlogi);
     std::printf("%s", qPrintable(wynik.Raport));
     return 0;
 }

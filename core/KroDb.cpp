@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <QUuid>
+#include <QVarLengthArray>
 
 #include <cerrno>
 #include <cstring>
@@ -76,16 +77,28 @@ void RzucGdyPrzerwane(int kod, const QString& sql = QString())
     throw EKroDb(Formatuj(rsBladBazy, {kod, BladSqlite(db)}));
 }
 
-// Binds parameter i to position i + 1 by its kind.
-void Zwiaz(sqlite3_stmt* stmt, const TKroParamy& parametry)
+// The UTF-8 texts of one statement's parameters, held until the statement
+// has run: bound without SQLite's own copy.
+using TTekstyParametrow = QVarLengthArray<QByteArray, 16>;
+
+// Binds parameter i to position i + 1 by its kind. With teksty the UTF-8
+// bytes stay there and SQLite reads them in place (the caller keeps teksty
+// until the statement is reset); without, SQLite copies them.
+void Zwiaz(sqlite3_stmt* stmt, const TKroParamy& parametry, TTekstyParametrow* teksty = nullptr)
 {
     for (int i = 0; i < parametry.size(); ++i) {
         const TKroParam& p = parametry.at(i);
         int rc;
         switch (p.Rodzaj) {
         case TKroParam::rpTekst: {
-            const QByteArray u = p.Tekst.toUtf8();
-            rc = sqlite3_bind_text(stmt, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            if (teksty) {
+                teksty->append(p.Tekst.toUtf8());
+                const QByteArray& u = teksty->last();
+                rc = sqlite3_bind_text(stmt, i + 1, u.constData(), int(u.size()), SQLITE_STATIC);
+            } else {
+                const QByteArray u = p.Tekst.toUtf8();
+                rc = sqlite3_bind_text(stmt, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            }
             break;
         }
         case TKroParam::rpLiczba:
@@ -898,6 +911,8 @@ void TKroDb::WykonajPrzygotowane(const QString& sql, const TKroParamy& parametry
         }
         przygotowane_.insert(sql, stmt);
     }
+    // The texts outlive the reset below, which lets go of their bindings.
+    TTekstyParametrow teksty;
     struct TPoUzyciu {
         sqlite3_stmt* s;
         ~TPoUzyciu()
@@ -907,7 +922,7 @@ void TKroDb::WykonajPrzygotowane(const QString& sql, const TKroParamy& parametry
         }
     } poUzyciu{stmt};
     SprawdzLiczbe(sqlite3_bind_parameter_count(stmt), parametry.size(), sql);
-    Zwiaz(stmt, parametry);
+    Zwiaz(stmt, parametry, &teksty);
     OdnowLimit();
     const int rc = sqlite3_step(stmt);
     RzucGdyPrzerwane(rc, sql);

@@ -126,6 +126,8 @@ const TNapis rsPlikiBezPowrotu("krodziennik.rsplikibezpowrotu",
 const TNapis rsZdjetoZTabeli("krodziennik.rszdjetoztabeli", "zdjęto z tabeli %s: %d");
 
 const QString kCrLf = QStringLiteral("\r\n");
+// The condition of every journal trigger: recording is on.
+const QString kWarunekZapisu = QStringLiteral(" WHEN (SELECT wylaczony FROM temp.dz_stan) = 0 ");
 const QString kKluczDniAuto = QStringLiteral("dziennik.auto_dni");
 
 // Tables the journal never records: its own, the version, the settings and
@@ -339,7 +341,7 @@ void ZalozDziennik(TKroDb& db)
     UsunWyzwalacze(db, tabele);
     // Statements inside a trigger may not name a schema for the table they
     // write: undo_batch and undo_row are found in main, dz_stan in temp.
-    const QString warunek = QStringLiteral(" WHEN (SELECT wylaczony FROM temp.dz_stan) = 0 ");
+    const QString warunek = kWarunekZapisu;
     const QString otwarcie
         = QStringLiteral("INSERT INTO undo_batch(kind, label, status, reason, finished_at) "
                          "SELECT %1, '', %2, s.powod, datetime('now') "
@@ -501,6 +503,143 @@ void WylaczDziennik(TKroDb& db, bool wylaczony)
     if (!StanIstnieje(db))
         return;
     db.WykonajZ(QStringLiteral("UPDATE temp.dz_stan SET wylaczony = ?"), {ParamLiczba(wylaczony ? 1 : 0)});
+}
+
+// ---------------------------------------------------------------- bulk insertion
+
+bool ZawiesZapisWstawien(TKroDb& db, TWstawianieDziennika& stan)
+{
+    stan = TWstawianieDziennika();
+    if (!StanIstnieje(db))
+        return false;
+    qint64 wpis = 0;
+    {
+        auto z = db.Zapytanie(QStringLiteral("SELECT wylaczony, COALESCE(batch_id, 0), operacja FROM temp.dz_stan"));
+        if (z->KoniecWierszy || z->PoleNr(0).JakoLiczba() != 0 || z->PoleNr(2).JakoLiczba() != 1)
+            return false;
+        wpis = z->PoleNr(1).JakoLiczba64();
+    }
+    if (wpis <= 0)
+        return false;
+    stan.Wpis = wpis;
+    stan.OstatniWiersz = db.Liczba(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM main.undo_row"));
+    for (const QString& t : TabeleDziennika(db)) {
+        const QString nazwa = QStringLiteral("dz_") + t + QStringLiteral("_i");
+        // SQLite keeps a temporary trigger's text without its TEMP.
+        const QString zapisany
+            = db.TekstZ(QStringLiteral("SELECT sql FROM sqlite_temp_master WHERE type = 'trigger' AND name = ?"),
+                {ParamTekst(nazwa)});
+        const QString poczatek = QStringLiteral("CREATE TRIGGER ");
+        const QVector<TKolumna> kolumny = KolumnyTabeli(db, t);
+        if (!zapisany.startsWith(poczatek) || zapisany.count(kWarunekZapisu) != 1 || kolumny.isEmpty())
+            continue;
+        const QString tekst = QStringLiteral("CREATE TEMP TRIGGER ") + zapisany.mid(poczatek.size());
+        // Only a key that SQLite hands out above the highest one: the rowid
+        // or the column that stands for it.
+        const QString klucz = KluczTabeli(kolumny);
+        if (klucz != QLatin1String("rowid")
+            && db.LiczbaZ(QStringLiteral("SELECT COUNT(*) = 1 AND SUM(name = 'id' AND upper(type) = 'INTEGER') = 1 "
+                                         "FROM pragma_table_info(?, 'main') WHERE pk > 0"),
+                   {ParamTekst(t)})
+                != 1)
+            continue;
+        TWstawianieDziennika::TTabela x;
+        x.Nazwa = t;
+        x.Klucz = klucz;
+        x.Uuid = MaKolumne(kolumny, QStringLiteral("uuid"));
+        x.Granica
+            = db.Liczba(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM main.%2").arg(klucz, CytujIdentyfikator(t)));
+        x.Wyzwalacz = tekst;
+        QString zawieszony = tekst;
+        zawieszony.replace(kWarunekZapisu,
+            QStringLiteral(" WHEN NEW.%1 <= %2 AND (SELECT wylaczony FROM temp.dz_stan) = 0 ")
+                .arg(klucz)
+                .arg(x.Granica));
+        db.Wykonaj(QStringLiteral("DROP TRIGGER temp.") + CytujIdentyfikator(nazwa));
+        db.Wykonaj(zawieszony);
+        stan.Tabele.append(x);
+    }
+    return true;
+}
+
+void OdnotujWstawione(TKroDb& db, const TWstawianieDziennika& stan)
+{
+    if (stan.Wpis <= 0)
+        return;
+    for (const TWstawianieDziennika::TTabela& t : stan.Tabele) {
+        db.Wykonaj(QStringLiteral("DROP TRIGGER IF EXISTS temp.")
+            + CytujIdentyfikator(QStringLiteral("dz_") + t.Nazwa + QStringLiteral("_i")));
+        db.Wykonaj(t.Wyzwalacz);
+    }
+    if (stan.Tabele.isEmpty())
+        return;
+    const TKroParam wpis = ParamLiczba(stan.Wpis);
+    db.Wykonaj(
+        QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS dz_granice (tab TEXT PRIMARY KEY, granica INTEGER NOT NULL)"));
+    db.Wykonaj(QStringLiteral("DELETE FROM temp.dz_granice"));
+    for (const TWstawianieDziennika::TTabela& t : stan.Tabele)
+        db.WykonajZ(QStringLiteral("INSERT INTO temp.dz_granice(tab, granica) VALUES (?, ?)"),
+            {ParamTekst(t.Nazwa), ParamLiczba(t.Granica)});
+    // The rows the update and delete triggers wrote meanwhile for rows
+    // inserted in the span: each inserted row's insertion goes before its
+    // first change (and again after a deletion when its number came back),
+    // so they are taken out and written again in each row's own order.
+    db.Wykonaj(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS dz_faza (id INTEGER PRIMARY KEY, tab TEXT NOT NULL, "
+                              "row_id INTEGER NOT NULL, kind TEXT NOT NULL, snapshot TEXT, poprzedni TEXT, "
+                              "ostatni INTEGER NOT NULL)"));
+    db.Wykonaj(QStringLiteral("DELETE FROM temp.dz_faza"));
+    db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.ix_dz_faza ON dz_faza(tab, row_id, id)"));
+    db.WykonajZ(QStringLiteral("INSERT INTO temp.dz_faza(id, tab, row_id, kind, snapshot, poprzedni, ostatni) "
+                               "SELECT u.id, u.tab, u.row_id, u.kind, u.snapshot, LAG(u.kind) OVER w, "
+                               "LEAD(u.id) OVER w IS NULL FROM main.undo_row u JOIN temp.dz_granice g "
+                               "ON g.tab = u.tab AND u.row_id > g.granica WHERE u.batch_id = ? AND u.id > ? "
+                               "WINDOW w AS (PARTITION BY u.tab, u.row_id ORDER BY u.id)"),
+        {wpis, ParamLiczba(stan.OstatniWiersz)});
+    const bool saZmiany = db.Liczba(QStringLiteral("SELECT EXISTS (SELECT 1 FROM temp.dz_faza)")) == 1;
+    if (saZmiany)
+        db.Wykonaj(QStringLiteral("DELETE FROM main.undo_row WHERE id IN (SELECT id FROM temp.dz_faza)"));
+
+    QVector<TWstawianieDziennika::TTabela> tabele = stan.Tabele;
+    std::sort(tabele.begin(), tabele.end(),
+        [](const TWstawianieDziennika::TTabela& a, const TWstawianieDziennika::TTabela& b) {
+            return a.Nazwa < b.Nazwa;
+        });
+    for (const TWstawianieDziennika::TTabela& t : tabele) {
+        const QString cel = QStringLiteral("main.") + CytujIdentyfikator(t.Nazwa);
+        const qint64 najwyzszy = db.Liczba(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(t.Klucz, cel));
+        const TKroParam tab = ParamTekst(t.Nazwa);
+        const TKroParam od = ParamLiczba(t.Granica + 1), doKlucza = ParamLiczba(najwyzszy);
+        // The insert trigger's snapshot: the new row's uuid, else NULL.
+        const QString nowy = t.Uuid ? QStringLiteral("json_object('uuid', x.\"uuid\")") : QStringLiteral("NULL");
+        const bool zmianyTabeli = saZmiany
+            && db.LiczbaZ(QStringLiteral("SELECT EXISTS (SELECT 1 FROM temp.dz_faza WHERE tab = ?)"), {tab}) == 1;
+        if (!zmianyTabeli) {
+            if (najwyzszy > t.Granica)
+                db.WykonajZ(
+                    QStringLiteral("INSERT INTO main.undo_row(batch_id, tab, row_id, kind, snapshot) "
+                                   "SELECT ?, ?, x.%1, 'I', %2 FROM %3 x WHERE x.%1 BETWEEN ? AND ? ORDER BY x.%1")
+                        .arg(t.Klucz, nowy, cel),
+                    {wpis, tab, od, doKlucza});
+            continue;
+        }
+        // The row as inserted is the before-image of its first change.
+        const QString zeZmiany = t.Uuid ? QStringLiteral("json_object('uuid', json_extract(f.snapshot, '$.uuid'))")
+                                        : QStringLiteral("NULL");
+        db.WykonajZ(
+            QStringLiteral(
+                "INSERT INTO main.undo_row(batch_id, tab, row_id, kind, snapshot) SELECT ?, ?, r, k, s FROM ("
+                "SELECT x.%1 AS r, 9223372036854775807 AS o, 'I' AS k, %2 AS s FROM %3 x WHERE x.%1 BETWEEN ? AND ? "
+                "AND NOT EXISTS (SELECT 1 FROM temp.dz_faza f WHERE f.tab = ? AND f.row_id = x.%1 AND f.ostatni = 1 "
+                "AND f.kind <> 'D') "
+                "UNION ALL SELECT f.row_id, 2 * f.id - 1, 'I', %4 FROM temp.dz_faza f WHERE f.tab = ? "
+                "AND f.kind <> 'I' AND (f.poprzedni IS NULL OR f.poprzedni = 'D') "
+                "UNION ALL SELECT f.row_id, 2 * f.id, f.kind, f.snapshot FROM temp.dz_faza f WHERE f.tab = ?"
+                ") ORDER BY r, o")
+                .arg(t.Klucz, nowy, cel, zeZmiany),
+            {wpis, tab, od, doKlucza, tab, tab, tab});
+    }
+    db.Wykonaj(QStringLiteral("DROP TABLE IF EXISTS temp.dz_faza"));
+    db.Wykonaj(QStringLiteral("DROP TABLE IF EXISTS temp.dz_granice"));
 }
 
 void UstawPowod(TKroDb& db, qint64 wpisId, const QString& powod)

@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -100,6 +101,35 @@ qint32 WyczyscDziennikAuto(TKroDb& db);
 void ZamknijPrzerwanePrzebiegi(TKroDb& db);
 // The journalled tables of the open file, by name.
 QStringList TabeleDziennika(TKroDb& db);
+
+// --- Bulk insertion ---
+
+// A span of bulk insertion into the open import batch, inside one
+// transaction (core/KroWstawianieZbiorcze.h). From ZawiesZapisWstawien to
+// OdnotujWstawione the insert triggers of the journalled tables record
+// nothing for rows above the highest key each table had at the start (rows
+// below it, should any go in, are recorded as always); the update and
+// delete triggers stay on. OdnotujWstawione then writes the rows the insert
+// triggers would have written, one statement per table, each row's changes
+// in their order: the undo of the batch is the same.
+struct TWstawianieDziennika {
+    struct TTabela {
+        QString Nazwa;
+        QString Klucz; // "id", or rowid
+        bool Uuid = false;
+        qint64 Granica = 0; // the highest key at the start
+        QString Wyzwalacz; // the insert trigger's own text
+    };
+    qint64 Wpis = 0; // the batch; 0 when nothing was suspended
+    qint64 OstatniWiersz = 0; // the highest undo_row id at the start
+    QVector<TTabela> Tabele;
+};
+// Suspends the recording of inserts when an import batch records into the
+// journal now; false (nothing changed) otherwise. Inside a transaction.
+bool ZawiesZapisWstawien(TKroDb& db, TWstawianieDziennika& stan);
+// Makes the insert triggers again from their texts and writes the journal's
+// rows of the rows inserted since ZawiesZapisWstawien, in the same transaction.
+void OdnotujWstawione(TKroDb& db, const TWstawianieDziennika& stan);
 
 // --- Descriptions ---
 

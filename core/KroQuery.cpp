@@ -1021,7 +1021,7 @@ void UzupelnijDatyOsob(TKroDb& db, TOsobyLista& osoby, qsizetype pierwszy, qsize
         }
     if (ids.isEmpty())
         return;
-    auto w = db.Zapytanie(QStringLiteral("SELECT p.id AS id, ") + SqlDatUrodzeniaIZgonu()
+    auto w = db.WierszePowtarzane(QStringLiteral("SELECT p.id AS id, ") + SqlDatUrodzeniaIZgonu()
             + QStringLiteral(" FROM person p WHERE p.id IN (") + ZnakiZapytania(int(ids.size())) + QLatin1Char(')'),
         ids);
     for (; !w->KoniecWierszy; w->Dalej()) {
@@ -1041,7 +1041,7 @@ TOsobaKarta KartaOsoby(TKroDb& db, qint64 osobaId)
     TOsobaKarta karta;
     karta.Id = osobaId;
     {
-        auto w = db.Zapytanie(
+        auto w = db.WierszePowtarzane(
             QStringLiteral(
                 "SELECT p.sex, p.life_status, COALESCE(p.note, '') AS note, COALESCE(p.src_id, '') AS src_id, "
                 "COALESCE(p.src_system, '') AS src_system, COALESCE(n.given1, '') AS given1, COALESCE(n.given2, '') AS "
@@ -1096,8 +1096,8 @@ TZdarzeniaLista ZdarzeniaOsoby(TKroDb& db, qint64 osobaId)
                          "LEFT JOIN place pl ON pl.id = e.place_id WHERE NOT (COALESCE(e.is_derived, 0) = 1)");
     TZdarzeniaLista wynik;
     wynik.reserve(16);
-    auto w = db.Zapytanie(QStringLiteral("SELECT typ, data, styl, miejsce, opis, partner, nr, status FROM (") + wlasne
-            + QStringLiteral(" UNION ALL ") + zwiazkow + QStringLiteral(") ORDER BY klucz, nr"),
+    auto w = db.WierszePowtarzane(QStringLiteral("SELECT typ, data, styl, miejsce, opis, partner, nr, status FROM (")
+            + wlasne + QStringLiteral(" UNION ALL ") + zwiazkow + QStringLiteral(") ORDER BY klucz, nr"),
         {ParamLiczba(osobaId), ParamLiczba(osobaId), ParamLiczba(osobaId)});
     for (; !w->KoniecWierszy; w->Dalej()) {
         TZdarzenieWiersz z;
@@ -1121,8 +1121,9 @@ TZdarzeniaLista AtrybutyOsoby(TKroDb& db, qint64 osobaId)
 {
     TZdarzeniaLista wynik;
     wynik.reserve(8);
-    auto w = db.Zapytanie(QStringLiteral("SELECT e.id AS nr, e.attr_key AS klucz, COALESCE(e.attr_value, '') AS "
-                                         "wartosc, ")
+    auto w = db.WierszePowtarzane(
+        QStringLiteral("SELECT e.id AS nr, e.attr_key AS klucz, COALESCE(e.attr_value, '') AS "
+                       "wartosc, ")
             + kDataWyswietlana + QStringLiteral(" AS data, ") + kStylDaty
             + QStringLiteral(" AS styl, COALESCE(pl.name, e.place_text, '') AS miejsce, COALESCE(e.fact_status, '') "
                              "AS status FROM (SELECT *, NULL AS date_text, NULL AS place_text FROM person_attr) e "
@@ -1168,7 +1169,7 @@ TKrewniLista RodziceOsoby(TKroDb& db, qint64 osobaId)
 {
     TKrewniLista wynik;
     wynik.reserve(4);
-    auto w = db.Zapytanie(QStringLiteral("SELECT up.person_id AS id, up.role AS rola, ")
+    auto w = db.WierszePowtarzane(QStringLiteral("SELECT up.person_id AS id, up.role AS rola, ")
             + PodzapytanieNazwyDoPokazania(QStringLiteral("up.person_id")) + QStringLiteral(" AS opis, ")
             + PodzapytanieRokuUrodzenia(QStringLiteral("up.person_id"))
             + QStringLiteral(" AS rok, CASE up.role WHEN 'wife' THEN cl.rel_mother ELSE cl.rel_father END AS "
@@ -1195,7 +1196,7 @@ TKrewniLista DzieciZwiazku(TKroDb& db, qint64 zwiazekId)
 {
     TKrewniLista wynik;
     wynik.reserve(8);
-    auto w = db.Zapytanie(QStringLiteral("SELECT cl.person_id AS id, ")
+    auto w = db.WierszePowtarzane(QStringLiteral("SELECT cl.person_id AS id, ")
             + PodzapytanieNazwyDoPokazania(QStringLiteral("cl.person_id")) + QStringLiteral(" AS opis, ")
             + PodzapytanieRokuUrodzenia(QStringLiteral("cl.person_id"))
             + QStringLiteral(" AS rok, cl.rel_father AS ojciec, cl.rel_mother AS matka FROM child_link cl WHERE "
@@ -1224,7 +1225,7 @@ TZwiazkiLista ZwiazkiOsoby(TKroDb& db, qint64 osobaId)
     QStringList role;
     {
         const QString miejsce = QStringLiteral("COALESCE(pl.name, e.place_text, '')");
-        auto w = db.Zapytanie(QStringLiteral("SELECT u.id, COALESCE(up.seq, 0) AS nr, u.union_kind, ")
+        auto w = db.WierszePowtarzane(QStringLiteral("SELECT u.id, COALESCE(up.seq, 0) AS nr, u.union_kind, ")
                 + FaktZwiazku(kDataWyswietlana, "marriage") + QStringLiteral(" AS slub, ")
                 + FaktZwiazku(kStylDaty, "marriage") + QStringLiteral(" AS styl_slubu, ")
                 + FaktZwiazku(kDataWyswietlana, "divorce") + QStringLiteral(" AS rozwod, ")

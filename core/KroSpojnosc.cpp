@@ -27,6 +27,8 @@ const TNapis rsPowZadZdarzenia("krospojnosc.rspowzadzdarzenia", "zadania przy zd
 const TNapis rsPowZadZwiazki("krospojnosc.rspowzadzwiazki", "zadania przy związkach");
 const TNapis rsPowZadMiejsca("krospojnosc.rspowzadmiejsca", "zadania przy miejscach");
 const TNapis rsSierotyPowiazan("krospojnosc.rssierotypowiazan", "%s wskazujące rekord, którego nie ma: %d");
+// As SQLite's refusal by the guard's trigger reads in the wrapper's words.
+const TNapis rsOdmowaStraznika("krospojnosc.rsodmowastraznika", "Błąd polecenia (kod 19): %s");
 const TNapis rsNiezgodneIle("krospojnosc.rsniezgodneile", "%s: %d");
 const TNapis rsNzDatyZdarzen("krospojnosc.rsnzdatyzdarzen", "zdarzenia z niepoprawnym zapisem daty");
 const TNapis rsNzDatyAtrybutow("krospojnosc.rsnzdatyatrybutow", "atrybuty osób z niepoprawnym zapisem daty");
@@ -384,6 +386,41 @@ void ZalozStraznikow(TKroDb& db)
         for (const auto& [nazwa, sql] : TekstyStraznikow(db))
             db.Wykonaj(sql);
     });
+}
+
+QVector<TZdjetyStraznik> ZdejmijStraznikowWstawiania(TKroDb& db)
+{
+    QVector<TZdjetyStraznik> zdjete;
+    for (const TStraznik& s : Straznicy()) {
+        const QString nazwa = QStringLiteral("spr_%1_i").arg(s.nazwa);
+        const QString tekst = db.TekstZ(
+            QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'trigger' AND name = ? AND tbl_name = ?"),
+            {ParamTekst(nazwa), ParamTekst(s.tabela)});
+        if (tekst.isEmpty() || !TenSamSql(tekst, TekstStraznika(s, true)))
+            continue;
+        TZdjetyStraznik z;
+        z.Nazwa = nazwa;
+        z.Tekst = tekst;
+        z.Tabela = s.tabela;
+        z.Warunek = ZWierszem(s.warunek, QStringLiteral("x."));
+        z.Komunikat = s.komunikat;
+        z.Granica = db.Liczba(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM main.%1").arg(s.tabela));
+        db.Wykonaj(QStringLiteral("DROP TRIGGER main.") + CytujIdentyfikator(nazwa));
+        zdjete.append(z);
+    }
+    return zdjete;
+}
+
+void PrzywrocStraznikowWstawiania(TKroDb& db, const QVector<TZdjetyStraznik>& straznicy)
+{
+    for (const TZdjetyStraznik& z : straznicy)
+        if (db.LiczbaZ(QStringLiteral("SELECT EXISTS (SELECT 1 FROM main.%1 x WHERE x.id > ? AND NOT (%2))")
+                           .arg(z.Tabela, z.Warunek),
+                {ParamLiczba(z.Granica)})
+            == 1)
+            throw EKroDbRegula(Formatuj(rsOdmowaStraznika, {z.Komunikat}), z.Komunikat);
+    for (const TZdjetyStraznik& z : straznicy)
+        db.Wykonaj(z.Tekst);
 }
 
 QStringList PoliczNiezgodne(TKroDb& db)

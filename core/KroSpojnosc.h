@@ -5,9 +5,12 @@
 // Writes: the link tables (citation, media_link, todo) when orphans are
 // removed, is_primary of person_name, media_link and place_name with the three
 // partial unique indexes, and the clean-up and guard triggers. UsunSieroty,
-// NaprawGlowne and ZalozStraznikow run in one block each. No refusals of its
-// own; database errors pass on unchanged.
+// NaprawGlowne and ZalozStraznikow run in one block each. Refusals: only
+// PrzywrocStraznikowWstawiania, a guard's broken condition (EKroDbRegula);
+// database errors pass on unchanged.
 #pragma once
+
+#include "core/KroDb.h"
 
 #include <QPair>
 #include <QString>
@@ -47,5 +50,39 @@ QVector<QPair<QString, QString>> TekstyStraznikow(TKroDb& db);
 bool WyzwalaczProgramu(const QString& nazwa, const QString& sql);
 // Drops and re-makes every clean-up and guard trigger.
 void ZalozStraznikow(TKroDb& db);
+// A write refused by a guard that the program checked itself over many rows
+// (PrzywrocStraznikowWstawiania): the message a refusal by the guard's
+// trigger gets, and the guard's own message in Regula.
+class EKroDbRegula : public EKroDb {
+public:
+    EKroDbRegula(const QString& komunikat, const QString& regula)
+        : EKroDb(komunikat)
+        , regula_(regula)
+    {
+    }
+    const QString& Regula() const noexcept { return regula_; }
+
+private:
+    QString regula_;
+};
+
+// An insert guard lifted for a span of bulk insertion: its stored text, its
+// condition over the alias x, its message and the highest id of its table
+// when it was lifted.
+struct TZdjetyStraznik {
+    QString Nazwa;
+    QString Tekst;
+    QString Tabela;
+    QString Warunek;
+    QString Komunikat;
+    qint64 Granica = 0;
+};
+// Drops, inside the caller's transaction, the insert guards whose stored
+// text is the program's own; the others stay.
+QVector<TZdjetyStraznik> ZdejmijStraznikowWstawiania(TKroDb& db);
+// Checks every row above a lifted guard's boundary against its condition,
+// refusing a broken one with the guard's own message as its trigger would
+// (EKroDbRegula), then makes the guards again from their texts.
+void PrzywrocStraznikowWstawiania(TKroDb& db, const QVector<TZdjetyStraznik>& straznicy);
 // One line "label: count" per broken rule found in rows already stored.
 QStringList PoliczNiezgodne(TKroDb& db);

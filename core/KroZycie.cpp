@@ -43,7 +43,11 @@ constexpr int kGranicaLat = 110;
 
 } // namespace
 
-QString TekstWidokuStanuZycia()
+namespace {
+
+// The view's query; wybor narrows the persons read first (" WHERE p.id = ?"
+// for one person), so that the one person's state costs a few index reads.
+QString ZapytanieStanuZycia(const QString& wybor)
 {
     // The year of an event row: the end of a range, else its first year;
     // only dated events whose qualifier is not "after" count.
@@ -51,7 +55,7 @@ QString TekstWidokuStanuZycia()
         "CASE WHEN e.date_qual IN ('between', 'period') THEN COALESCE(e.date_y2, e.date_y) ELSE e.date_y END");
     const QString datowane = QStringLiteral("e.date_y IS NOT NULL AND COALESCE(e.date_qual, '') <> 'after'");
     const QString granica = QString::number(kGranicaLat);
-    return QStringLiteral("CREATE VIEW v_stan_zycia AS WITH lata AS (SELECT p.id AS person_id, p.life_status AS fakt, "
+    return QStringLiteral("WITH lata AS (SELECT p.id AS person_id, p.life_status AS fakt, "
                           "EXISTS (SELECT 1 FROM v_zdarzenie e WHERE e.person_id = p.id "
                           "AND e.event_type IN ('death', 'burial', 'cremation')) AS zgon, "
                           "(SELECT MAX(")
@@ -65,8 +69,8 @@ QString TekstWidokuStanuZycia()
         + QStringLiteral(") - 15 FROM v_zdarzenie e JOIN child_link cl ON cl.person_id = e.person_id "
                          "JOIN union_partner up ON up.union_id = cl.union_id "
                          "WHERE up.person_id = p.id AND e.event_type IN ('birth', 'baptism') AND ")
-        + datowane
-        + QStringLiteral(") AS dziecko FROM person p), "
+        + datowane + QStringLiteral(") AS dziecko FROM person p") + wybor
+        + QStringLiteral("), "
                          "granice AS (SELECT l.*, NULLIF(MIN(COALESCE(l.chrzest, 99999), COALESCE(l.slub, 99999), "
                          "COALESCE(l.dziecko, 99999)), 99999) AS granica, "
                          "CAST(strftime('%Y', 'now') AS INTEGER) AS teraz FROM lata l) "
@@ -90,6 +94,13 @@ QString TekstWidokuStanuZycia()
             "FROM granice");
 }
 
+} // namespace
+
+QString TekstWidokuStanuZycia()
+{
+    return QStringLiteral("CREATE VIEW v_stan_zycia AS ") + ZapytanieStanuZycia(QString());
+}
+
 void UtworzWidokStanuZycia(TKroDb& db)
 {
     db.Wykonaj(QStringLiteral("DROP VIEW IF EXISTS v_stan_zycia"));
@@ -98,18 +109,30 @@ void UtworzWidokStanuZycia(TKroDb& db)
 
 TStanZycia CzytajStanZycia(TKroDb& db, qint64 osobaId)
 {
-    TStanZycia s;
-    auto z = db.Zapytanie(
-        QStringLiteral("SELECT fakt, stan, podstawa, COALESCE(rok, 0) AS rok FROM %1 WHERE person_id = %2")
-            .arg(kWidok)
-            .arg(osobaId));
-    if (!z->KoniecWierszy) {
-        s.Fakt = z->PoleNr(0).JakoTekst();
-        s.Stan = z->PoleNr(1).JakoTekst();
-        s.Podstawa = z->PoleNr(2).JakoTekst();
-        s.Rok = z->PoleNr(3).JakoLiczba();
+    const auto czytaj = [](std::unique_ptr<TKroWiersze> z) {
+        TStanZycia s;
+        if (!z->KoniecWierszy) {
+            s.Fakt = z->PoleNr(0).JakoTekst();
+            s.Stan = z->PoleNr(1).JakoTekst();
+            s.Podstawa = z->PoleNr(2).JakoTekst();
+            s.Rok = z->PoleNr(3).JakoLiczba();
+        }
+        return s;
+    };
+    // The view's own query over the one person: the view's subqueries read
+    // by the person's id instead of for every person of the family.
+    static const QString kZapytanie = QStringLiteral("SELECT fakt, stan, podstawa, COALESCE(rok, 0) AS rok FROM (")
+        + ZapytanieStanuZycia(QStringLiteral(" WHERE p.id = ?")) + QLatin1Char(')');
+    try {
+        return czytaj(db.WierszePowtarzane(kZapytanie, {ParamLiczba(osobaId)}));
+    } catch (const EKroDb&) {
+        // A file whose tables the query does not find as it names them (one
+        // renamed elsewhere: the view follows a renamed table) is read
+        // through the view, as the view stands in the file.
     }
-    return s;
+    return czytaj(db.Zapytanie(
+        QStringLiteral("SELECT fakt, stan, podstawa, COALESCE(rok, 0) AS rok FROM %1 WHERE person_id = ?").arg(kWidok),
+        {ParamLiczba(osobaId)}));
 }
 
 QString OpisStanuZycia(const TStanZycia& s, const QString& plec)

@@ -6,6 +6,7 @@
 #include "core/KroLitery.h"
 #include "core/KroQuery.h"
 #include "core/KroSluby.h"
+#include "core/KroWstawianieZbiorcze.h"
 #include "core/KroZycie.h"
 #include "gedcom/KroGedTags.h"
 #include "gedcom/KroGedValidate.h"
@@ -26,6 +27,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <optional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -254,6 +257,13 @@ QString WierszRaportu(const QString& etykieta, int wPliku, int wBazie)
 // (which may quote the statement) is not for the user.
 QString PrzyczynaBleduBazy(const EKroDb& e)
 {
+    // A rule checked over the inserted rows at once tells its own message.
+    if (const auto* r = dynamic_cast<const EKroDbRegula*>(&e)) {
+        QString regula = r->Regula().trimmed();
+        while (regula.endsWith(u'.'))
+            regula.chop(1);
+        return regula;
+    }
     const QString t = e.Komunikat().toLower();
     if (t.contains(QLatin1String("constraint")))
         return rsBazaRegula;
@@ -608,8 +618,45 @@ void TGedImporter::Importuj()
 {
     if (!plik_.Korzen() || plik_.Korzen()->Podwezly().Pusty())
         throw EKroGedImport(rsNajpierwWczytaj);
+    // A page cache that holds the pages a large import keeps coming back to
+    // (about 2 KiB per person of the file, at most 512 MiB, never less than
+    // the family's own), for the import only.
+    qint64 osobWPliku = 0;
+    for (const TGedNode* r : plik_.Korzen()->Podwezly())
+        if (r->Tag() == u"INDI")
+            ++osobWPliku;
+    const qint64 pamiecKiB = qMin<qint64>(512 * 1024, 2 * osobWPliku);
+    struct TPamiecImportu {
+        sqlite3* h = nullptr;
+        int przed = 0;
+        ~TPamiecImportu()
+        {
+            if (h)
+                sqlite3_exec(h, QByteArray("PRAGMA cache_size = " + QByteArray::number(przed)).constData(), nullptr,
+                    nullptr, nullptr);
+        }
+    } pamiec;
+    if (db_.Otwarta() && pamiecKiB > 65536) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_.Uchwyt(), "PRAGMA cache_size", -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW) {
+            pamiec.przed = sqlite3_column_int(st, 0);
+            if (pamiec.przed < 0 && -qint64(pamiec.przed) < pamiecKiB) {
+                pamiec.h = db_.Uchwyt();
+                sqlite3_exec(pamiec.h, QByteArray("PRAGMA cache_size = -" + QByteArray::number(pamiecKiB)).constData(),
+                    nullptr, nullptr, nullptr);
+            }
+        }
+        sqlite3_finalize(st);
+    }
     try {
         WBloku(db_, [&] {
+            // The records go in as one bulk insertion, its journal rows and
+            // guard checks written set-wise before the later stages.
+            std::optional<TWstawianieZbiorcze> zbiorczo;
+            if (Zbiorczo)
+                zbiorczo.emplace(db_);
+            dziennikZbiorczo_ = zbiorczo && zbiorczo->DziennikZawieszony();
             idZrodel_ = std::make_unique<TIdentyfikatoryTabeli>(db_, QStringLiteral("source"), QStringLiteral("src"));
             idCytowan_
                 = std::make_unique<TIdentyfikatoryTabeli>(db_, QStringLiteral("citation"), QStringLiteral("cit"));
@@ -625,6 +672,8 @@ void TGedImporter::Importuj()
             ImportujOsoby();
             Etap(rsEtapOsoby);
             ImportujRodziny();
+            if (zbiorczo)
+                NaEtapie(rsEtapRodziny, [&] { zbiorczo->Zakoncz(); });
             PrzywrocIndeksy();
             Etap(rsEtapRodziny);
             UporzadkujZwiazki();
@@ -665,7 +714,11 @@ void TGedImporter::OdlozIndeksyWBazie()
         return;
     // The journal's change rows likewise, while the journal holds fewer of
     // them than this import is about to add.
-    const bool dziennik = db_.Liczba(QStringLiteral("SELECT COUNT(*) FROM undo_row")) <= 10 * osobWPliku;
+    // Not when the journal's rows of the inserted rows are written at the
+    // end of a bulk insertion: they go in table by table in key order, each
+    // index then growing at its end, which costs less than remaking it.
+    const bool dziennik
+        = !dziennikZbiorczo_ && db_.Liczba(QStringLiteral("SELECT COUNT(*) FROM undo_row")) <= 10 * osobWPliku;
     for (auto w = db_.Wiersze(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT "
                                              "NULL AND tbl_name IN ('person', 'person_name', 'person_attr', 'event', "
                                              "'citation', 'place', 'union_partner', 'child_link', ?) ORDER BY rowid"),

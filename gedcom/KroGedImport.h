@@ -139,8 +139,14 @@ public:
     // Unset, they are not read. Links out of that folder, devices and other
     // special files are never read.
     std::function<bool(int ile)> PlikiPozaFolderem;
+    // The records go in as one bulk insertion (core/KroWstawianieZbiorcze.h);
+    // false: row by row through every trigger (for comparing the two).
+    bool Zbiorczo = true;
 
 private:
+    // The running import writes the journal's rows of its records at the
+    // end of its bulk insertion.
+    bool dziennikZbiorczo_ = false;
     struct TMapowanie {
         bool Jest = false;
         TDecyzjaTagu Decyzja = dtPomin;

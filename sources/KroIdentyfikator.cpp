@@ -16,7 +16,11 @@ TGeneratorIdentyfikatorow::TGeneratorIdentyfikatorow(quint32 zakres, TLosowanie 
 QString TGeneratorIdentyfikatorow::Nastepny(const QString& prefiks, const QDateTime& czasLokalny)
 {
     // The wall clock as a time without zone, so a repeated local hour compares equal.
-    const QDateTime sciana(czasLokalny.date(), czasLokalny.time(), Qt::UTC);
+    return NaScianie(prefiks, QDateTime(czasLokalny.date(), czasLokalny.time(), Qt::UTC));
+}
+
+QString TGeneratorIdentyfikatorow::NaScianie(const QString& prefiks, const QDateTime& sciana)
+{
     QMutexLocker lock(&blokada_);
     if (!ostatni_.isValid() || sciana > ostatni_) {
         ostatni_ = sciana;
@@ -26,15 +30,22 @@ QString TGeneratorIdentyfikatorow::Nastepny(const QString& prefiks, const QDateT
         ostatni_ = ostatni_.addMSecs(1);
         wydane_.clear();
     }
+    // The stamp is written once per millisecond, not per identifier.
+    if (ostatni_ != stempelCzasu_) {
+        stempelCzasu_ = ostatni_;
+        stempel_ = ostatni_.toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    }
     quint32 n = losowanie_(zakres_) % zakres_;
     while (wydane_.contains(n))
         n = (n + 1) % zakres_;
     wydane_.insert(n);
-    return prefiks + QLatin1Char('-') + ostatni_.toString(QStringLiteral("yyyyMMddhhmmsszzz")) + QLatin1Char('-')
-        + QString::number(n);
+    return prefiks + QLatin1Char('-') + stempel_ + QLatin1Char('-') + QString::number(n);
 }
 
-QDateTime CzasLokalnyTeraz()
+namespace {
+
+// The local wall-clock time now, held as a UTC time (no zone to consult).
+QDateTime ScianaTeraz()
 {
     // Asking for the local time reads the time zone each time (a file check,
     // about 2.5 us), which an import of 100,000 citations pays 100,000 times.
@@ -48,13 +59,21 @@ QDateTime CzasLokalnyTeraz()
         przesuniecie = utc.toLocalTime().offsetFromUtc();
         minuta = teraz;
     }
-    const QDateTime sciana = utc.addSecs(przesuniecie);
+    return utc.addSecs(przesuniecie);
+}
+
+} // namespace
+
+QDateTime CzasLokalnyTeraz()
+{
+    const QDateTime sciana = ScianaTeraz();
     return QDateTime(sciana.date(), sciana.time(), Qt::LocalTime);
 }
 
 QString TGeneratorIdentyfikatorow::Nastepny(const QString& prefiks)
 {
-    return Nastepny(prefiks, CzasLokalnyTeraz());
+    // Building a local time consults the time zone; the wall clock does not.
+    return NaScianie(prefiks, ScianaTeraz());
 }
 
 TGeneratorIdentyfikatorow& GeneratorIdentyfikatorow()

@@ -36,11 +36,16 @@ public:
     QString Nastepny(const QString& prefiks);
 
 private:
+    // The identifier for the wall-clock time held as UTC.
+    QString NaScianie(const QString& prefiks, const QDateTime& sciana);
+
     QMutex blokada_;
     quint32 zakres_;
     TLosowanie losowanie_;
     QDateTime ostatni_; // wall-clock time of the last stamp, held as UTC so arithmetic ignores DST
     QSet<quint32> wydane_; // numbers issued under the last stamp
+    QDateTime stempelCzasu_; // the time stempel_ was written for
+    QString stempel_; // ostatni_ as "yyyyMMddhhmmsszzz"
 };
 
 // A new identifier with the prefix ("src", "cit", "med", ...), unique within

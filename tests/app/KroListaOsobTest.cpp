@@ -414,3 +414,63 @@ TEST_F(KroListaOsobTest, DISABLED_PokazListe)
 }
 
 } // namespace
+
+namespace {
+
+// The whole list set aside while a search is shown comes back when the
+// search is cleared, unless the family changed meanwhile (a write of the
+// window's connection, an undo, a reopened file): then it is read anew.
+TEST_F(KroListaOsobTest, CalaListaPoSzukaniuTylkoGdyRodzinaBezZmian)
+{
+    Osoba("Jan", "Kowalski", "M");
+    Osoba("Ewa", "Nowak", "F");
+    TFormGlowne okno;
+    Otworz(okno);
+    const QStringList obie = {QStringLiteral("Kowalski Jan"), QStringLiteral("Nowak Ewa")};
+    EXPECT_EQ(Wiersze(okno), obie);
+    // Unchanged: the same rows back.
+    QTest::keyClicks(okno.EdtSzukaj, QStringLiteral("Now"));
+    EXPECT_EQ(Wiersze(okno), QStringList {QStringLiteral("Nowak Ewa")});
+    okno.EdtSzukaj->clear();
+    EXPECT_EQ(Wiersze(okno), obie);
+
+    struct TZmiana {
+        const char* nazwa;
+        std::function<void()> zmien;
+        QStringList wiersze;
+    };
+    const QList<TZmiana> zmiany = {
+        {"nowa osoba",
+            [&] {
+                okno.Db.Wykonaj(QStringLiteral("INSERT INTO person(uuid, sex) VALUES ('x1', 'F')"));
+                okno.Db.Wykonaj(QStringLiteral("INSERT INTO person_name(person_id, given1, surname, is_primary) "
+                                               "VALUES (last_insert_rowid(), 'Anna', 'Adamska', 1)"));
+            },
+            {QStringLiteral("Adamska Anna"), QStringLiteral("Kowalski Jan"), QStringLiteral("Nowak Ewa")}},
+        {"zmienione nazwisko",
+            [&] {
+                okno.Db.Wykonaj(QStringLiteral("UPDATE person_name SET surname = 'Bąk' WHERE surname = 'Adamska'"));
+            },
+            {QStringLiteral("Bąk Anna"), QStringLiteral("Kowalski Jan"), QStringLiteral("Nowak Ewa")}},
+        {"rodzina otwarta znowu",
+            [&] {
+                // Changed by another connection while the window had it closed.
+                okno.Db.Zamknij();
+                TKroDb inna;
+                inna.Otworz(Plik());
+                inna.Wykonaj(QStringLiteral("DELETE FROM person WHERE uuid = 'x1'"));
+                inna.Zamknij();
+                okno.OtworzRodzine(Plik());
+                QTest::keyClicks(okno.EdtSzukaj, QStringLiteral("Now"));
+            },
+            obie},
+    };
+    for (const TZmiana& z : zmiany) {
+        okno.EdtSzukaj->setText(QStringLiteral("Now"));
+        z.zmien();
+        okno.EdtSzukaj->clear();
+        EXPECT_EQ(Wiersze(okno), z.wiersze) << z.nazwa;
+    }
+}
+
+} // namespace

@@ -176,3 +176,52 @@ TEST_F(KroZycie, BrakujacaOsobaCzytaSieJakoPustaWartosc)
 }
 
 } // namespace
+
+namespace {
+
+// The card reads one person's state by the person's id: over a family of
+// every combination of mark, death, birth, baptism, marriage and child, and
+// of rejected and undated facts, it is the view's row of each person.
+TEST_F(KroZycie, StanJednejOsobyJakWidok)
+{
+    const char* const fakty[] = {"unknown", "living", "deceased"};
+    int n = 0;
+    for (const char* fakt : fakty)
+        for (int wariant = 0; wariant < 64; ++wariant) {
+            const qint64 o = Osoba(fakt);
+            const int rok = 1800 + 7 * (n++ % 33);
+            if (wariant & 1)
+                Zdarzenie(o, wariant & 32 ? "burial" : "death", rok + 60, "exact", 0, wariant & 16 ? "rejected" : "");
+            if (wariant & 2)
+                Zdarzenie(o, "birth", wariant & 16 ? 0 : rok, wariant & 32 ? "between" : "exact", rok + 3);
+            if (wariant & 4)
+                Zdarzenie(o, "baptism", rok + 1, wariant & 32 ? "after" : "about");
+            if (wariant & 8) {
+                const qint64 u = Zwiazek(o);
+                db_.WykonajZ("INSERT INTO event (uuid, event_type, scope, union_id, date_y, date_qual) VALUES (?, ?, "
+                             "'union', ?, ?, 'exact')",
+                    {ParamTekst(NowyId()), ParamTekst(wariant & 16 ? "marriage_civ" : "marriage"), ParamLiczba(u),
+                        ParamLiczba(rok + 25 + 100 * (wariant & 32))});
+                if (wariant & 32) {
+                    const qint64 dziecko = Osoba();
+                    db_.WykonajZ("INSERT INTO child_link (union_id, person_id) VALUES (?, ?)",
+                        {ParamLiczba(u), ParamLiczba(dziecko)});
+                    Zdarzenie(dziecko, wariant & 1 ? "baptism" : "birth", rok + 30);
+                }
+            }
+        }
+    int porownane = 0;
+    for (auto w = db_.Wiersze("SELECT person_id, fakt, stan, podstawa, COALESCE(rok, 0) FROM v_stan_zycia");
+         !w->KoniecWierszy; w->Dalej()) {
+        const TStanZycia s = CzytajStanZycia(db_, w->PoleNr(0).JakoLiczba64());
+        EXPECT_EQ(s.Fakt, w->PoleNr(1).JakoTekst()) << w->PoleNr(0).JakoLiczba64();
+        EXPECT_EQ(s.Stan, w->PoleNr(2).JakoTekst()) << w->PoleNr(0).JakoLiczba64();
+        EXPECT_EQ(s.Podstawa, w->PoleNr(3).JakoTekst()) << w->PoleNr(0).JakoLiczba64();
+        EXPECT_EQ(s.Rok, w->PoleNr(4).JakoLiczba()) << w->PoleNr(0).JakoLiczba64();
+        ++porownane;
+    }
+    EXPECT_GT(porownane, 192);
+    EXPECT_GT(Licz("SELECT COUNT(DISTINCT stan || podstawa) FROM v_stan_zycia"), 7);
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+// The whole-file import as one bulk insertion against the same file imported
+// row by row through every trigger, into families that already hold rows:
+// the journal of the import is the same row by row (each row's changes in
+// their order), the family is the same, and the undo of either import gives
+// the same family back.
+#include "gedcom/KroGedImport.h"
+
+#include "core/KroDziennik.h"
+#include "core/KroUndo.h"
+#include "tests/RodzinaTestowa.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kPlik
+    = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+      "0 @N1@ NOTE Notatka wspólna\n"
+      "0 @R1@ REPO\n1 NAME Archiwum Państwowe\n"
+      "0 @S1@ SOUR\n1 TITL Księga chrztów\n1 AUTH Parafia\n1 REPO @R1@\n"
+      "0 @S2@ SOUR\n1 TITL Spis ludności\n"
+      "0 @O1@ OBJE\n1 FILE skan.jpg\n2 FORM jpg\n"
+      "0 @I1@ INDI\n1 NAME Jan /Kowalski/\n1 SEX M\n1 BIRT\n2 DATE 12 MAR 1850\n2 PLAC Kraków\n3 MAP\n4 LATI N50.06\n"
+      "4 LONG E19.94\n2 SOUR @S1@\n3 PAGE k. 12\n3 QUAY 3\n1 OCCU rolnik\n1 RESI\n2 ADDR ul. Długa 5\n3 CITY Kraków\n"
+      "1 NOTE @N1@\n1 NOTE Druga notatka\n1 OBJE @O1@\n1 FAMS @F1@\n1 FAMS @F2@\n1 DEAT\n2 DATE 1910\n"
+      "0 @I2@ INDI\n1 NAME Anna /Nowak/\n2 _MARNM Kowalska\n1 SEX F\n1 BIRT\n2 DATE ABT 1855\n2 PLAC Lwów\n"
+      "1 OCCU rolnik\n1 FAMS @F1@\n1 ASSO @I1@\n2 RELA świadek\n"
+      "0 @I3@ INDI\n1 NAME Piotr /Kowalski/\n1 SEX M\n1 BIRT\n2 DATE 1880\n2 PLAC Wieś Nowa\n1 FAMC @F1@\n"
+      "1 EDUC szkoła\n1 SOUR @S2@\n"
+      "0 @I4@ INDI\n1 NAME Maria /Lis/\n1 SEX F\n1 FAMS @F2@\n1 RELI katolik\n"
+      "0 @I5@ INDI\n1 NAME Ewa /Kowalska/\n1 SEX F\n1 FAMC @F2@\n1 FAMC @F1@\n2 PEDI adopted\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1878\n2 PLAC Kraków\n1 CHIL @I3@\n1 CHIL @I5@\n"
+      "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I4@\n1 MARR\n2 DATE 1870\n1 CHIL @I5@\n"
+      "0 TRLR\n";
+
+// Rows the families hold before the import; the file's Kraków meets the
+// place already there.
+void PrzedImportem(TRodzinaTestowa& r)
+{
+    ZalozDziennik(r.db_);
+    const qint64 osoba = r.Osoba("Stefan", "Kowalski", "M");
+    r.Zdarzenie(osoba, "birth", 1820, r.Miejsce("Kraków"));
+    r.Miejsce("Lwów");
+}
+
+// A value that one import draws anew (a row's uuid, a time stamp) as what it
+// stands for: the uuid of a row of the family by that row.
+QString Ujednolic(TRodzinaTestowa& r, const QString& tabela, const QString& snapshot)
+{
+    if (snapshot.isEmpty())
+        return snapshot;
+    QJsonObject o = QJsonDocument::fromJson(snapshot.toUtf8()).object();
+    o.remove(QStringLiteral("created_at"));
+    o.remove(QStringLiteral("updated_at"));
+    if (o.contains(QStringLiteral("uuid"))) {
+        const QString uuid = o.value(QStringLiteral("uuid")).toString();
+        const qint64 id = r.Licz(
+            QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM %1 WHERE uuid = ?").arg(tabela), {ParamTekst(uuid)});
+        o.insert(QStringLiteral("uuid"), id ? QStringLiteral("wiersz %1").arg(id) : QStringLiteral("inny"));
+    }
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+QStringList Dziennik(TRodzinaTestowa& r, qint64 wpis)
+{
+    QStringList wynik;
+    struct TWiersz {
+        QString Tab, Wiersz, Rodzaj, Zdjecie;
+    };
+    QVector<TWiersz> wiersze;
+    for (auto w = r.db_.Wiersze(QStringLiteral("SELECT tab, row_id, kind, COALESCE(snapshot, '') FROM undo_row "
+                                               "WHERE batch_id = ? ORDER BY tab, row_id, id"),
+             {ParamLiczba(wpis)});
+         !w->KoniecWierszy; w->Dalej())
+        wiersze.append(
+            {w->PoleNr(0).JakoTekst(), w->PoleNr(1).JakoTekst(), w->PoleNr(2).JakoTekst(), w->PoleNr(3).JakoTekst()});
+    for (const TWiersz& w : wiersze)
+        wynik.append(w.Tab + u' ' + w.Wiersz + u' ' + w.Rodzaj + u' ' + Ujednolic(r, w.Tab, w.Zdjecie));
+    return wynik;
+}
+
+// The family's rows that the import writes, without what it draws anew.
+QString Rodzina(TRodzinaTestowa& r)
+{
+    QStringList czesci;
+    for (const char* sql : {"SELECT group_concat(x, ';') FROM (SELECT id || sex || COALESCE(note, '') || "
+                            "COALESCE(life_status, '') AS x FROM person ORDER BY id)",
+             "SELECT group_concat(x, ';') FROM (SELECT id || ':' || person_id || COALESCE(given1, '') || "
+             "COALESCE(surname, '') || name_type || is_primary AS x FROM person_name ORDER BY id)",
+             "SELECT group_concat(x, ';') FROM (SELECT id || ':' || event_type || COALESCE(person_id, '') || '/' || "
+             "COALESCE(union_id, '') || COALESCE(date_y, '') || COALESCE(place_id, '') || COALESCE(address_id, '') "
+             "|| COALESCE(description, '') AS x FROM event ORDER BY id)",
+             "SELECT group_concat(x, ';') FROM (SELECT id || name || COALESCE(lat, '') AS x FROM place ORDER BY id)",
+             "SELECT group_concat(x, ';') FROM (SELECT id || ':' || union_id || person_id || role || seq AS x FROM "
+             "union_partner ORDER BY id)",
+             "SELECT group_concat(x, ';') FROM (SELECT id || ':' || union_id || person_id || rel_father || rel_mother "
+             "AS x FROM child_link ORDER BY id)",
+             "SELECT COUNT(*) || '/' || (SELECT COUNT(*) FROM source) || '/' || (SELECT COUNT(*) FROM media) || '/' "
+             "|| (SELECT COUNT(*) FROM event_role) || '/' || (SELECT COUNT(*) FROM person_attr) FROM citation"})
+        czesci.append(r.Tekst(QString::fromUtf8(sql)));
+    return czesci.join(u'\n');
+}
+
+qint64 Importuj(TRodzinaTestowa& r, bool zbiorczo)
+{
+    TPartiaImportu partia(r.db_, riGedcom, QStringLiteral("Import z pliku test.ged"), QString());
+    TGedImporter imp(r.db_);
+    imp.Zbiorczo = zbiorczo;
+    imp.WczytajBajty(QByteArray(kPlik), QStringLiteral("test.ged"), QString());
+    imp.Importuj();
+    const qint64 wpis = partia.Id();
+    partia.Zakoncz(imp.RaportImportu());
+    return wpis;
+}
+
+TEST(KroGedImportZbiorczoTest, DziennikIRodzinaJakWierszPoWierszu)
+{
+    TRodzinaTestowa wierszami;
+    PrzedImportem(wierszami);
+    const QString przed = Rodzina(wierszami);
+    const qint64 wpisA = Importuj(wierszami, false);
+    TRodzinaTestowa zbiorczo;
+    PrzedImportem(zbiorczo);
+    const qint64 wpisB = Importuj(zbiorczo, true);
+
+    EXPECT_EQ(Rodzina(zbiorczo), Rodzina(wierszami));
+    const QStringList oczekiwany = Dziennik(wierszami, wpisA);
+    // The file's rows, and changes of rows it wrote and of a row from before.
+    ASSERT_GT(oczekiwany.size(), 40);
+    ASSERT_TRUE(oczekiwany.filter(QRegularExpression(QStringLiteral(" U "))).size() > 0);
+    EXPECT_EQ(Dziennik(zbiorczo, wpisB), oczekiwany);
+
+    CofnijImport(wierszami.db_, wpisA);
+    CofnijImport(zbiorczo.db_, wpisB);
+    EXPECT_EQ(Rodzina(wierszami), przed);
+    EXPECT_EQ(Rodzina(zbiorczo), przed);
+}
+
+} // namespace
