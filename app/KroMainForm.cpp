@@ -8,6 +8,7 @@
 #include "app/KroNapisy.h"
 #include "app/KroOkna.h"
 #include "app/KroPoleceniaImportu.h"
+#include "app/KroPoleceniaPlanow.h"
 #include "app/KroPoleceniaPomocy.h"
 #include "app/KroPoleceniaRodziny.h"
 #include "app/KroPoleceniaWykresow.h"
@@ -23,6 +24,8 @@
 #include "core/KroUnions.h"
 #include "core/KroUstawieniaRodziny.h"
 #include "core/KroZycie.h"
+#include "persons/KroBio.h"
+#include "persons/KroBioForm.h"
 #include "persons/KroImiona.h"
 #include "persons/KroParentsForm.h"
 #include "persons/KroUnionForm.h"
@@ -343,6 +346,18 @@ void PolaczOkna()
     osoby.EdytujZwiazek = [](TKroDb& db, qint64 zwiazekId, qint64 osobaId, QWidget* w) {
         return EdytujZwiazek(db, zwiazekId, osobaId, w);
     };
+    osoby.OpisZwiazku.Wczytaj = [](TKroDb& db, qint64 zwiazekId, QString& pelny, QString& krotki) {
+        const TBiografia bio = WczytajBiografieZwiazku(db, zwiazekId);
+        pelny = bio.TekstPelny;
+        krotki = bio.TekstKrotki;
+    };
+    osoby.OpisZwiazku.Edytuj = [](TKroDb& db, const QString& tytul, const QString& para, qint64 zwiazekId,
+                                   QString& pelny, QString& krotki, QWidget* w) {
+        return OpisBiografii(db, tytul, para, 0, zwiazekId, pelny, krotki, w);
+    };
+    osoby.OpisZwiazku.Zapisz = [](TKroDb& db, qint64 zwiazekId, const QString& pelny, const QString& krotki) {
+        ZapiszBiografieZwiazku(db, zwiazekId, pelny, krotki);
+    };
     UstawOknaOsoby(osoby);
 
     // The evidence windows, the anniversary source, saving a part of the
@@ -353,6 +368,7 @@ void PolaczOkna()
     glowne.Zwiazek = osoby.EdytujZwiazek;
     glowne.WybierzOsobe = [](TKroDb& db, const QString& tytul, qint64 wykluczona, const QString& nazwisko, int rola,
                               QWidget* w) { return WybierzOsobe(db, tytul, wykluczona, nazwisko, rola, w); };
+    glowne.PytanieOBiografie = [](TFormGlowne& okno) { return okno.ZaproponujZapisBiografii(); };
     UstawOknaGlowne(glowne);
 }
 
@@ -465,8 +481,10 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
     new TPoleceniaPomocy(this);
     new TPoleceniaImportu(this);
     new TPoleceniaWykresow(this);
+    new TPoleceniaPlanow(this);
     UstawKolumnyListy();
     PolaczListeIKarte();
+    PolaczZakladkiBiografiiIPlanow();
 
     // The run's wrapper: exclusive, in the journal mode of the settings.
     TKroDb::TrybDziennika = CzytajUstawienie(QString::fromLatin1(UstTrybDziennika), QStringLiteral("PERSIST"));
@@ -915,6 +933,7 @@ void TFormGlowne::ZalozRodzine(const QString& sciezka)
 
 void TFormGlowne::ZamknijRodzine()
 {
+    ZachowajBiografie();
     Db.Zamknij();
     FOsoby.clear();
     FModelOsob->Przeladuj();
@@ -925,6 +944,7 @@ void TFormGlowne::ZamknijRodzine()
 
 void TFormGlowne::OtworzRodzine(const QString& sciezka)
 {
+    ZachowajBiografie();
     Db.Zamknij();
     {
         const QSignalBlocker cisza(EdtSzukaj);
@@ -1467,6 +1487,8 @@ void TFormGlowne::MnuUsunClick()
             Informacja(this, rsProgram, rsZaznaczOsobe);
             return;
         }
+        if (!ZapytajOZapisBiografii())
+            return;
         const qint64 id = FOsobaId;
         const TOsobaKarta karta = KartaOsoby(Db, id);
         const qint64 zwiazkow
@@ -1492,6 +1514,7 @@ void TFormGlowne::MnuUsunClick()
 
 void TFormGlowne::WyczyscKarte()
 {
+    ZachowajBiografie();
     FOsobaId = 0;
     FWczytane = {};
     LblOsoba->setText(rsNieWybrano);
@@ -1510,6 +1533,14 @@ void TFormGlowne::WyczyscKarte()
     MemNotatka->hide();
     LblUdokumentowanie->clear();
     LvPlanyOsoby->clear();
+    FBioOsobaId = 0;
+    FBioZmieniona = false;
+    {
+        const QSignalBlocker c1(MemBioPelna), c2(MemBioSkrocona);
+        MemBioPelna->clear();
+        MemBioSkrocona->clear();
+    }
+    LblBioStan->setText(QStringLiteral(" "));
     PcKarta->setTabText(PcKarta->indexOf(TabRodzina), rsTabRodzina);
     PcKarta->setTabText(PcKarta->indexOf(TabZdarzenia), rsTabZdarzenia);
     PcKarta->setTabText(PcKarta->indexOf(TabDokumenty), rsTabDokumenty);
@@ -1541,6 +1572,8 @@ void TFormGlowne::PokazOsobe(qint64 id)
     WczytajZakladke(rsTabZdarzenia, &TFormGlowne::WypelnijZdarzenia, id);
     WczytajZakladke(rsTabRodzina, &TFormGlowne::WypelnijRodzine, id);
     WczytajZakladke(rsTabSzczegoly, &TFormGlowne::WypelnijSzczegoly, id);
+    WczytajZakladke(rsTabBiografia, &TFormGlowne::WypelnijBiografie, id);
+    WczytajZakladke(rsTabPlany, &TFormGlowne::WypelnijPlany, id);
     if (!FAwarieZakladek.isEmpty())
         Blad(this, rsProgram, Linie(Formatuj(rsAwariePaneli, {FAwarieZakladek})));
 }
