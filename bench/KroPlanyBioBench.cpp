@@ -32,7 +32,7 @@ TRodzinaPlanow& Rodzina()
     gotowa = true;
     UstawKatalogProgramu(QStringLiteral(KRO_ZRODLA "/data"));
     ZalozRodzineBench(r.db, r.katalog.filePath(QStringLiteral("plany.kro")));
-    r.db.WBloku([&] {
+    WBloku(r.db, [&] {
         QVector<qint64> miejsca;
         for (int i = 0; i < 50; ++i) {
             TMiejsceInfo m;

@@ -12,12 +12,14 @@
 #include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -278,6 +280,77 @@ TEST_F(KroPlanForm, OknoPlanowDodajeOgolnyIOtwieraMiejscaIRaport)
         okno.BtnMiejsca->click();
         okno.BtnRaport->click();
     }
+}
+
+} // namespace
+
+namespace {
+
+// For a look under a real display: a family with persons, research places
+// and plans, each window of the plans shown for eight seconds.
+class KroPlanyPokaz : public KroPlanForm {
+protected:
+    void SetUp() override
+    {
+        const qint64 jan = Osoba("Jan", "Kowalski", "M");
+        const qint64 anna = Osoba("Anna", "Wiśniewska", "F");
+        const qint64 a = Miejsce("Archiwum Narodowe w Krakowie");
+        const qint64 b = Miejsce("Parafia rzymskokatolicka św. Jakuba w Tarnowie", "parafia");
+        const qint64 c = Miejsce("Urząd Stanu Cywilnego Kraków-Śródmieście", "usc");
+        Plan("Akt chrztu Jana Kowalskiego, 1850", jan, 2, b);
+        Plan("Akt ślubu Jana i Anny", jan, 1, b);
+        Plan("Akt zgonu Anny Wiśniewskiej", anna, 0, c);
+        Plan("Księgi meldunkowe ul. Długiej", 0, 0, a);
+        Plan("Spis ludności 1921", 0, 1);
+        Plan("Akt urodzenia Piotra", jan, 0, c, true);
+    }
+    static void Pokaz(QWidget& okno)
+    {
+        okno.show();
+        QTimer::singleShot(8000, &okno, &QWidget::close);
+        while (okno.isVisible())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+};
+
+TEST_F(KroPlanyPokaz, DISABLED_PokazPlany)
+{
+    TFormPlany okno(db_, QStringLiteral("/tmp"));
+    okno.FormShow();
+    okno.CbZakres->setCurrentIndex(0);
+    Pokaz(okno);
+}
+
+TEST_F(KroPlanyPokaz, DISABLED_PokazPlan)
+{
+    TFormPlan okno(db_);
+    okno.setWindowTitle("Plan poszukiwań - edycja");
+    TPlanInfo p = WczytajPlan(db_, 1);
+    p.Tresc = QStringLiteral("Imiona rodziców i chrzestnych, numer domu.");
+    okno.Wypelnij(p);
+    Pokaz(okno);
+}
+
+TEST_F(KroPlanyPokaz, DISABLED_PokazMiejsca)
+{
+    TFormMiejsca okno(db_, true);
+    okno.MiejsceId = 2;
+    okno.FormShow();
+    Pokaz(okno);
+}
+
+TEST_F(KroPlanyPokaz, DISABLED_PokazMiejsce)
+{
+    TFormMiejsce okno(db_);
+    okno.Wypelnij(1);
+    Pokaz(okno);
+}
+
+TEST_F(KroPlanyPokaz, DISABLED_PokazRaport)
+{
+    TFormRaport okno(db_, QStringLiteral("/tmp"));
+    okno.ZbudujRaport();
+    Pokaz(okno);
 }
 
 } // namespace

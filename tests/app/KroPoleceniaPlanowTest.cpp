@@ -16,12 +16,14 @@
 #include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -177,6 +179,35 @@ TEST_F(KroPoleceniaPlanow, OpisZwiazkuPrzezOknoBiografii)
         static_cast<QDialog*>(w)->reject();
     })});
     EXPECT_FALSE(opis.Edytuj(okno_->Db, "Opis związku", "Jan i Anna", zwiazek, pelny, krotki, okno_.get()));
+}
+
+} // namespace
+
+namespace {
+
+// For a look under a real display: the card's biography tab with a stored
+// biography being edited, then the plans tab, four seconds each.
+TEST_F(KroPoleceniaPlanow, DISABLED_PokazZakladki)
+{
+    TPlanInfo p;
+    p.Tytul = QStringLiteral("Akt chrztu Jana");
+    p.CelTyp = QStringLiteral("person");
+    p.CelId = jan_;
+    p.Priorytet = 2;
+    ZapiszPlan(okno_->Db, p);
+    p.Tytul = QStringLiteral("Akt ślubu");
+    p.Priorytet = 0;
+    p.Zrobione = true;
+    ZapiszPlan(okno_->Db, p);
+    okno_->FPierwszePokazanie = false;
+    okno_->show();
+    okno_->PrzejdzDoOsoby(jan_);
+    okno_->PcKarta->setCurrentWidget(qEnvironmentVariableIsSet("KRO_POKAZ_PLANY") ? okno_->TabPlany : okno_->TabBiografia);
+    okno_->MemBioSkrocona->setPlainText(QStringLiteral("Kowal z Tarnowa."));
+    QTimer::singleShot(8000, okno_.get(), &QWidget::close);
+    TOknaModalne odp({}, TOknaModalne::Domyslnie);
+    while (okno_->isVisible())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
 } // namespace

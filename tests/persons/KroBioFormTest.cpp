@@ -9,12 +9,14 @@
 #include "tests/RodzinaTestowa.h"
 #include "tests/TestUtil.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -120,6 +122,34 @@ TEST_F(KroBioForm, OstrzezenieRodoPrzedKopiaIPdf)
     TOknaModalne puste({Przycisk(QMessageBox::Ok)});
     okno.BtnPdfClick();
     EXPECT_EQ(puste.Teksty, QStringList({"Nie ma czego zapisać - oba pola są puste."}));
+}
+
+} // namespace
+
+namespace {
+
+// For a look under a real display: the biography window of a person with
+// a generated text, for eight seconds.
+TEST_F(KroBioForm, DISABLED_PokazBiografie)
+{
+    const qint64 zona = Osoba("Maria", "Wiśniewska", "F");
+    Zdarzenie(zona, "birth", 1825);
+    const qint64 zwiazek = Wstaw("INSERT INTO union_rec(uuid, union_kind) VALUES ('u1', 'marriage')");
+    Wstaw("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, 'husband', 1)",
+        {ParamLiczba(zwiazek), ParamLiczba(dawny_)});
+    Wstaw("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, 'wife', 1)",
+        {ParamLiczba(zwiazek), ParamLiczba(zona)});
+    Atrybut(dawny_, "occupation", "kowal");
+    TFormOpisBio okno(db_, dawny_, 0, QStringLiteral("Wojciech Kowalski (1820-1880)"));
+    okno.setWindowTitle(QStringLiteral("Biografia"));
+    {
+        TOknaModalne nic;
+        okno.BtnGeneruj->click();
+    }
+    okno.show();
+    QTimer::singleShot(8000, &okno, &QWidget::close);
+    while (okno.isVisible())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
 } // namespace
