@@ -10,6 +10,7 @@
 #include "persons/KroBio.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -54,12 +55,19 @@ TRodzinaPlanow& Rodzina()
         r.db.WykonajZ(QStringLiteral("INSERT INTO person_name(person_id, given1, surname, is_primary) "
                                      "VALUES (?, 'Jan', 'Kowalski', 1)"),
             {ParamLiczba(r.osoba)});
-        const char* typy[] = {"residence", "occupation", "census", "event"};
-        for (int i = 0; i < 200; ++i)
-            r.db.WykonajZ(QStringLiteral("INSERT INTO event(uuid, event_type, scope, person_id, date_y, description) "
-                                         "VALUES (?, ?, 'person', ?, ?, ?)"),
-                {ParamTekst(QStringLiteral("ev-%1").arg(i)), ParamTekst(QString::fromLatin1(typy[i % 4])),
-                    ParamLiczba(r.osoba), ParamLiczba(1850 + i / 4), ParamTekst(QStringLiteral("fakt %1").arg(i))});
+        // Birth, baptism and death, and 197 attributes (occupations,
+        // residences, schools, titles): 200 facts the biography tells.
+        const char* zdarzenia[] = {"birth", "baptism", "death"};
+        for (int i = 0; i < 3; ++i)
+            r.db.WykonajZ(QStringLiteral("INSERT INTO event(uuid, event_type, scope, person_id, date_y) "
+                                         "VALUES (?, ?, 'person', ?, ?)"),
+                {ParamTekst(QStringLiteral("ev-%1").arg(i)), ParamTekst(QString::fromLatin1(zdarzenia[i])),
+                    ParamLiczba(r.osoba), ParamLiczba(1850 + 30 * i)});
+        const char* klucze[] = {"occupation", "residence", "education", "title", "religion"};
+        for (int i = 0; i < 197; ++i)
+            r.db.WykonajZ(QStringLiteral("INSERT INTO person_attr(person_id, attr_key, attr_value) VALUES (?, ?, ?)"),
+                {ParamLiczba(r.osoba), ParamTekst(QString::fromLatin1(klucze[i % 5])),
+                    ParamTekst(QStringLiteral("wartość %1").arg(i))});
     });
     return r;
 }
@@ -81,6 +89,11 @@ void RaportPlanowPdf(benchmark::State& stan)
         ++n;
         stan.counters["wierszy"] = double(w.size());
     }
+    // KRO_BENCH_PDF keeps a copy of the report for a look.
+    if (qEnvironmentVariableIsSet("KRO_BENCH_PDF")) {
+        QFile::remove(qEnvironmentVariable("KRO_BENCH_PDF"));
+        QFile::copy(plik, qEnvironmentVariable("KRO_BENCH_PDF"));
+    }
     stan.counters["wiersze_ms"] = wiersze / n;
     stan.counters["pdf_ms"] = pdf / n;
     stan.counters["calosc_do_wierszy"] = (wiersze + pdf) / wiersze;
@@ -96,6 +109,7 @@ void BiografiaZ200Faktow(benchmark::State& stan)
         QElapsedTimer t;
         t.start();
         benchmark::DoNotOptimize(ZdarzeniaOsoby(r.db, r.osoba));
+        benchmark::DoNotOptimize(AtrybutyOsoby(r.db, r.osoba));
         fakty += t.nsecsElapsed() / 1e6;
         t.restart();
         const QString tekst = BiografiaPelna(r.db, r.osoba);
