@@ -94,8 +94,9 @@ void TFormGlowne::PolaczZakladkiBiografiiIPlanow()
 
 void TFormGlowne::ZachowajBiografie()
 {
+    // A save that fails is shown; the card is cleared all the same.
     if (FBioZmieniona && FBioOsobaId > 0 && Db.Otwarta())
-        ZapytajOZapisBiografii();
+        Bezpiecznie(this, [&] { ZapytajOZapisBiografii(); });
     FBioZmieniona = false;
 }
 
