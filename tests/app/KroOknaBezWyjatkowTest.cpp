@@ -59,6 +59,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -493,7 +494,13 @@ TEST_P(KroOknaBezWyjatkowTest, OknaPlanowMiejscIBiografii)
     Sprawdz("miejsca", Okno([&] { PokazMiejscaPoszukiwan(db_); }), true);
     Sprawdz("wybor miejsca", Okno([&] { WybierzMiejscePoszukiwan(db_, miejsce); }), zamknieta);
     Sprawdz("miejsce", Okno([&] { EdytujMiejscePoszukiwan(db_, miejsce); }), true);
-    Sprawdz("raport", Okno([&] { PokazRaportPlanow(db_, katalog_.Sciezka("export")); }), zamknieta);
+    // No printer of the machine is given a job by the walk.
+    Sprawdz("raport",
+        Okno([&] { PokazRaportPlanow(db_, katalog_.Sciezka("export")); },
+            [](QWidget* okno) {
+                qobject_cast<TFormRaport*>(okno)->Drukarka = [] { return std::unique_ptr<QPrinter>(); };
+            }),
+        zamknieta);
     QString pelny = QStringLiteral("Jan był kowalem."), krotki;
     Sprawdz("biografia", Okno([&] { OpisBiografii(db_, QStringLiteral("Biografia"), QStringLiteral("Jan"), ojciec_, 0,
                                         pelny, krotki); }),
