@@ -11,6 +11,7 @@
 #include "app/KroPoleceniaImportu.h"
 #include "app/KroPoleceniaMediow.h"
 #include "app/KroPoleceniaMiejsc.h"
+#include "app/KroPoleceniaPlanow.h"
 #include "app/KroPoleceniaPomocy.h"
 #include "app/KroPoleceniaRodziny.h"
 #include "app/KroPoleceniaWykresow.h"
@@ -28,6 +29,8 @@
 #include "core/KroUstawieniaRodziny.h"
 #include "core/KroZycie.h"
 #include "imports/KroSaveFamilyForm.h"
+#include "persons/KroBio.h"
+#include "persons/KroBioForm.h"
 #include "persons/KroFormyOsoby.h"
 #include "persons/KroImiona.h"
 #include "persons/KroParentsForm.h"
@@ -352,6 +355,18 @@ void PolaczOkna()
     osoby.EdytujZwiazek = [](TKroDb& db, qint64 zwiazekId, qint64 osobaId, QWidget* w) {
         return EdytujZwiazek(db, zwiazekId, osobaId, w);
     };
+    osoby.OpisZwiazku.Wczytaj = [](TKroDb& db, qint64 zwiazekId, QString& pelny, QString& krotki) {
+        const TBiografia bio = WczytajBiografieZwiazku(db, zwiazekId);
+        pelny = bio.TekstPelny;
+        krotki = bio.TekstKrotki;
+    };
+    osoby.OpisZwiazku.Edytuj = [](TKroDb& db, const QString& tytul, const QString& para, qint64 zwiazekId,
+                                   QString& pelny, QString& krotki, QWidget* w) {
+        return OpisBiografii(db, tytul, para, 0, zwiazekId, pelny, krotki, w);
+    };
+    osoby.OpisZwiazku.Zapisz = [](TKroDb& db, qint64 zwiazekId, const QString& pelny, const QString& krotki) {
+        ZapiszBiografieZwiazku(db, zwiazekId, pelny, krotki);
+    };
     UstawOknaOsoby(osoby);
 
     TOknaMiejsc miejsca;
@@ -372,6 +387,7 @@ void PolaczOkna()
     glowne.ZapisRodziny = [](TKroDb& db, const QString& katalog, const QString& skrypt, qint64 osobaId, QWidget* w) {
         PokazZapisRodziny(db, katalog, skrypt, osobaId, w);
     };
+    glowne.PytanieOBiografie = [](TFormGlowne& okno) { return okno.ZaproponujZapisBiografii(); };
     UstawOknaGlowne(glowne);
 }
 
@@ -488,8 +504,10 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
     new TPoleceniaArchiwum(this);
     new TPoleceniaMediow(this);
     FMedia = new TZakladkiMediow(this);
+    new TPoleceniaPlanow(this);
     UstawKolumnyListy();
     PolaczListeIKarte();
+    PolaczZakladkiBiografiiIPlanow();
 
     // The run's wrapper: exclusive, in the journal mode of the settings.
     TKroDb::TrybDziennika = CzytajUstawienie(QString::fromLatin1(UstTrybDziennika), QStringLiteral("PERSIST"));
@@ -938,6 +956,7 @@ void TFormGlowne::ZalozRodzine(const QString& sciezka)
 
 void TFormGlowne::ZamknijRodzine()
 {
+    ZachowajBiografie();
     Db.Zamknij();
     ++FOtwarcia;
     FOsoby.clear();
@@ -951,6 +970,7 @@ void TFormGlowne::ZamknijRodzine()
 
 void TFormGlowne::OtworzRodzine(const QString& sciezka)
 {
+    ZachowajBiografie();
     Db.Zamknij();
     {
         const QSignalBlocker cisza(EdtSzukaj);
@@ -1541,6 +1561,8 @@ void TFormGlowne::MnuUsunClick()
             Informacja(this, rsProgram, rsZaznaczOsobe);
             return;
         }
+        if (!ZapytajOZapisBiografii())
+            return;
         const qint64 id = FOsobaId;
         const TOsobaKarta karta = KartaOsoby(Db, id);
         const qint64 zwiazkow
@@ -1566,6 +1588,7 @@ void TFormGlowne::MnuUsunClick()
 
 void TFormGlowne::WyczyscKarte()
 {
+    ZachowajBiografie();
     FOsobaId = 0;
     FWczytane = {};
     LblOsoba->setText(rsNieWybrano);
@@ -1586,6 +1609,14 @@ void TFormGlowne::WyczyscKarte()
     LvPlanyOsoby->clear();
     if (FMedia)
         FMedia->Wyczysc();
+    FBioOsobaId = 0;
+    FBioZmieniona = false;
+    {
+        const QSignalBlocker c1(MemBioPelna), c2(MemBioSkrocona);
+        MemBioPelna->clear();
+        MemBioSkrocona->clear();
+    }
+    LblBioStan->setText(QStringLiteral(" "));
     PcKarta->setTabText(PcKarta->indexOf(TabRodzina), rsTabRodzina);
     PcKarta->setTabText(PcKarta->indexOf(TabZdarzenia), rsTabZdarzenia);
     PcKarta->setTabText(PcKarta->indexOf(TabDokumenty), rsTabDokumenty);
@@ -1619,6 +1650,8 @@ void TFormGlowne::PokazOsobe(qint64 id)
     WczytajZakladke(rsTabSzczegoly, &TFormGlowne::WypelnijSzczegoly, id);
     WczytajZakladke(rsTabDokumenty, &TFormGlowne::WypelnijDokumenty, id);
     WczytajZakladke(rsTabZdjecia, &TFormGlowne::WypelnijZdjecia, id);
+    WczytajZakladke(rsTabBiografia, &TFormGlowne::WypelnijBiografie, id);
+    WczytajZakladke(rsTabPlany, &TFormGlowne::WypelnijPlany, id);
     if (!FAwarieZakladek.isEmpty())
         Blad(this, rsProgram, Linie(Formatuj(rsAwariePaneli, {FAwarieZakladek})));
 }

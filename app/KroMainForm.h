@@ -286,6 +286,22 @@ public:
     // stay, and the command ends there; true without a question.
     bool ZapytajOZapisBiografii();
 
+    // The biography tab: the person whose biography the memos hold (0:
+    // none) and whether they were changed since it was loaded or saved.
+    qint64 FBioOsobaId = 0;
+    bool FBioZmieniona = false;
+    // Loads the stored biography (another person's asks about the unsaved
+    // one first; the same person's is reloaded without asking).
+    void WypelnijBiografie(qint64 id);
+    void PokazStanBiografii();
+    // The tab's offer to save an unsaved biography (the question of
+    // TOknaGlowne): true, saved or not.
+    bool ZaproponujZapisBiografii();
+    void ZapiszBiografie();
+    // The plans tab: the person's plans, open first.
+    void WypelnijPlany(qint64 id);
+    qint64 WybranyPlanId() const;
+
 public slots:
     void FormShow();
     void EdtSzukajChange();
@@ -309,6 +325,15 @@ public slots:
     void MnuDziennikClick();
     void MnuKlawiaturyClick();
     void MnuJezykClick(QAction* pozycja);
+    void BioZmieniona();
+    void BtnBioZapiszClick();
+    void BtnBioGenerujClick();
+    void BtnBioKopiujClick();
+    void BtnBioPdfClick();
+    void BtnPlanDodajClick();
+    void BtnPlanEdytujClick();
+    void BtnPlanUsunClick();
+    void BtnPlanGotoweClick();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -330,6 +355,10 @@ private:
     void ZbudujKarte(QWidget* rodzic);
     void ZbudujMenu();
     void PolaczListeIKarte();
+    void PolaczZakladkiBiografiiIPlanow();
+    // Before the card is cleared or the family closed: the offer to save
+    // an unsaved biography while it can still be saved.
+    void ZachowajBiografie();
     // A mouse press on the family tree: a second press on a selected
     // relative goes to the relative's card.
     bool TvRodzinaMouseDown(QMouseEvent* e);

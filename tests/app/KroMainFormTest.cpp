@@ -528,9 +528,13 @@ TEST_F(KroMainFormTest, PolaczeneOknaIPytanieOPowodISkrotKlawiatury)
     const TOknaGlowne& glowne = OknaGlowne();
     EXPECT_TRUE(glowne.EdytujOsobe && glowne.Rodzice && glowne.Zwiazek && glowne.WybierzOsobe && glowne.ZapisRodziny);
     EXPECT_TRUE(glowne.Rocznice.Dzis && glowne.Rocznice.Nadchodzace);
+    // The biography tab's question, and the couple's description behind
+    // the union editor's button.
+    EXPECT_TRUE(glowne.PytanieOBiografie);
+    EXPECT_TRUE(OknaOsoby().OpisZwiazku.Wczytaj && OknaOsoby().OpisZwiazku.Edytuj && OknaOsoby().OpisZwiazku.Zapisz);
     // Those whose windows are not built yet stay empty, and their commands
     // disabled.
-    EXPECT_FALSE(glowne.Cytowania || glowne.Dowod || glowne.PytanieOBiografie);
+    EXPECT_FALSE(glowne.Cytowania || glowne.Dowod);
     TFormGlowne okno;
     EXPECT_TRUE(okno.Akcja(QStringLiteral("MnuNowa"))->isEnabled());
     EXPECT_FALSE(okno.BtnZwiazekDodaj->isEnabled()) << "nobody is chosen yet";

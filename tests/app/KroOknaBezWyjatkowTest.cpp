@@ -6,6 +6,9 @@
 // triggered. The windows it opens are answered (Yes where asked, other
 // dialogs cancelled). Nothing may escape to the test or to Qt's event loop,
 // and the store's errors reach the user as message boxes.
+#include "analysis/KroPlanForm.h"
+#include "analysis/KroPlansForm.h"
+#include "analysis/KroReportForm.h"
 #include "app/KroHelpForm.h"
 #include "app/KroListaOsob.h"
 #include "app/KroMainForm.h"
@@ -13,6 +16,7 @@
 #include "app/KroUstawienia.h"
 #include "core/KroDb.h"
 #include "core/KroDziennikForm.h"
+#include "core/KroPlans.h"
 #include "core/KroStore.h"
 #include "core/KroUnions.h"
 #include "gedcom/KroGedExportForm.h"
@@ -27,6 +31,7 @@
 #include "outputs/KroPdfOptForm.h"
 #include "outputs/KroSkinGalleryForm.h"
 #include "outputs/KroTreeOptForm.h"
+#include "persons/KroBioForm.h"
 #include "persons/KroChildForm.h"
 #include "persons/KroEventForm.h"
 #include "persons/KroFormyOsobyForm.h"
@@ -54,6 +59,8 @@
 #include "sources/KroMedia.h"
 #include "sources/KroMediaForm.h"
 #include "sources/KroMediaViewForm.h"
+#include "sources/KroPlaceForm.h"
+#include "sources/KroPlacesForm.h"
 #include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
 
@@ -71,6 +78,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -322,7 +330,7 @@ protected:
         EXPECT_TRUE(obchod.Wyjatki.isEmpty()) << obchod.Wyjatki.join(u'\n').toStdString();
         EXPECT_GT(obchod.Kroki, 1) << "the window was walked";
         if (zBledemMagazynu) {
-            EXPECT_TRUE(Zawiera(obchod.Komunikaty, BladMagazynu())) << obchod.Komunikaty.join(u'\n').toStdString();
+            EXPECT_TRUE(Zawiera(obchod.Komunikaty, BladMagazynu())) << obchod.Komunikaty.join(u'|').toStdString();
         }
     }
 
@@ -600,6 +608,43 @@ TEST_P(KroOknaBezWyjatkowTest, OknaArchiwum)
     Sprawdz("historia", Okno([&] { PokazHistorie(db_); }), zamknieta);
     Sprawdz("wydarzenie", Okno([&] { EdytujWydarzenieHist(db_, wydarzenie); }), true);
     UstawOtwarcieAdresu({});
+}
+
+// The plans, the research places, the report preview and the biography
+// window on a family with a plan at a place.
+TEST_P(KroOknaBezWyjatkowTest, OknaPlanowMiejscIBiografii)
+{
+    const bool zamknieta = GetParam() == TAwaria::Zamknieta;
+    TMiejsceInfo m;
+    m.Nazwa = QStringLiteral("Archiwum Państwowe");
+    const qint64 miejsce = ZapiszMiejscePoszukiwan(db_, m);
+    TPlanInfo p;
+    p.Tytul = QStringLiteral("Akt chrztu");
+    p.CelTyp = QStringLiteral("person");
+    p.CelId = ojciec_;
+    p.MiejsceId = miejsce;
+    const qint64 plan = ZapiszPlan(db_, p);
+    Sprawdz("nowy plan", Okno([&] { NowyPlan(db_, ojciec_); },
+        [](QWidget* okno) { qobject_cast<TFormPlan*>(okno)->EdtTytul->setText(QStringLiteral("Akt ślubu")); }),
+        true);
+    Sprawdz("plan", Okno([&] { EdytujPlan(db_, plan); }), true);
+    // The walk's scope shows the done plans, of which there are none: read
+    // only, nothing is left to write.
+    Sprawdz("plany", Okno([&] { PokazPlany(db_, katalog_.Sciezka("export")); }), zamknieta);
+    Sprawdz("miejsca", Okno([&] { PokazMiejscaPoszukiwan(db_); }), true);
+    Sprawdz("wybor miejsca", Okno([&] { WybierzMiejscePoszukiwan(db_, miejsce); }), zamknieta);
+    Sprawdz("miejsce", Okno([&] { EdytujMiejscePoszukiwan(db_, miejsce); }), true);
+    // No printer of the machine is given a job by the walk.
+    Sprawdz("raport",
+        Okno([&] { PokazRaportPlanow(db_, katalog_.Sciezka("export")); },
+            [](QWidget* okno) {
+                qobject_cast<TFormRaport*>(okno)->Drukarka = [] { return std::unique_ptr<QPrinter>(); };
+            }),
+        zamknieta);
+    QString pelny = QStringLiteral("Jan był kowalem."), krotki;
+    Sprawdz("biografia", Okno([&] { OpisBiografii(db_, QStringLiteral("Biografia"), QStringLiteral("Jan"), ojciec_, 0,
+                                        pelny, krotki); }),
+        false);
 }
 
 // The manual reads files only; it is walked on a family that is not there.
