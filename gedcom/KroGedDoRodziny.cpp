@@ -15,25 +15,6 @@ namespace {
 
 const TNapis rsImportZPliku("krogeddorodziny.rsimportzpliku", "Import z pliku %s");
 
-QString Komunikat(const std::exception& e)
-{
-    if (const auto* k = dynamic_cast<const EKro*>(&e))
-        return k->Komunikat();
-    return QString::fromLocal8Bit(e.what());
-}
-
-// Runs the work as the phase: its errors become EKroGedDoRodziny.
-template <class F> void WFazie(TFazaImportu faza, F&& praca)
-{
-    try {
-        praca();
-    } catch (const EKroGedDoRodziny&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw EKroGedDoRodziny(faza, Komunikat(e));
-    }
-}
-
 class TPrzebieg {
 public:
     TPrzebieg(TKroDb& db, const QString& plik, const TPytaniaImportuGed& pytania)
@@ -97,48 +78,13 @@ void TPrzebieg::ImportujWPartii()
 void TPrzebieg::Wyczysc(const QString& sciezka)
 {
     const QString obok = PlikObokRodziny(sciezka);
-    WFazie(fiImport, [&] {
+    WFazieImportu(fiImport, [&] {
         UsunPlikObokRodziny(sciezka);
         UtworzRodzine(obok, p_.Skrypt);
     });
     Etap(egNowyPlik);
 
-    {
-        // The importer writes through db; the old family keeps its lock on
-        // a connection of its own until the swap.
-        TKroDb straz;
-        straz.Wylaczny = true;
-        const auto wrocDoStarej = [&] {
-            db_.Zamknij();
-            straz.Zamknij();
-            UsunPlikObokRodziny(sciezka);
-            try {
-                OtworzRodzine(sciezka);
-            } catch (const std::exception&) {
-                // The import's own error is the one to tell; the old family
-                // is whole in its place.
-            }
-        };
-        try {
-            db_.Zamknij();
-            straz.Otworz(sciezka);
-            db_.Otworz(obok);
-            ImportujWPartii();
-            db_.Zamknij();
-        } catch (const std::exception& e) {
-            const QString blad = Komunikat(e);
-            wrocDoStarej();
-            throw EKroGedDoRodziny(fiImport, blad);
-        }
-        straz.Zamknij();
-        try {
-            PodmienPlikRodziny(obok, sciezka);
-        } catch (const std::exception& e) {
-            const QString blad = Komunikat(e);
-            wrocDoStarej();
-            throw EKroGedDoRodziny(fiPodmiana, blad);
-        }
-    }
+    ImportujObokRodziny(db_, sciezka, obok, [&] { ImportujWPartii(); }, [&](const QString& p) { OtworzRodzine(p); });
     w_.Wyczyszczono = true;
     Etap(egPodmieniony);
 }
@@ -164,11 +110,11 @@ TWynikImportuGed TPrzebieg::Wykonaj()
 {
     // The file is read before anything is asked or emptied: a file that
     // cannot be read leaves the family as it was.
-    WFazie(fiWczytanie, [&] { WCzekaniu([&] { importer_.Wczytaj(plik_); }); });
+    WFazieImportu(fiWczytanie, [&] { WCzekaniu([&] { importer_.Wczytaj(plik_); }); });
     Etap(egWczytany);
 
     TWyborImportu wybor = wiDopisz;
-    WFazie(fiImport, [&] {
+    WFazieImportu(fiImport, [&] {
         if (p_.PrzedZmiana && !p_.PrzedZmiana()) {
             wybor = wiAnuluj;
             return;
@@ -183,7 +129,7 @@ TWynikImportuGed TPrzebieg::Wykonaj()
     if (wybor == wiWyczysc) {
         const QString sciezka = db_.NazwaPliku();
         // The family goes only once a verified copy of it lies in the copies folder.
-        WFazie(fiKopia, [&] {
+        WFazieImportu(fiKopia, [&] {
             WCzekaniu([&] {
                 QDir().mkpath(p_.KatalogKopii);
                 w_.Kopia = ZrobKopie(db_, p_.KatalogKopii, QString::fromLatin1(kPrzyrostekKopiiImportu));
@@ -191,10 +137,10 @@ TWynikImportuGed TPrzebieg::Wykonaj()
         });
         Etap(egKopia);
         WCzekaniu([&] { Wyczysc(sciezka); });
-        WFazie(fiOtwarcie, [&] { OtworzRodzine(sciezka); });
+        WFazieImportu(fiOtwarcie, [&] { OtworzRodzine(sciezka); });
         Etap(egOtwarty);
     } else {
-        WFazie(fiImport, [&] { WCzekaniu([&] { ImportujWPartii(); }); });
+        WFazieImportu(fiImport, [&] { WCzekaniu([&] { ImportujWPartii(); }); });
     }
     w_.Zaimportowano = true;
     w_.Uwagi = importer_.Uwagi();
@@ -210,4 +156,49 @@ TWynikImportuGed ImportujGedDoRodziny(TKroDb& db, const QString& plik, const TPy
 {
     TPrzebieg przebieg(db, plik, pytania);
     return przebieg.Wykonaj();
+}
+
+QString KomunikatImportu(const std::exception& e)
+{
+    if (const auto* k = dynamic_cast<const EKro*>(&e))
+        return k->Komunikat();
+    return QString::fromLocal8Bit(e.what());
+}
+
+void ImportujObokRodziny(TKroDb& db, const QString& sciezka, const QString& obok, const std::function<void()>& importuj,
+    const std::function<void(const QString&)>& otworz)
+{
+    TKroDb straz;
+    straz.Wylaczny = true;
+    const auto wrocDoStarej = [&] {
+        db.Zamknij();
+        straz.Zamknij();
+        UsunPlikObokRodziny(sciezka);
+        try {
+            otworz(sciezka);
+        } catch (const std::exception&) {
+            // The import's own error is the one to tell; the old family is
+            // whole in its place.
+        }
+    };
+    try {
+        db.Zamknij();
+        straz.Otworz(sciezka);
+        // The importer writes through the same wrapper, now on the new file.
+        db.Otworz(obok);
+        importuj();
+        db.Zamknij();
+    } catch (const std::exception& e) {
+        const QString blad = KomunikatImportu(e);
+        wrocDoStarej();
+        throw EKroGedDoRodziny(fiImport, blad);
+    }
+    straz.Zamknij();
+    try {
+        PodmienPlikRodziny(obok, sciezka);
+    } catch (const std::exception& e) {
+        const QString blad = KomunikatImportu(e);
+        wrocDoStarej();
+        throw EKroGedDoRodziny(fiPodmiana, blad);
+    }
 }

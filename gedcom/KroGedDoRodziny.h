@@ -59,6 +59,31 @@ private:
     TFazaImportu faza_;
 };
 
+// The message of an error of ours, or the text of a standard one.
+QString KomunikatImportu(const std::exception& e);
+
+// Runs the work as the phase: its errors become EKroGedDoRodziny.
+template <class F> void WFazieImportu(TFazaImportu faza, F&& praca)
+{
+    try {
+        praca();
+    } catch (const EKroGedDoRodziny&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw EKroGedDoRodziny(faza, KomunikatImportu(e));
+    }
+}
+
+// The second half of "empty the family and import", shared by the
+// importers: importuj fills the new family file obok through db while the
+// old family at sciezka stays locked on a connection of its own; then the
+// new file takes the old one's place in one rename. On a failure the new
+// file is deleted, the old family opened again through otworz, and the error
+// raised as EKroGedDoRodziny of fiImport (the import) or fiPodmiana (the
+// rename).
+void ImportujObokRodziny(TKroDb& db, const QString& sciezka, const QString& obok, const std::function<void()>& importuj,
+    const std::function<void(const QString&)>& otworz);
+
 // The steps of the import, told as they end.
 enum TEtapImportuGed : int {
     egWczytany = 0, // the file read and parsed

@@ -835,28 +835,6 @@ QString TLtImporter::RaportImportu() const
 
 // --- The import of the File menu ---
 
-namespace {
-
-QString Komunikat(const std::exception& e)
-{
-    if (const auto* k = dynamic_cast<const EKro*>(&e))
-        return k->Komunikat();
-    return QString::fromLocal8Bit(e.what());
-}
-
-template <class F> void WFazie(TFazaImportu faza, F&& praca)
-{
-    try {
-        praca();
-    } catch (const EKroGedDoRodziny&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw EKroGedDoRodziny(faza, Komunikat(e));
-    }
-}
-
-} // namespace
-
 TWynikImportuLt ImportujLtDoRodziny(TKroDb& db, const QString& plik, const TPytaniaImportuGed& p)
 {
     TWynikImportuLt w;
@@ -874,10 +852,10 @@ TWynikImportuLt ImportujLtDoRodziny(TKroDb& db, const QString& plik, const TPyta
     };
     // The file is read (and checked) before anything is asked or changed.
     auto importer = std::make_unique<TLtImporter>(db);
-    WFazie(fiWczytanie, [&] { wCzekaniu([&] { importer->LoadFile(plik); }); });
+    WFazieImportu(fiWczytanie, [&] { wCzekaniu([&] { importer->LoadFile(plik); }); });
 
     TWyborImportu wybor = wiDopisz;
-    WFazie(fiImport, [&] {
+    WFazieImportu(fiImport, [&] {
         if (p.PrzedZmiana && !p.PrzedZmiana()) {
             wybor = wiAnuluj;
             return;
@@ -899,7 +877,7 @@ TWynikImportuLt ImportujLtDoRodziny(TKroDb& db, const QString& plik, const TPyta
 
     if (wybor == wiWyczysc) {
         const QString sciezka = db.NazwaPliku();
-        WFazie(fiKopia, [&] {
+        WFazieImportu(fiKopia, [&] {
             wCzekaniu([&] {
                 QDir().mkpath(p.KatalogKopii);
                 w.Kopia = ZrobKopie(db, p.KatalogKopii, QString::fromLatin1(kPrzyrostekKopiiImportu));
@@ -908,49 +886,15 @@ TWynikImportuLt ImportujLtDoRodziny(TKroDb& db, const QString& plik, const TPyta
         // The new family is filled beside the old one, which stays locked
         // until the complete new file replaces it in one rename.
         const QString obok = PlikObokRodziny(sciezka);
-        WFazie(fiImport, [&] {
+        WFazieImportu(fiImport, [&] {
             UsunPlikObokRodziny(sciezka);
             UtworzRodzine(obok, p.Skrypt);
         });
-        wCzekaniu([&] {
-            TKroDb straz;
-            straz.Wylaczny = true;
-            auto wrocDoStarej = [&] {
-                db.Zamknij();
-                straz.Zamknij();
-                UsunPlikObokRodziny(sciezka);
-                try {
-                    otworz(sciezka);
-                } catch (const std::exception&) {
-                    // The import's own error is the one to tell.
-                }
-            };
-            try {
-                db.Zamknij();
-                straz.Otworz(sciezka);
-                // The importer writes through the same wrapper, now on the
-                // new file; the document it read stays.
-                db.Otworz(obok);
-                importujWPartii();
-                db.Zamknij();
-            } catch (const std::exception& e) {
-                const QString blad = Komunikat(e);
-                wrocDoStarej();
-                throw EKroGedDoRodziny(fiImport, blad);
-            }
-            straz.Zamknij();
-            try {
-                PodmienPlikRodziny(obok, sciezka);
-            } catch (const std::exception& e) {
-                const QString blad = Komunikat(e);
-                wrocDoStarej();
-                throw EKroGedDoRodziny(fiPodmiana, blad);
-            }
-        });
+        wCzekaniu([&] { ImportujObokRodziny(db, sciezka, obok, importujWPartii, otworz); });
         w.Wyczyszczono = true;
-        WFazie(fiOtwarcie, [&] { otworz(sciezka); });
+        WFazieImportu(fiOtwarcie, [&] { otworz(sciezka); });
     } else {
-        WFazie(fiImport, [&] { wCzekaniu(importujWPartii); });
+        WFazieImportu(fiImport, [&] { wCzekaniu(importujWPartii); });
     }
     w.Zaimportowano = true;
     w.Uwagi = importer->Uwagi;
