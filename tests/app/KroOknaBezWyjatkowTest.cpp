@@ -6,6 +6,7 @@
 // triggered. The windows it opens are answered (Yes where asked, other
 // dialogs cancelled). Nothing may escape to the test or to Qt's event loop,
 // and the store's errors reach the user as message boxes.
+#include "analysis/KroStatsForm.h"
 #include "app/KroHelpForm.h"
 #include "app/KroListaOsob.h"
 #include "app/KroMainForm.h"
@@ -476,6 +477,13 @@ TEST_P(KroOknaBezWyjatkowTest, OknaMediow)
                                        QString(), QStringLiteral("Akt"), QString()},
         {plik, QString(), QStringLiteral("Drugi"), QString()}};
     Sprawdz("galeria", Okno([&] { PokazGalerie(galeria, 0); }), false);
+}
+
+// The statistics window only reads: a closed family shows nothing, a
+// read-only one everything; no entry may let an error out.
+TEST_P(KroOknaBezWyjatkowTest, OknoStatystyk)
+{
+    Sprawdz("statystyki", Okno([&] { PokazStatystyki(db_, KatalogProgramu()); }), false);
 }
 
 // The check of a file against the family reads the family while it classes

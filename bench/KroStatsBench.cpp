@@ -1,0 +1,149 @@
+// The statistics window on the generated family of 100,000 persons (its
+// unions given marriages in known years), headless: every entry of the
+// window shown in turn, each table with its chart, beside its floor, the
+// statistics engine alone without the window; and the anniversaries of the
+// next 30 days beside the bare SQL that finds the facts of those days.
+// Goals: the whole window under 1 s, the anniversaries under 50 ms. The
+// ratio to the floor is printed as "krotnosc".
+//
+// The family is the shared one of bench/BenchRodzina.h (KRO_BENCH_RODZINA
+// keeps it between runs), copied so that the marriages can be dated; a
+// smaller one with KRO_BENCH_OSOB.
+#include "analysis/KroStats.h"
+#include "analysis/KroStatsForm.h"
+#include "bench/BenchRodzina.h"
+#include "core/KroDb.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+struct TDane {
+    DuzaRodzina::TRodzinaStuTysiecy rodzina {
+        qEnvironmentVariableIsEmpty("KRO_BENCH_OSOB") ? DuzaRodzina::kOsob : qEnvironmentVariableIntValue("KRO_BENCH_OSOB")};
+    QTemporaryDir katalog;
+    TKroDb db;
+    TDane()
+    {
+        const QString plik = katalog.path() + QStringLiteral("/Statystyki.db");
+        QFile::copy(rodzina.plik, plik);
+        db.Otworz(plik);
+        db.Wykonaj(QStringLiteral("UPDATE event SET event_type = 'marriage', date_y = 1800 + (union_id * 37) % 180 "
+                                  "WHERE event_type = 'marriage_rel'"));
+        db.Wykonaj(QStringLiteral("ANALYZE"));
+    }
+};
+
+TDane& Dane()
+{
+    static TDane d;
+    return d;
+}
+
+template <class F, class G> void ZPodloga(benchmark::State& stan, F&& praca, G&& podloga)
+{
+    double czas = 0, dno = 0;
+    qint64 n = 0;
+    for (auto _ : stan) {
+        QElapsedTimer t;
+        t.start();
+        praca();
+        const double a = double(t.nsecsElapsed()) / 1e6;
+        stan.PauseTiming();
+        t.restart();
+        podloga();
+        dno += double(t.nsecsElapsed()) / 1e6;
+        stan.ResumeTiming();
+        czas += a;
+        ++n;
+    }
+    stan.counters["ms"] = czas / double(n);
+    stan.counters["podloga_ms"] = dno / double(n);
+    stan.counters["krotnosc"] = dno > 0 ? czas / dno : 0;
+}
+
+// Every table of the window, straight from the engine.
+void Silnik(TKroDb& db)
+{
+    TStatLista l;
+    TPodsumowanie p;
+    PodsumowanieBazy(p, db);
+    KompletnoscDanych(l, db);
+    StatImiona(l, db, QString(), 0, 25);
+    StatNazwiska(l, db, 25);
+    StatMiejscaUrodzenia(l, db, QString(), 25);
+    StatWiekSlubu(l, db, QString());
+    StatWiekSlubuWiekami(l, db, QString());
+    StatNajdluzszeZwiazki(l, db, 25);
+    StatDzieciWRodzinie(l, db);
+    StatSmiertelnoscDzieci(l, db);
+    StatNajstarsi(l, db, 25);
+    StatDlugoscZyciaWiekami(l, db, QString());
+    StatZawody(l, db, QString(), 0, 25);
+    StatGrupyZawodow(l, db, QString(), 0);
+    StatPozycjeSlownika(l, db, QStringLiteral("employer"), 25);
+    StatPozycjeSlownika(l, db, QStringLiteral("school"), 25);
+    RoczniceDzis(db);
+    RoczniceNadchodzace(db, 60, 40);
+    benchmark::DoNotOptimize(l);
+}
+
+void BM_OknoStatystyk(benchmark::State& stan)
+{
+    TKroDb& db = Dane().db;
+    ZPodloga(
+        stan,
+        [&] {
+            TFormStatystyki okno(db, QString());
+            okno.show();
+            QApplication::processEvents();
+            okno.TvZestawienia->expandAll();
+            QTreeWidgetItemIterator it(okno.TvZestawienia);
+            for (; *it; ++it) {
+                okno.TvZestawienia->setCurrentItem(*it);
+                QApplication::processEvents();
+            }
+        },
+        [&] { Silnik(db); });
+}
+
+void BM_Rocznice30Dni(benchmark::State& stan)
+{
+    TKroDb& db = Dane().db;
+    const QDate dzis = QDate::currentDate();
+    QString dni;
+    for (int i = 1; i <= 30; ++i) {
+        const QDate d = dzis.addDays(i);
+        dni += (i > 1 ? QStringLiteral(", ") : QString()) + QString::number(d.month() * 100 + d.day());
+    }
+    ZPodloga(
+        stan, [&] { benchmark::DoNotOptimize(RoczniceNadchodzace(db, 30, 100000)); },
+        [&] {
+            benchmark::DoNotOptimize(db.Liczba(QStringLiteral("SELECT COUNT(*) FROM event WHERE event_type IN "
+                                                              "('birth', 'death', 'marriage') AND date_m * 100 + "
+                                                              "date_d IN (")
+                + dni + QStringLiteral(")")));
+        });
+}
+
+} // namespace
+
+BENCHMARK(BM_OknoStatystyk)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Rocznice30Dni)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
