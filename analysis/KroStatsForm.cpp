@@ -27,6 +27,7 @@
 #include <QLocale>
 #include <QPieSlice>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -707,6 +708,16 @@ void TFormStatystyki::PokazWpis(int rodzaj)
         PokazPodsumowanie();
         break;
     }
+    // Wide columns (names of couples) widen the table, so no column hides.
+    if (ChartWynik->isVisible()) {
+        int potrzeba = 2 * SgWynik->frameWidth() + SgWynik->verticalScrollBar()->sizeHint().width();
+        for (int c = 0; c < SgWynik->columnCount(); ++c)
+            potrzeba += SgWynik->columnWidth(c);
+        const QList<int> r = SplitterLewy->sizes();
+        const int tabela = std::max(400, potrzeba);
+        if (r.value(1) < tabela && r.size() == 4)
+            SplitterLewy->setSizes({r[0], tabela, std::max(200, r[1] + r[2] - tabela), 0});
+    }
 }
 
 void TFormStatystyki::PokazPodsumowanie()
@@ -813,6 +824,7 @@ void TFormStatystyki::WykresSlupkowy(
     auto* seria = new QBarSeries(c);
     auto* zestaw = new QBarSet(QString(), seria);
     zestaw->setColor(QColor(0, 128, 192));
+    zestaw->setLabelColor(Qt::black);
     QStringList etykiety;
     double maks = 0;
     for (const TPozycjaStat& s : lista) {

@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <functional>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -68,30 +69,48 @@ template <class F, class G> void ZPodloga(benchmark::State& stan, F&& praca, G&&
     stan.counters["krotnosc"] = dno > 0 ? czas / dno : 0;
 }
 
-// Every table of the window, straight from the engine.
+// The tables of the window, straight from the engine, one by one.
+const std::function<void(TKroDb&, TStatLista&)> kTabele[] = {
+    [](TKroDb& db, TStatLista&) {
+        TPodsumowanie p;
+        PodsumowanieBazy(p, db);
+    },
+    [](TKroDb& db, TStatLista& l) { KompletnoscDanych(l, db); },
+    [](TKroDb& db, TStatLista& l) { StatImiona(l, db, QString(), 0, 25); },
+    [](TKroDb& db, TStatLista& l) { StatNazwiska(l, db, 25); },
+    [](TKroDb& db, TStatLista& l) { StatMiejscaUrodzenia(l, db, QString(), 25); },
+    [](TKroDb& db, TStatLista& l) { StatWiekSlubu(l, db, QString()); },
+    [](TKroDb& db, TStatLista& l) { StatWiekSlubuWiekami(l, db, QString()); },
+    [](TKroDb& db, TStatLista& l) { StatNajdluzszeZwiazki(l, db, 25); },
+    [](TKroDb& db, TStatLista& l) { StatDzieciWRodzinie(l, db); },
+    [](TKroDb& db, TStatLista& l) { StatSmiertelnoscDzieci(l, db); },
+    [](TKroDb& db, TStatLista& l) { StatNajstarsi(l, db, 25); },
+    [](TKroDb& db, TStatLista& l) { StatDlugoscZyciaWiekami(l, db, QString()); },
+    [](TKroDb& db, TStatLista& l) { StatZawody(l, db, QString(), 0, 25); },
+    [](TKroDb& db, TStatLista& l) { StatGrupyZawodow(l, db, QString(), 0); },
+    [](TKroDb& db, TStatLista& l) { StatPozycjeSlownika(l, db, QStringLiteral("employer"), 25); },
+    [](TKroDb& db, TStatLista& l) { StatPozycjeSlownika(l, db, QStringLiteral("school"), 25); },
+    [](TKroDb& db, TStatLista&) {
+        RoczniceDzis(db);
+        RoczniceNadchodzace(db, 60, 40);
+    },
+};
+
 void Silnik(TKroDb& db)
 {
     TStatLista l;
-    TPodsumowanie p;
-    PodsumowanieBazy(p, db);
-    KompletnoscDanych(l, db);
-    StatImiona(l, db, QString(), 0, 25);
-    StatNazwiska(l, db, 25);
-    StatMiejscaUrodzenia(l, db, QString(), 25);
-    StatWiekSlubu(l, db, QString());
-    StatWiekSlubuWiekami(l, db, QString());
-    StatNajdluzszeZwiazki(l, db, 25);
-    StatDzieciWRodzinie(l, db);
-    StatSmiertelnoscDzieci(l, db);
-    StatNajstarsi(l, db, 25);
-    StatDlugoscZyciaWiekami(l, db, QString());
-    StatZawody(l, db, QString(), 0, 25);
-    StatGrupyZawodow(l, db, QString(), 0);
-    StatPozycjeSlownika(l, db, QStringLiteral("employer"), 25);
-    StatPozycjeSlownika(l, db, QStringLiteral("school"), 25);
-    RoczniceDzis(db);
-    RoczniceNadchodzace(db, 60, 40);
+    for (const auto& t : kTabele)
+        t(db, l);
     benchmark::DoNotOptimize(l);
+}
+
+// One table of the engine, by its kind in the window (16: the calendar).
+void BM_Tabela(benchmark::State& stan)
+{
+    TKroDb& db = Dane().db;
+    TStatLista l;
+    for (auto _ : stan)
+        kTabele[stan.range(0)](db, l);
 }
 
 void BM_OknoStatystyk(benchmark::State& stan)
@@ -134,6 +153,7 @@ void BM_Rocznice30Dni(benchmark::State& stan)
 
 } // namespace
 
+BENCHMARK(BM_Tabela)->DenseRange(0, 16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OknoStatystyk)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Rocznice30Dni)->Unit(benchmark::kMillisecond)->Iterations(5);
 
