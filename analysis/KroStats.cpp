@@ -8,6 +8,8 @@
 #include "persons/KroImiona.h"
 #include "persons/KroSurnames.h"
 
+#include <QMap>
+
 #include <algorithm>
 #include <iterator>
 #include <limits>
@@ -590,12 +592,22 @@ TRoczniceLista Rocznice(
     QString filtr;
     TKroParamy dni;
     if (!dniRoku.isEmpty()) {
-        QStringList md;
+        // Month by month, each with its days, so the month and day index
+        // finds the facts without reading the others.
+        QMap<int, QStringList> miesiace;
+        QMap<int, TKroParamy> dniMiesiaca;
         for (const auto& [m, d] : dniRoku) {
-            md << QStringLiteral("?");
-            dni << ParamLiczba(m * 100 + d);
+            miesiace[m] << QStringLiteral("?");
+            dniMiesiaca[m] << ParamLiczba(d);
         }
-        filtr = QStringLiteral(" AND ev.date_m * 100 + ev.date_d IN (") + md.join(QStringLiteral(", ")) + QLatin1Char(')');
+        QStringList warunki;
+        for (auto it = miesiace.cbegin(); it != miesiace.cend(); ++it) {
+            warunki << QStringLiteral("(ev.date_m = ? AND ev.date_d IN (") + it.value().join(QStringLiteral(", "))
+                    + QStringLiteral("))");
+            dni << ParamLiczba(it.key());
+            dni = PolaczParamy(dni, dniMiesiaca.value(it.key()));
+        }
+        filtr = QStringLiteral(" AND (") + warunki.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
     const QString daty = QStringLiteral(" AND ev.date_y IS NOT NULL AND ev.date_m IS NOT NULL AND ev.date_d IS NOT NULL");
     const QString sql = QStringLiteral(

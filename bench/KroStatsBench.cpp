@@ -3,8 +3,9 @@
 // window shown in turn, each table with its chart, beside its floor, the
 // statistics engine alone without the window; and the anniversaries of the
 // next 30 days beside the bare SQL that finds the facts of those days.
-// Goals: the whole window under 1 s, the anniversaries under 50 ms. The
-// ratio to the floor is printed as "krotnosc".
+// Goals: every entry of the window, its table and chart, under 1 s (the
+// slowest is printed as "najdluzszy_wpis_ms"), the anniversaries under
+// 50 ms. The ratio to the floor is printed as "krotnosc".
 //
 // The family is the shared one of bench/BenchRodzina.h (KRO_BENCH_RODZINA
 // keeps it between runs), copied so that the marriages can be dated; a
@@ -17,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <functional>
 #include <QElapsedTimer>
 #include <QFile>
@@ -116,6 +118,7 @@ void BM_Tabela(benchmark::State& stan)
 void BM_OknoStatystyk(benchmark::State& stan)
 {
     TKroDb& db = Dane().db;
+    double najdluzej = 0;
     ZPodloga(
         stan,
         [&] {
@@ -125,11 +128,16 @@ void BM_OknoStatystyk(benchmark::State& stan)
             okno.TvZestawienia->expandAll();
             QTreeWidgetItemIterator it(okno.TvZestawienia);
             for (; *it; ++it) {
+                QElapsedTimer t;
+                t.start();
                 okno.TvZestawienia->setCurrentItem(*it);
                 QApplication::processEvents();
+                najdluzej = std::max(najdluzej, double(t.nsecsElapsed()) / 1e6);
             }
         },
         [&] { Silnik(db); });
+    // The slowest entry, its table and chart drawn: the goal is under 1 s.
+    stan.counters["najdluzszy_wpis_ms"] = najdluzej;
 }
 
 void BM_Rocznice30Dni(benchmark::State& stan)
@@ -142,7 +150,7 @@ void BM_Rocznice30Dni(benchmark::State& stan)
         dni += (i > 1 ? QStringLiteral(", ") : QString()) + QString::number(d.month() * 100 + d.day());
     }
     ZPodloga(
-        stan, [&] { benchmark::DoNotOptimize(RoczniceNadchodzace(db, 30, 100000)); },
+        stan, [&] { benchmark::DoNotOptimize(RoczniceNadchodzace(db, 30, stan.range(0))); },
         [&] {
             benchmark::DoNotOptimize(db.Liczba(QStringLiteral("SELECT COUNT(*) FROM event WHERE event_type IN "
                                                               "('birth', 'death', 'marriage') AND date_m * 100 + "
@@ -155,7 +163,9 @@ void BM_Rocznice30Dni(benchmark::State& stan)
 
 BENCHMARK(BM_Tabela)->DenseRange(0, 16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OknoStatystyk)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Rocznice30Dni)->Unit(benchmark::kMillisecond)->Iterations(5);
+// The calendar's page of 40, and every anniversary of the 30 days with its
+// names (about 13,000 on the generated family).
+BENCHMARK(BM_Rocznice30Dni)->Arg(40)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
