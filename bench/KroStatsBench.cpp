@@ -2,7 +2,7 @@
 // unions given marriages in known years), headless: every entry of the
 // window shown in turn, each table with its chart, beside its floor, the
 // statistics engine alone without the window; and the anniversaries of the
-// next 30 days beside the bare SQL that finds the facts of those days.
+// next 30 days beside the bare reading of the facts of those days.
 // Goals: every entry of the window, its table and chart, under 1 s (the
 // slowest is printed as "najdluzszy_wpis_ms"), the anniversaries under
 // 50 ms. The ratio to the floor is printed as "krotnosc".
@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -144,19 +145,13 @@ void BM_Rocznice30Dni(benchmark::State& stan)
 {
     TKroDb& db = Dane().db;
     const QDate dzis = QDate::currentDate();
-    QString dni;
-    for (int i = 1; i <= 30; ++i) {
-        const QDate d = dzis.addDays(i);
-        dni += (i > 1 ? QStringLiteral(", ") : QString()) + QString::number(d.month() * 100 + d.day());
-    }
+    QVector<QPair<int, int>> okno;
+    for (int i = 1; i <= 30; ++i)
+        okno.append({dzis.addDays(i).month(), dzis.addDays(i).day()});
+    // The floor: the bare reading of the facts of those days, no names.
     ZPodloga(
-        stan, [&] { benchmark::DoNotOptimize(RoczniceNadchodzace(db, 30, stan.range(0))); },
-        [&] {
-            benchmark::DoNotOptimize(db.Liczba(QStringLiteral("SELECT COUNT(*) FROM event WHERE event_type IN "
-                                                              "('birth', 'death', 'marriage') AND date_m * 100 + "
-                                                              "date_d IN (")
-                + dni + QStringLiteral(")")));
-        });
+        stan, [&] { benchmark::DoNotOptimize(RoczniceNadchodzace(db, 30, int(stan.range(0)))); },
+        [&] { benchmark::DoNotOptimize(Rocznice(db, dzis, okno, std::numeric_limits<int>::max(), false)); });
 }
 
 } // namespace
