@@ -5,10 +5,15 @@
 #include "core/KroQuery.h"
 #include "core/KroZycie.h"
 #include "persons/KroFormyOsoby.h"
+#include "persons/KroImiona.h"
+#include "persons/KroSurnames.h"
+
+#include <QMap>
 
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <map>
 
 namespace {
 const TNapis rsRocznicaUrodzin("krostats.rsrocznicaurodzin", "%d. rocznica urodzin: %s (%d)");
@@ -587,12 +592,22 @@ TRoczniceLista Rocznice(
     QString filtr;
     TKroParamy dni;
     if (!dniRoku.isEmpty()) {
-        QStringList md;
+        // Month by month, each with its days, so the month and day index
+        // finds the facts without reading the others.
+        QMap<int, QStringList> miesiace;
+        QMap<int, TKroParamy> dniMiesiaca;
         for (const auto& [m, d] : dniRoku) {
-            md << QStringLiteral("?");
-            dni << ParamLiczba(m * 100 + d);
+            miesiace[m] << QStringLiteral("?");
+            dniMiesiaca[m] << ParamLiczba(d);
         }
-        filtr = QStringLiteral(" AND ev.date_m * 100 + ev.date_d IN (") + md.join(QStringLiteral(", ")) + QLatin1Char(')');
+        QStringList warunki;
+        for (auto it = miesiace.cbegin(); it != miesiace.cend(); ++it) {
+            warunki << QStringLiteral("(ev.date_m = ? AND ev.date_d IN (") + it.value().join(QStringLiteral(", "))
+                    + QStringLiteral("))");
+            dni << ParamLiczba(it.key());
+            dni = PolaczParamy(dni, dniMiesiaca.value(it.key()));
+        }
+        filtr = QStringLiteral(" AND (") + warunki.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
     const QString daty = QStringLiteral(" AND ev.date_y IS NOT NULL AND ev.date_m IS NOT NULL AND ev.date_d IS NOT NULL");
     const QString sql = QStringLiteral(
@@ -671,4 +686,354 @@ TRoczniceLista RoczniceNadchodzace(TKroDb& db, qint32 dni, qint32 limit)
         r.Aktualna = !RocznicaZmarlych(db, r.Rodzaj, r.OsobaId, r.ZwiazekId);
     }
     return lista;
+}
+
+// ---------------------------------------------------------------- statistics tables
+
+namespace {
+
+const TNapis rsBezGrupyZawodu("krostats.rsbezgrupyzawodu", "bez grupy");
+const TNapis rsPrzedzialLat("krostats.rsprzedziallat", "%d-%d lat");
+const TNapis rsBezDzieci("krostats.rsbezdzieci", "bez dzieci");
+const TNapis rsDzieciSkrot("krostats.rsdzieciskrot", "%d dz.|%d dz.|%d dz.");
+const TNapis rsDekada("krostats.rsdekada", "%d.");
+const TNapis rsZmarloZUrodzonych("krostats.rszmarlozurodzonych", "%d z %d");
+
+// Person and dictionary item pairs: an event's occupation, an attribute's item.
+const QString kZawodyOsob = QStringLiteral(
+    "SELECT person_id AS osoba, occupation_id AS pozycja FROM event WHERE occupation_id IS NOT NULL AND person_id IS "
+    "NOT NULL UNION SELECT person_id, item_id FROM person_attr WHERE item_id IS NOT NULL AND person_id IS NOT NULL");
+
+// One row per partner of a union married in a known year whose own birth
+// year is known.
+const QString kWiekSlubu = QStringLiteral(
+    "WITH wiekslubu AS (SELECT up.person_id AS osoba, p.sex AS sex, sl.date_y AS rok_slubu, b.date_y AS rok_ur, "
+    "sl.date_y - b.date_y AS wiek FROM v_fakt sl JOIN union_partner up ON up.union_id = sl.union_id "
+    "JOIN person p ON p.id = up.person_id JOIN v_fakt b ON b.person_id = up.person_id AND b.event_type = 'birth' "
+    "AND b.date_y IS NOT NULL WHERE sl.event_type = 'marriage' AND sl.date_y IS NOT NULL AND sl.union_id IS NOT NULL) ");
+
+// One row per person with a known birth and death year.
+const QString kWiekZgonu = QStringLiteral(
+    "WITH wiekzgonu AS (SELECT b.person_id AS osoba, p.sex AS sex, b.date_y AS rok_ur, d.date_y AS rok_zg, "
+    "d.date_y - b.date_y AS wiek FROM v_fakt b JOIN person p ON p.id = b.person_id JOIN v_fakt d ON d.person_id = "
+    "b.person_id AND d.event_type = 'death' AND d.date_y IS NOT NULL WHERE b.event_type = 'birth' AND b.date_y IS "
+    "NOT NULL) ");
+
+qint32 Razem32(qint64 n)
+{
+    return qint32(std::clamp<qint64>(n, 0, std::numeric_limits<qint32>::max()));
+}
+
+// The rows of a (name, persons, id) query read by position; every row gets
+// the same base.
+void CzytajPozycje(TStatLista& lista, TKroDb& db, const QString& sql, const TKroParamy& p, qint32 razem)
+{
+    auto k = db.Kursor(sql, p);
+    while (k->Krok())
+        DodajPozycje(lista, k->KolumnaTekst(0), double(k->KolumnaInt64(1)), razem, QString(), k->KolumnaInt64(2));
+}
+
+QString AsciiMale(const QString& s)
+{
+    QString t = s;
+    for (QChar& c : t)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    return t;
+}
+
+} // namespace
+
+void StatImiona(TStatLista& lista, TKroDb& db, const QString& plec, qint32 stulecie, qint32 limit)
+{
+    lista.clear();
+    TKroOdczyt odczyt(db);
+    const QString filtr = KroStats::WarunekPlci(plec, QStringLiteral("p"))
+        + KroStats::WarunekStulecia(stulecie, QStringLiteral("p.id"));
+    const qint32 razem = Licz32(db, QStringLiteral("SELECT COUNT(*) FROM person p WHERE 1 = 1") + filtr);
+    if (limit < 1)
+        return;
+    // Folded name (case-insensitive key) -> its first spelling and total.
+    std::map<QString, std::pair<QString, qint64>> sumy;
+    for (auto w = db.Wiersze(QStringLiteral("SELECT MIN(TRIM(n.given1)) AS imie, COALESCE(p.sex, '') AS plec, COUNT(*) "
+                                            "AS ile FROM person_name n JOIN person p ON p.id = n.person_id WHERE "
+                                            "n.is_primary = 1 AND TRIM(COALESCE(n.given1, '')) <> ''")
+                 + filtr + QStringLiteral(" GROUP BY LOWER(TRIM(n.given1)), p.sex"));
+         !w->KoniecWierszy; w->Dalej()) {
+        const QString imie = w->Pole(QStringLiteral("imie")).JakoTekst();
+        QString glowne = ImieGlowne(imie, w->Pole(QStringLiteral("plec")).JakoTekst());
+        if (glowne.isEmpty())
+            glowne = imie;
+        auto& s = sumy[glowne.toCaseFolded()];
+        if (s.first.isEmpty())
+            s.first = glowne;
+        s.second += w->Pole(QStringLiteral("ile")).JakoLiczba64();
+    }
+    std::vector<std::pair<QString, qint64>> kolejne;
+    kolejne.reserve(sumy.size());
+    for (const auto& [klucz, s] : sumy)
+        kolejne.push_back(s);
+    // The largest totals first; equal totals keep the sorted order.
+    std::stable_sort(kolejne.begin(), kolejne.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (const auto& [imie, ile] : kolejne) {
+        if (lista.size() >= limit)
+            break;
+        DodajPozycje(lista, imie, double(ile), razem);
+    }
+}
+
+void StatZawody(TStatLista& lista, TKroDb& db, const QString& plec, qint32 stulecie, qint32 limit)
+{
+    lista.clear();
+    if (!db.TabelaIstnieje(QStringLiteral("archive_item")))
+        return;
+    TKroOdczyt odczyt(db);
+    const QString filtr = KroStats::WarunekPlci(plec, QStringLiteral("p"))
+        + KroStats::WarunekStulecia(stulecie, QStringLiteral("p.id"));
+    const QString zrodlo = QStringLiteral(" FROM (") + kZawodyOsob
+        + QStringLiteral(") z JOIN person p ON p.id = z.osoba JOIN archive_item i ON i.id = z.pozycja WHERE 1 = 1")
+        + filtr;
+    const qint32 razem = Licz32(db, QStringLiteral("SELECT COUNT(DISTINCT z.osoba)") + zrodlo);
+    if (limit < 1)
+        return;
+    CzytajPozycje(lista, db,
+        QStringLiteral("SELECT i.name, COUNT(DISTINCT z.osoba) AS ile, i.id") + zrodlo
+            + QStringLiteral(" GROUP BY i.id ORDER BY ile DESC, i.name_key LIMIT ?"),
+        {ParamLiczba(limit)}, razem);
+}
+
+void StatGrupyZawodow(TStatLista& lista, TKroDb& db, const QString& plec, qint32 stulecie)
+{
+    lista.clear();
+    if (!db.TabelaIstnieje(QStringLiteral("archive_item")))
+        return;
+    TKroOdczyt odczyt(db);
+    const QString filtr = KroStats::WarunekPlci(plec, QStringLiteral("p"))
+        + KroStats::WarunekStulecia(stulecie, QStringLiteral("p.id"));
+    const QString zrodlo = QStringLiteral(" FROM (") + kZawodyOsob
+        + QStringLiteral(") z JOIN person p ON p.id = z.osoba JOIN archive_item i ON i.id = z.pozycja WHERE 1 = 1")
+        + filtr;
+    const qint32 razem = Licz32(db, QStringLiteral("SELECT COUNT(DISTINCT z.osoba)") + zrodlo);
+    for (auto w = db.Wiersze(QStringLiteral("SELECT COALESCE(NULLIF(TRIM(i.category), ''), ?) AS grupa, COUNT(DISTINCT "
+                                            "z.osoba) AS ile")
+                 + zrodlo + QStringLiteral(" GROUP BY grupa ORDER BY ile DESC, grupa"),
+             {ParamTekst(rsBezGrupyZawodu)});
+         !w->KoniecWierszy; w->Dalej())
+        DodajPozycje(lista, w->Pole(QStringLiteral("grupa")).JakoTekst(), w->Pole(QStringLiteral("ile")).JakoUlamek(),
+            razem);
+}
+
+void StatPozycjeSlownika(TStatLista& lista, TKroDb& db, const QString& rodzaj, qint32 limit)
+{
+    lista.clear();
+    if (!db.TabelaIstnieje(QStringLiteral("archive_item")))
+        return;
+    TKroOdczyt odczyt(db);
+    const QString zrodlo = QStringLiteral(
+        " FROM event e JOIN archive_item i ON i.id = e.item_id WHERE i.kind = ? AND e.person_id IS NOT NULL");
+    const qint32 osob = Razem32(db.LiczbaZ(QStringLiteral("SELECT COUNT(DISTINCT e.person_id)") + zrodlo, {ParamTekst(rodzaj)}));
+    if (limit < 1)
+        return;
+    CzytajPozycje(lista, db,
+        QStringLiteral("SELECT i.name, COUNT(DISTINCT e.person_id) AS ile, i.id") + zrodlo
+            + QStringLiteral(" GROUP BY i.id ORDER BY ile DESC, i.name_key LIMIT ?"),
+        {ParamTekst(rodzaj), ParamLiczba(limit)}, osob);
+}
+
+void StatNazwiska(TStatLista& lista, TKroDb& db, qint32 limit)
+{
+    lista.clear();
+    TKroOdczyt odczyt(db);
+    const qint32 razem = Licz32(db, QStringLiteral("SELECT COUNT(*) FROM person"));
+    if (limit < 1)
+        return;
+    // The used and the maiden surname both count: a woman stays in the family she was born in.
+    const QString sql = QStringLiteral(
+        "WITH formy(osoba, forma) AS (SELECT person_id, TRIM(surname) FROM person_name WHERE lang IS NULL AND "
+        "TRIM(COALESCE(surname, '')) <> '' UNION ALL SELECT person_id, TRIM(maiden) FROM person_name WHERE lang IS "
+        "NULL AND TRIM(COALESCE(maiden, '')) <> ''), rody(osoba, rod) AS (SELECT osoba, COALESCE((SELECT "
+        "sv.canonical FROM surname_variant sv WHERE sv.variant = formy.forma COLLATE NOCASE LIMIT 1), forma) FROM "
+        "formy) SELECT MIN(rod) AS rod, COUNT(DISTINCT osoba) AS ile FROM rody GROUP BY LOWER(rod) ORDER BY ile DESC, "
+        "rod LIMIT ?");
+    TStatLista surowe;
+    for (auto w = db.Wiersze(sql, {ParamLiczba(limit)}); !w->KoniecWierszy; w->Dalej())
+        DodajPozycje(surowe, w->Pole(QStringLiteral("rod")).JakoTekst(), w->Pole(QStringLiteral("ile")).JakoUlamek(), razem);
+    const TMapaNazwisk mapa(&db);
+    for (TPozycjaStat& s : surowe)
+        s.Nazwa = mapa.FormaDoRaportow(s.Nazwa);
+    lista = surowe;
+}
+
+void StatMiejscaUrodzenia(TStatLista& lista, TKroDb& db, const QString& nazwisko, qint32 limit)
+{
+    lista.clear();
+    TKroOdczyt odczyt(db);
+    QString filtr;
+    TKroParamy formy;
+    const QString szukane = nazwisko.trimmed();
+    if (!szukane.isEmpty()) {
+        QStringList warianty = WariantyNazwiska(&db, szukane);
+        if (warianty.isEmpty())
+            warianty << szukane;
+        QStringList znaki;
+        for (const QString& f : warianty) {
+            znaki << QStringLiteral("?");
+            formy << ParamTekst(AsciiMale(f.trimmed()));
+        }
+        const QString lista_ = znaki.join(QStringLiteral(", "));
+        filtr = QStringLiteral(" AND EXISTS (SELECT 1 FROM person_name sn WHERE sn.person_id = e.person_id AND "
+                               "(LOWER(TRIM(sn.surname)) IN (%1) OR LOWER(TRIM(sn.maiden)) IN (%1)))")
+                    .arg(lista_);
+        formy = PolaczParamy(formy, formy);
+    }
+    if (limit >= 1) {
+        TKroParamy p = formy;
+        p << ParamLiczba(limit);
+        for (auto w = db.Wiersze(QStringLiteral("SELECT MIN(m.miejsce) AS miejsce, COUNT(DISTINCT m.osoba) AS ile FROM "
+                                                "(SELECT e.person_id AS osoba, COALESCE(NULLIF(pl.name, ''), "
+                                                "TRIM(e.place_text)) AS miejsce FROM v_zdarzenie e LEFT JOIN place pl "
+                                                "ON pl.id = e.place_id WHERE e.event_type = 'birth' AND e.person_id IS "
+                                                "NOT NULL")
+                     + filtr
+                     + QStringLiteral(") m WHERE TRIM(COALESCE(m.miejsce, '')) <> '' GROUP BY LOWER(m.miejsce) ORDER "
+                                      "BY ile DESC, miejsce LIMIT ?"),
+                 p);
+             !w->KoniecWierszy; w->Dalej())
+            DodajPozycje(lista, w->Pole(QStringLiteral("miejsce")).JakoTekst(), w->Pole(QStringLiteral("ile")).JakoUlamek(), 0);
+    }
+    const qint32 razem = Razem32(db.LiczbaZ(QStringLiteral("SELECT COUNT(DISTINCT e.person_id) FROM v_zdarzenie e "
+                                                           "WHERE e.event_type = 'birth' AND e.person_id IS NOT NULL AND "
+                                                           "(e.place_id IS NOT NULL OR TRIM(COALESCE(e.place_text, '')) "
+                                                           "<> '')")
+            + filtr,
+        formy));
+    for (TPozycjaStat& s : lista)
+        s.Razem = razem;
+}
+
+void StatWiekSlubu(TStatLista& lista, TKroDb& db, const QString& plec)
+{
+    lista.clear();
+    TKroOdczyt odczyt(db);
+    qint64 suma = 0;
+    for (auto w = db.Wiersze(kWiekSlubu
+                 + QStringLiteral("SELECT (p.wiek / 5) * 5 AS przedzial, COUNT(*) AS ile FROM wiekslubu p WHERE p.wiek "
+                                  "BETWEEN 12 AND 90")
+                 + KroStats::WarunekPlci(plec, QStringLiteral("p"))
+                 + QStringLiteral(" GROUP BY przedzial ORDER BY przedzial"));
+         !w->KoniecWierszy; w->Dalej()) {
+        const int od = w->Pole(QStringLiteral("przedzial")).JakoLiczba();
+        const qint64 ile = w->Pole(QStringLiteral("ile")).JakoLiczba64();
+        suma += ile;
+        DodajPozycje(lista, Formatuj(rsPrzedzialLat, {od, od + 4}), double(ile), 0);
+    }
+    for (TPozycjaStat& s : lista)
+        s.Razem = Razem32(suma);
+}
+
+void StatWiekSlubuWiekami(TStatLista& lista, TKroDb& db, const QString& plec)
+{
+    lista.clear();
+    TKroOdczyt odczyt(db);
+    for (auto w = db.Wiersze(kWiekSlubu
+                 + QStringLiteral("SELECT ((p.rok_slubu - 1) / 100) + 1 AS stulecie, AVG(p.wiek) AS srednia, COUNT(*) AS "
+                                  "ile FROM wiekslubu p WHERE p.wiek BETWEEN 12 AND 90 AND p.rok_slubu BETWEEN 1500 AND "
+                                  "2200")
+                 + KroStats::WarunekPlci(plec, QStringLiteral("p"))
+                 + QStringLiteral(" GROUP BY stulecie ORDER BY stulecie"));
+         !w->KoniecWierszy; w->Dalej())
+        DodajPozycje(lista, KroStats::NazwaStulecia(w->Pole(QStringLiteral("stulecie")).JakoLiczba()),
+            w->Pole(QStringLiteral("srednia")).JakoUlamek(), Razem32(w->Pole(QStringLiteral("ile")).JakoLiczba64()));
+}
+
+void StatNajdluzszeZwiazki(TStatLista& lista, TKroDb& db, qint32 limit)
+{
+    lista.clear();
+    if (limit < 1)
+        return;
+    TKroOdczyt odczyt(db);
+    // Only unions where both partners' deaths are dated: a missing date would
+    // look like a marriage lasting until today.
+    const QString sql = QStringLiteral(
+        "SELECT z.zwiazek, z.rok_slubu, z.rok_konca, z.malzonkowie FROM (SELECT sl.union_id AS zwiazek, sl.date_y AS "
+        "rok_slubu, (SELECT MIN(d.date_y) FROM union_partner up JOIN v_zdarzenie d ON d.person_id = up.person_id AND "
+        "d.event_type = 'death' AND d.date_y IS NOT NULL WHERE up.union_id = sl.union_id) AS rok_konca, (SELECT "
+        "COUNT(*) FROM union_partner up WHERE up.union_id = sl.union_id AND EXISTS (SELECT 1 FROM v_zdarzenie d WHERE "
+        "d.person_id = up.person_id AND d.event_type = 'death' AND d.date_y IS NOT NULL)) AS zmarlych, (SELECT "
+        "GROUP_CONCAT(n, ?) FROM (SELECT ")
+        + KroStats::SqlNazwyOsoby(QStringLiteral("up.person_id"))
+        + QStringLiteral(" AS n FROM union_partner up WHERE up.union_id = sl.union_id)) AS malzonkowie FROM v_fakt sl "
+                         "WHERE sl.event_type = 'marriage' AND sl.date_y IS NOT NULL AND sl.union_id IS NOT NULL) z "
+                         "WHERE z.zmarlych = 2 AND z.rok_konca > z.rok_slubu ORDER BY z.rok_konca - z.rok_slubu DESC "
+                         "LIMIT ?");
+    for (auto w = db.Wiersze(sql, {ParamTekst(rsSpojnikPary), ParamLiczba(limit)}); !w->KoniecWierszy; w->Dalej()) {
+        const int od = w->Pole(QStringLiteral("rok_slubu")).JakoLiczba();
+        const int doRoku = w->Pole(QStringLiteral("rok_konca")).JakoLiczba();
+        DodajPozycje(lista, w->Pole(QStringLiteral("malzonkowie")).JakoTekst(), doRoku - od, 1,
+            QStringLiteral("%1-%2").arg(od).arg(doRoku), w->Pole(QStringLiteral("zwiazek")).JakoLiczba64());
+    }
+}
+
+void StatDzieciWRodzinie(TStatLista& lista, TKroDb& db)
+{
+    lista.clear();
+    TKroOdczyt odczyt(db);
+    const qint32 zwiazkow = Licz32(db, QStringLiteral("SELECT COUNT(*) FROM union_rec"));
+    const qint32 zDziecmi = Licz32(
+        db, QStringLiteral("SELECT COUNT(DISTINCT union_id) FROM child_link WHERE union_id IS NOT NULL"));
+    if (zDziecmi < zwiazkow)
+        DodajPozycje(lista, rsBezDzieci, zwiazkow - zDziecmi, zwiazkow);
+    for (auto w = db.Wiersze(QStringLiteral("SELECT dzieci, COUNT(*) AS rodzin FROM (SELECT union_id, COUNT(*) AS "
+                                            "dzieci FROM child_link WHERE union_id IS NOT NULL GROUP BY union_id) GROUP "
+                                            "BY dzieci ORDER BY dzieci"));
+         !w->KoniecWierszy; w->Dalej())
+        DodajPozycje(lista, FormatLiczby(w->Pole(QStringLiteral("dzieci")).JakoLiczba64(), rsDzieciSkrot),
+            w->Pole(QStringLiteral("rodzin")).JakoUlamek(), zwiazkow);
+}
+
+void StatSmiertelnoscDzieci(TStatLista& lista, TKroDb& db)
+{
+    lista.clear();
+    TKroOdczyt odczyt(db);
+    for (auto w = db.Wiersze(kWiekZgonu
+                 + QStringLiteral("SELECT (rok_ur / 10) * 10 AS dekada, COUNT(*) AS ze_zgonem, SUM(CASE WHEN wiek < 5 "
+                                  "THEN 1 ELSE 0 END) AS zmarlych FROM wiekzgonu WHERE rok_ur BETWEEN 1500 AND 2200 AND "
+                                  "rok_zg >= rok_ur GROUP BY dekada HAVING ze_zgonem >= 3 ORDER BY dekada"));
+         !w->KoniecWierszy; w->Dalej()) {
+        const qint64 ze = w->Pole(QStringLiteral("ze_zgonem")).JakoLiczba64();
+        const qint64 zm = w->Pole(QStringLiteral("zmarlych")).JakoLiczba64();
+        DodajPozycje(lista, Formatuj(rsDekada, {w->Pole(QStringLiteral("dekada")).JakoLiczba()}), double(zm) * 100.0 / double(ze),
+            Razem32(ze), Formatuj(rsZmarloZUrodzonych, {zm, ze}));
+    }
+}
+
+void StatNajstarsi(TStatLista& lista, TKroDb& db, qint32 limit)
+{
+    lista.clear();
+    if (limit < 1)
+        return;
+    TKroOdczyt odczyt(db);
+    for (auto w = db.Wiersze(kWiekZgonu + QStringLiteral("SELECT osoba, wiek, rok_ur, rok_zg, ")
+                 + KroStats::SqlNazwyOsoby(QStringLiteral("osoba"))
+                 + QStringLiteral(" AS kto FROM (SELECT * FROM wiekzgonu WHERE wiek BETWEEN 0 AND 120 ORDER BY wiek "
+                                  "DESC LIMIT ?)"),
+             {ParamLiczba(limit)});
+         !w->KoniecWierszy; w->Dalej())
+        DodajPozycje(lista, w->Pole(QStringLiteral("kto")).JakoTekst(), w->Pole(QStringLiteral("wiek")).JakoUlamek(), 1,
+            QStringLiteral("%1-%2").arg(w->Pole(QStringLiteral("rok_ur")).JakoLiczba()).arg(w->Pole(QStringLiteral("rok_zg")).JakoLiczba()),
+            w->Pole(QStringLiteral("osoba")).JakoLiczba64());
+}
+
+void StatDlugoscZyciaWiekami(TStatLista& lista, TKroDb& db, const QString& plec)
+{
+    lista.clear();
+    TKroOdczyt odczyt(db);
+    for (auto w = db.Wiersze(kWiekZgonu
+                 + QStringLiteral("SELECT ((p.rok_ur - 1) / 100) + 1 AS stulecie, AVG(p.wiek) AS srednia, COUNT(*) AS "
+                                  "ile FROM wiekzgonu p WHERE p.wiek BETWEEN 0 AND 120 AND p.rok_ur BETWEEN 1500 AND 2200")
+                 + KroStats::WarunekPlci(plec, QStringLiteral("p"))
+                 + QStringLiteral(" GROUP BY stulecie ORDER BY stulecie"));
+         !w->KoniecWierszy; w->Dalej())
+        DodajPozycje(lista, KroStats::NazwaStulecia(w->Pole(QStringLiteral("stulecie")).JakoLiczba()),
+            w->Pole(QStringLiteral("srednia")).JakoUlamek(), Razem32(w->Pole(QStringLiteral("ile")).JakoLiczba64()));
 }

@@ -145,3 +145,23 @@ QStringList SortowaniaKreatora(int temat);
 QString ZapytanieKreatora(int temat, int warunek, const QString& wartosc, int sortowanie, TKroParamy& parametry);
 QStringList GotoweZapytania(); // captions
 QString GotoweZapytanie(int nr); // the statement; empty out of range
+
+// --- Statistics tables. Each empties the list and fills it in its own
+// order; the sex is "M", "F" or anything else for both, the century 0 for
+// all; a limit below 1 gives no rows. They only read; database errors pass
+// on. Occupations, their groups and the dictionary items of one kind stay
+// empty for a family without the archive dictionaries.
+
+void StatImiona(TStatLista& lista, TKroDb& db, const QString& plec, qint32 stulecie, qint32 limit);
+void StatZawody(TStatLista& lista, TKroDb& db, const QString& plec, qint32 stulecie, qint32 limit);
+void StatGrupyZawodow(TStatLista& lista, TKroDb& db, const QString& plec, qint32 stulecie);
+void StatPozycjeSlownika(TStatLista& lista, TKroDb& db, const QString& rodzaj, qint32 limit);
+void StatNazwiska(TStatLista& lista, TKroDb& db, qint32 limit);
+void StatMiejscaUrodzenia(TStatLista& lista, TKroDb& db, const QString& nazwisko, qint32 limit);
+void StatWiekSlubu(TStatLista& lista, TKroDb& db, const QString& plec);
+void StatWiekSlubuWiekami(TStatLista& lista, TKroDb& db, const QString& plec);
+void StatNajdluzszeZwiazki(TStatLista& lista, TKroDb& db, qint32 limit);
+void StatDzieciWRodzinie(TStatLista& lista, TKroDb& db);
+void StatSmiertelnoscDzieci(TStatLista& lista, TKroDb& db);
+void StatNajstarsi(TStatLista& lista, TKroDb& db, qint32 limit);
+void StatDlugoscZyciaWiekami(TStatLista& lista, TKroDb& db, const QString& plec);

@@ -7,6 +7,7 @@
 #include "app/KroListaOsob.h"
 #include "app/KroNapisy.h"
 #include "app/KroOkna.h"
+#include "app/KroPoleceniaAnalizy.h"
 #include "app/KroPoleceniaArchiwum.h"
 #include "app/KroPoleceniaImportu.h"
 #include "app/KroPoleceniaMediow.h"
@@ -503,6 +504,7 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
     new TPoleceniaMiejsc(this);
     new TPoleceniaArchiwum(this);
     new TPoleceniaMediow(this);
+    new TPoleceniaAnalizy(this);
     FMedia = new TZakladkiMediow(this);
     new TPoleceniaPlanow(this);
     UstawKolumnyListy();

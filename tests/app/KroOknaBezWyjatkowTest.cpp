@@ -9,6 +9,7 @@
 #include "analysis/KroPlanForm.h"
 #include "analysis/KroPlansForm.h"
 #include "analysis/KroReportForm.h"
+#include "analysis/KroStatsForm.h"
 #include "app/KroHelpForm.h"
 #include "app/KroListaOsob.h"
 #include "app/KroMainForm.h"
@@ -485,6 +486,13 @@ TEST_P(KroOknaBezWyjatkowTest, OknaMediow)
                                        QString(), QStringLiteral("Akt"), QString()},
         {plik, QString(), QStringLiteral("Drugi"), QString()}};
     Sprawdz("galeria", Okno([&] { PokazGalerie(galeria, 0); }), false);
+}
+
+// The statistics window only reads: a closed family shows nothing, a
+// read-only one everything; no entry may let an error out.
+TEST_P(KroOknaBezWyjatkowTest, OknoStatystyk)
+{
+    Sprawdz("statystyki", Okno([&] { PokazStatystyki(db_, KatalogProgramu()); }), false);
 }
 
 // The check of a file against the family reads the family while it classes
