@@ -8,6 +8,7 @@
 #include "app/KroNapisy.h"
 #include "app/KroOkna.h"
 #include "app/KroPoleceniaArchiwum.h"
+#include "app/KroPoleceniaDiagramow.h"
 #include "app/KroPoleceniaImportu.h"
 #include "app/KroPoleceniaMediow.h"
 #include "app/KroPoleceniaMiejsc.h"
@@ -477,6 +478,7 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
     new TPoleceniaPomocy(this);
     new TPoleceniaImportu(this);
     new TPoleceniaWykresow(this);
+    new TPoleceniaDiagramow(this);
     new TPoleceniaMiejsc(this);
     new TPoleceniaArchiwum(this);
     new TPoleceniaMediow(this);
