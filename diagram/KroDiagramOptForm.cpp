@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QAbstractItemView>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -330,7 +331,8 @@ TFormOpcjeDiagramu::TFormOpcjeDiagramu(QWidget* wlasciciel)
         kroj->setMaxVisibleItems(20);
         kroj->addItem(rsKrojDomyslny);
         kroj->setToolTip(podpKroju);
-        kroj->setFixedWidth(150);
+        kroj->setFixedWidth(190);
+        kroj->view()->setMinimumWidth(260);
         stopien = new QSpinBox(this);
         stopien->setObjectName(QString::fromLatin1(nazwaStopnia));
         stopien->setRange(6, 72);

@@ -65,7 +65,7 @@ protected:
         }));
         if (usun)
             k.push_back(Przycisk(QMessageBox::Yes));
-        k.push_back(Okno<TFormDiagram>([=](TFormDiagram* w) {
+        k.push_back(Okno<TFormDiagram>([this](TFormDiagram* w) {
             EXPECT_TRUE(w->PrzelaczZnak(syn, true));
             w->reject();
         }));
@@ -105,7 +105,7 @@ TEST_F(KroPoleceniaDiagramowTest, PodgladZapisujeZwinieteGalezie)
 TEST_F(KroPoleceniaDiagramowTest, PodgladUsunietejDefinicjiJejNieWskrzesza)
 {
     Polecenie(*okno_, qPrintable(QStringLiteral("MnuDiagramZapisany%1").arg(id)), Podglad(true));
-    EXPECT_EQ(TRodzinaTestowa::Licz(QStringLiteral("SELECT COUNT(*) FROM diagram")), 0);
+    EXPECT_EQ(okno_->Db.Liczba(QStringLiteral("SELECT COUNT(*) FROM diagram")), 0);
     EXPECT_EQ(okno_->Akcja(QStringLiteral("MnuDiagramyZapisane"))->text(), QStringLiteral("Zapisane diagramy: brak"));
 }
 
