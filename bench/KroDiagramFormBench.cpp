@@ -59,16 +59,20 @@ void Przebieg(TKroDb& db, int osob, bool pelna)
     Wiersz(pelna ? "open the whole family (layout, paint)" : "open 3,000 persons (build, layout, paint)", otwarcie,
         pelna ? 6.0 : 0.5, podloga);
     Wiersz("  floor: the layout alone", podloga, pelna ? 6.0 : 0.5, podloga);
-    // Scrolling at the readable scale and at the fitted view: the worst repaint.
+    // Scrolling at the readable scale and zoomed far out: the worst repaint,
+    // and the first paint after zooming far out.
     double najdluzej = 0;
     for (const double skala : {3.0, 0.05}) {
         w.SkalaWidoku = skala;
+        Maluj(w, obraz); // the zoom itself; scrolling follows at that scale
         for (int i = 0; i < 20; ++i) {
             w.PoczatekX += 40;
             najdluzej = std::max(najdluzej, Sekundy([&] { Maluj(w, obraz); }));
         }
     }
     Wiersz("worst repaint while scrolling", najdluzej, pelna ? 0.05 : 0.016, podloga);
+    w.SkalaWidoku = 0.04;
+    Wiersz("first paint after zooming far out", Sekundy([&] { Maluj(w, obraz); }), pelna ? 0.5 : 0.1, podloga);
     if (pelna)
         return;
     // A collapse of the root's descendants and its new layout.

@@ -262,6 +262,7 @@ void TFormDiagram::UstawWidok(TKroDb& db, const TOpcjeDiagramu& opcjeDiagramu, c
         Zwiniecia->ZTekstu(zwiniete);
     Model->Zbuduj(OpcjeDiagramu);
     Uklad->Oblicz(OpcjeUkladu, Zwiniecia.get());
+    ++uklady_;
     TekstSzukania.clear();
     KluczeOsob.clear();
     Trafienia.clear();
@@ -476,20 +477,69 @@ void TFormDiagram::RysujRysunek(QPainter& p, const QSize& rozmiar)
     p.fillRect(QRect(QPoint(0, 0), rozmiar), HexNaKolor(Kolory.Tlo));
     if (!Uklad || Uklad->Ramki.isEmpty())
         return;
+    // Zoomed out so far that frames are a few pixels, the whole sheet is
+    // drawn once into a picture at this scale and scrolling only copies it.
+    const int arkuszSzer = Zaokr(Uklad->SzerokoscArkusza * SkalaWidoku) + 2;
+    const int arkuszWys = Zaokr(Uklad->WysokoscArkusza * SkalaWidoku) + 2;
+    if (!rysujeObraz_ && Uklad->SzerokoscRamkiMm * SkalaWidoku < 4 && arkuszSzer <= 8192 && arkuszWys <= 8192
+        && Uklad->Ramki.size() > 2000) {
+        if (obraz_.isNull() || std::fabs(obrazSkala_ - SkalaWidoku) > 1e-12 || obrazUklad_ != uklady_) {
+            obraz_ = QImage(arkuszSzer, arkuszWys, QImage::Format_RGB32);
+            QPainter po(&obraz_);
+            const double px = PoczatekX, py = PoczatekY;
+            const int wyr = Wyrozniona;
+            const qint64 traf = BiezaceTrafienie;
+            PoczatekX = PoczatekY = 0;
+            Wyrozniona = -1;
+            BiezaceTrafienie = 0;
+            rysujeObraz_ = true;
+            RysujRysunek(po, obraz_.size());
+            rysujeObraz_ = false;
+            PoczatekX = px;
+            PoczatekY = py;
+            Wyrozniona = wyr;
+            BiezaceTrafienie = traf;
+            obrazSkala_ = SkalaWidoku;
+            obrazUklad_ = uklady_;
+        }
+        p.drawImage(QPoint(PikselX(0), PikselY(0)), obraz_);
+        // The highlighted frame and the search hit on top of the picture.
+        const QColor probant = HexNaKolor(Kolory.RamkaProbant);
+        for (const int32_t i : {Wyrozniona, BiezaceTrafienie > 0 ? RamkaOsoby(BiezaceTrafienie) : -1}) {
+            if (i < 0 || i >= Uklad->Ramki.size())
+                continue;
+            const TRamkaUkladu& r = Uklad->Ramki.at(i);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(i == Wyrozniona ? probant : kPomaranczowy, 3));
+            p.drawRect(QRect(QPoint(PikselX(r.X) - 2, PikselY(r.Y) - 2),
+                QPoint(PikselX(r.X + Uklad->SzerokoscRamkiMm) + 2, PikselY(r.Y + Uklad->WysokoscRamki) + 2)));
+        }
+        RysujMapke(p, rozmiar);
+        return;
+    }
     const int szer = rozmiar.width();
     const int wys = rozmiar.height();
     p.setPen(QPen(HexNaKolor(Kolory.Linie), 1));
     const int linii = std::min<int>(Uklad->LiczbaLinii, Uklad->Linie.size());
-    QPolygon lamana;
+    // Every connector's segments in one call; a segment wholly outside the
+    // surface or shorter than a pixel adds nothing.
+    QList<QLine> odcinki;
+    odcinki.reserve(linii * 3);
     for (int i = 0; i < linii; ++i) {
         const TPunktyUkladu& pkt = Uklad->Linie.at(i).Punkty;
         if (pkt.size() < 2)
             continue;
-        lamana.resize(pkt.size());
-        for (int k = 0; k < pkt.size(); ++k)
-            lamana.setPoint(k, PikselX(pkt.at(k).X), PikselY(pkt.at(k).Y));
-        p.drawPolyline(lamana);
+        QPoint a(PikselX(pkt.at(0).X), PikselY(pkt.at(0).Y));
+        for (int k = 1; k < pkt.size(); ++k) {
+            const QPoint b(PikselX(pkt.at(k).X), PikselY(pkt.at(k).Y));
+            const bool poza = (a.x() < 0 && b.x() < 0) || (a.x() > szer && b.x() > szer) || (a.y() < 0 && b.y() < 0)
+                || (a.y() > wys && b.y() > wys);
+            if (!poza && (a != b || pkt.size() == 2))
+                odcinki.append(QLine(a, b));
+            a = b;
+        }
     }
+    p.drawLines(odcinki);
 
     const int tekst = WysokoscTekstu();
     const int rog = Zaokraglenie();
@@ -510,8 +560,13 @@ void TFormDiagram::RysujRysunek(QPainter& p, const QSize& rozmiar)
         if (x2 < -promien || x1 > szer || y2 < -promien || y1 > wys)
             continue;
         const TWezelDiagramu* w = r.Wezel >= 0 && r.Wezel < Model->Wezly.size() ? &Model->Wezly.at(r.Wezel) : nullptr;
-        p.setBrush(HexNaKolor(KolorRamki(Model.get(), r.Wezel, Kolory)));
         const bool zwykla = i != Wyrozniona && ((w && w->Rola != 0) || OpcjeDiagramu.Tryb == tdPelny);
+        if (zwykla && x2 - x1 < 4 && BiezaceTrafienie <= 0) {
+            // A frame of a few pixels is all border: one filled rectangle.
+            p.fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)), kresa);
+            continue;
+        }
+        p.setBrush(HexNaKolor(KolorRamki(Model.get(), r.Wezel, Kolory)));
         p.setPen(zwykla ? QPen(kresa, 1) : QPen(probant, 3));
         p.drawRoundedRect(QRect(QPoint(x1, y1), QPoint(x2, y2)), rog, rog);
         if (BiezaceTrafienie > 0 && w && w->OsobaId == BiezaceTrafienie) {
@@ -539,6 +594,15 @@ void TFormDiagram::RysujRysunek(QPainter& p, const QSize& rozmiar)
         }
     }
 
+    if (!rysujeObraz_)
+        RysujMapke(p, rozmiar);
+}
+
+void TFormDiagram::RysujMapke(QPainter& p, const QSize& rozmiar)
+{
+    const int szer = rozmiar.width();
+    const int wys = rozmiar.height();
+    const QColor probant = HexNaKolor(Kolory.RamkaProbant);
     if (!MapkaWidoczna())
         return;
     const QRect m = ProstokatMapki();
@@ -663,6 +727,7 @@ void TFormDiagram::PrzeliczUklad(qint64 kotwica)
         TKursorCzekania czekaj;
         Uklad->Oblicz(OpcjeUkladu, Zwiniecia.get());
     }
+    ++uklady_;
     i = RamkaOsoby(kotwica);
     if (zapamietany && i >= 0) {
         const TRamkaUkladu& r = Uklad->Ramki.at(i);

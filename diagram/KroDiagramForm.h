@@ -166,6 +166,13 @@ protected:
 
 private:
     void RysujZnak(QPainter& p, int cx, int cy, int r, bool plus) const;
+    void RysujMapke(QPainter& p, const QSize& rozmiar);
+    // The sheet drawn whole at one scale, for a view zoomed far out.
+    QImage obraz_;
+    double obrazSkala_ = 0;
+    int obrazUklad_ = -1;
+    int uklady_ = 0;
+    bool rysujeObraz_ = false;
     void Odswiez();
     bool pokazano_ = false;
 };
