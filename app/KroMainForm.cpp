@@ -9,6 +9,7 @@
 #include "app/KroOkna.h"
 #include "app/KroPoleceniaAnalizy.h"
 #include "app/KroPoleceniaArchiwum.h"
+#include "app/KroPoleceniaDiagramow.h"
 #include "app/KroPoleceniaImportu.h"
 #include "app/KroPoleceniaMediow.h"
 #include "app/KroPoleceniaMiejsc.h"
@@ -501,6 +502,7 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
     new TPoleceniaPomocy(this);
     new TPoleceniaImportu(this);
     new TPoleceniaWykresow(this);
+    new TPoleceniaDiagramow(this);
     new TPoleceniaMiejsc(this);
     new TPoleceniaArchiwum(this);
     new TPoleceniaMediow(this);

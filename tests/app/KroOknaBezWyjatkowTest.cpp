@@ -27,6 +27,9 @@
 #include "imports/KroImportCheckForm.h"
 #include "imports/KroSaveFamilyForm.h"
 #include "outputs/KroDiagramColorForm.h"
+#include "diagram/KroDiagramForm.h"
+#include "diagram/KroDiagramOptForm.h"
+#include "imports/KroDiagramViewForm.h"
 #include "outputs/KroFanOptForm.h"
 #include "outputs/KroHtmlExport.h"
 #include "outputs/KroPdfOptForm.h"
@@ -577,6 +580,29 @@ TEST_P(KroOknaBezWyjatkowTest, OknaDrzewIWachlarzy)
     TPaletaDiagramu kolory = WbudowanaPaletaDiagramu(1);
     bool wlasne = false;
     Sprawdz("kolory diagramu", Okno([&] { KoloryDiagramu(1, kolory, wlasne); }), false);
+}
+
+// The diagram options build the diagram on every change and catch what the
+// build raises; the viewer and the file diagram repaint, zoom and search
+// what they built before the family failed.
+TEST_P(KroOknaBezWyjatkowTest, OknaDiagramow)
+{
+    TKroDiagram model(&db_);
+    TKroDiagramLayout uklad(&model);
+    TKroDiagramHtml strona(&model, &uklad);
+    qint64 probant = ojciec_;
+    TOpcjeDiagramu od;
+    TOpcjeUkladu ou;
+    TOpcjeHtml oh;
+    TOpcjeDiagramuPdf op;
+    Sprawdz("opcje diagramu",
+        Okno([&] { WybierzOpcjeDiagramu(db_, model, uklad, strona, probant, od, ou, oh, op, 0); }), false);
+    TOpcjeDiagramu o = DomyslneOpcjeDiagramu();
+    o.Probant = ojciec_;
+    QString zwiniete;
+    Sprawdz("podglad diagramu",
+        Okno([&] { PokazDiagram(db_, o, DomyslneOpcjeUkladu(), WbudowanaPaletaDiagramu(0), zwiniete); }), false);
+    Sprawdz("diagram pliku", Okno([&] { PokazDiagramPliku(db_, ojciec_); }), false);
 }
 
 TEST_P(KroOknaBezWyjatkowTest, OknaArchiwum)
