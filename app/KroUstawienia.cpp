@@ -129,6 +129,8 @@ const QList<TKluczUstawienia>& KluczeUstawien()
         {UstPanelNastepnyKrok, "1"},
         {UstKlawiatury, "*"},
         {UstFolderGedcom, ""},
+        {UstProgramDna, ""},
+        {UstBazaDna, ""},
     };
     return klucze;
 }
