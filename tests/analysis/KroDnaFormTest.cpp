@@ -198,6 +198,7 @@ TEST_F(KroDnaForm, DISABLED_PokazDna)
     }
     TFormDna okno(db_, a);
     OdswiezPowiazaniaDna(db_, *OtworzBazeDna(Plik()), Plik());
+    ZapiszUstawienie(UstBazaDna, Plik());
     okno.LblOsoba->setText("Jan Kowalski (1890-1950)");
     okno.WypelnijOknoDna();
     okno.show();
