@@ -99,11 +99,13 @@ QString L(const TNapis& n)
 const QString kMaDate = QStringLiteral("(e.date_y IS NOT NULL OR TRIM(COALESCE(e.date_text, '')) <> '')");
 const QString kMaMiejsce = QStringLiteral("(e.place_id IS NOT NULL OR TRIM(COALESCE(e.place_text, '')) <> '')");
 
-// The year of the person's first fact of the type that has one.
+// The year of the person's fact of the type (its preferred event, else the
+// first one, rejected ones left out); NULL when that fact has no year.
 QString RokFaktu(const QString& typ)
 {
-    return QStringLiteral("(SELECT f.date_y FROM v_fakt f WHERE f.person_id = p.id AND f.event_type = '%1' AND "
-                          "f.date_y IS NOT NULL ORDER BY f.id LIMIT 1)")
+    return QStringLiteral("(SELECT f.date_y FROM event f WHERE f.person_id = p.id AND f.event_type = '%1' AND "
+                          "COALESCE(f.fact_status, '') <> 'rejected' ORDER BY COALESCE(f.is_preferred, 0) DESC, f.id "
+                          "LIMIT 1)")
         .arg(typ);
 }
 
@@ -114,9 +116,16 @@ QString Lata()
         + RokFaktu(QStringLiteral("death")) + QStringLiteral(", ''))");
 }
 
+// Counting needs only the rows: no names, details or partners are read
+// (a condition over the name row n keeps its join).
+thread_local bool g_liczenie = false;
+
 // Persons with their display name row n; warunek over p and n.
 QString Osoby(const QString& warunek, const QString& szczegol = QString())
 {
+    if (g_liczenie && !warunek.contains(QStringLiteral("n.")))
+        return QStringLiteral("SELECT p.id AS osoba, 0 AS zwiazek, '' AS kogo, '' AS szczegol FROM person p WHERE ")
+            + warunek;
     return QStringLiteral("SELECT p.id AS osoba, 0 AS zwiazek, TRIM(COALESCE(n.given1, '') || ' ' || "
                           "COALESCE(n.surname, n.maiden, '')) AS kogo, ")
         + (szczegol.isEmpty() ? Lata() : szczegol)
@@ -127,23 +136,26 @@ QString Osoby(const QString& warunek, const QString& szczegol = QString())
 const QString kKolejnoscPartnerow = QStringLiteral(
     "CASE up.role WHEN 'husband' THEN 0 WHEN 'wife' THEN 1 ELSE 2 END, up.id");
 
-// The n-th (0, 1) partner name of union u among partners with a name row.
-QString ImiePartnera(int n)
+// The names of union u's first two partners that have a name row, in role
+// order, joined by the couple's conjunction; NULL when none has one.
+QString ImionaPartnerow()
 {
-    return QStringLiteral("(SELECT x.nazwa FROM (SELECT ") + KroStats::SqlNazwyOsoby(QStringLiteral("up.person_id"))
+    return QStringLiteral("(SELECT GROUP_CONCAT(x.nazwa, ") + CytujSql(Napis(QStringLiteral("krostats.rsspojnikpary")))
+        + QStringLiteral(") FROM (SELECT y.nazwa FROM (SELECT ") + KroStats::SqlNazwyOsoby(QStringLiteral("up.person_id"))
         + QStringLiteral(" AS nazwa, CASE up.role WHEN 'husband' THEN 0 WHEN 'wife' THEN 1 ELSE 2 END AS r, up.id AS "
-                         "i FROM union_partner up WHERE up.union_id = u.id) x WHERE x.nazwa IS NOT NULL ORDER BY x.r, "
-                         "x.i LIMIT 1 OFFSET %1)")
-              .arg(n);
+                         "i FROM union_partner up WHERE up.union_id = u.id) y WHERE y.nazwa IS NOT NULL ORDER BY y.r, "
+                         "y.i LIMIT 2) x)");
 }
 
 QString Zwiazki(const QString& warunek, const QString& szczegol)
 {
+    if (g_liczenie)
+        return QStringLiteral("SELECT 0 AS osoba, u.id AS zwiazek, '' AS kogo, '' AS szczegol FROM union_rec u WHERE ")
+            + warunek;
     return QStringLiteral("SELECT COALESCE((SELECT up.person_id FROM union_partner up WHERE up.union_id = u.id ORDER "
                           "BY ")
         + kKolejnoscPartnerow + QStringLiteral(" LIMIT 1), 0) AS osoba, u.id AS zwiazek, TRIM(COALESCE(")
-        + ImiePartnera(0) + QStringLiteral(", 'NN') || COALESCE(") + CytujSql(Napis(QStringLiteral("krostats.rsspojnikpary"))) /* the statistics' own */ + QStringLiteral(" || ")
-        + ImiePartnera(1) + QStringLiteral(", '')) AS kogo, ") + szczegol
+        + ImionaPartnerow() + QStringLiteral(", 'NN')) AS kogo, ") + szczegol
         + QStringLiteral(" AS szczegol FROM union_rec u WHERE ") + warunek;
 }
 
@@ -281,8 +293,16 @@ QString SqlKategoriiBraku(TKategoriaBraku k)
 
 qint32 LiczbaBrakow(TKroDb& db, TKategoriaBraku k)
 {
-    return static_cast<qint32>(db.Liczba(QStringLiteral("SELECT COUNT(*) FROM (") + SqlKategoriiBraku(k)
-        + QLatin1Char(')')));
+    g_liczenie = true;
+    QString sql;
+    try {
+        sql = SqlKategoriiBraku(k);
+    } catch (...) {
+        g_liczenie = false;
+        throw;
+    }
+    g_liczenie = false;
+    return static_cast<qint32>(db.Liczba(QStringLiteral("SELECT COUNT(*) FROM (") + sql + QLatin1Char(')')));
 }
 
 void ListaBrakow(TBrakiLista& lista, TKroDb& db, TKategoriaBraku k, qint32 limit)

@@ -16,6 +16,12 @@ class QPlainTextEdit;
 class QPushButton;
 class TKroDb;
 
+// The program settings of the DNA window (app/KroUstawienia.h): the DNA
+// program's executable (empty: none) and the DNA database the user allowed
+// on this computer.
+inline constexpr const char* UstProgramDna = "program_dna";
+inline constexpr const char* UstBazaDna = "baza_dna";
+
 // True when the links were refreshed in the window.
 bool PokazDna(TKroDb& db, qint64 osobaId, const QString& opis, QWidget* wlasciciel = nullptr);
 

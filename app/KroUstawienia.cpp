@@ -129,8 +129,6 @@ const QList<TKluczUstawienia>& KluczeUstawien()
         {UstPanelNastepnyKrok, "1"},
         {UstKlawiatury, "*"},
         {UstFolderGedcom, ""},
-        {UstProgramDna, ""},
-        {UstBazaDna, ""},
     };
     return klucze;
 }

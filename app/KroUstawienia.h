@@ -16,8 +16,6 @@ inline constexpr const char* UstPominPowitanie = "pomin_ekran_powitalny"; // "1"
 inline constexpr const char* UstPanelNastepnyKrok = "panel_nastepny_krok"; // "0" hides the next-step panel
 inline constexpr const char* UstKlawiatury = "klawiatury"; // "*" all, "-" none, else codes with commas
 inline constexpr const char* UstFolderGedcom = "folder_gedcom"; // folder of the last GEDCOM file opened; empty: home
-inline constexpr const char* UstProgramDna = "program_dna"; // the DNA program's executable; empty: none
-inline constexpr const char* UstBazaDna = "baza_dna"; // DNA database the user allowed on this computer
 
 struct TKluczUstawienia {
     const char* Klucz;
