@@ -74,6 +74,15 @@ void BM_LiczbyWszystkichKategorii(benchmark::State& stan)
     stan.counters["x_podlogi"] = g_podlogaMs > 0 ? suma / double(stan.iterations()) / g_podlogaMs : 0;
 }
 
+// One category counted.
+void BM_LiczbaKategorii(benchmark::State& stan)
+{
+    TOtwarta r;
+    const auto k = static_cast<TKategoriaBraku>(stan.range(0));
+    for (auto _ : stan)
+        benchmark::DoNotOptimize(LiczbaBrakow(r.db, k));
+}
+
 // The list of one category as the window reads it (all rows).
 void BM_ListaKategorii(benchmark::State& stan)
 {
@@ -144,6 +153,7 @@ void BM_PrzerwanieBezkoncowego(benchmark::State& stan)
 
 BENCHMARK(BM_PodlogaOsobyZNazwa)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiczbyWszystkichKategorii)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiczbaKategorii)->DenseRange(0, 15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListaKategorii)->Arg(4)->Arg(5)->Arg(10)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PodlogaRunnera)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrzerwanieBezkoncowego)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
