@@ -1,5 +1,7 @@
 #include "app/KroMainForm.h"
 
+#include "analysis/KroDnaForm.h"
+#include "analysis/KroDnaLink.h"
 #include "app/KroCzekanie.h"
 #include "app/KroJezyk.h"
 #include "app/KroKartaOsoby.h"
@@ -12,6 +14,7 @@
 #include "app/KroPoleceniaDiagramow.h"
 #include "app/KroPoleceniaImportu.h"
 #include "app/KroPoleceniaMediow.h"
+#include "app/KroPoleceniaZapytan.h"
 #include "app/KroPoleceniaMiejsc.h"
 #include "app/KroPoleceniaPlanow.h"
 #include "app/KroPoleceniaPomocy.h"
@@ -507,6 +510,7 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
     new TPoleceniaArchiwum(this);
     new TPoleceniaMediow(this);
     new TPoleceniaAnalizy(this);
+    new TPoleceniaZapytan(this);
     FMedia = new TZakladkiMediow(this);
     new TPoleceniaPlanow(this);
     UstawKolumnyListy();
@@ -1367,6 +1371,8 @@ void TFormGlowne::PolaczListeIKarte()
     // The menu's shortcuts act in the whole window; an edit claims Delete
     // for its text before the menu sees the key (Qt's shortcut override).
     connect(BtnEdytujOsobe, &QPushButton::clicked, this, &TFormGlowne::MnuEdytujClick);
+    connect(BtnDna, &QPushButton::clicked, this, &TFormGlowne::BtnDnaClick);
+    BtnDna->setEnabled(true);
 
     connect(BtnZrodlaZdarzenia, &QPushButton::clicked, this, &TFormGlowne::BtnZrodlaZdarzeniaClick);
     connect(BtnDokZdarzenia, &QPushButton::clicked, this, &TFormGlowne::BtnZrodlaZdarzeniaClick);
@@ -1644,8 +1650,7 @@ void TFormGlowne::PokazOsobe(qint64 id)
     LblOsoba->setText(karta.Nazwa);
     LblOsoba->setToolTip(karta.Nazwa);
     BtnEdytujOsobe->show();
-    // The DNA link is not in the program yet: no person has DNA results.
-    BtnDna->hide();
+    UstawPrzyciskDna(id);
     LblPodtytul->setText(PodtytulOsoby(karta));
 
     FAwarieZakladek.clear();
@@ -1658,6 +1663,28 @@ void TFormGlowne::PokazOsobe(qint64 id)
     WczytajZakladke(rsTabPlany, &TFormGlowne::WypelnijPlany, id);
     if (!FAwarieZakladek.isEmpty())
         Blad(this, rsProgram, Linie(Formatuj(rsAwariePaneli, {FAwarieZakladek})));
+}
+
+void TFormGlowne::UstawPrzyciskDna(qint64 id)
+{
+    bool ma = false;
+    try {
+        ma = OsobaMaDna(Db, id);
+    } catch (const std::exception& e) {
+        // A damaged link table only hides the button; the card goes on.
+        qWarning("DNA: %s", e.what());
+    }
+    BtnDna->setVisible(ma);
+}
+
+void TFormGlowne::BtnDnaClick()
+{
+    Bezpiecznie(this, [&] {
+        if (FOsobaId <= 0)
+            return;
+        if (PokazDna(Db, FOsobaId, LblOsoba->text(), this))
+            PokazOsobe(FOsobaId);
+    });
 }
 
 void TFormGlowne::WczytajZakladke(const QString& zakladka, void (TFormGlowne::*wczytaj)(qint64), qint64 id)

@@ -259,6 +259,8 @@ public:
 
     // The card.
     void PokazOsobe(qint64 id);
+    // The DNA button shown exactly when the person has DNA data.
+    void UstawPrzyciskDna(qint64 id);
     void WyczyscKarte();
     // Runs one tab's loader; a failure is noted in FAwarieZakladek.
     void WczytajZakladke(const QString& zakladka, void (TFormGlowne::*wczytaj)(qint64), qint64 id);
@@ -309,6 +311,9 @@ public slots:
     void LvOsobyDblClick();
     void MnuNowaClick();
     void MnuEdytujClick();
+    // The DNA window of the person shown; the card read again when it
+    // refreshed the links.
+    void BtnDnaClick();
     void MnuUsunClick();
     void BtnZrodlaZdarzeniaClick();
     void BtnDowodZdarzeniaClick();

@@ -6,10 +6,13 @@
 // triggered. The windows it opens are answered (Yes where asked, other
 // dialogs cancelled). Nothing may escape to the test or to Qt's event loop,
 // and the store's errors reach the user as message boxes.
+#include "analysis/KroBrakiForm.h"
+#include "analysis/KroDnaForm.h"
 #include "analysis/KroPlanForm.h"
 #include "analysis/KroPlansForm.h"
 #include "analysis/KroReportForm.h"
 #include "analysis/KroStatsForm.h"
+#include "analysis/KroZapytaniaForm.h"
 #include "app/KroHelpForm.h"
 #include "app/KroListaOsob.h"
 #include "app/KroMainForm.h"
@@ -67,6 +70,7 @@
 #include "sources/KroPlacesForm.h"
 #include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
+#include "tests/analysis/BazaDnaTestowa.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -682,6 +686,20 @@ TEST_P(KroOknaBezWyjatkowTest, OknaPlanowMiejscIBiografii)
 }
 
 // The manual reads files only; it is walked on a family that is not there.
+TEST_P(KroOknaBezWyjatkowTest, OknaAnalizy)
+{
+    // The lists are read before the failure; their editors are the person
+    // windows' (walked above).
+    Sprawdz("braki", Okno([&] { PokazBraki(db_, TKategoriaBraku::MiejsceUrodzenia); }), false);
+    Sprawdz("zapytania", Okno([&] { PokazZapytania(db_); }), false);
+    {
+        TBazaDnaTestowa dna(KatalogProgramu() + QStringLiteral("dna.db"));
+        dna.Probka(dna.Osoba(QString(), ojciec_));
+    }
+    // The refresh writes the family's links: the store's error reaches the user.
+    Sprawdz("dna", Okno([&] { PokazDna(db_, ojciec_, QStringLiteral("Jan")); }), true);
+}
+
 TEST_P(KroOknaBezWyjatkowTest, Instrukcja)
 {
     Sprawdz("instrukcja", Okno([] { PokazInstrukcje(); }), false);
