@@ -1285,17 +1285,21 @@ void UporzadkujZnaleziska(TZnaleziska& znaleziska)
 
 void PotwierdzZnalezisko(TKroDb& db, const TZnalezisko& z, const QString& powod)
 {
-    db.WykonajZ(QStringLiteral("INSERT OR REPLACE INTO validator_decision(rule_id, person_id, union_id, fingerprint, "
-                               "rule_ver, decision, reason) VALUES (?, ?, ?, ?, 1, 'confirmed', ?)"),
-        {ParamTekst(z.Regula), ParamIdLubNull(z.Osoba), ParamIdLubNull(z.Zwiazek), ParamTekst(z.Odcisk),
-            ParamTekstLubNull(powod)});
+    WBloku(db, [&] {
+        db.WykonajZ(QStringLiteral("INSERT OR REPLACE INTO validator_decision(rule_id, person_id, union_id, "
+                                   "fingerprint, rule_ver, decision, reason) VALUES (?, ?, ?, ?, 1, 'confirmed', ?)"),
+            {ParamTekst(z.Regula), ParamIdLubNull(z.Osoba), ParamIdLubNull(z.Zwiazek), ParamTekst(z.Odcisk),
+                ParamTekstLubNull(powod)});
+    });
 }
 
 void PrzywrocZnalezisko(TKroDb& db, const TZnalezisko& z)
 {
-    db.WykonajZ(QStringLiteral("DELETE FROM validator_decision WHERE rule_id = ? AND COALESCE(person_id, 0) = ? "
-                               "AND COALESCE(union_id, 0) = ? AND fingerprint = ?"),
-        {ParamTekst(z.Regula), ParamLiczba(z.Osoba), ParamLiczba(z.Zwiazek), ParamTekst(z.Odcisk)});
+    WBloku(db, [&] {
+        db.WykonajZ(QStringLiteral("DELETE FROM validator_decision WHERE rule_id = ? AND COALESCE(person_id, 0) = ? "
+                                   "AND COALESCE(union_id, 0) = ? AND fingerprint = ?"),
+            {ParamTekst(z.Regula), ParamLiczba(z.Osoba), ParamLiczba(z.Zwiazek), ParamTekst(z.Odcisk)});
+    });
 }
 
 bool CzyPotwierdzone(TKroDb& db, const TZnalezisko& z)

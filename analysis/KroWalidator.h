@@ -123,6 +123,11 @@ void Waliduj(TZnaleziska& znaleziska, TKroDb& db, const TOpcjeWalidacji& opcje, 
 void UporzadkujZnaleziska(TZnaleziska& znaleziska);
 
 // --- Decisions ---
+// A decision matches a finding by code, person, union and fingerprint; once
+// the data behind a finding change, its decision simply stops matching. Such
+// rows are kept: a run with fewer groups, or a rule capped at its limit,
+// cannot tell a finding that is gone from one it did not look at or store,
+// and a user who restores the old data gets the old decision back.
 
 void PotwierdzZnalezisko(TKroDb& db, const TZnalezisko& z, const QString& powod);
 void PrzywrocZnalezisko(TKroDb& db, const TZnalezisko& z);
