@@ -283,6 +283,16 @@ void TZbieracz::Dodaj(const QString& regula, qint32 punkty, qint64 osoba, qint64
     znaleziska_.append({regula, ZnajdzRegule(regula).Poziom, punkty, osoba, zwiazek, tresc, odcisk});
 }
 
+bool TZbieracz::Zapisze(const QString& regula) const
+{
+    if (opcje_.Limit < 1)
+        return true;
+    for (const TLicznikWal& l : liczniki_)
+        if (l.Regula == regula)
+            return l.Zapisane < opcje_.Limit;
+    return true;
+}
+
 // ---------------------------------------------------------------- helpers
 
 QString PolaczTeksty(const QStringList& teksty)
@@ -912,6 +922,10 @@ void RegulyZrodel(TKroDb& db, TZbieracz& zb)
             "AND c.target_id = e.id) ORDER BY e.person_id, e.id"));
         for (; !w->KoniecWierszy; w->Dalej()) {
             const qint64 e = w->PoleNr(0).JakoLiczba64();
+            if (!zb.Zapisze(kod)) {
+                zb.Dodaj(kod, 10, 0, 0, QString(), QString()); // counted only
+                continue;
+            }
             zb.Dodaj(kod, 10, w->PoleNr(1).JakoLiczba64(), w->PoleNr(2).JakoLiczba64(),
                 Formatuj(rsMsgZrd001, {EtykietaZdarzenia(w->PoleNr(3).JakoTekst())}), PolaczTeksty({kod, Nr(e)}));
         }

@@ -81,6 +81,10 @@ public:
     TZnaleziska Wyniki() const { return znaleziska_; }
     TLicznikiWal Liczniki() const { return liczniki_; }
     qint32 Liczba() const { return qint32(znaleziska_.size()); }
+    // Whether a finding of the rule reported now would be stored (the cap
+    // not reached); a rule may then spare building the text of one that
+    // would only be counted.
+    bool Zapisze(const QString& regula) const;
     const TOpcjeWalidacji& Opcje() const { return opcje_; }
 
 private:

@@ -806,3 +806,15 @@ TEST_F(KroWalidatorRodzina, DuplikatyLimitLiczyWszystkie)
     EXPECT_GT(l[0].Ile, 2);
     EXPECT_EQ(z.size(), 2);
 }
+
+TEST(KroWalidator, ZapiszeDoLimitu)
+{
+    TZbieracz zb(TOpcjeWalidacji{63, 2});
+    EXPECT_TRUE(zb.Zapisze("KRO-ZRD-001"));
+    zb.Dodaj("KRO-ZRD-001", 10, 1, 0, "t", "a");
+    EXPECT_TRUE(zb.Zapisze("KRO-ZRD-001"));
+    zb.Dodaj("KRO-ZRD-001", 10, 2, 0, "t", "b");
+    EXPECT_FALSE(zb.Zapisze("KRO-ZRD-001"));
+    EXPECT_TRUE(zb.Zapisze("KRO-ZRD-002"));
+    EXPECT_TRUE(TZbieracz(TOpcjeWalidacji{63, 0}).Zapisze("KRO-ZRD-001"));
+}
