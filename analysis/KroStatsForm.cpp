@@ -1,5 +1,8 @@
 #include "analysis/KroStatsForm.h"
 
+#include "analysis/KroBraki.h"
+#include "analysis/KroBrakiForm.h"
+
 #include "app/KroJezyk.h"
 #include "app/KroNapisy.h"
 #include "app/KroOkna.h"
@@ -299,7 +302,14 @@ TKoloweZKwadratami::TKoloweZKwadratami(QObject* rodzic)
 
 TBrakiStatystyk& BrakiStatystyk()
 {
-    static TBrakiStatystyk braki;
+    // The missing-information lists and their window of this library.
+    static TBrakiStatystyk braki {
+        [](int k) { return NazwaKategoriiBraku(TKategoriaBraku(k)); },
+        [](int k) { return OpisKategoriiBraku(TKategoriaBraku(k)); },
+        [](int k) { return BrakJestNiespojnoscia(TKategoriaBraku(k)); },
+        [](TKroDb& db, int k) { return LiczbaBrakow(db, TKategoriaBraku(k)); },
+        [](TKroDb& db, int k) { return PokazBraki(db, TKategoriaBraku(k)); },
+    };
     return braki;
 }
 

@@ -25,9 +25,9 @@ class QTreeWidgetItem;
 class TKroDb;
 
 // The missing-information lists the window counts and opens: categories 0
-// to 15, of which those that are inconsistencies have no node here. Set
-// once at start (PolaczOkna); while Nazwa is empty the window has no
-// missing-information branch.
+// to 15, of which those that are inconsistencies have no node here: those of
+// analysis/KroBraki and its window by default (a test may set others);
+// while Nazwa is empty the window has no missing-information branch.
 struct TBrakiStatystyk {
     std::function<QString(int kategoria)> Nazwa;
     std::function<QString(int kategoria)> Opis;

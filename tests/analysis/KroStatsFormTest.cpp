@@ -262,6 +262,7 @@ TEST_F(KroStatsForm, GalazBrakow)
     QMap<int, int> liczby;
     for (int k = 0; k < 16; ++k)
         liczby[k] = k + 1;
+    const TBrakiStatystyk przed = BrakiStatystyk();
     BrakiStatystyk() = {[](int k) { return QString("Brak %1").arg(k); }, [](int k) { return QString("Opis %1").arg(k); },
         [](int k) { return k >= 13; }, [&](TKroDb&, int k) { return liczby.value(k); },
         [&](TKroDb&, int k) {
@@ -273,8 +274,9 @@ TEST_F(KroStatsForm, GalazBrakow)
             return false;
         }};
     struct TSprzatanie {
-        ~TSprzatanie() { BrakiStatystyk() = {}; }
-    } sprzatanie;
+        const TBrakiStatystyk& przed;
+        ~TSprzatanie() { BrakiStatystyk() = przed; }
+    } sprzatanie {przed};
     TFormStatystyki o(db_, KatalogProgramu());
     o.show();
     ASSERT_NE(o.WezelBrakow, nullptr);
