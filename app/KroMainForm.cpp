@@ -10,6 +10,7 @@
 #include "app/KroPoleceniaArchiwum.h"
 #include "app/KroPoleceniaImportu.h"
 #include "app/KroPoleceniaMediow.h"
+#include "app/KroPoleceniaZrodel.h"
 #include "app/KroPoleceniaMiejsc.h"
 #include "app/KroPoleceniaPomocy.h"
 #include "app/KroPoleceniaRodziny.h"
@@ -31,7 +32,10 @@
 #include "persons/KroParentsForm.h"
 #include "persons/KroUnionForm.h"
 #include "places/KroMiejscaForm.h"
+#include "sources/KroCitationsForm.h"
 #include "sources/KroDowod.h"
+#include "sources/KroDowodForm.h"
+#include "sources/KroMediaLinkForm.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -365,6 +369,16 @@ void PolaczOkna()
     glowne.WybierzOsobe = [](TKroDb& db, const QString& tytul, qint64 wykluczona, const QString& nazwisko, int rola,
                               QWidget* w) { return WybierzOsobe(db, tytul, wykluczona, nazwisko, rola, w); };
     glowne.Rocznice = {&RoczniceDzis, &RoczniceNadchodzace};
+    glowne.Cytowania = [](TKroDb& db, qint64 zdarzenieId, const QString& opis, QWidget* w) {
+        return PokazCytowaniaObiektu(db, KatalogProgramu(), QStringLiteral("event"), zdarzenieId, opis, w);
+    };
+    glowne.Dowod = [](TKroDb& db, qint64 zdarzenieId, const QString& opis, QWidget* w) {
+        return PokazDowod(db, KatalogProgramu(), zdarzenieId, opis, w);
+    };
+    glowne.DokumentyObiektu = [](TKroDb& db, const QString& katalogMagazynu, const QString& typCelu, qint64 idCelu,
+                                  const QString& opis, int tryb, QWidget* w) {
+        return PokazDokumentyObiektu(db, katalogMagazynu, typCelu, idCelu, opis, tryb, w);
+    };
     UstawOknaGlowne(glowne);
 }
 
@@ -480,6 +494,7 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
     new TPoleceniaMiejsc(this);
     new TPoleceniaArchiwum(this);
     new TPoleceniaMediow(this);
+    new TPoleceniaZrodel(this);
     FMedia = new TZakladkiMediow(this);
     UstawKolumnyListy();
     PolaczListeIKarte();
