@@ -4,6 +4,7 @@
 #include "app/KroOkna.h"
 #include "core/KroDb.h"
 #include "sources/KroCitationForm.h"
+#include "sources/KroSourcesForm.h"
 #include "sources/KroMedia.h"
 #include "sources/KroSourceScansForm.h"
 
@@ -105,7 +106,7 @@ void TFormCytowaniaObiektu::showEvent(QShowEvent* e)
             LvCytowania->setColumnWidth(i, szer[i]);
     }
     LblObiekt->setText(Opis);
-    Bezpiecznie(this, [&] { WypelnijCytowania(); });
+    WypelnijPrzyPokazaniu(this, [&] { WypelnijCytowania(); });
 }
 
 void TFormCytowaniaObiektu::WypelnijCytowania()

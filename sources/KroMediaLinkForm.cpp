@@ -9,6 +9,7 @@
 #include "sources/KroMediaViewForm.h"
 #include "sources/KroPorzadekZrodel.h"
 #include "sources/KroSources.h"
+#include "sources/KroSourcesForm.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -125,7 +126,7 @@ void TFormDokumentyObiektu::showEvent(QShowEvent* e)
     BtnOpis->setText(foto ? rsPodpisZdjeciaBtn : rsPodpisDokumentuBtn);
     BtnPrzypisz->setVisible(osoba && !foto);
     LblObiekt->setText(Opis);
-    Bezpiecznie(this, [&] { Wypelnij(); });
+    WypelnijPrzyPokazaniu(this, [&] { Wypelnij(); });
 }
 
 QString TFormDokumentyObiektu::TekstMiejsca(const QString& typ, qint64 cel)

@@ -168,7 +168,7 @@ void TFormSkanyZrodla::showEvent(QShowEvent* e)
     else
         LblPodpowiedz->setText(rsZwykly);
     BtnDowod->setVisible(IdCytowania > 0);
-    Bezpiecznie(this, [&] { WypelnijPliki(); });
+    WypelnijPrzyPokazaniu(this, [&] { WypelnijPliki(); });
 }
 
 qint64 TFormSkanyZrodla::LinkDowodu(qint64 idMedium)

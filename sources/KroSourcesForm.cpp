@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,6 +60,16 @@ void UstawOknaZrodel(const TOknaZrodel& okna)
 const TOknaZrodel& OknaZrodel()
 {
     return Okna();
+}
+
+void WypelnijPrzyPokazaniu(QWidget* okno, const std::function<void()>& praca)
+{
+    try {
+        praca();
+    } catch (...) {
+        const QString tekst = TekstBiezacegoBledu();
+        QTimer::singleShot(0, okno, [okno, tekst] { Blad(okno, QString(), tekst); });
+    }
 }
 
 TFormZrodla::TFormZrodla(TKroDb& db, bool trybWyboru, QWidget* rodzic)
@@ -120,7 +131,7 @@ void TFormZrodla::showEvent(QShowEvent* e)
         for (int i = 0; i < 8; ++i)
             LvZrodla->setColumnWidth(i, szer[i]);
     }
-    Bezpiecznie(this, [&] {
+    WypelnijPrzyPokazaniu(this, [&] {
         WypelnijZrodla();
         if (IdWybrane > 0)
             ZaznaczZrodlo(IdWybrane);

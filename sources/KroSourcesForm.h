@@ -24,6 +24,11 @@ struct TOknaZrodel {
 void UstawOknaZrodel(const TOknaZrodel& okna);
 const TOknaZrodel& OknaZrodel();
 
+// Fills a window as it is shown; an error is shown once the window is up
+// (a message box opened from inside the show would come before the window
+// is modal).
+void WypelnijPrzyPokazaniu(QWidget* okno, const std::function<void()>& praca);
+
 class TFormZrodla : public QDialog {
     Q_OBJECT
 public:

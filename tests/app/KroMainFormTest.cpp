@@ -528,13 +528,14 @@ TEST_F(KroMainFormTest, PolaczeneOknaIPytanieOPowodISkrotKlawiatury)
     const TOknaGlowne& glowne = OknaGlowne();
     EXPECT_TRUE(glowne.EdytujOsobe && glowne.Rodzice && glowne.Zwiazek && glowne.WybierzOsobe);
     EXPECT_TRUE(glowne.Rocznice.Dzis && glowne.Rocznice.Nadchodzace);
+    EXPECT_TRUE(glowne.Cytowania && glowne.Dowod && glowne.DokumentyObiektu);
     // Those whose windows are not built yet stay empty, and their commands
     // disabled.
-    EXPECT_FALSE(glowne.Cytowania || glowne.Dowod || glowne.ZapisRodziny || glowne.PytanieOBiografie);
+    EXPECT_FALSE(glowne.ZapisRodziny || glowne.PytanieOBiografie);
     TFormGlowne okno;
     EXPECT_TRUE(okno.Akcja(QStringLiteral("MnuNowa"))->isEnabled());
     EXPECT_FALSE(okno.BtnZwiazekDodaj->isEnabled()) << "nobody is chosen yet";
-    EXPECT_FALSE(okno.BtnZrodlaZdarzenia->isEnabled());
+    EXPECT_TRUE(okno.BtnZrodlaZdarzenia->isEnabled());
     EXPECT_FALSE(okno.Akcja(QStringLiteral("MnuZapiszRodzine"))->isEnabled());
 
     // Ctrl+Shift+K in the main window opens the on-screen keyboard for it,
