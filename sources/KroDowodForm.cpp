@@ -7,6 +7,7 @@
 #include "sources/KroDowod.h"
 #include "sources/KroMediaViewForm.h"
 #include "sources/KroMiniatury.h"
+#include "sources/KroSourcesForm.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -141,6 +142,7 @@ void TFormDowod::ZbudujDowod()
     auto* tresc = new QWidget;
     tresc->setObjectName(QStringLiteral("TrescAktow"));
     const int W = qMax(400, ScrollAkty->viewport()->width());
+    SzerokoscWidoku = ScrollAkty->viewport()->width();
     const int szerBloku = W - 24, szerTresci = W - 48;
     int y = 12;
     auto linia = [&](QWidget* rodzic, const QString& tekst, int& yy, bool szary, bool gruby) {
@@ -239,6 +241,13 @@ void TFormDowod::ZbudujDowod()
     }
     tresc->resize(W, y);
     ScrollAkty->setWidget(tresc);
+}
+
+void TFormDowod::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (ScrollAkty->viewport()->width() != SzerokoscWidoku && IdZdarzenia > 0)
+        WypelnijPrzyPokazaniu(this, [&] { ZbudujDowod(); });
 }
 
 void TFormDowod::BtnZrodlaClick()

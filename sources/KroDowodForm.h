@@ -22,6 +22,7 @@ public:
     qint64 IdZdarzenia = 0;
     QString Tytul;
     bool Zmieniono = false;
+    int SzerokoscWidoku = 0; // the scroll box's width the view was built for
 
     QLabel* LblFakt;
     QLabel* LblOcena;
@@ -38,6 +39,10 @@ public slots:
     void BtnZrodlaClick();
     // A thumbnail's click: the scan viewer for the file.
     void MiniaturaClick(qint64 idMedium);
+
+protected:
+    // Built again for the width the window really has once it is shown.
+    void showEvent(QShowEvent* e) override;
 };
 
 // Whether citations were changed from the window.
