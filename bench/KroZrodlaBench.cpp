@@ -26,8 +26,13 @@
 
 namespace {
 
-constexpr int kZrodel = 20000;
-constexpr int kCytowan = 300000;
+// KRO_BENCH_DZIELNIK=n runs the same on a family n times smaller (a busy machine).
+int Dzielnik()
+{
+    return qMax(1, qEnvironmentVariableIntValue("KRO_BENCH_DZIELNIK"));
+}
+const int kZrodel = 20000 / Dzielnik();
+const int kCytowan = 300000 / Dzielnik();
 constexpr qint64 kOsobaKarty = 77;
 
 struct TDane {
@@ -85,7 +90,7 @@ struct TDane {
     }
     static DuzaRodzina::TRodzinaStuTysiecy& Rodzina()
     {
-        static DuzaRodzina::TRodzinaStuTysiecy r;
+        static DuzaRodzina::TRodzinaStuTysiecy r(DuzaRodzina::kOsob / Dzielnik());
         return r;
     }
 };
