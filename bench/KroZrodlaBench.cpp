@@ -176,11 +176,15 @@ void BM_SiatkaZdarzenKarty(benchmark::State& stan)
 // The events and each one's strength of evidence, read without the grid.
 void BM_SiatkaZdarzenKartyPodloga(benchmark::State& stan)
 {
-    TDane& d = Dane();
+    // Through the window's own connection: the window holds the file.
+    Dane();
+    if (!gOkno)
+        gOkno = std::make_unique<TOkno>();
+    TKroDb& db = gOkno->okno.Db;
     for (auto _ : stan) {
         int suma = 0;
-        for (const TZdarzenieWiersz& z : ZdarzeniaOsoby(d.db, kOsobaKarty))
-            suma += SilaDowoduFaktu(d.db, z.Id);
+        for (const TZdarzenieWiersz& z : ZdarzeniaOsoby(db, kOsobaKarty))
+            suma += SilaDowoduFaktu(db, z.Id);
         benchmark::DoNotOptimize(suma);
     }
 }
