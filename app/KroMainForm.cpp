@@ -15,6 +15,7 @@
 #include "app/KroPoleceniaImportu.h"
 #include "app/KroPoleceniaMediow.h"
 #include "app/KroPoleceniaZapytan.h"
+#include "app/KroPoleceniaZrodel.h"
 #include "app/KroPoleceniaMiejsc.h"
 #include "app/KroPoleceniaPlanow.h"
 #include "app/KroPoleceniaPomocy.h"
@@ -41,7 +42,12 @@
 #include "persons/KroParentsForm.h"
 #include "persons/KroUnionForm.h"
 #include "places/KroMiejscaForm.h"
+#include "sources/KroCitationsForm.h"
 #include "sources/KroDowod.h"
+#include "sources/KroDowodForm.h"
+#include "sources/KroMediaLinkForm.h"
+#include "sources/KroPlacesForm.h"
+#include "sources/KroSourcesForm.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -393,6 +399,18 @@ void PolaczOkna()
         PokazZapisRodziny(db, katalog, skrypt, osobaId, w);
     };
     glowne.PytanieOBiografie = [](TFormGlowne& okno) { return okno.ZaproponujZapisBiografii(); };
+    // The source editor picks the research place that holds a source.
+    UstawOknaZrodel({[](TKroDb& db, qint64 biezace, QWidget* w) { return WybierzMiejscePoszukiwan(db, biezace, w); }});
+    glowne.Cytowania = [](TKroDb& db, qint64 zdarzenieId, const QString& opis, QWidget* w) {
+        return PokazCytowaniaObiektu(db, KatalogProgramu(), QStringLiteral("event"), zdarzenieId, opis, w);
+    };
+    glowne.Dowod = [](TKroDb& db, qint64 zdarzenieId, const QString& opis, QWidget* w) {
+        return PokazDowod(db, KatalogProgramu(), zdarzenieId, opis, w);
+    };
+    glowne.DokumentyObiektu = [](TKroDb& db, const QString& katalogMagazynu, const QString& typCelu, qint64 idCelu,
+                                  const QString& opis, int tryb, QWidget* w) {
+        return PokazDokumentyObiektu(db, katalogMagazynu, typCelu, idCelu, opis, tryb, w);
+    };
     UstawOknaGlowne(glowne);
 }
 
@@ -511,6 +529,7 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
     new TPoleceniaMediow(this);
     new TPoleceniaAnalizy(this);
     new TPoleceniaZapytan(this);
+    new TPoleceniaZrodel(this);
     FMedia = new TZakladkiMediow(this);
     new TPoleceniaPlanow(this);
     UstawKolumnyListy();

@@ -185,6 +185,10 @@ TEST_F(KroKartaOsobyTest, ZakladkaWydarzenZeStylamiIDowodami)
     const qint64 ur = Zdarzenie(jan, QStringLiteral("birth"), 1900, krakow);
     const qint64 odrzucony = Zdarzenie(jan, QStringLiteral("death"), 1950, 0, QStringLiteral("w Wiedniu"));
     Wstaw(QStringLiteral("UPDATE event SET fact_status = 'rejected' WHERE id = ?"), {ParamLiczba(odrzucony)});
+    Okna([](TOknaGlowne& o) {
+        o.Cytowania = {};
+        o.Dowod = {};
+    });
     {
         TFormGlowne okno;
         Otworz(okno);

@@ -532,13 +532,11 @@ TEST_F(KroMainFormTest, PolaczeneOknaIPytanieOPowodISkrotKlawiatury)
     // the union editor's button.
     EXPECT_TRUE(glowne.PytanieOBiografie);
     EXPECT_TRUE(OknaOsoby().OpisZwiazku.Wczytaj && OknaOsoby().OpisZwiazku.Edytuj && OknaOsoby().OpisZwiazku.Zapisz);
-    // Those whose windows are not built yet stay empty, and their commands
-    // disabled.
-    EXPECT_FALSE(glowne.Cytowania || glowne.Dowod);
+    EXPECT_TRUE(glowne.Cytowania && glowne.Dowod && glowne.DokumentyObiektu);
     TFormGlowne okno;
     EXPECT_TRUE(okno.Akcja(QStringLiteral("MnuNowa"))->isEnabled());
     EXPECT_FALSE(okno.BtnZwiazekDodaj->isEnabled()) << "nobody is chosen yet";
-    EXPECT_FALSE(okno.BtnZrodlaZdarzenia->isEnabled());
+    EXPECT_TRUE(okno.BtnZrodlaZdarzenia->isEnabled());
     EXPECT_TRUE(okno.Akcja(QStringLiteral("MnuZapiszRodzine"))->isEnabled());
 
     // Ctrl+Shift+K in the main window opens the on-screen keyboard for it,

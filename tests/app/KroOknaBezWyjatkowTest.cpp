@@ -62,7 +62,16 @@
 #include "places/KroParafieForm.h"
 #include "places/KroSlownikForm.h"
 #include "places/KroSpisMiejscForm.h"
+#include "sources/KroCitationForm.h"
+#include "sources/KroCitationsForm.h"
+#include "sources/KroDowodForm.h"
 #include "sources/KroGaleriaForm.h"
+#include "sources/KroMediaAssignForm.h"
+#include "sources/KroMediaLinkForm.h"
+#include "sources/KroSourceForm.h"
+#include "sources/KroSourceScansForm.h"
+#include "sources/KroSources.h"
+#include "sources/KroSourcesForm.h"
 #include "sources/KroMedia.h"
 #include "sources/KroMediaForm.h"
 #include "sources/KroMediaViewForm.h"
@@ -500,6 +509,47 @@ TEST_P(KroOknaBezWyjatkowTest, OknaMediow)
 TEST_P(KroOknaBezWyjatkowTest, OknoStatystyk)
 {
     Sprawdz("statystyki", Okno([&] { PokazStatystyki(db_, KatalogProgramu()); }), false);
+}
+
+TEST_P(KroOknaBezWyjatkowTest, OknaZrodel)
+{
+    // A cited source with a file of its own and a file linked to the citation.
+    TZrodloInfo z = CzytajZrodlo(db_, 0);
+    z.Tytul = QStringLiteral("Księga");
+    const qint64 zrodlo = ZapiszZrodlo(db_, z);
+    TCytowanieInfo c = CzytajCytowanie(db_, 0);
+    c.ZrodloId = zrodlo;
+    c.CelTyp = QStringLiteral("event");
+    c.CelId = zdarzenie_;
+    c.Transkrypcja = QStringLiteral("Działo się...");
+    const qint64 cyt = ZapiszCytowanie(db_, c);
+    const QString plik = katalog_.Sciezka("obcy/akt.txt");
+    QDir().mkpath(QFileInfo(plik).absolutePath());
+    {
+        QFile f(plik);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("akt");
+    }
+    bool juz = false;
+    const qint64 akt = DodajPlik(db_, KatalogProgramu(), plik, QStringLiteral("skany"), juz);
+    UstawZrodloMedium(db_, akt, zrodlo);
+    DodajPowiazanie(db_, akt, QStringLiteral("citation"), cyt, QStringLiteral("scan"), QString());
+    DodajPowiazanie(db_, akt, QStringLiteral("person"), ojciec_, QStringLiteral("scan"), QString());
+    Sprawdz("zrodla", Okno([&] { PokazZrodla(db_); }), false);
+    Sprawdz("wybor zrodla", Okno([&] { WybierzZrodlo(db_, zrodlo); }), false);
+    Sprawdz("nowe zrodlo", Okno([&] { NoweZrodlo(db_); }), false);
+    Sprawdz("zrodlo", Okno([&] { EdytujZrodlo(db_, zrodlo); }), false);
+    Sprawdz("cytowania", Okno([&] { PokazCytowaniaObiektu(db_, KatalogProgramu(), "event", zdarzenie_, "opis"); }),
+        false);
+    Sprawdz("nowe cytowanie", Okno([&] { NoweCytowanie(db_, "event", zdarzenie_, "opis"); }), false);
+    Sprawdz("cytowanie", Okno([&] { EdytujCytowanie(db_, cyt, "opis"); }), false);
+    Sprawdz("dowod", Okno([&] { PokazDowod(db_, KatalogProgramu(), zdarzenie_, "opis"); }), false);
+    Sprawdz("przypisz dokument", Okno([&] {
+        QString typ;
+        qint64 id = 0;
+        TFormPrzypiszDokument::PrzypiszDokument(db_, ojciec_, "akt.txt", "Jan", typ, id);
+    }),
+        false);
 }
 
 // The check of a file against the family reads the family while it classes
