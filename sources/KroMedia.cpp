@@ -350,8 +350,9 @@ qint64 DodajPlik(TKroDb& db, const QString& katalogMagazynu, const QString& plik
     }
 
     try {
+        // The table has no default for added_at: the store window shows it.
         db.WykonajZ(QStringLiteral("INSERT INTO media(uuid, sha256, ext, mime, bytes, media_kind, display_name, "
-                                   "rel_path, src_path) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                   "rel_path, src_path, added_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, datetime('now'))"),
             {ParamTekst(NowyIdentyfikatorWTabeli(db, QStringLiteral("media"), QStringLiteral("med"))),
                 ParamTekst(skrot), ParamTekst(rozszerzenie), ParamTekstLubNull(Przytnij(TypMime(rozszerzenie))),
                 ParamLiczba(bajty), ParamTekst(RodzajPliku(rozszerzenie)), ParamTekst(info.fileName()),

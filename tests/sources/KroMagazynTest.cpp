@@ -51,6 +51,8 @@ protected:
 TEST_F(KroMagazynTest, ZamianaZostawiaWierszPowiazaniaIKadr)
 {
     const qint64 akt = Dodaj("akt.jpg", "stary skan");
+    // A new file carries the moment it was added.
+    EXPECT_FALSE(Kolumna(akt, "added_at").isEmpty());
     const qint64 osoba = Osoba("Jan", "Kowal");
     const qint64 link = DodajPowiazanie(db_, akt, "person", osoba, "scan", "akt urodzenia");
     UstawKadr(db_, link, "{\"x\":0.1000,\"y\":0.2000,\"w\":0.5000,\"h\":0.2500}");
