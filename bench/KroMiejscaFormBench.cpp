@@ -12,6 +12,7 @@
 // The family is generated into a temporary folder, or kept in the file named
 // by KRO_BENCH_MIEJSCA_OKNA (made there when missing).
 #include "app/KroProgram.h"
+#include "bench/BenchPodloga.h"
 #include "bench/BenchRodzina.h"
 #include "core/KroDb.h"
 #include "places/KroMapy.h"
@@ -124,29 +125,6 @@ TDane& Dane()
 {
     static TDane d;
     return d;
-}
-
-// Times the work and its floor alternately and reports both and their ratio.
-template <class F, class G> void ZPodloga(benchmark::State& stan, F&& praca, G&& podloga)
-{
-    double czas = 0, dno = 0;
-    qint64 n = 0;
-    for (auto _ : stan) {
-        QElapsedTimer t;
-        t.start();
-        praca();
-        const double a = double(t.nsecsElapsed()) / 1e6;
-        stan.PauseTiming();
-        t.restart();
-        podloga();
-        dno += double(t.nsecsElapsed()) / 1e6;
-        stan.ResumeTiming();
-        czas += a;
-        ++n;
-    }
-    stan.counters["ms"] = czas / double(n);
-    stan.counters["podloga_ms"] = dno / double(n);
-    stan.counters["krotnosc"] = dno > 0 ? czas / dno : 0;
 }
 
 // The bare usage counts of every place, as the list's query computes them.

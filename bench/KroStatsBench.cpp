@@ -12,6 +12,7 @@
 // smaller one with KRO_BENCH_OSOB.
 #include "analysis/KroStats.h"
 #include "analysis/KroStatsForm.h"
+#include "bench/BenchPodloga.h"
 #include "bench/BenchRodzina.h"
 #include "core/KroDb.h"
 
@@ -48,28 +49,6 @@ TDane& Dane()
 {
     static TDane d;
     return d;
-}
-
-template <class F, class G> void ZPodloga(benchmark::State& stan, F&& praca, G&& podloga)
-{
-    double czas = 0, dno = 0;
-    qint64 n = 0;
-    for (auto _ : stan) {
-        QElapsedTimer t;
-        t.start();
-        praca();
-        const double a = double(t.nsecsElapsed()) / 1e6;
-        stan.PauseTiming();
-        t.restart();
-        podloga();
-        dno += double(t.nsecsElapsed()) / 1e6;
-        stan.ResumeTiming();
-        czas += a;
-        ++n;
-    }
-    stan.counters["ms"] = czas / double(n);
-    stan.counters["podloga_ms"] = dno / double(n);
-    stan.counters["krotnosc"] = dno > 0 ? czas / dno : 0;
 }
 
 // The tables of the window, straight from the engine, one by one.

@@ -1,0 +1,31 @@
+// A benchmark step timed beside its floor: the work and the floor run
+// alternately in every iteration, and the counters give both means in
+// milliseconds ("ms", "podloga_ms") and their ratio ("krotnosc"), which a
+// busy machine moves less than the times themselves.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+
+template <class F, class G> void ZPodloga(benchmark::State& stan, F&& praca, G&& podloga)
+{
+    double czas = 0, dno = 0;
+    qint64 n = 0;
+    for (auto _ : stan) {
+        QElapsedTimer t;
+        t.start();
+        praca();
+        const double a = double(t.nsecsElapsed()) / 1e6;
+        stan.PauseTiming();
+        t.restart();
+        podloga();
+        dno += double(t.nsecsElapsed()) / 1e6;
+        stan.ResumeTiming();
+        czas += a;
+        ++n;
+    }
+    stan.counters["ms"] = czas / double(n);
+    stan.counters["podloga_ms"] = dno / double(n);
+    stan.counters["krotnosc"] = dno > 0 ? czas / dno : 0;
+}
