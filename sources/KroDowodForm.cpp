@@ -180,7 +180,8 @@ void TFormDowod::ZbudujDowod()
         const TCytowanieInfo& c = a.Cytowanie;
         auto* box = new QGroupBox(Formatuj(rsBlok, {++nr, OpisCytowania(c)}), tresc);
         box->setObjectName(QStringLiteral("GrpAkt%1").arg(nr));
-        int yy = 4 + box->fontMetrics().height();
+        // The heading stands above the frame: the first line starts clear of its top edge.
+        int yy = 4 + box->fontMetrics().height() + 6;
         QString gdzie;
         if (!c.RodzajAktu.isEmpty())
             gdzie = EtykietaRodzajuAktu(c.RodzajAktu);
