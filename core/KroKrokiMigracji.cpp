@@ -126,6 +126,7 @@ const TNapis rsKrok38Gotowe(
 const TNapis rsKrok38Bez("krokrokimigracji.rskrok38bez", "  tabela miejsc bez ograniczenia rodzajów - nic do zmiany");
 const TNapis rsKrok38Nieudany("krokrokimigracji.rskrok38nieudany",
     "po dopisaniu rodzaju „obóz” do tabeli place miejsca tego rodzaju nadal nie da się zapisać");
+const TNapis rsKrok39("krokrokimigracji.rskrok39", "Wersja 39 - indeksy powołań na źródła i powiązań plików.");
 const TNapis rsKrok38Nieznany(
     "krokrokimigracji.rskrok38nieznany", "nie rozpoznaję ograniczenia rodzajów w tabeli place");
 
@@ -743,6 +744,18 @@ void Krok38(TKroDb& db, TDziennik d)
     Dopisz(d, rsKrok38Gotowe);
 }
 
+// The sources windows, the citations of an object, the evidence of a fact
+// and the deletion cleanups look citations up by their source and by what
+// they cite, and file links by their file and by what they are attached to.
+void Krok39(TKroDb& db, TDziennik)
+{
+    db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_citation_source ON citation(source_id)"));
+    db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_citation_target ON citation(target_type, target_id)"));
+    db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_media_link_media ON media_link(media_id)"));
+    db.Wykonaj(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_media_link_target ON media_link(target_type, target_id)"));
+}
+
 // Step N turns version N - 1 into version N.
 const TKrokMigracji kKroki[] = {
     {2, &rsKrok2, Krok2},
@@ -782,6 +795,7 @@ const TKrokMigracji kKroki[] = {
     {36, &rsKrok36, Krok36},
     {37, &rsKrok37, Krok37},
     {38, &rsKrok38, Krok38},
+    {39, &rsKrok39, Krok39},
 };
 
 } // namespace

@@ -79,9 +79,9 @@ TDowodFaktu CzytajDowodFaktu(TKroDb& db, const QString& katalogMagazynu, qint64 
 int LiczbaSkanowFaktu(TKroDb& db, qint64 idZdarzenia)
 {
     return int(db.LiczbaZ(QStringLiteral("SELECT COUNT(DISTINCT m.id) FROM media m WHERE m.id IN ("
-                                         "SELECT ml.media_id FROM media_link ml JOIN citation c ON c.id = ml.target_id "
-                                         "WHERE ml.target_type = 'citation' AND c.target_type = 'event' "
-                                         "AND c.target_id = ?) OR m.source_id IN ("
+                                         "SELECT ml.media_id FROM media_link ml WHERE ml.target_type = 'citation' "
+                                         "AND ml.target_id IN (SELECT c.id FROM citation c WHERE "
+                                         "c.target_type = 'event' AND c.target_id = ?)) OR m.source_id IN ("
                                          "SELECT c.source_id FROM citation c JOIN source s ON s.id = c.source_id "
                                          "WHERE c.target_type = 'event' AND c.target_id = ? "
                                          "AND s.source_level = 'dokument')"),

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -122,6 +123,16 @@ TFormDowod::TFormDowod(TKroDb& db, const QString& katalogMagazynu, QWidget* rodz
     pion->addLayout(dol);
     connect(BtnZrodla, &QPushButton::clicked, this, &TFormDowod::BtnZrodlaClick);
     connect(BtnZamknij, &QPushButton::clicked, this, &QDialog::reject);
+    ponowneUlozenie_ = new QTimer(this);
+    ponowneUlozenie_->setSingleShot(true);
+    ponowneUlozenie_->setInterval(150);
+    connect(ponowneUlozenie_, &QTimer::timeout, this, [this] {
+        if (ScrollAkty->viewport()->width() == SzerokoscWidoku)
+            return;
+        const int przewiniecie = ScrollAkty->verticalScrollBar()->value();
+        if (Bezpiecznie(this, [&] { ZbudujDowod(); }, rsDowod))
+            ScrollAkty->verticalScrollBar()->setValue(przewiniecie);
+    });
 }
 
 void TFormDowod::ZbudujDowod()
@@ -169,7 +180,8 @@ void TFormDowod::ZbudujDowod()
         const TCytowanieInfo& c = a.Cytowanie;
         auto* box = new QGroupBox(Formatuj(rsBlok, {++nr, OpisCytowania(c)}), tresc);
         box->setObjectName(QStringLiteral("GrpAkt%1").arg(nr));
-        int yy = 4 + box->fontMetrics().height();
+        // The heading stands above the frame: the first line starts clear of its top edge.
+        int yy = 4 + box->fontMetrics().height() + 6;
         QString gdzie;
         if (!c.RodzajAktu.isEmpty())
             gdzie = EtykietaRodzajuAktu(c.RodzajAktu);
@@ -248,6 +260,13 @@ void TFormDowod::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (ScrollAkty->viewport()->width() != SzerokoscWidoku && IdZdarzenia > 0)
         WypelnijPrzyPokazaniu(this, [&] { ZbudujDowod(); });
+}
+
+void TFormDowod::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    if (isVisible() && IdZdarzenia > 0 && ScrollAkty->viewport()->width() != SzerokoscWidoku)
+        ponowneUlozenie_->start();
 }
 
 void TFormDowod::BtnZrodlaClick()

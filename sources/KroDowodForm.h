@@ -10,6 +10,7 @@
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 class TKroDb;
 
 class TFormDowod : public QDialog {
@@ -41,8 +42,13 @@ public slots:
     void MiniaturaClick(qint64 idMedium);
 
 protected:
-    // Built again for the width the window really has once it is shown.
+    // Built again for the width the window really has once it is shown,
+    // and, a moment after the user stops resizing it, for its new width.
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    QTimer* ponowneUlozenie_;
 };
 
 // Whether citations were changed from the window.

@@ -596,8 +596,8 @@ TMediaLista MediaZrodla(TKroDb& db, const QString& katalogMagazynu, qint64 idZro
         return {};
     return CzytajListe(db, katalogMagazynu,
         kBazaListy
-            + " WHERE (m.source_id = ? OR m.id IN (SELECT ml.media_id FROM media_link ml JOIN citation c ON c.id = "
-              "ml.target_id WHERE ml.target_type = 'citation' AND c.source_id = ?))"
+            + " WHERE (m.source_id = ? OR m.id IN (SELECT ml.media_id FROM media_link ml WHERE ml.target_type = "
+              "'citation' AND ml.target_id IN (SELECT c.id FROM citation c WHERE c.source_id = ?)))"
             + WarunekFiltru(filtr) + " ORDER BY m.rel_path, m.display_name",
         {ParamLiczba(idZrodla), ParamLiczba(idZrodla)});
 }

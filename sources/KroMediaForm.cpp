@@ -10,6 +10,7 @@
 #include "sources/KroMediaViewForm.h"
 #include "sources/KroMiniatury.h"
 #include "sources/KroPorzadekZrodel.h"
+#include "sources/KroSourcesForm.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -315,7 +316,7 @@ void TFormDokumenty::showEvent(QShowEvent* e)
     if (pokazane_)
         return;
     pokazane_ = true;
-    Bezpiecznie(
+    WypelnijPrzyPokazaniu(
         this,
         [&] {
             LvMedia->setColumnCount(7);

@@ -119,6 +119,8 @@ void TFormDokumentyObiektu::showEvent(QShowEvent* e)
         LvPliki->setColumnWidth(1, 220);
         if (osoba)
             LvPliki->setColumnWidth(2, 160);
+        // "cały" or "wycinek": narrow, so that the last column fits without scrolling.
+        LvPliki->setColumnWidth(osoba ? 3 : 2, 90);
     }
     setWindowTitle(foto ? rsZdjecia : rsDokumenty);
     BtnPodepnij->setText(foto ? rsDodajZdjecie : rsDodajDokument);

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,7 +90,7 @@ TFormSkanyZrodla::TFormSkanyZrodla(TKroDb& db, const QString& katalogMagazynu, Q
     , KatalogMagazynu(katalogMagazynu)
 {
     setObjectName(QStringLiteral("FormSkanyZrodla"));
-    resize(980, 480);
+    resize(1040, 480);
     auto* pion = new QVBoxLayout(this);
     auto* gora = new QHBoxLayout;
     auto* etykiety = new QVBoxLayout;
@@ -156,9 +157,13 @@ void TFormSkanyZrodla::showEvent(QShowEvent* e)
             kolumny.append(rsKolDowod);
         kolumny.append({rsKolPowiazan, rsKolDysk});
         LvPliki->setHeaderLabels(kolumny);
-        LvPliki->setColumnWidth(0, 220);
-        LvPliki->setColumnWidth(2, 220);
-        LvPliki->setColumnWidth(3, 180);
+        // The name, description and owner get room of their own, the kind
+        // room for its words; the other columns are as wide as their
+        // headings, so that all fit the window.
+        const QFontMetrics miara = LvPliki->header()->fontMetrics();
+        for (int i = 0; i < kolumny.size(); ++i)
+            LvPliki->setColumnWidth(i, qMax(i == 0 || i == 2 ? 200 : i == 3 ? 170 : i == 1 ? 90 : 60,
+                                           miara.horizontalAdvance(kolumny.at(i)) + 24));
     }
     setWindowTitle(Formatuj(rsTytulOkna, {Zrodlo.Tytul}));
     LblZrodlo->setText(Formatuj(rsEtykieta, {Zrodlo.Tytul, EtykietaPoziomuZrodla(Zrodlo.Poziom), Zrodlo.RodzajOpis}));

@@ -62,13 +62,13 @@ const TOknaZrodel& OknaZrodel()
     return Okna();
 }
 
-void WypelnijPrzyPokazaniu(QWidget* okno, const std::function<void()>& praca)
+void WypelnijPrzyPokazaniu(QWidget* okno, const std::function<void()>& praca, const QString& tytul)
 {
     try {
         praca();
     } catch (...) {
         const QString tekst = TekstBiezacegoBledu();
-        QTimer::singleShot(0, okno, [okno, tekst] { Blad(okno, QString(), tekst); });
+        QTimer::singleShot(0, okno, [okno, tekst, tytul] { Blad(okno, tytul, tekst); });
     }
 }
 

@@ -26,8 +26,8 @@ const TOknaZrodel& OknaZrodel();
 
 // Fills a window as it is shown; an error is shown once the window is up
 // (a message box opened from inside the show would come before the window
-// is modal).
-void WypelnijPrzyPokazaniu(QWidget* okno, const std::function<void()>& praca);
+// is modal), under the given title.
+void WypelnijPrzyPokazaniu(QWidget* okno, const std::function<void()>& praca, const QString& tytul = QString());
 
 class TFormZrodla : public QDialog {
     Q_OBJECT

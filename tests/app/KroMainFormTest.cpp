@@ -250,7 +250,7 @@ TEST_F(KroMainFormTest, RodzinaBezTozsamosciDostajeJaPrzyOtwarciu)
 TEST_F(KroMainFormTest, NowszySchematOdmowiony)
 {
     NowaAktualna();
-    Skrypt("UPDATE schema_meta SET value = '39' WHERE key = 'schema_version'");
+    Skrypt("UPDATE schema_meta SET value = '40' WHERE key = 'schema_version'");
     Oddaj();
     const QByteArray przed = Skrot(Plik());
     TFormGlowne okno;
@@ -259,7 +259,7 @@ TEST_F(KroMainFormTest, NowszySchematOdmowiony)
         FAIL() << "a newer family was opened";
     } catch (const EKroMainForm& e) {
         EXPECT_EQ(e.Komunikat(),
-            QStringLiteral("Baza pochodzi z nowszej wersji programu (schemat 39, ten program rozumie 38).\n"
+            QStringLiteral("Baza pochodzi z nowszej wersji programu (schemat 40, ten program rozumie 39).\n"
                            "Zaktualizuj program - starsza wersja mogłaby uszkodzić dane."));
     }
     EXPECT_FALSE(okno.Db.Otwarta());
@@ -277,7 +277,7 @@ TEST_F(KroMainFormTest, OdmowaPodniesieniaZostawiaPlikNietkniety)
     EXPECT_THROW(okno.OtworzRodzine(Plik()), EKroMainForm);
     ASSERT_EQ(odpowiedzi.Teksty.size(), 1);
     EXPECT_TRUE(odpowiedzi.Teksty[0].startsWith(
-        QStringLiteral("Ta baza pochodzi ze starszej wersji programu (schemat 1, wymagany 38).")))
+        QStringLiteral("Ta baza pochodzi ze starszej wersji programu (schemat 1, wymagany 39).")))
         << qPrintable(odpowiedzi.Teksty[0]);
     EXPECT_FALSE(okno.Db.Otwarta());
     EXPECT_EQ(Skrot(Plik()), przed);
@@ -297,7 +297,7 @@ TEST_F(KroMainFormTest, ZgodaNaPodniesienieKopiaIPodsumowanie)
     EXPECT_EQ(WersjaSchematu(okno.Db), kWersjaSchematu);
     EXPECT_TRUE(DziennikZalozony(okno.Db));
     ASSERT_EQ(odpowiedzi.Teksty.size(), 2);
-    EXPECT_TRUE(odpowiedzi.Teksty[1].startsWith(QStringLiteral("Baza podniesiona do schematu 38 (kroków: ")))
+    EXPECT_TRUE(odpowiedzi.Teksty[1].startsWith(QStringLiteral("Baza podniesiona do schematu 39 (kroków: ")))
         << qPrintable(odpowiedzi.Teksty[1]);
     const QStringList kopie = QDir(okno.KatalogKopii()).entryList({QStringLiteral("*.bdb")}, QDir::Files);
     ASSERT_EQ(kopie.size(), 1);

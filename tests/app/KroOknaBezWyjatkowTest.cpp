@@ -544,6 +544,16 @@ TEST_P(KroOknaBezWyjatkowTest, OknaZrodel)
     Sprawdz("nowe cytowanie", Okno([&] { NoweCytowanie(db_, "event", zdarzenie_, "opis"); }), false);
     Sprawdz("cytowanie", Okno([&] { EdytujCytowanie(db_, cyt, "opis"); }), false);
     Sprawdz("dowod", Okno([&] { PokazDowod(db_, KatalogProgramu(), zdarzenie_, "opis"); }), false);
+    Sprawdz("skany zrodla", Okno([&] { PokazSkanyZrodla(db_, zrodlo, 0, QString()); }), true);
+    Sprawdz("skany faktu", Okno([&] { PokazSkanyZrodla(db_, zrodlo, cyt, "opis"); }), true);
+    Sprawdz("dokumenty osoby",
+        Okno([&] { PokazDokumentyObiektu(db_, KatalogProgramu(), "person", ojciec_, "Jan", 2); }), true);
+    // The father has no photo: nothing to unlink or caption, no write.
+    Sprawdz("zdjecia osoby",
+        Okno([&] { PokazDokumentyObiektu(db_, KatalogProgramu(), "person", ojciec_, "Jan", 1); }),
+        GetParam() == TAwaria::Zamknieta);
+    Sprawdz("dokumenty cytowania",
+        Okno([&] { PokazDokumentyObiektu(db_, KatalogProgramu(), "citation", cyt, "akt", 0); }), true);
     Sprawdz("przypisz dokument", Okno([&] {
         QString typ;
         qint64 id = 0;

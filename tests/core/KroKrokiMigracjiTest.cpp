@@ -1,6 +1,7 @@
 // The table of upgrade steps (one step per version, in order, each with its
 // heading in the log), step 38 checking its own result, and the program's
-// views replacing views of the same names from elsewhere.
+// views replacing views of the same names from elsewhere; step 39 gives a
+// family of version 38 the shape of a new one.
 #include "core/KroKrokiMigracji.h"
 #include "app/KroNapisy.h"
 #include "app/KroProgram.h"
@@ -86,7 +87,7 @@ TEST_P(KroKrokiMigracjiKrok38, ObozDaSieZapisacAlboKrokSiePrzerywa)
         blad = e.Komunikat();
     }
     EXPECT_EQ(blad, QString::fromUtf8(t.blad));
-    EXPECT_EQ(WersjaSchematu(db_), blad.isEmpty() ? 38 : 37);
+    EXPECT_EQ(WersjaSchematu(db_), blad.isEmpty() ? 39 : 37);
     bool zapisany = true;
     try {
         db_.Wykonaj("INSERT INTO place (name, place_type) VALUES ('Obóz', 'camp')");
@@ -154,8 +155,24 @@ TEST_F(KroKrokiMigracjiWidoki, ObcyWidokONaszejNazwieZastapionyOdWersji1)
 TEST_F(KroKrokiMigracjiWidoki, ObcyWidokONaszejNazwieZastapionyPrzyOstatnimKroku)
 {
     NowaAktualna();
-    Skrypt("UPDATE schema_meta SET value = '37' WHERE key = 'schema_version'");
+    Skrypt("UPDATE schema_meta SET value = '38' WHERE key = 'schema_version'");
     ObceWidoki();
     EXPECT_EQ(Migruj(db_), 1);
     SprawdzWidoki();
+}
+
+// ---------------------------------------------------------------- step 39
+
+class KroKrokiMigracjiKrok39 : public TRodzinaTestu { };
+
+TEST_F(KroKrokiMigracjiKrok39, RodzinaWWersji38DostajeKsztaltNowej)
+{
+    const QString nowa = ZrzutSchematu(db_);
+    Skrypt("DROP INDEX ix_citation_source; DROP INDEX ix_citation_target; DROP INDEX ix_media_link_media; "
+           "DROP INDEX ix_media_link_target; UPDATE schema_meta SET value = '38' WHERE key = 'schema_version'");
+    QStringList log;
+    EXPECT_EQ(Migruj(db_, &log), 1);
+    EXPECT_EQ(log, QStringList({"Wersja 39 - indeksy powołań na źródła i powiązań plików."}));
+    EXPECT_EQ(WersjaSchematu(db_), 39);
+    EXPECT_EQ(ZrzutSchematu(db_), nowa);
 }

@@ -1,7 +1,8 @@
 // The evidence window of an event: the evaluation line, the hint without
 // citations, the first line of an act, the transcription's heading, the
-// thumbnails in rows, a thumbnail opening the scan viewer, and the change
-// reported after a visit to the citations window.
+// thumbnails in rows, a thumbnail opening the scan viewer, the blocks as wide
+// as the window, and the change reported after a visit to the citations
+// window.
 #include "sources/KroDowodForm.h"
 
 #include "app/KroProgram.h"
@@ -15,10 +16,12 @@
 #include "tests/RodzinaTestowa.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -41,6 +44,24 @@ protected:
     {
         QImage obraz(400, 300, QImage::Format_RGB32);
         obraz.fill(QColor(200, 180, 120 + nazwa.size() + nazwa.at(4).unicode() % 100));
+        const QString plik = obcy_.path() + '/' + nazwa;
+        EXPECT_TRUE(obraz.save(plik));
+        bool juz = false;
+        return DodajPlik(db_, KatalogProgramu(), plik, "skany", juz);
+    }
+    // A picture that looks like a page of a register: for a look on screen.
+    qint64 Strona(const QString& nazwa, int szer, int wys)
+    {
+        QImage obraz(szer, wys, QImage::Format_RGB32);
+        obraz.fill(QColor(236, 226, 200));
+        QPainter p(&obraz);
+        p.setPen(QPen(QColor(90, 70, 50), 2));
+        p.drawRect(20, 20, szer - 40, wys - 40);
+        p.setFont(QFont(QStringLiteral("DejaVu Serif"), wys / 30));
+        p.drawText(QRect(30, 30, szer - 60, wys / 8), Qt::AlignCenter, nazwa);
+        for (int y = 40 + wys / 8; y < wys - 40; y += wys / 24)
+            p.drawLine(40, y, szer - 40 - (y * 37) % (szer / 3), y);
+        p.end();
         const QString plik = obcy_.path() + '/' + nazwa;
         EXPECT_TRUE(obraz.save(plik));
         bool juz = false;
@@ -142,6 +163,31 @@ TEST_F(KroDowodForm, AktyTranskrypcjeIMiniatury)
     EXPECT_EQ(pokazany, pierwszy->property("idMedium").toLongLong());
 }
 
+// The blocks follow the window's width once the user has resized it.
+TEST_F(KroDowodForm, BlokiRosnaZOknem)
+{
+    const qint64 e = Zdarzenie(Osoba("Jan", "Kowal"), "birth", 1890);
+    TCytowanieInfo c = CzytajCytowanie(db_, 0);
+    c.ZrodloId = Zrodlo("Księga");
+    c.CelTyp = "event";
+    c.CelId = e;
+    ZapiszCytowanie(db_, c);
+    TFormDowod o(db_, KatalogProgramu());
+    o.IdZdarzenia = e;
+    o.resize(800, 600);
+    o.ZbudujDowod();
+    o.show();
+    QTest::qWait(50);
+    auto szerokosc = [&] {
+        const auto bloki = o.ScrollAkty->widget()->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+        return bloki.isEmpty() ? 0 : bloki.first()->width();
+    };
+    EXPECT_EQ(szerokosc(), o.ScrollAkty->viewport()->width() - 24);
+    o.resize(1200, 600);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return szerokosc() == o.ScrollAkty->viewport()->width() - 24; }));
+    EXPECT_GT(szerokosc(), 1000);
+}
+
 TEST_F(KroDowodForm, ZmianaWOknieCytowanOdswieza)
 {
     const qint64 e = Zdarzenie(Osoba("Jan", "Kowal"), "birth", 1890);
@@ -179,8 +225,17 @@ TEST_F(KroDowodForm, DISABLED_PokazDowod)
     c.Tlumaczenie = "Roku Pańskiego tysiąc osiemset dziewięćdziesiątego...";
     c.KlasaZrodla = "original";
     const qint64 c1 = ZapiszCytowanie(db_, c);
-    for (int i = 0; i < 3; ++i)
-        DodajPowiazanie(db_, Obraz(QStringLiteral("skan%1.png").arg(i)), "citation", c1, "scan", "");
+    DodajPowiazanie(db_, Strona(QStringLiteral("akt45.jpg"), 900, 1300), "citation", c1, "scan", "");
+    DodajPowiazanie(db_, Strona(QStringLiteral("rozkladowka.png"), 1600, 1000), "citation", c1, "scan", "");
+    DodajPowiazanie(db_, Strona(QStringLiteral("margines.jpeg"), 400, 1400), "citation", c1, "scan", "");
+    const QString pdf = obcy_.path() + "/odpis.pdf";
+    {
+        QFile f(pdf);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n%%EOF\n");
+    }
+    bool juz = false;
+    DodajPowiazanie(db_, DodajPlik(db_, KatalogProgramu(), pdf, "skany", juz), "citation", c1, "scan", "");
     TCytowanieInfo d = CzytajCytowanie(db_, 0);
     d.ZrodloId = Zrodlo("Spis ludności 1897");
     d.CelTyp = "event";

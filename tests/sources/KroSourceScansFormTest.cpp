@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +69,24 @@ protected:
             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(tresc);
         }
+        bool juz = false;
+        return DodajPlik(db_, KatalogProgramu(), plik, "skany", juz);
+    }
+    // A picture that looks like a page of a register: for a look on screen.
+    qint64 Strona(const QString& nazwa, int szer, int wys)
+    {
+        QImage obraz(szer, wys, QImage::Format_RGB32);
+        obraz.fill(QColor(236, 226, 200));
+        QPainter p(&obraz);
+        p.setPen(QPen(QColor(90, 70, 50), 2));
+        p.drawRect(20, 20, szer - 40, wys - 40);
+        p.setFont(QFont(QStringLiteral("DejaVu Serif"), wys / 30));
+        p.drawText(QRect(30, 30, szer - 60, wys / 8), Qt::AlignCenter, nazwa);
+        for (int y = 40 + wys / 8; y < wys - 40; y += wys / 24)
+            p.drawLine(40, y, szer - 40 - (y * 37) % (szer / 3), y);
+        p.end();
+        const QString plik = obcy_.path() + '/' + nazwa;
+        EXPECT_TRUE(obraz.save(plik));
         bool juz = false;
         return DodajPlik(db_, KatalogProgramu(), plik, "skany", juz);
     }
@@ -257,11 +276,15 @@ TEST_F(KroSourceScansForm, DISABLED_PokazSkanyIDokumenty)
     const qint64 e = Zdarzenie(jan, "birth", 1890);
     const qint64 ksiega = Zrodlo("Księga Urodzeń Parafii MB Loretańskiej w Piotrkowie, 1891");
     const qint64 cyt = Cytuj(ksiega, "event", e, "45");
-    for (const char* n : {"strona11.png", "strona12.png", "strona13.png"}) {
-        const qint64 p = Plik(n);
+    for (const char* n : {"strona11.jpg", "strona12.png", "strona13.jpeg"}) {
+        const qint64 p = Strona(n, 900, 1300);
         UstawZrodloMedium(db_, p, ksiega);
         DodajPowiazanie(db_, p, "person", jan, "scan", "Akt urodzenia");
     }
+    const qint64 zdjecie = Strona("rodzina1905.jpg", 1200, 800);
+    UstawRodzajMedium(db_, zdjecie, "photo");
+    UstawZrodloMedium(db_, zdjecie, ksiega);
+    DodajPowiazanie(db_, zdjecie, "citation", cyt, "scan", "");
     TOknaModalne m({Okno<TFormSkanyZrodla>([](TFormSkanyZrodla* o) {
                         QTest::qWait(2500);
                         o->reject();

@@ -1,12 +1,12 @@
 // The shape of a new family after the schema script and the whole upgrade
-// run, compared with tests/fixtures/schemat38.sql (rewritten with
+// run, compared with tests/fixtures/schemat39.sql (rewritten with
 // KRO_ZAPISZ_WZORCE=1), and what its guards, views and references do.
 #include "core/KroMigrate.h"
 #include "tests/RodzinaTestowa.h"
 
 namespace {
 
-class KroSchemat38 : public TRodzinaTestu { };
+class KroSchemat39 : public TRodzinaTestu { };
 
 // A statement each guard refuses, and the message the writer gets.
 struct TOdmowa {
@@ -53,15 +53,15 @@ const TOdmowa kOdmowy[] = {
 
 } // namespace
 
-TEST_F(KroSchemat38, KsztaltJakWeWzorcu)
+TEST_F(KroSchemat39, KsztaltJakWeWzorcu)
 {
-    ASSERT_EQ(WersjaSchematu(db_), 38);
+    ASSERT_EQ(WersjaSchematu(db_), 39);
     const QString naglowek = "-- The shape of a new family: sqlite_master after db/schema.sql and the whole upgrade.\n"
-                             "-- Written by tests/core/KroSchemat38Test.cpp; KRO_ZAPISZ_WZORCE=1 rewrites it.\n\n";
-    EXPECT_TRUE(ZgodnyZWzorcem("tests/fixtures/schemat38.sql", naglowek + ZrzutSchematu(db_)));
+                             "-- Written by tests/core/KroSchemat39Test.cpp; KRO_ZAPISZ_WZORCE=1 rewrites it.\n\n";
+    EXPECT_TRUE(ZgodnyZWzorcem("tests/fixtures/schemat39.sql", naglowek + ZrzutSchematu(db_)));
 }
 
-TEST_F(KroSchemat38, KomunikatyStraznikowDocierajaDoZapisujacego)
+TEST_F(KroSchemat39, KomunikatyStraznikowDocierajaDoZapisujacego)
 {
     db_.Wykonaj("INSERT INTO person (uuid) VALUES ('p')");
     for (const TOdmowa& o : kOdmowy) {
@@ -81,7 +81,7 @@ TEST_F(KroSchemat38, KomunikatyStraznikowDocierajaDoZapisujacego)
     }
 }
 
-TEST_F(KroSchemat38, JednoZdarzenieReprezentatywneNaWlascicielaIRodzaj)
+TEST_F(KroSchemat39, JednoZdarzenieReprezentatywneNaWlascicielaIRodzaj)
 {
     db_.Wykonaj("INSERT INTO person (id, uuid) VALUES (1, 'p')");
     db_.Wykonaj("INSERT INTO union_rec (id, uuid) VALUES (1, 'u')");
@@ -108,7 +108,7 @@ TEST_F(KroSchemat38, JednoZdarzenieReprezentatywneNaWlascicielaIRodzaj)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM event WHERE id = 2"), 1);
 }
 
-TEST_F(KroSchemat38, NazwaOsobyDoPokazania)
+TEST_F(KroSchemat39, NazwaOsobyDoPokazania)
 {
     db_.Wykonaj("INSERT INTO person (id, uuid) VALUES (1, 'p'), (2, 'q'), (3, 'r')");
     db_.Wykonaj("INSERT INTO person_name (person_id, given1, given2, surname, maiden, is_primary) VALUES "
@@ -119,7 +119,7 @@ TEST_F(KroSchemat38, NazwaOsobyDoPokazania)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM v_person_display"), 3);
 }
 
-TEST_F(KroSchemat38, UsunieciaSiegajaPozniejszychTabel)
+TEST_F(KroSchemat39, UsunieciaSiegajaPozniejszychTabel)
 {
     db_.Wykonaj("INSERT INTO person (id, uuid) VALUES (1, 'p')");
     db_.Wykonaj("INSERT INTO place (id, uuid, name) VALUES (1, 'm', 'Wieś')");
