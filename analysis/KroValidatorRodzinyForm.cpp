@@ -289,7 +289,9 @@ void TFormWalidator::OtworzWybrana()
     if (z.Osoba < 1) {
         if (z.Zwiazek < 1)
             return;
-        zapisane = okna.EdytujZwiazek ? okna.EdytujZwiazek(Db, z.Zwiazek, 0, this) : EdytujZwiazek(Db, z.Zwiazek, 0, this);
+        const qint64 partner = OsobaZwiazku(Db, z.Zwiazek);
+        zapisane = okna.EdytujZwiazek ? okna.EdytujZwiazek(Db, z.Zwiazek, partner, this)
+                                      : EdytujZwiazek(Db, z.Zwiazek, partner, this);
     } else
         zapisane = okna.EdytujOsobe ? okna.EdytujOsobe(Db, z.Osoba, QString(), QString(), QString(), this)
                                     : EdytujOsobe(Db, z.Osoba, QString(), QString(), QString(), this);

@@ -1427,6 +1427,13 @@ QSet<QString> PotwierdzoneDecyzje(TKroDb& db)
     return wynik;
 }
 
+qint64 OsobaZwiazku(TKroDb& db, qint64 zwiazek)
+{
+    return db.LiczbaZ(QStringLiteral("SELECT COALESCE((SELECT person_id FROM union_partner WHERE union_id = ? "
+                                     "AND person_id IS NOT NULL ORDER BY COALESCE(seq, 0), id LIMIT 1), 0)"),
+        {ParamLiczba(zwiazek)});
+}
+
 bool CzyPotwierdzone(TKroDb& db, const TZnalezisko& z)
 {
     if (!db.TabelaIstnieje(QStringLiteral("validator_decision")))

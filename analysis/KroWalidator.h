@@ -157,6 +157,11 @@ QString KluczDecyzji(const TZnalezisko& z);
 // findings at once (the same answer as CzyPotwierdzone).
 QSet<QString> PotwierdzoneDecyzje(TKroDb& db);
 
+// The person a finding about a union alone is seen from in the union
+// editor, which saves a union only as seen from one of its partners: the
+// union's first partner (by order, then row); 0 when it has none.
+qint64 OsobaZwiazku(TKroDb& db, qint64 zwiazek);
+
 // --- Rule groups (also called alone by tests) ---
 
 // Chronology: one person's dated events.

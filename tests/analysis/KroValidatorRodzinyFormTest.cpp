@@ -32,13 +32,19 @@ protected:
         Zdarzenie(o, "death", 1850);
         return o;
     }
-    // A union of three partners: a warning about the union alone.
-    qint64 ZwiazekTrojga()
+    // A union of three partners: a warning about the union alone. The
+    // partner first in order goes to pierwszy.
+    qint64 ZwiazekTrojga(qint64* pierwszy = nullptr)
     {
         const qint64 u = Wstaw("INSERT INTO union_rec(uuid, union_kind) VALUES (?, 'informal')", {ParamTekst(NowyId())});
-        for (const char* imie : {"Adam", "Ewa", "Ola"})
-            Wstaw("INSERT INTO union_partner(union_id, person_id, role) VALUES (?, ?, 'partner')",
-                {ParamLiczba(u), ParamLiczba(Osoba(imie, "Nowak"))});
+        int seq = 3;
+        for (const char* imie : {"Adam", "Ewa", "Ola"}) {
+            const qint64 o = Osoba(imie, "Nowak");
+            Wstaw("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, 'partner', ?)",
+                {ParamLiczba(u), ParamLiczba(o), ParamLiczba(seq--)});
+            if (pierwszy)
+                *pierwszy = o;
+        }
         return u;
     }
     // Editors that record what they were opened for; when zapisz, the
@@ -173,17 +179,19 @@ TEST_F(KroValidatorRodzinyForm, SzczegolyIPotwierdzenie)
 TEST_F(KroValidatorRodzinyForm, OtwarcieEdytora)
 {
     const qint64 jan = ZmarlyPrzedUrodzeniem();
-    const qint64 u = ZwiazekTrojga();
+    qint64 ola = 0;
+    const qint64 u = ZwiazekTrojga(&ola);
     Edytory(false);
     TFormWalidator okno(db_);
     okno.FormShow();
     ASSERT_EQ(Kolumna(okno, 1), (QStringList{"KRO-CHR-001", "KRO-STR-003", "KRO-CHR-010"}));
     EXPECT_EQ(Kolumna(okno, 3).value(1), ""); // the union alone shows no person
 
-    // The union's row opens the union editor; cancelled, nothing is run again.
+    // The union's row opens the union editor as seen from its first
+    // partner (it saves a union only so); cancelled, nothing is run again.
     Wybierz(okno, 1);
     emit okno.LvWyniki->itemDoubleClicked(okno.LvWyniki->topLevelItem(1), 0);
-    EXPECT_EQ(zwiazki_, (QList<QPair<qint64, qint64>>{{u, 0}}));
+    EXPECT_EQ(zwiazki_, (QList<QPair<qint64, qint64>>{{u, ola}}));
     // Enter on the person's row: the editor changes the death but does not
     // save, so the list still holds the old finding.
     Wybierz(okno, 0);
