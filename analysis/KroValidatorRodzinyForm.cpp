@@ -154,7 +154,8 @@ void TFormWalidator::showEvent(QShowEvent* zdarzenie)
     if (pokazane_)
         return;
     pokazane_ = true;
-    Bezpiecznie(this, [this] { FormShow(); }, rsWalidator);
+    Bezpiecznie(
+        this, [this] { FormShow(); }, rsWalidator);
 }
 
 void TFormWalidator::FormShow()
@@ -167,8 +168,8 @@ void TFormWalidator::UstawKolumny()
 {
     LvWyniki->clear();
     LvWyniki->setColumnCount(5);
-    LvWyniki->setHeaderLabels({rsKolWaga.Tekst(), rsKolRegula.Tekst(), rsKolCoNie.Tekst(), rsKolOsoba.Tekst(),
-        rsKolUzasadn.Tekst()});
+    LvWyniki->setHeaderLabels(
+        {rsKolWaga.Tekst(), rsKolRegula.Tekst(), rsKolCoNie.Tekst(), rsKolOsoba.Tekst(), rsKolUzasadn.Tekst()});
     const int szerokosci[] = {90, 110, 230, 190, 350};
     for (int i = 0; i < 5; ++i)
         LvWyniki->setColumnWidth(i, szerokosci[i]);
@@ -190,8 +191,8 @@ void TFormWalidator::Przelicz()
 
 void TFormWalidator::OdswiezListe()
 {
-    const int maska = (ChkBledy->isChecked() ? 1 : 0) | (ChkOstrzezenia->isChecked() ? 2 : 0)
-        | (ChkUwagi->isChecked() ? 4 : 0);
+    const int maska
+        = (ChkBledy->isChecked() ? 1 : 0) | (ChkOstrzezenia->isChecked() ? 2 : 0) | (ChkUwagi->isChecked() ? 4 : 0);
     potwierdzone_ = PotwierdzoneDecyzje(Db);
     Widoczne.clear();
     QVector<bool> sprawdzone;
@@ -303,22 +304,26 @@ void TFormWalidator::OtworzWybrana()
 
 void TFormWalidator::FiltrChange()
 {
-    Bezpiecznie(this, [this] { OdswiezListe(); }, rsWalidator);
+    Bezpiecznie(
+        this, [this] { OdswiezListe(); }, rsWalidator);
 }
 
 void TFormWalidator::BtnPrzeliczClick()
 {
-    Bezpiecznie(this, [this] { Przelicz(); }, rsWalidator);
+    Bezpiecznie(
+        this, [this] { Przelicz(); }, rsWalidator);
 }
 
 void TFormWalidator::LvWynikiSelectItem()
 {
-    Bezpiecznie(this, [this] { PokazSzczegoly(); }, rsWalidator);
+    Bezpiecznie(
+        this, [this] { PokazSzczegoly(); }, rsWalidator);
 }
 
 void TFormWalidator::BtnOtworzClick()
 {
-    Bezpiecznie(this, [this] { OtworzWybrana(); }, rsWalidator);
+    Bezpiecznie(
+        this, [this] { OtworzWybrana(); }, rsWalidator);
 }
 
 void TFormWalidator::LvWynikiDblClick()

@@ -36,7 +36,8 @@ protected:
     // partner first in order goes to pierwszy.
     qint64 ZwiazekTrojga(qint64* pierwszy = nullptr)
     {
-        const qint64 u = Wstaw("INSERT INTO union_rec(uuid, union_kind) VALUES (?, 'informal')", {ParamTekst(NowyId())});
+        const qint64 u
+            = Wstaw("INSERT INTO union_rec(uuid, union_kind) VALUES (?, 'informal')", {ParamTekst(NowyId())});
         int seq = 3;
         for (const char* imie : {"Adam", "Ewa", "Ola"}) {
             const qint64 o = Osoba(imie, "Nowak");
@@ -52,12 +53,13 @@ protected:
     void Edytory(bool zapisz)
     {
         TOknaOsoby o;
-        o.EdytujOsobe = [this, zapisz](TKroDb& db, qint64 id, const QString&, const QString&, const QString&,
-                            QWidget*) {
-            osoby_ << id;
-            db.WykonajZ("UPDATE event SET date_y = 1950 WHERE person_id = ? AND event_type = 'death'", {ParamLiczba(id)});
-            return zapisz ? id : qint64(0);
-        };
+        o.EdytujOsobe
+            = [this, zapisz](TKroDb& db, qint64 id, const QString&, const QString&, const QString&, QWidget*) {
+                  osoby_ << id;
+                  db.WykonajZ(
+                      "UPDATE event SET date_y = 1950 WHERE person_id = ? AND event_type = 'death'", {ParamLiczba(id)});
+                  return zapisz ? id : qint64(0);
+              };
         o.EdytujZwiazek = [this, zapisz](TKroDb&, qint64 zwiazek, qint64 osoba, QWidget*) {
             zwiazki_ << qMakePair(zwiazek, osoba);
             return zapisz ? zwiazek : qint64(0);
@@ -122,8 +124,8 @@ TEST_F(KroValidatorRodzinyForm, SzczegolyIPotwierdzenie)
         TFormWalidator okno(db_);
         okno.FormShow();
         ASSERT_EQ(okno.LvWyniki->topLevelItemCount(), 2);
-        EXPECT_EQ(Kolumna(okno, 0), (QStringList{"błąd", "ostrzeżenie"}));
-        EXPECT_EQ(Kolumna(okno, 1), (QStringList{"KRO-CHR-001", "KRO-CHR-010"}));
+        EXPECT_EQ(Kolumna(okno, 0), (QStringList {"błąd", "ostrzeżenie"}));
+        EXPECT_EQ(Kolumna(okno, 1), (QStringList {"KRO-CHR-001", "KRO-CHR-010"}));
         EXPECT_EQ(Kolumna(okno, 2).value(0), "Zgon przed urodzeniem");
         EXPECT_EQ(Kolumna(okno, 3).value(0), "Kowal Jan");
         Wybierz(okno, 0);
@@ -150,23 +152,23 @@ TEST_F(KroValidatorRodzinyForm, SzczegolyIPotwierdzenie)
         EXPECT_EQ(poczatek, "");
         EXPECT_EQ(Tekst("SELECT reason FROM validator_decision WHERE person_id = ?", {ParamLiczba(jan)}),
             "Akt poprawiony w księdze");
-        EXPECT_EQ(Kolumna(okno, 1), QStringList{"KRO-CHR-010"});
+        EXPECT_EQ(Kolumna(okno, 1), QStringList {"KRO-CHR-010"});
         EXPECT_EQ(okno.LblPodsumowanie->text(), "W rodzinie: 1 błędów, 1 ostrzeżeń, 2 uwag. Na liście: 1.");
         EXPECT_FALSE(okno.BtnSprawdzone->isEnabled()); // the selection is lost
     }
     // Reopened: the decision is remembered in the family.
     TFormWalidator okno(db_);
     okno.FormShow();
-    EXPECT_EQ(Kolumna(okno, 1), QStringList{"KRO-CHR-010"});
+    EXPECT_EQ(Kolumna(okno, 1), QStringList {"KRO-CHR-010"});
     okno.ChkPotwierdzone->click();
     ASSERT_EQ(okno.LvWyniki->topLevelItemCount(), 2);
-    EXPECT_EQ(Kolumna(okno, 0), (QStringList{"błąd (sprawdzone)", "ostrzeżenie"}));
+    EXPECT_EQ(Kolumna(okno, 0), (QStringList {"błąd (sprawdzone)", "ostrzeżenie"}));
     Wybierz(okno, 0);
     EXPECT_FALSE(okno.BtnSprawdzone->isEnabled());
     EXPECT_TRUE(okno.BtnPrzywroc->isEnabled());
     okno.BtnPrzywroc->click();
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM validator_decision"), 0);
-    EXPECT_EQ(Kolumna(okno, 0), (QStringList{"błąd", "ostrzeżenie"}));
+    EXPECT_EQ(Kolumna(okno, 0), (QStringList {"błąd", "ostrzeżenie"}));
     // An empty reason confirms with none.
     Wybierz(okno, 0);
     {
@@ -184,28 +186,28 @@ TEST_F(KroValidatorRodzinyForm, OtwarcieEdytora)
     Edytory(false);
     TFormWalidator okno(db_);
     okno.FormShow();
-    ASSERT_EQ(Kolumna(okno, 1), (QStringList{"KRO-CHR-001", "KRO-STR-003", "KRO-CHR-010"}));
+    ASSERT_EQ(Kolumna(okno, 1), (QStringList {"KRO-CHR-001", "KRO-STR-003", "KRO-CHR-010"}));
     EXPECT_EQ(Kolumna(okno, 3).value(1), ""); // the union alone shows no person
 
     // The union's row opens the union editor as seen from its first
     // partner (it saves a union only so); cancelled, nothing is run again.
     Wybierz(okno, 1);
     emit okno.LvWyniki->itemDoubleClicked(okno.LvWyniki->topLevelItem(1), 0);
-    EXPECT_EQ(zwiazki_, (QList<QPair<qint64, qint64>>{{u, ola}}));
+    EXPECT_EQ(zwiazki_, (QList<QPair<qint64, qint64>> {{u, ola}}));
     // Enter on the person's row: the editor changes the death but does not
     // save, so the list still holds the old finding.
     Wybierz(okno, 0);
     okno.LvWyniki->setFocus();
     QTest::keyClick(okno.LvWyniki, Qt::Key_Return);
-    EXPECT_EQ(osoby_, QList<qint64>{jan});
+    EXPECT_EQ(osoby_, QList<qint64> {jan});
     EXPECT_FALSE(okno.Zmieniono);
-    EXPECT_EQ(Kolumna(okno, 1), (QStringList{"KRO-CHR-001", "KRO-STR-003", "KRO-CHR-010"}));
+    EXPECT_EQ(Kolumna(okno, 1), (QStringList {"KRO-CHR-001", "KRO-STR-003", "KRO-CHR-010"}));
     // Saved: the run is repeated and the fixed finding is gone.
     Edytory(true);
     Wybierz(okno, 0);
     okno.BtnOtworz->click();
     EXPECT_TRUE(okno.Zmieniono);
-    EXPECT_EQ(Kolumna(okno, 1), QStringList{"KRO-STR-003"});
+    EXPECT_EQ(Kolumna(okno, 1), QStringList {"KRO-STR-003"});
 
     // Without a selection: Enter does nothing, the button says so.
     okno.LvWyniki->clearSelection();
@@ -217,7 +219,7 @@ TEST_F(KroValidatorRodzinyForm, OtwarcieEdytora)
         TOknaModalne m({Przycisk(QMessageBox::Ok, &teksty)});
         okno.OtworzWybrana();
     }
-    EXPECT_EQ(teksty, QStringList{"Wskaż pozycję na liście."});
+    EXPECT_EQ(teksty, QStringList {"Wskaż pozycję na liście."});
 }
 
 TEST_F(KroValidatorRodzinyForm, ZnaleziskoBezOsobyIZwiazku)
@@ -228,7 +230,7 @@ TEST_F(KroValidatorRodzinyForm, ZnaleziskoBezOsobyIZwiazku)
     TFormWalidator okno(db_);
     okno.FormShow();
     okno.ChkUwagi->click();
-    ASSERT_EQ(Kolumna(okno, 1), (QStringList{"KRO-ZRD-002", "KRO-ZRD-003"}));
+    ASSERT_EQ(Kolumna(okno, 1), (QStringList {"KRO-ZRD-002", "KRO-ZRD-003"}));
     Wybierz(okno, 0);
     EXPECT_FALSE(okno.BtnOtworz->isEnabled());
     EXPECT_TRUE(okno.BtnSprawdzone->isEnabled());
