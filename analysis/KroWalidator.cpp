@@ -257,6 +257,14 @@ TRegulaWal ZnajdzRegule(const QString& kod)
     return {kod, 0, kpUwaga, QString()};
 }
 
+static bool ZnanaRegula(const QString& kod)
+{
+    for (const TWierszReguly& w : kReguly)
+        if (kod == QLatin1String(w.Kod))
+            return true;
+    return false;
+}
+
 QString NazwaReguly(const QString& kod)
 {
     return ZnajdzRegule(kod).Nazwa;
@@ -284,6 +292,11 @@ TZbieracz::TZbieracz(const TOpcjeWalidacji& opcje)
 void TZbieracz::Dodaj(const QString& regula, qint32 punkty, qint64 osoba, qint64 zwiazek, const QString& tresc,
     const QString& odcisk)
 {
+    if (regulyDecyzji_.contains(regula)) {
+        const QString klucz = KluczDecyzji(regula, osoba, zwiazek, odcisk);
+        if (decyzje_.contains(klucz))
+            widziane_.insert(klucz);
+    }
     auto it = std::find_if(
         liczniki_.begin(), liczniki_.end(), [&](const TLicznikWal& l) { return l.Regula == regula; });
     if (it == liczniki_.end()) {
@@ -299,12 +312,20 @@ void TZbieracz::Dodaj(const QString& regula, qint32 punkty, qint64 osoba, qint64
 
 bool TZbieracz::Zapisze(const QString& regula) const
 {
-    if (opcje_.Limit < 1)
+    if (opcje_.Limit < 1 || regulyDecyzji_.contains(regula))
         return true;
     for (const TLicznikWal& l : liczniki_)
         if (l.Regula == regula)
             return l.Zapisane < opcje_.Limit;
     return true;
+}
+
+void TZbieracz::ObserwujDecyzje(const QSet<QString>& klucze)
+{
+    decyzje_ = klucze;
+    regulyDecyzji_.clear();
+    for (const QString& k : klucze)
+        regulyDecyzji_.insert(k.section(QChar(0x1f), 0, 0));
 }
 
 // ---------------------------------------------------------------- helpers
@@ -1148,6 +1169,27 @@ bool MaCechePotwierdzajaca(const TDopasowanie& d, const TCechyOsoby& a, const TC
     return false;
 }
 
+// Two cards without a death year have no death date to agree on: the
+// comparison still counts their life status as a feature, which says
+// nothing of whether they are one person, so here it counts as no data.
+void PominZgonBezDat(TDopasowanie& d, const TCechyOsoby& a, const TCechyOsoby& b)
+{
+    if (a.Zgon.Rok != 0 || b.Zgon.Rok != 0)
+        return;
+    for (TOcenaCechy& o : d.Oceny) {
+        if (o.Cecha != kcZgon || o.Stan == ksBrakDanych)
+            continue;
+        --d.Porownanych;
+        d.SumaWag -= o.Waga;
+        d.Punkty -= o.Punkty;
+        if (o.Stan != ksRozne)
+            --d.Zgodnych;
+        o.Stan = ksBrakDanych;
+        o.Punkty = 0;
+    }
+    d.Procent = ProcentPunktow(d.Punkty, d.SumaWag);
+}
+
 QString OpisCechDup(const TDopasowanie& d)
 {
     QStringList zgodne, rozne;
@@ -1242,7 +1284,8 @@ void RegulaDuplikatow(TKroDb& db, TZbieracz& zb)
                 const TCechyOsoby& b = cechy[ib];
                 if (!MaWspolnaCeche(a, b, krewni[ia], krewni[ib]))
                     continue;
-                const TDopasowanie d = Porownaj(db, a, b);
+                TDopasowanie d = Porownaj(db, a, b);
+                PominZgonBezDat(d, a, b);
                 if (d.Weto || d.Procent < 70 || d.Porownanych < 3 || !MaCechePotwierdzajaca(d, a, b))
                     continue;
                 const qint64 x = kand[lo].Osoba, y = kand[hi].Osoba;
@@ -1263,6 +1306,24 @@ void Waliduj(TZnaleziska& znaleziska, TKroDb& db, const TOpcjeWalidacji& opcje, 
     liczniki.clear();
     TZbieracz zb(opcje);
     const qint32 g = opcje.Grupy;
+    const bool calosc = (g & 63) == 63;
+    QHash<QString, qint64> decyzje; // key -> row of the confirmations a full run may remove
+    if (calosc && db.TabelaIstnieje(QStringLiteral("validator_decision"))) {
+        auto w = db.Zapytanie(QStringLiteral(
+            "SELECT id, rule_id, COALESCE(person_id, 0), COALESCE(union_id, 0), fingerprint FROM validator_decision "
+            "WHERE decision = 'confirmed' AND rule_ver = 1"));
+        for (; !w->KoniecWierszy; w->Dalej()) {
+            const QString kod = w->PoleNr(1).JakoTekst();
+            if (ZnanaRegula(kod))
+                decyzje.insert(KluczDecyzji(kod, w->PoleNr(2).JakoLiczba64(), w->PoleNr(3).JakoLiczba64(),
+                                   w->PoleNr(4).JakoTekst()),
+                    w->PoleNr(0).JakoLiczba64());
+        }
+        QSet<QString> klucze;
+        for (auto it = decyzje.cbegin(); it != decyzje.cend(); ++it)
+            klucze.insert(it.key());
+        zb.ObserwujDecyzje(klucze);
+    }
     TMapaDat mapa;
     if (MaBit(g, kgChr) || MaBit(g, kgRod))
         ZbudujMapeDat(db, zb, MaBit(g, kgChr), mapa);
@@ -1280,6 +1341,18 @@ void Waliduj(TZnaleziska& znaleziska, TKroDb& db, const TOpcjeWalidacji& opcje, 
     if (MaBit(g, kgDup))
         RegulaDuplikatow(db, zb);
     RegulyDecyzji(db, zb, g);
+
+    // Every rule has run to its end: a confirmation whose finding was not
+    // reported belongs to data that are gone.
+    QVector<qint64> nieaktualne;
+    for (auto it = decyzje.cbegin(); it != decyzje.cend(); ++it)
+        if (!zb.Widziane().contains(it.key()))
+            nieaktualne.append(it.value());
+    if (!nieaktualne.isEmpty())
+        WBloku(db, [&] {
+            for (const qint64 id : nieaktualne)
+                db.WykonajZ(QStringLiteral("DELETE FROM validator_decision WHERE id = ?"), {ParamLiczba(id)});
+        });
 
     znaleziska = zb.Wyniki();
     liczniki = zb.Liczniki();
@@ -1328,6 +1401,37 @@ void PrzywrocZnalezisko(TKroDb& db, const TZnalezisko& z)
                                    "AND COALESCE(union_id, 0) = ? AND fingerprint = ?"),
             {ParamTekst(z.Regula), ParamLiczba(z.Osoba), ParamLiczba(z.Zwiazek), ParamTekst(z.Odcisk)});
     });
+}
+
+QString KluczDecyzji(const QString& regula, qint64 osoba, qint64 zwiazek, const QString& odcisk)
+{
+    const QChar sep(0x1f);
+    return regula + sep + Nr(osoba > 0 ? osoba : 0) + sep + Nr(zwiazek > 0 ? zwiazek : 0) + sep + odcisk;
+}
+
+QString KluczDecyzji(const TZnalezisko& z)
+{
+    return KluczDecyzji(z.Regula, z.Osoba, z.Zwiazek, z.Odcisk);
+}
+
+QSet<QString> PotwierdzoneDecyzje(TKroDb& db)
+{
+    QSet<QString> wynik;
+    if (!db.TabelaIstnieje(QStringLiteral("validator_decision")))
+        return wynik;
+    auto w = db.Zapytanie(QStringLiteral("SELECT rule_id, COALESCE(person_id, 0), COALESCE(union_id, 0), fingerprint "
+                                         "FROM validator_decision WHERE decision = 'confirmed' AND rule_ver = 1"));
+    for (; !w->KoniecWierszy; w->Dalej())
+        wynik.insert(KluczDecyzji(w->PoleNr(0).JakoTekst(), w->PoleNr(1).JakoLiczba64(), w->PoleNr(2).JakoLiczba64(),
+            w->PoleNr(3).JakoTekst()));
+    return wynik;
+}
+
+qint64 OsobaZwiazku(TKroDb& db, qint64 zwiazek)
+{
+    return db.LiczbaZ(QStringLiteral("SELECT COALESCE((SELECT person_id FROM union_partner WHERE union_id = ? "
+                                     "AND person_id IS NOT NULL ORDER BY COALESCE(seq, 0), id LIMIT 1), 0)"),
+        {ParamLiczba(zwiazek)});
 }
 
 bool CzyPotwierdzone(TKroDb& db, const TZnalezisko& z)

@@ -5,15 +5,18 @@
 // and children, structure, facts, sources, duplicate candidates, the three
 // rules taken from the missing-information lists) and the user's decisions.
 //
-// Writes: only validator_decision (PotwierdzZnalezisko, PrzywrocZnalezisko).
+// Writes: only validator_decision: PotwierdzZnalezisko, PrzywrocZnalezisko,
+// and a run over every group, which removes the confirmations whose finding
+// is gone (see Decisions below).
 // Refusals: none; database errors and EKroMatch pass on unchanged and end
-// the run.
+// the run (a run that fails removes nothing).
 #pragma once
 
 #include "core/KroBlad.h"
 #include "core/KroDate.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -86,11 +89,19 @@ public:
     // would only be counted.
     bool Zapisze(const QString& regula) const;
     const TOpcjeWalidacji& Opcje() const { return opcje_; }
+    // Watches for the findings of stored decisions (keys of KluczDecyzji):
+    // a rule with a decision is then handed over whole, past the limit too
+    // (Zapisze stays true), and the keys of those reported are kept.
+    void ObserwujDecyzje(const QSet<QString>& klucze);
+    const QSet<QString>& Widziane() const { return widziane_; }
 
 private:
     TOpcjeWalidacji opcje_;
     TZnaleziska znaleziska_;
     TLicznikiWal liczniki_;
+    QSet<QString> decyzje_;
+    QSet<QString> regulyDecyzji_;
+    QSet<QString> widziane_;
 };
 
 // --- Shared helpers of the rules ---
@@ -128,14 +139,28 @@ void UporzadkujZnaleziska(TZnaleziska& znaleziska);
 
 // --- Decisions ---
 // A decision matches a finding by code, person, union and fingerprint; once
-// the data behind a finding change, its decision simply stops matching. Such
-// rows are kept: a run with fewer groups, or a rule capped at its limit,
-// cannot tell a finding that is gone from one it did not look at or store,
-// and a user who restores the old data gets the old decision back.
+// the data behind a finding change, its decision stops matching. A run over
+// every group (mask 63) that ends without an error then removes the
+// confirmations of the table's rules whose finding it did not report: it
+// hands every finding of a rule with a decision to the collector, past the
+// limit too, so it knows each current fingerprint. A run with fewer groups
+// cannot tell a finding that is gone from one it did not look at, and
+// removes nothing; neither do rows of codes this program does not know.
 
 void PotwierdzZnalezisko(TKroDb& db, const TZnalezisko& z, const QString& powod);
 void PrzywrocZnalezisko(TKroDb& db, const TZnalezisko& z);
 bool CzyPotwierdzone(TKroDb& db, const TZnalezisko& z);
+// The key under which a decision matches a finding.
+QString KluczDecyzji(const QString& regula, qint64 osoba, qint64 zwiazek, const QString& odcisk);
+QString KluczDecyzji(const TZnalezisko& z);
+// The keys of every confirmation stored: for a list that asks of many
+// findings at once (the same answer as CzyPotwierdzone).
+QSet<QString> PotwierdzoneDecyzje(TKroDb& db);
+
+// The person a finding about a union alone is seen from in the union
+// editor, which saves a union only as seen from one of its partners: the
+// union's first partner (by order, then row); 0 when it has none.
+qint64 OsobaZwiazku(TKroDb& db, qint64 zwiazek);
 
 // --- Rule groups (also called alone by tests) ---
 

@@ -1,9 +1,13 @@
 #include "app/KroPoleceniaAnalizy.h"
 
 #include "analysis/KroStatsForm.h"
+#include "analysis/KroValidatorRodzinyForm.h"
 #include "app/KroMainForm.h"
 #include "app/KroOkna.h"
 #include "app/KroProgram.h"
+#include "core/KroUstawieniaRodziny.h"
+
+#include <QDate>
 
 #include <QPushButton>
 
@@ -12,7 +16,8 @@ TPoleceniaAnalizy::TPoleceniaAnalizy(TFormGlowne* okno)
     , okno_(*okno)
 {
     setObjectName(QStringLiteral("PoleceniaAnalizy"));
-    okno_.PodlaczPolecenia<TPoleceniaAnalizy>(this, {{"MnuStatystyki", &TPoleceniaAnalizy::MnuStatystykiClick}});
+    okno_.PodlaczPolecenia<TPoleceniaAnalizy>(this, {{"MnuStatystyki", &TPoleceniaAnalizy::MnuStatystykiClick},
+                                                        {"MnuWalidator", &TPoleceniaAnalizy::MnuWalidatorClick}});
     okno_.BtnRocznice->setEnabled(true);
     connect(okno_.BtnRocznice, &QPushButton::clicked, this, &TPoleceniaAnalizy::BtnRoczniceClick);
 }
@@ -30,4 +35,17 @@ void TPoleceniaAnalizy::MnuStatystykiClick()
 void TPoleceniaAnalizy::BtnRoczniceClick()
 {
     MnuStatystykiClick();
+}
+
+void TPoleceniaAnalizy::MnuWalidatorClick()
+{
+    Bezpiecznie(&okno_, [&] {
+        if (!okno_.WymagajBazy())
+            return;
+        // The next-step panel reminds of the validator a month after this date.
+        ZapiszUstawienieRodziny(&okno_.Db, KluczeRodziny::NastepnyKrokWalidator,
+            QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        if (PokazWalidator(okno_.Db, &okno_))
+            okno_.OdswiezPoZmianie(okno_.FOsobaId);
+    });
 }

@@ -70,18 +70,6 @@ bool ZnanaPlec(const QString& p)
     return p == QLatin1String("M") || p == QLatin1String("F");
 }
 
-// Half to the even neighbour.
-qint32 ProcentPunktow(qint32 punkty, qint32 sumaWag)
-{
-    if (sumaWag <= 0)
-        return 0;
-    const qint64 l = qint64(punkty) * 100;
-    qint64 q = l / sumaWag;
-    const qint64 r = l % sumaWag;
-    if (2 * r > sumaWag || (2 * r == sumaWag && (q % 2) != 0))
-        ++q;
-    return qint32(q);
-}
 
 // --- Keys made once per person, as small numbers ---
 
@@ -505,6 +493,18 @@ QStringList ZbiorNazw(TKroDb& db, const TCechyOsoby& a)
     return nazwy;
 }
 } // namespace
+
+qint32 ProcentPunktow(qint32 punkty, qint32 sumaWag)
+{
+    if (sumaWag <= 0)
+        return 0;
+    const qint64 l = qint64(punkty) * 100;
+    qint64 q = l / sumaWag;
+    const qint64 r = l % sumaWag;
+    if (2 * r > sumaWag || (2 * r == sumaWag && (q % 2) != 0))
+        ++q;
+    return qint32(q);
+}
 
 // ---------------------------------------------------------------- names
 

@@ -98,6 +98,9 @@ enum : qint32 { ksBrakDanych = 0, ksZgodne = 1, ksPodobne = 2, ksRozne = 3 };
 qint32 WagaCechy(qint32 cecha);
 // The points of a state: the whole weight, half of it (rounded down) or none.
 qint32 PunktyCechy(qint32 stan, qint32 waga);
+// Points as a percentage of the weights compared, rounded to the nearest
+// integer with halves to the even neighbour; 0 when no weight was compared.
+qint32 ProcentPunktow(qint32 punkty, qint32 sumaWag);
 
 // Points to count as the same person and as worth a look.
 constexpr qint32 kPunktyTaSama = 70;

@@ -713,6 +713,40 @@ TEST_F(KroWalidatorRodzina, Decyzje)
     EXPECT_FALSE(CzyPotwierdzone(db_, z[0]));
 }
 
+// A run over every group removes the confirmations whose finding is gone,
+// and only those: a finding past a rule's limit still holds its own, and a
+// run over some groups removes nothing.
+TEST_F(KroWalidatorRodzina, NieaktualneDecyzjeUsuwaPelnyPrzebieg)
+{
+    QVector<qint64> urodzenia;
+    for (int i = 0; i < 3; ++i) {
+        const qint64 a = Osoba(QStringLiteral("Jan%1").arg(i), "D", "M");
+        urodzenia << Zdarz(a, "birth", Data(1900));
+        Zdarz(a, "death", Data(1850));
+    }
+    const TZnaleziska z = Reguly(Uruchom(1), "KRO-CHR-001");
+    ASSERT_EQ(z.size(), 3);
+    for (const TZnalezisko& x : z)
+        PotwierdzZnalezisko(db_, x, QString());
+    Wstaw("INSERT INTO validator_decision(rule_id, fingerprint, decision) VALUES ('KRO-XYZ-001', 'obcy', 'confirmed')");
+    auto pelny = [&](qint32 grupy, qint32 limit) {
+        TZnaleziska w;
+        TLicznikiWal l;
+        Waliduj(w, db_, TOpcjeWalidacji{grupy, limit}, l);
+    };
+    // The first finding's birth moves: its fingerprint changes.
+    db_.WykonajZ("UPDATE event SET date_y = 1901 WHERE id = ?", {ParamLiczba(urodzenia[0])});
+    pelny(1, 100);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM validator_decision"), 4);
+    // With a limit of 1 the last person's finding is counted, not stored:
+    // its confirmation stays; the unknown rule's row stays too.
+    pelny(63, 1);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM validator_decision"), 3);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM validator_decision WHERE fingerprint = ?", {ParamTekst(z[0].Odcisk)}), 0);
+    EXPECT_TRUE(CzyPotwierdzone(db_, z[1]));
+    EXPECT_TRUE(CzyPotwierdzone(db_, z[2]));
+}
+
 TEST_F(KroWalidatorRodzina, RegulyZListBrakow)
 {
     QList<qint32> pytane;
@@ -768,6 +802,15 @@ TEST_F(KroWalidatorRodzina, Duplikaty)
     // A person without a surname is never a candidate.
     dziecko("Jan", "", "Ola", 0);
     dziecko("Jan", "", "Ola", 0);
+    // Births 3 years apart, both exact: 55 of 80 points, 69 per cent. Two
+    // cards without a death year do not agree on a death date, which would
+    // make it 65 of 90.
+    auto syn = [&](int rok) {
+        const qint64 d = dziecko("Jerzy", "Lis", "", rok);
+        Dziecko(Para(Osoba("Tomasz", "Lis", "M"), 0), d);
+    };
+    syn(1890);
+    syn(1893);
     const TZnaleziska z = Uruchom(16);
     QStringList odciski;
     for (const TZnalezisko& x : z)
@@ -785,7 +828,9 @@ TEST_F(KroWalidatorRodzina, Duplikaty)
     EXPECT_EQ(lis[0].Zwiazek, 0);
     EXPECT_EQ(lis[0].Odcisk, QStringLiteral("KRO-DUP-001|%1|%2|100").arg(p1).arg(p2));
     EXPECT_TRUE(lis[0].Tresc.startsWith(
-        QStringLiteral("Osoby %1 i %2 mogą być tą samą osobą: zgodność 100% na ").arg(p1).arg(p2)))
+        QStringLiteral("Osoby %1 i %2 mogą być tą samą osobą: zgodność 100% na 3 porównanych cechach. ")
+            .arg(p1)
+            .arg(p2)))
         << lis[0].Tresc.toStdString();
     EXPECT_TRUE(lis[0].Tresc.contains("zgodne: ")) << lis[0].Tresc.toStdString();
     EXPECT_TRUE(odciski.join(' ').contains(QStringLiteral("KRO-DUP-001|%1|%2|").arg(s1).arg(s2)));

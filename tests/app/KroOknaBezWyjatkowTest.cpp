@@ -12,6 +12,7 @@
 #include "analysis/KroPlansForm.h"
 #include "analysis/KroReportForm.h"
 #include "analysis/KroStatsForm.h"
+#include "analysis/KroValidatorRodzinyForm.h"
 #include "analysis/KroZapytaniaForm.h"
 #include "app/KroHelpForm.h"
 #include "app/KroListaOsob.h"
@@ -752,6 +753,8 @@ TEST_P(KroOknaBezWyjatkowTest, OknaAnalizy)
     // windows' (walked above).
     Sprawdz("braki", Okno([&] { PokazBraki(db_, TKategoriaBraku::MiejsceUrodzenia); }), false);
     Sprawdz("zapytania", Okno([&] { PokazZapytania(db_); }), false);
+    // The run reads before the failure; its person editor is walked above.
+    Sprawdz("walidator", Okno([&] { PokazWalidator(db_); }), false);
     {
         TBazaDnaTestowa dna(KatalogProgramu() + QStringLiteral("dna.db"));
         dna.Probka(dna.Osoba(QString(), ojciec_));
