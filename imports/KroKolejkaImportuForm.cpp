@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -217,7 +218,9 @@ void TFormKolejkaImportu::UstawKolumny()
 void TFormKolejkaImportu::showEvent(QShowEvent* zdarzenie)
 {
     QDialog::showEvent(zdarzenie);
-    FormShow();
+    // Not when the window comes back from being minimised.
+    if (!zdarzenie->spontaneous())
+        FormShow();
 }
 
 void TFormKolejkaImportu::FormShow()

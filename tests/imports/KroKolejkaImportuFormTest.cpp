@@ -303,6 +303,46 @@ TEST_F(KroKolejkaImportuForm, PrzeniesionyPlikPrzypinanyIOtwierany)
     EXPECT_EQ(Kolumna(okno->LvKolejka, 4), (QStringList {"czeka - plik na miejscu", "czeka - plik na miejscu"}));
 }
 
+// "Wskaż plik..." on its own: the waiting entries and the decisions of the
+// file follow the chosen one, resolved entries keep their path; a resolved
+// entry whose file is gone opens the comparison on the file chosen for it.
+TEST_F(KroKolejkaImportuForm, WskazPlikPrzypinaCzekajaceIDecyzje)
+{
+    const qint64 jan = Odloz(QStringLiteral("I1"), QStringLiteral("Jan Nowak"));
+    const qint64 anna = Odloz(QStringLiteral("I2"), QStringLiteral("Anna Nowak"));
+    const qint64 piotr = Odloz(QStringLiteral("I3"), QStringLiteral("Piotr Nowak"));
+    ZalatwWKolejce(db_, plik_, QStringLiteral("I3"));
+    ZapamietajDecyzje(db_, plik_, QStringLiteral("I7"), QString(), kdNieImportowac, 0, QStringLiteral("Obcy"));
+    const QString nowy = katalog_.Sciezka(QStringLiteral("nowe/drzewo2.ged"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(nowy).absolutePath()));
+    ASSERT_TRUE(QFile::rename(plik_, nowy));
+    auto okno = Okno();
+    WybierzWiersz(okno->LvKolejka, 1);
+
+    Kliknij(okno->BtnPlik, {Anuluj()});
+    EXPECT_EQ(PozycjaKolejki(db_, anna).Plik, plik_);
+    QStringList teksty;
+    EXPECT_EQ(Kliknij(okno->BtnPlik, {WybierzPlik(nowy), Przycisk(QMessageBox::Ok)}, &teksty),
+        (QStringList {"Wskaż plik GEDCOM, z którego odłożono: Anna Nowak", "Kolejka importu"}));
+    EXPECT_EQ(teksty.value(0),
+        "Pozycji kolejki przypiętych do wskazanego pliku: 2.\nZapamiętane decyzje tego pliku też idą za nim.");
+    EXPECT_EQ(PozycjaKolejki(db_, jan).Plik, nowy);
+    EXPECT_EQ(PozycjaKolejki(db_, anna).Plik, nowy);
+    EXPECT_EQ(PozycjaKolejki(db_, piotr).Plik, plik_) << "a resolved entry stays";
+    EXPECT_EQ(ListaDecyzji(db_).value(0).Plik, nowy);
+    EXPECT_EQ(Kolumna(okno->LvKolejka, 1), (QStringList {"drzewo2.ged", "drzewo2.ged"}));
+    EXPECT_EQ(Kolumna(okno->LvKolejka, 4), (QStringList {"czeka - plik na miejscu", "czeka - plik na miejscu"}));
+    EXPECT_TRUE(Otwarte.isEmpty()) << "pointing alone opens nothing";
+
+    Klik(okno->ChkZalatwione);
+    WybierzWiersz(okno->LvKolejka, 2);
+    ASSERT_EQ(okno->WybranaPozycja()->Id, piotr);
+    Kliknij(okno->BtnOtworz, {Przycisk(QMessageBox::Yes), WybierzPlik(nowy), Przycisk(QMessageBox::Ok)});
+    ASSERT_EQ(Otwarte.size(), 1);
+    EXPECT_EQ(Otwarte[0].Plik, nowy);
+    EXPECT_EQ(Otwarte[0].Xref, "I3");
+}
+
 TEST_F(KroKolejkaImportuForm, ZmienionyPlikPoOstrzezeniu)
 {
     const qint64 jan = Odloz(QStringLiteral("I1"), QStringLiteral("Jan Nowak"));
@@ -457,6 +497,20 @@ TEST_F(KroKolejkaImportuForm, DISABLED_PokazDecyzje)
         f->Strony->setCurrentWidget(f->TabDecyzje);
         f->LvDecyzje->setCurrentItem(f->LvDecyzje->topLevelItem(0));
     })},
+        TOknaModalne::Blad, 600000);
+    PokazKolejkeImportu(db_, QStringLiteral("/robocze"), QStringLiteral("/schemat.sql"));
+}
+
+// The warning over a file changed since the deferral, left open.
+TEST_F(KroKolejkaImportuForm, DISABLED_PokazZmienionyPlik)
+{
+    Odloz(QStringLiteral("I1"), QStringLiteral("Wiśniewska Zofia Maria   ur. 12 MAR 1819"));
+    Zapisz(plik_, "0 HEAD\n0 @I1@ INDI\n0 TRLR\n");
+    TOknaModalne odp({::Okno<TFormKolejkaImportu>([](TFormKolejkaImportu* f) {
+                          f->LvKolejka->setCurrentItem(f->LvKolejka->topLevelItem(0));
+                          f->BtnOtworz->click();
+                      }),
+                         Dowolne([](QWidget*) {})},
         TOknaModalne::Blad, 600000);
     PokazKolejkeImportu(db_, QStringLiteral("/robocze"), QStringLiteral("/schemat.sql"));
 }
