@@ -17,6 +17,8 @@
 #include "gedcom/KroGedValidate.h"
 #include "gedcom/KroValidateForm.h"
 #include "imports/KroImportCheckForm.h"
+#include "imports/KroKolejkaImportu.h"
+#include "imports/KroKolejkaImportuForm.h"
 #include "imports/KroLtImport.h"
 
 #include <QAction>
@@ -84,6 +86,9 @@ const TNapis rsCalaRodzinaImportem("kropoleceniaimportu.rscalarodzinaimportem",
 const TNapis rsCofnietyPusta("kropoleceniaimportu.rscofnietypusta", "Import cofnięty - baza jest znów pusta.");
 const TNapis rsCofnietyStan(
     "kropoleceniaimportu.rscofnietystan", "Import cofnięty - rodzina wróciła do stanu sprzed niego.");
+const TNapis rsKolejkaImportu("kropoleceniaimportu.rskolejkaimportu", "Kolejka importu");
+const TNapis rsBrakKolejki("kropoleceniaimportu.rsbrakkolejki",
+    "Ta rodzina nie ma jeszcze kolejki importu - otwórz ją ponownie, żeby program podniósł jej wersję.");
 const TNapis rsCofniecieBlad("kropoleceniaimportu.rscofniecieblad", "Nie udało się cofnąć importu:%s%s");
 
 const QString kNowaLinia = QStringLiteral("\r\n");
@@ -121,12 +126,12 @@ TPoleceniaImportu::TPoleceniaImportu(TFormGlowne* okno)
             {"MnuZgodnosc", &TPoleceniaImportu::MnuZgodnoscClick},
             {"MnuZestawImport", &TPoleceniaImportu::MnuZestawImportClick},
             {"MnuCofnijImport", &TPoleceniaImportu::MnuCofnijImportClick},
+            {"MnuKolejkaImportu", &TPoleceniaImportu::MnuKolejkaImportuClick},
             {"MnuEksportGed", &TPoleceniaImportu::MnuEksportGedClick},
         });
-    // The person-by-person import with its queue comes with its importer.
-    for (const char* nazwa : {"MnuImportOsoby", "MnuKolejkaImportu"})
-        if (QAction* a = okno_.Akcja(QString::fromLatin1(nazwa)))
-            a->setEnabled(false);
+    // The person-by-person import comes with its importer.
+    if (QAction* a = okno_.Akcja(QStringLiteral("MnuImportOsoby")))
+        a->setEnabled(false);
 }
 
 QString TPoleceniaImportu::FolderRaportow() const
@@ -388,6 +393,25 @@ void TPoleceniaImportu::MnuCofnijImportClick()
             Komunikat(
                 &okno_, QMessageBox::Critical, rsCofnijImport, Formatuj(rsCofniecieBlad, {kNowaLinia, TekstBledu(e)}));
         }
+    });
+}
+
+void TPoleceniaImportu::MnuKolejkaImportuClick()
+{
+    Bezpiecznie(&okno_, [&] {
+        if (!okno_.Db.Otwarta()) {
+            Informacja(&okno_, rsKolejkaImportu, rsOtworzRodzine);
+            return;
+        }
+        if (!MaKolejkeImportu(&okno_.Db)) {
+            Informacja(&okno_, rsKolejkaImportu, rsBrakKolejki);
+            return;
+        }
+        if (!okno_.ZapytajOZapisBiografii())
+            return;
+        if (PokazKolejkeImportu(okno_.Db, SciezkaProgramu(QStringLiteral("temp")),
+                SciezkaProgramu(QStringLiteral("db/schema.sql")), &okno_))
+            okno_.OdswiezPoImporcie();
     });
 }
 

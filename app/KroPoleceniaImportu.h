@@ -32,6 +32,7 @@ public slots:
     void MnuZgodnoscClick();
     void MnuZestawImportClick();
     void MnuCofnijImportClick();
+    void MnuKolejkaImportuClick();
     void MnuEksportGedClick();
 
 private:

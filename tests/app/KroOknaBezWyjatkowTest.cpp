@@ -29,6 +29,8 @@
 #include "gedcom/KroTagMapForm.h"
 #include "gedcom/KroValidateForm.h"
 #include "imports/KroImportCheckForm.h"
+#include "imports/KroKolejkaImportu.h"
+#include "imports/KroKolejkaImportuForm.h"
 #include "imports/KroSaveFamilyForm.h"
 #include "outputs/KroDiagramColorForm.h"
 #include "diagram/KroDiagramForm.h"
@@ -98,6 +100,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
 #include <QUrl>
@@ -591,6 +594,34 @@ TEST_P(KroOknaBezWyjatkowTest, OknoZapisuRodziny)
 {
     Sprawdz("zapis rodziny",
         Okno([&] { PokazZapisRodziny(db_, katalog_.Sciezka(), katalog_.Sciezka("db/schema.sql"), dziecko_); }), false);
+}
+
+// The import queue window with an entry and a decision, walked on each of
+// its tabs; its changes go to the store at once.
+TEST_P(KroOknaBezWyjatkowTest, OknoKolejkiImportu)
+{
+    const QString plik = katalog_.Sciezka(QStringLiteral("kolejka.ged"));
+    {
+        QFile f(plik);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0 HEAD\n0 TRLR\n");
+    }
+    DodajDoKolejki(
+        db_, plik, QStringLiteral("@I1@"), QString(), QStringLiteral("Jan Kowalski"), ojciec_, QStringLiteral("data"));
+    ZapamietajDecyzje(db_, plik, QStringLiteral("@I2@"), QString(), kdNieImportowac, 0, QStringLiteral("Ewa"));
+    UstawOtwarciePorownania(
+        [](TKroDb&, const QString&, const QString&, const TPozycjaKolejki&, QWidget*) { return false; });
+    auto otworz = [&] { PokazKolejkeImportu(db_, katalog_.Sciezka("temp"), katalog_.Sciezka("db/schema.sql")); };
+    const bool zapisy = GetParam() == TAwaria::TylkoOdczyt;
+    Sprawdz("kolejka importu", Okno(otworz), zapisy);
+    Sprawdz("decyzje importu",
+        Okno(otworz,
+            [](QWidget* okno) {
+                auto* f = qobject_cast<TFormKolejkaImportu*>(okno);
+                f->Strony->setCurrentWidget(f->TabDecyzje);
+            }),
+        zapisy);
+    UstawOtwarciePorownania({});
 }
 
 TEST_P(KroOknaBezWyjatkowTest, OknoGlowneZPoleceniami)

@@ -11,6 +11,8 @@
 #include "app/KroUstawienia.h"
 #include "core/KroDb.h"
 #include "imports/KroImportCheckForm.h"
+#include "imports/KroKolejkaImportu.h"
+#include "imports/KroKolejkaImportuForm.h"
 #include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
 #include "tests/TestUtil.h"
@@ -31,6 +33,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 
 namespace {
 
@@ -555,15 +558,56 @@ TEST_F(KroPoleceniaImportuTest, EksportOtwieraOknoEksportu)
 TEST_F(KroPoleceniaImportuTest, PoleceniaBezImporteraWylaczone)
 {
     TFormGlowne okno;
-    for (const char* nazwa : {"MnuImportOsoby", "MnuKolejkaImportu"}) {
+    for (const char* nazwa : {"MnuImportOsoby"}) {
         QAction* a = okno.Akcja(QString::fromLatin1(nazwa));
         ASSERT_NE(a, nullptr) << nazwa;
         EXPECT_FALSE(a->isEnabled()) << nazwa;
     }
-    for (const char* nazwa :
-        {"MnuImport", "MnuImportGed", "MnuSprawdzGed", "MnuZestawImport", "MnuZgodnosc", "MnuCofnijImport",
-            "MnuEksportGed"})
+    for (const char* nazwa : {"MnuImport", "MnuImportGed", "MnuSprawdzGed", "MnuZestawImport", "MnuZgodnosc",
+             "MnuCofnijImport", "MnuEksportGed", "MnuKolejkaImportu"})
         EXPECT_TRUE(okno.Akcja(QString::fromLatin1(nazwa))->isEnabled()) << nazwa;
+}
+
+// The queue command: the window on the open family with the scratch folder
+// and the schema of the program; a transfer from it reloads the list; a
+// family without the queue or none at all is refused in a message.
+TEST_F(KroPoleceniaImportuTest, KolejkaImportuZMenu)
+{
+    TFormGlowne okno;
+    Otworz(okno);
+    const QString plik = Plik(QStringLiteral("maly.ged"), kMalyGedcom);
+    DodajDoKolejki(okno.Db, plik, QStringLiteral("@I1@"), QString(), QStringLiteral("Jan Kowalski"), 0, QString());
+    QStringList otwarte;
+    UstawOtwarciePorownania(
+        [&](TKroDb&, const QString& katalog, const QString& schemat, const TPozycjaKolejki& p, QWidget*) {
+            otwarte << katalog << schemat << p.Xref;
+            return true;
+        });
+    okno.EdtSzukaj->setText(QStringLiteral("Kowal"));
+    QStringList tytuly;
+    Polecenie(okno, "MnuKolejkaImportu", {Okno<TFormKolejkaImportu>([](TFormKolejkaImportu* f) {
+        EXPECT_EQ(f->LvKolejka->topLevelItemCount(), 1);
+        f->LvKolejka->setCurrentItem(f->LvKolejka->topLevelItem(0));
+        f->BtnOtworz->click();
+        f->BtnZamknij->click();
+    })},
+        &tytuly);
+    UstawOtwarciePorownania({});
+    EXPECT_EQ(otwarte,
+        (QStringList {SciezkaProgramu(QStringLiteral("temp")), SciezkaProgramu(QStringLiteral("db/schema.sql")),
+            QStringLiteral("@I1@")}));
+    EXPECT_TRUE(okno.EdtSzukaj->text().isEmpty()) << "reloaded after the transfer";
+
+    QStringList teksty;
+    okno.Db.Wykonaj(QStringLiteral("DROP TABLE import_decision"));
+    Polecenie(okno, "MnuKolejkaImportu", {Przycisk(QMessageBox::Ok, &teksty)}, &tytuly);
+    okno.Db.Zamknij();
+    Polecenie(okno, "MnuKolejkaImportu", {Przycisk(QMessageBox::Ok, &teksty)}, &tytuly);
+    EXPECT_EQ(tytuly, QStringList {QStringLiteral("Kolejka importu")});
+    EXPECT_EQ(teksty,
+        (QStringList {QStringLiteral("Ta rodzina nie ma jeszcze kolejki importu - otwórz ją ponownie, żeby program "
+                                     "podniósł jej wersję."),
+            QStringLiteral("Najpierw otwórz rodzinę.")}));
 }
 
 TEST(KroPoleceniaImportu, UwagiDoKomunikatu)
