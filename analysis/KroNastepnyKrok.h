@@ -10,6 +10,10 @@
 // and they come back 30 days later. The user's own person is the starting
 // point of the hints about parents, grandparents and citations.
 //
+// Every query is bounded (persons counted to ten, one source row, the
+// family's first 5000 births and deaths), so the list can be rebuilt after
+// every change; citations are looked up by their target.
+//
 // Writes: only the family settings "rodzina.ja", "nastepny_krok.pominiete",
 // "nastepny_krok.walidator" and "nastepny_krok.kopia" (no block of their
 // own). Refusals: none; database errors pass on unchanged.

@@ -264,7 +264,14 @@ void TPanelNastepnyKrok::UlozPanel()
     for (QPushButton* b : {BtnAkcja, BtnDalej, BtnPomin}) {
         if (b->isHidden())
             continue;
-        b->setGeometry(x, y, b->fontMetrics().horizontalAdvance(b->text()) + S(24), S(25));
+        const int szer = b->fontMetrics().horizontalAdvance(b->text()) + S(24);
+        // In a narrow column a button that would pass the edge starts a row
+        // of its own rather than be cut off.
+        if (przyciski && x + szer > S(10) + w) {
+            x = S(10);
+            y += S(25) + S(6);
+        }
+        b->setGeometry(x, y, szer, S(25));
         x = b->x() + b->width() + S(6);
         przyciski = true;
     }

@@ -8,7 +8,9 @@
 // source per hundred persons, files on events, places without coordinates,
 // and enough persons for the reminders. The floor, in the same run, is the
 // reading that search cannot avoid: the family's first 5000 births and
-// deaths with a look-up of their citations.
+// deaths with a look-up of their citations. Both look citations up by
+// their target, through the family file's index of citations; without one
+// each look-up reads the whole table.
 #include "analysis/KroNastepnyKrok.h"
 #include "analysis/KroNastepnyKrokPanel.h"
 #include "bench/BenchPodloga.h"

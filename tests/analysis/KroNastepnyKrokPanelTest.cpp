@@ -210,6 +210,18 @@ TEST_F(KroNastepnyKrokPanel, TekstZawijanyDoSzerokosci)
     EXPECT_GE(panel_->LblTekst->height(), linii * panel_->LblTekst->fontMetrics().height());
     EXPECT_EQ(panel_->BtnZamknij->geometry().right(), panel_->width() - 4 - 1);
 
+    // A narrow column: the buttons that do not fit go to a row of their
+    // own, and the panel grows to hold them.
+    panel_->UstawKroki({k, Krok("b")}, 0);
+    kolumna_.resize(230, 700);
+    QApplication::processEvents();
+    for (QPushButton* b : {panel_->BtnAkcja, panel_->BtnDalej, panel_->BtnPomin}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_LE(b->geometry().right(), panel_->width() - 10);
+        EXPECT_LE(b->geometry().bottom(), panel_->height() - 10);
+    }
+    EXPECT_GT(panel_->BtnPomin->y(), panel_->BtnAkcja->y());
+
     // Narrower than 50 pixels of content: the last layout stays.
     const QRect tekst = panel_->LblTekst->geometry();
     kolumna_.resize(60, 700);
