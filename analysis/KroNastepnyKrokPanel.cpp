@@ -181,7 +181,8 @@ void TPanelNastepnyKrok::PokazKrok()
 {
     TKrok krok;
     if (Aktualny(krok)) {
-        LblTytul->setText(krok.Tytul);
+        tytul_ = krok.Tytul;
+        LblTytul->setText(tytul_);
         tekst_ = krok.Opis;
         przepis_ = krok.Instrukcja;
         LblLicznik->setText(Formatuj(rsLicznik, {indeks_ + 1, kroki_.size()}));
@@ -192,7 +193,8 @@ void TPanelNastepnyKrok::PokazKrok()
         BtnPomin->setVisible(!krok.Klucz.isEmpty());
         BtnPomin->setToolTip(krok.Przypomnij ? rsPrzypomnij.Tekst() : rsPominhint.Tekst());
     } else {
-        LblTytul->setText(rsNadzis);
+        tytul_ = rsNadzis;
+        LblTytul->setText(tytul_);
         przepis_.clear();
         tekst_ = rsBrakpodpowiedzi;
         LblLicznik->clear();
@@ -220,8 +222,10 @@ void TPanelNastepnyKrok::UlozPanel()
     LblLicznik->move(LblNaglowek->x() + LblNaglowek->width() + 2 * S(6), S(10));
 
     int y = LblNaglowek->y() + LblNaglowek->height() + S(6);
-    // The title is cut at the width rather than run under the close button.
-    LblTytul->resize(qMin(LblTytul->sizeHint().width(), w), LblTytul->sizeHint().height());
+    // A title wider than the column (a long translation) wraps like the text.
+    const QString tytul = ZawinTekst(tytul_, LblTytul->font(), w);
+    LblTytul->setText(tytul);
+    naturalna(LblTytul);
     LblTytul->move(S(10), y);
     y += LblTytul->height() + S(3);
 

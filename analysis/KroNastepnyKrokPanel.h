@@ -69,6 +69,7 @@ private:
 
     TKroki kroki_;
     int indeks_ = 0;
+    QString tytul_;
     QString tekst_;
     QString przepis_;
     bool wUkladaniu_ = false;

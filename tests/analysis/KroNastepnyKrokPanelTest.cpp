@@ -210,11 +210,15 @@ TEST_F(KroNastepnyKrokPanel, TekstZawijanyDoSzerokosci)
     EXPECT_GE(panel_->LblTekst->height(), linii * panel_->LblTekst->fontMetrics().height());
     EXPECT_EQ(panel_->BtnZamknij->geometry().right(), panel_->width() - 4 - 1);
 
-    // A narrow column: the buttons that do not fit go to a row of their
-    // own, and the panel grows to hold them.
+    // A narrow column: a long title wraps, the buttons that do not fit go
+    // to a row of their own, and the panel grows to hold them.
+    k.Tytul = QStringLiteral("Sprawdź rodzinę walidatorem i popraw znalezione błędy");
     panel_->UstawKroki({k, Krok("b")}, 0);
     kolumna_.resize(230, 700);
     QApplication::processEvents();
+    EXPECT_TRUE(panel_->LblTytul->text().contains(u'\n'));
+    EXPECT_LE(panel_->LblTytul->geometry().right(), panel_->width() - 10);
+    EXPECT_LE(panel_->LblTytul->geometry().bottom(), panel_->LblTekst->y());
     for (QPushButton* b : {panel_->BtnAkcja, panel_->BtnDalej, panel_->BtnPomin}) {
         SCOPED_TRACE(b->objectName().toStdString());
         EXPECT_LE(b->geometry().right(), panel_->width() - 10);
