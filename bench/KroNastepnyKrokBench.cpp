@@ -102,7 +102,7 @@ void BM_OdswiezeniePanelu(benchmark::State& stan)
 
 } // namespace
 
-BENCHMARK(BM_OdswiezeniePanelu)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OdswiezeniePanelu)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv)
 {
