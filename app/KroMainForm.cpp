@@ -13,6 +13,7 @@
 #include "app/KroPoleceniaArchiwum.h"
 #include "app/KroPoleceniaDiagramow.h"
 #include "app/KroPoleceniaImportu.h"
+#include "app/KroPoleceniaKroku.h"
 #include "app/KroPoleceniaMediow.h"
 #include "app/KroPoleceniaZapytan.h"
 #include "app/KroPoleceniaZrodel.h"
@@ -532,6 +533,7 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
     new TPoleceniaZrodel(this);
     FMedia = new TZakladkiMediow(this);
     new TPoleceniaPlanow(this);
+    FKroki = new TPoleceniaKroku(this);
     UstawKolumnyListy();
     PolaczListeIKarte();
     PolaczZakladkiBiografiiIPlanow();
@@ -993,6 +995,7 @@ void TFormGlowne::ZamknijRodzine()
     WyczyscKarte();
     PokazPasekStanu();
     PokazRocznice();
+    OdswiezPanelKroku();
 }
 
 void TFormGlowne::OtworzRodzine(const QString& sciezka)
@@ -1047,6 +1050,7 @@ void TFormGlowne::OtworzRodzine(const QString& sciezka)
     }
     PokazPasekStanu();
     PokazRocznice();
+    OdswiezPanelKroku();
 }
 
 void TFormGlowne::PokazPodniesienie(const TAktualizacja& wynik)
@@ -1496,6 +1500,16 @@ void TFormGlowne::OdswiezListe()
     FStanOsob = cala ? stan : TStanCalejListy();
     FModelOsob->Przeladuj();
     PokazPasekStanu();
+    // Every command that changed persons ends here, so the hints follow
+    // each change; a search alone changes nothing and leaves them be.
+    if (FKroki)
+        FKroki->OdswiezPoZmianieRodziny();
+}
+
+void TFormGlowne::OdswiezPanelKroku()
+{
+    if (FKroki)
+        FKroki->OdswiezPanelKroku();
 }
 
 void TFormGlowne::EdtSzukajChange()

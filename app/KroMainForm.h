@@ -39,6 +39,7 @@ class QTreeWidgetItem;
 class QTreeView;
 class QWidget;
 class TModelOsob;
+class TPoleceniaKroku;
 class TZakladkiMediow;
 
 KRO_WYJATEK(EKroMainForm, EKro);
@@ -209,6 +210,8 @@ public:
     TZakladkiMediow* FMedia = nullptr;
     // The text of the status bar, its hint the family file's path.
     QLabel* LblPasekStanu;
+    // The next-step panel under the person list with its commands.
+    TPoleceniaKroku* FKroki = nullptr;
 
     // The menus, by the names their items keep.
     QMenu* MnuPlik;
@@ -255,6 +258,8 @@ public:
     // the card; the refresh after a command that changed persons.
     void OdswiezListe();
     void PrzejdzDoOsoby(qint64 id);
+    // The next-step panel's hints built anew (or the panel hidden).
+    void OdswiezPanelKroku();
     void OdswiezPoZmianie(qint64 id);
 
     // The card.

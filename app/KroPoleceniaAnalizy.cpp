@@ -1,6 +1,7 @@
 #include "app/KroPoleceniaAnalizy.h"
 
 #include "analysis/KroStatsForm.h"
+#include "analysis/KroNastepnyKrok.h"
 #include "analysis/KroValidatorRodzinyForm.h"
 #include "app/KroMainForm.h"
 #include "app/KroOkna.h"
@@ -43,9 +44,10 @@ void TPoleceniaAnalizy::MnuWalidatorClick()
         if (!okno_.WymagajBazy())
             return;
         // The next-step panel reminds of the validator a month after this date.
-        ZapiszUstawienieRodziny(&okno_.Db, KluczeRodziny::NastepnyKrokWalidator,
-            QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        ZapiszDateWalidatora(okno_.Db, QDate::currentDate());
         if (PokazWalidator(okno_.Db, &okno_))
             okno_.OdswiezPoZmianie(okno_.FOsobaId);
+        else
+            okno_.OdswiezPanelKroku();
     });
 }

@@ -1,5 +1,6 @@
 #include "app/KroPoleceniaRodziny.h"
 
+#include "analysis/KroNastepnyKrok.h"
 #include "app/KroCzekanie.h"
 #include "app/KroMainForm.h"
 #include "app/KroNapisy.h"
@@ -8,7 +9,6 @@
 #include "app/KroUstawienia.h"
 #include "core/KroDb.h"
 #include "core/KroMigrate.h"
-#include "core/KroUstawieniaRodziny.h"
 
 #include <QAction>
 #include <QCryptographicHash>
@@ -398,8 +398,8 @@ void TPoleceniaRodziny::MnuZapiszKopieClick()
             return;
         }
         // The next-step panel reminds of a copy a month after this date.
-        ZapiszUstawienieRodziny(
-            &okno_.Db, KluczeRodziny::NastepnyKrokKopia, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        ZapiszDateKopii(okno_.Db, QDate::currentDate());
+        okno_.OdswiezPanelKroku();
         Komunikat(&okno_, QMessageBox::Information, rsProgram,
             Formatuj(rsKopiaZapisana, {kNowaLinia, QDir::toNativeSeparators(kopia)}));
     });

@@ -8,6 +8,7 @@
 // and the store's errors reach the user as message boxes.
 #include "analysis/KroBrakiForm.h"
 #include "analysis/KroDnaForm.h"
+#include "analysis/KroNastepnyKrokPanel.h"
 #include "analysis/KroPlanForm.h"
 #include "analysis/KroPlansForm.h"
 #include "analysis/KroReportForm.h"
@@ -646,6 +647,34 @@ TEST_P(KroOknaBezWyjatkowTest, OknoGlowneZPoleceniami)
         obchod.Okno = nullptr;
     }
     Sprawdz("glowne", obchod, true);
+}
+
+// The next-step panel's buttons on a failing family: the action ("To ja",
+// answered Yes), browsing, skipping and hiding. A write refused reaches the
+// user; a refresh that fails only hides the panel.
+TEST_P(KroOknaBezWyjatkowTest, PanelNastepnegoKroku)
+{
+    TObchod obchod;
+    {
+        db_.Zamknij();
+        TFormGlowne okno;
+        okno.OtworzRodzine(Plik());
+        okno.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&okno));
+        auto* panel = okno.findChild<TPanelNastepnyKrok*>();
+        ASSERT_TRUE(panel && panel->isVisible());
+        obchod.Okno = &okno;
+        TOknaModalne okna({}, [&](QWidget* w) { Odpowiedz(obchod, w); });
+        okno.LvOsoby->setCurrentIndex(okno.LvOsoby->model()->index(0, 0));
+        Zepsuj(okno.Db, GetParam());
+        Obejdz(obchod, panel);
+        Krok(obchod, QStringLiteral("refresh"), [&] { okno.OdswiezPanelKroku(); });
+        QApplication::processEvents();
+        if (okno.Db.Otwarta())
+            okno.Db.Wykonaj(QStringLiteral("PRAGMA query_only = 0"));
+        obchod.Okno = nullptr;
+    }
+    Sprawdz("panel", obchod, GetParam() == TAwaria::TylkoOdczyt);
 }
 
 // The tree and fan options read the family on a change (and write nothing,
