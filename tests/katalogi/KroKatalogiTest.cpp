@@ -1,6 +1,7 @@
 // Every catalogue shipped in data/jezyki/ against the resource strings of the
 // whole program (every library linked whole, so every string is registered):
 // each language its own test case, so that a failure names the language.
+#include "app/KroDopasowanieOkien.h"
 #include "app/KroHelpForm.h"
 #include "app/KroJezyk.h"
 #include "app/KroMainForm.h"
@@ -290,6 +291,8 @@ TEST(KroKatalogiPokaz, DISABLED_PokazOknoWJezyku)
     ASSERT_TRUE(KopiujKatalog(
         SciezkaZrodel(QStringLiteral("data/jezyki")), rodzina.katalog_.Sciezka(QStringLiteral("jezyki"))));
     ASSERT_EQ(UstawJezykProgramu(jezyk, KatalogJezykow()), jezyk);
+    TlumaczNapisyLcl(jezyk, KatalogJezykow());
+    ZainstalujDopasowanieOkien();
     const qint64 jan = rodzina.Osoba(QStringLiteral("Jan"), QStringLiteral("Kowalski"), QStringLiteral("M"));
     rodzina.Osoba(QStringLiteral("Anna"), QStringLiteral("Kowalska"), QStringLiteral("F"));
     const qint64 krakow = rodzina.Miejsce(QStringLiteral("Kraków"));
