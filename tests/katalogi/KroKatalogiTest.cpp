@@ -21,6 +21,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // The language codes of the shipped catalogues ("Kronikarium.<code>.po").
@@ -279,6 +281,25 @@ TEST_P(KroKatalogiTest, InstrukcjaMaRozdzialyPolskiej)
 
 INSTANTIATE_TEST_SUITE_P(Jezyki, KroKatalogiTest, ::testing::ValuesIn(JezykiKatalogow()),
     [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// The language submenu offers Polish and every shipped catalogue, each under
+// its native name, sorted by it.
+TEST(KroKatalogiMenu, MenuJezykowMaKazdyDostarczonyKatalog)
+{
+    TKatalogTestowy program({QStringLiteral("jezyki")});
+    QStringList oczekiwane {NazwaJezykaProgramu(QStringLiteral("pl"))};
+    for (const std::string& kod : JezykiKatalogow()) {
+        ASSERT_TRUE(JezykZnany(QString::fromStdString(kod))) << kod << ": not a language of the program";
+        oczekiwane << NazwaJezykaProgramu(QString::fromStdString(kod));
+    }
+    std::sort(oczekiwane.begin(), oczekiwane.end(),
+        [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    TFormGlowne okno;
+    QStringList menu;
+    for (QAction* a : okno.FMnuJezyk->actions())
+        menu << a->text();
+    EXPECT_EQ(menu, oczekiwane);
+}
 
 // For a look under a real display: the main window in the language of
 // KRO_JEZYK (default ru) over a small family, with the main-window command
