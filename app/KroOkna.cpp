@@ -201,7 +201,7 @@ QPushButton* Przycisk(const QString& tekst, QWidget* rodzic, int szerokosc, int 
     if (!nazwa.isEmpty())
         b->setObjectName(nazwa);
     b->setAutoDefault(false);
-    b->setMinimumSize(szerokosc, wysokosc);
+    b->setMinimumSize(qMax(szerokosc, b->sizeHint().width()), wysokosc);
     return b;
 }
 

@@ -82,8 +82,9 @@ QString FiltrDialogu(const QString& filtr);
 void UlozDialogPliku(QFileDialog& dialog, bool najnowszeNajpierw = false);
 
 // --- Controls ---
-// A push button of at least the given size that is no dialog's default on its
-// own, named when a name is given.
+// A push button of at least the given size, and never narrower than its text
+// (a translation may be longer than the Polish text the size was chosen
+// for), that is no dialog's default on its own, named when a name is given.
 QPushButton* Przycisk(
     const QString& tekst, QWidget* rodzic, int szerokosc = 90, int wysokosc = 28, const QString& nazwa = QString());
 // A label in grey: a hint or a note beside a control.

@@ -28,6 +28,9 @@ const TNapis rsKliknij("krosplashform.rskliknij", "kliknij aby rozpocząć");
 
 const QRect ObszarLogo(110, 65, 396, 200);
 
+constexpr int kGoraLblData = 396;
+constexpr int kOdstep = 12;
+
 QFont Czcionka(int wysokosc)
 {
     QFont f(CzcionkaTekstu());
@@ -84,7 +87,7 @@ TFormPowitanie::TFormPowitanie(QWidget* rodzic)
     ChkPomin->move(110, 393);
     ChkPomin->resize(std::max(210, ChkPomin->sizeHint().width()), 21);
 
-    LblData = Etykieta(this, QStringLiteral("LblData"), rsKliknij, 15, 396);
+    LblData = Etykieta(this, QStringLiteral("LblData"), rsKliknij, 15, kGoraLblData);
 
     // The logo scaled to its rectangle, keeping its proportions.
     QImageReader czytnik(SciezkaLogo());
@@ -113,7 +116,11 @@ void TFormPowitanie::showEvent(QShowEvent* e)
         l->move((width() - l->width()) / 2, l->y());
     }
     LblData->adjustSize();
-    LblData->move(556 - LblData->width(), LblData->y());
+    LblData->move(556 - LblData->width(), kGoraLblData);
+    // A translated caption too long to share the line with the check box
+    // goes under it instead of over it.
+    if (ChkPomin->geometry().right() + kOdstep > LblData->x())
+        LblData->move(LblData->x(), ChkPomin->geometry().bottom() + 1);
     ZaokraglijOkno(*this);
 }
 

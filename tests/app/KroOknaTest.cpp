@@ -4,9 +4,11 @@
 #include "app/KroOkna.h"
 
 #include "core/KroBlad.h"
-#include "tests/TestUtil.h"
 #include "tests/OknaModalne.h"
+#include "tests/TestUtil.h"
 
+#include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
@@ -122,8 +124,7 @@ TEST(KroOkna, StraznikZIkona)
 TEST(KroOkna, KomunikatZOdpowiedziaIPodpisemProgramu)
 {
     QWidget okno;
-    TOknaModalne odpowiedzi(
-        {Przycisk(QStringLiteral("No")), Przycisk(QStringLiteral("Yes"))}, TOknaModalne::Domyslnie);
+    TOknaModalne odpowiedzi({Przycisk(QStringLiteral("No")), Przycisk(QStringLiteral("Yes"))}, TOknaModalne::Domyslnie);
     EXPECT_FALSE(PytanieTakNie(&okno, QString(), QStringLiteral("Usunąć?\r\nNa pewno?")));
     EXPECT_TRUE(PytanieTakNie(&okno, QStringLiteral("Usuwanie"), QStringLiteral("Usunąć?"), QMessageBox::Warning));
     EXPECT_EQ(Informacja(&okno, QString(), QStringLiteral("Gotowe")), QMessageBox::Ok);
@@ -141,6 +142,18 @@ TEST(KroOkna, PrzyciskISzaraEtykieta)
     EXPECT_FALSE(b->autoDefault());
     EXPECT_EQ(b->minimumSize(), QSize(120, 26));
     EXPECT_EQ(Przycisk(QStringLiteral("Anuluj"), &okno)->minimumSize(), QSize(90, 28));
+    // A translation longer than the size chosen for the Polish text: a row
+    // of such buttons in a narrow panel keeps each one as wide as its text.
+    QWidget panel;
+    auto* rzad = new QHBoxLayout(&panel);
+    QList<QPushButton*> dlugie;
+    for (const QString& t : {QStringLiteral("Отсоединить ребёнка"), QStringLiteral("Добавить ребёнка...")})
+        rzad->addWidget(dlugie.emplaceBack(Przycisk(t, &panel, 40, 27)));
+    panel.resize(60, 40);
+    panel.show();
+    QApplication::processEvents();
+    for (QPushButton* d : dlugie)
+        EXPECT_GE(d->width(), d->sizeHint().width()) << d->text().toStdString();
 
     QLabel* l = Szary(QStringLiteral("podpowiedź"), &okno, QStringLiteral("LblRada"));
     EXPECT_EQ(l->objectName(), QStringLiteral("LblRada"));

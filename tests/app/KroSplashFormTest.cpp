@@ -1,5 +1,6 @@
 #include "app/KroSplashForm.h"
 
+#include "app/KroNapisy.h"
 #include "app/KroUstawienia.h"
 #include "tests/OknaModalne.h"
 #include "tests/TestUtil.h"
@@ -59,6 +60,24 @@ TEST(KroSplashFormTest, PokazujeLogoIWierszePowitania)
     if (QScreen* ekran = QGuiApplication::primaryScreen()) {
         EXPECT_EQ(okno.geometry().center(), ekran->availableGeometry().center());
     }
+}
+
+// A translated check-box caption longer than the Polish one would run under
+// the label beside it: the label then stands below the check box.
+TEST(KroSplashFormTest, DlugiPodpisPolaNieZachodziNaEtykiete)
+{
+    TKatalogTestowy program({QStringLiteral("logo")});
+    UstawNapis(QStringLiteral("krosplashform.rspomin"), QStringLiteral("Не показывать экран приветствия"));
+    UstawNapis(QStringLiteral("krosplashform.rskliknij"), QStringLiteral("щёлкните, чтобы начать"));
+    {
+        TFormPowitanie okno;
+        okno.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&okno));
+        EXPECT_FALSE(okno.ChkPomin->geometry().intersects(okno.LblData->geometry()));
+        EXPECT_EQ(okno.LblData->geometry().right() + 1, 556);
+        EXPECT_LT(okno.LblData->geometry().bottom(), 448 - 9) << "inside the frame";
+    }
+    PrzywrocDomyslneNapisy();
 }
 
 TEST(KroSplashFormTest, RysujeNazweBezLogo)
