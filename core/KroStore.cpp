@@ -5,6 +5,7 @@
 #include "core/KroQuery.h"
 #include "core/KroSluby.h"
 #include "core/KroUnions.h"
+#include "core/KroUstawieniaRodziny.h"
 #include "core/KroZycie.h"
 #include "places/KroArchiwum.h"
 
@@ -737,6 +738,11 @@ void UsunOsobe(TKroDb& db, qint64 osobaId)
              !z->KoniecWierszy; z->Dalej())
             zwiazki.append(z->PoleNr(0).JakoLiczba64());
         db.WykonajZ(QStringLiteral("DELETE FROM person WHERE id = ?"), {ParamLiczba(osobaId)});
+        // Person ids are reused: the mark "this is me" must not pass on to
+        // the next person that gets this id.
+        db.WykonajZ(QStringLiteral("UPDATE config SET value = '0', updated_at = datetime('now') "
+                                   "WHERE key = ? AND trim(value) = ?"),
+            {ParamTekst(KluczeRodziny::RodzinaJa), ParamTekst(QString::number(osobaId))});
         for (qint64 u : std::as_const(zwiazki))
             db.WykonajZ(QStringLiteral("DELETE FROM union_rec WHERE id = ? AND NOT EXISTS "
                                        "(SELECT 1 FROM union_partner up WHERE up.union_id = union_rec.id)"),

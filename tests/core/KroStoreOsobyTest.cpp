@@ -1,5 +1,6 @@
 // The person store: loading, saving with names, forms and entries, deleting.
 #include "core/KroStore.h"
+#include "core/KroUstawieniaRodziny.h"
 #include "tests/RodzinaTestowa.h"
 
 namespace {
@@ -102,6 +103,20 @@ TEST_F(KroStoreOsoby, UsuniecieZabieraTylkoWlasneZwiazkiBezPartnerow)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM union_rec WHERE id = ?", {ParamLiczba(para)}), 1);
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM union_rec WHERE id = ?", {ParamLiczba(obcy)}), 1);
     UsunOsobe(db_, 0);
+}
+
+TEST_F(KroStoreOsoby, UsuniecieZdejmujeZnakTojaZUsunietejOsoby)
+{
+    const qint64 jan = Osoba("Jan", "Kowal", "M");
+    const qint64 anna = Osoba("Anna", "Kowal", "F");
+    ZapiszUstawienieRodziny(&db_, KluczeRodziny::RodzinaJa, QString::number(anna));
+    UsunOsobe(db_, jan);
+    EXPECT_EQ(CzytajUstawienieRodziny(&db_, KluczeRodziny::RodzinaJa, "0"), QString::number(anna));
+    UsunOsobe(db_, anna);
+    EXPECT_EQ(CzytajUstawienieRodziny(&db_, KluczeRodziny::RodzinaJa, "0"), "0");
+    // The next person may get the same id: it is not marked.
+    const qint64 nowa = Osoba("Ewa", "Nowak", "F");
+    EXPECT_NE(CzytajUstawienieRodziny(&db_, KluczeRodziny::RodzinaJa, "0"), QString::number(nowa));
 }
 
 TEST_F(KroStoreOsoby, BladWpisuZostawiaWszystkoJakBylo)
