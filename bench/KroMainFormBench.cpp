@@ -6,8 +6,8 @@
 // (narrowing by a letter, and a backspace that widens it to the whole
 // family), and a click on a row until the card is filled. Each beside its
 // floor or rival in the same iteration (BenchPodloga.h): for opening and
-// the whole list SQLite stepping through the primary name rows of every
-// person (what any list in the surname order must read once), for the
+// the whole list SQLite stepping through every person and name row (what
+// any list in the surname order must read once), for the
 // search and the keystrokes the list's query of the same text, for the card
 // its queries alone. Goals at 1,000,000 persons: the list shown, the whole
 // list, under 1 s; a search and a keystroke under 0.3 s; at 100,000 a
@@ -70,21 +70,29 @@ TOkno& Okno()
     return *gOkno;
 }
 
-// SQLite alone stepping through every primary name row with its texts.
+// SQLite alone stepping through every person and every name row, with the
+// columns a list in the surname order must read once (ids and marks as
+// numbers, the texts as UTF-8).
 void PodlogaListy(TKroDb& db)
 {
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db.Uchwyt(),
-        "SELECT person_id, surname, maiden, given1, given2 FROM person_name WHERE is_primary = 1 ORDER BY person_id", -1,
-        &s, nullptr);
-    qint64 bajtow = 0;
-    while (sqlite3_step(s) == SQLITE_ROW)
-        for (int k = 1; k < 5; ++k) {
-            sqlite3_column_text(s, k);
-            bajtow += sqlite3_column_bytes(s, k);
-        }
-    sqlite3_finalize(s);
-    benchmark::DoNotOptimize(bajtow);
+    qint64 suma = 0;
+    for (const char* sql : {"SELECT id, sex FROM person",
+             "SELECT person_id, id, is_primary, is_forced, lang, surname, maiden, given1, given2 FROM person_name"}) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db.Uchwyt(), sql, -1, &s, nullptr);
+        const int kolumn = sqlite3_column_count(s);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            for (int k = 0; k < kolumn; ++k) {
+                if (sqlite3_column_type(s, k) == SQLITE_INTEGER) {
+                    suma += sqlite3_column_int64(s, k);
+                } else {
+                    sqlite3_column_text(s, k);
+                    suma += sqlite3_column_bytes(s, k);
+                }
+            }
+        sqlite3_finalize(s);
+    }
+    benchmark::DoNotOptimize(suma);
 }
 
 // The opening's check finished, as the window's timer finishes it.
@@ -231,6 +239,7 @@ void PokazEtapyOtwarcia()
     etap("person list query (no filter)", [&] { osoby = SzukajOsobBezDat(db, QString()); });
     TIndeksOsob indeks;
     etap("the list's index read", [&] { indeks.Zbuduj(db); });
+    etap("SQLite alone: persons and name rows", [&] { PodlogaListy(db); });
     etap("the whole list from the index", [&] { osoby = indeks.Cala(); });
     etap("index search \"Kowal\"", [&] { indeks.Szukaj(db, QStringLiteral("Kowal")); });
     etap("dates of one block", [&] { UzupelnijDatyOsob(db, osoby, 0, 49); });

@@ -11,10 +11,8 @@
 #include <QSet>
 
 #include <algorithm>
-#include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace {
 
@@ -34,44 +32,100 @@ QString BezSpacji(const QString& t)
 }
 
 // The distinct texts met while reading, each numbered once, looked up by the
-// UTF-8 bytes SQLite hands over: a text met again costs no conversion.
+// UTF-8 bytes SQLite hands over (an open-addressing table of their hashes):
+// a text met again costs no conversion and no allocation.
 class TSlownik {
 public:
     TSlownik(std::vector<QString>& teksty)
         : teksty_(teksty)
+        , sloty_(1024)
     {
     }
     qint32 Numer(QByteArrayView utf8)
     {
         const std::string_view klucz(utf8.data() ? utf8.data() : "", size_t(utf8.size()));
-        const auto it = numery_.find(klucz);
-        if (it != numery_.end())
-            return it->second;
-        bajty_.emplace_back(klucz);
-        const qint32 nr = qint32(teksty_.size());
-        teksty_.push_back(QString::fromUtf8(utf8));
-        numery_.emplace(std::string_view(bajty_.back()), nr);
-        return nr;
+        const quint64 h = Skrot(klucz);
+        size_t maska = sloty_.size() - 1;
+        for (size_t i = size_t(h) & maska;; i = (i + 1) & maska) {
+            TSlot& s = sloty_[i];
+            if (s.nr < 0) {
+                const qint32 nr = qint32(teksty_.size());
+                bajty_.emplace_back(klucz);
+                teksty_.push_back(QString::fromUtf8(utf8));
+                s = {h, nr};
+                if (teksty_.size() * 2 > sloty_.size())
+                    Powieksz();
+                return nr;
+            }
+            if (s.skrot == h && bajty_[size_t(s.nr)] == klucz)
+                return s.nr;
+        }
     }
     qint32 Numer(const QString& t) { return Numer(QByteArrayView(t.toUtf8())); }
     // The given names of a row, joined as the list shows them.
     qint32 Imiona(qint32 imie1, qint32 imie2)
     {
         const quint64 para = (quint64(quint32(imie1)) << 32) | quint32(imie2);
-        const auto it = pary_.constFind(para);
-        if (it != pary_.cend())
-            return *it;
-        const qint32 nr = Numer(BezSpacji(teksty_[size_t(imie1)] + u' ' + teksty_[size_t(imie2)]));
-        pary_.insert(para, nr);
-        return nr;
+        if (para == ostatniaPara_)
+            return ostatnieImiona_;
+        auto it = pary_.constFind(para);
+        if (it == pary_.cend())
+            it = pary_.insert(para, Numer(BezSpacji(teksty_[size_t(imie1)] + u' ' + teksty_[size_t(imie2)])));
+        ostatniaPara_ = para;
+        ostatnieImiona_ = *it;
+        return *it;
     }
 
 private:
+    struct TSlot {
+        quint64 skrot = 0;
+        qint32 nr = -1;
+    };
+    static quint64 Skrot(std::string_view s)
+    {
+        // FNV-1a, mixed at the end so that the low bits index well.
+        quint64 h = 1469598103934665603ULL;
+        for (const char c : s)
+            h = (h ^ quint8(c)) * 1099511628211ULL;
+        return h ^ (h >> 29);
+    }
+    void Powieksz()
+    {
+        std::vector<TSlot> stare(sloty_.size() * 2);
+        stare.swap(sloty_);
+        const size_t maska = sloty_.size() - 1;
+        for (const TSlot& s : stare)
+            if (s.nr >= 0) {
+                size_t i = size_t(s.skrot) & maska;
+                while (sloty_[i].nr >= 0)
+                    i = (i + 1) & maska;
+                sloty_[i] = s;
+            }
+    }
     std::vector<QString>& teksty_;
-    std::deque<std::string> bajty_;
-    std::unordered_map<std::string_view, qint32> numery_;
+    std::vector<std::string> bajty_;
+    std::vector<TSlot> sloty_;
     QHash<quint64, qint32> pary_;
+    quint64 ostatniaPara_ = ~quint64(0);
+    qint32 ostatnieImiona_ = -1;
 };
+
+// The text trimmed of spaces begins with a letter of the basic Cyrillic
+// block, as SQL's TRIM(x) >= 'U+0400' AND TRIM(x) < 'U+0500' compares the
+// bytes.
+bool CyrylicaNaPoczatku(QByteArrayView t)
+{
+    qsizetype od = 0, doZnaku = t.size();
+    while (od < doZnaku && t[od] == ' ')
+        ++od;
+    while (doZnaku > od && t[doZnaku - 1] == ' ')
+        --doZnaku;
+    if (od == doZnaku)
+        return false;
+    const int a = quint8(t[od]);
+    const int b = doZnaku - od >= 2 ? quint8(t[od + 1]) : -1;
+    return (a > 0xD0 || (a == 0xD0 && b >= 0x80)) && (a < 0xD4 || (a == 0xD4 && b < 0x80));
+}
 
 // A list surname, maiden name and given names of one name row, as the list's
 // query computes them.
@@ -131,7 +185,12 @@ void TIndeksOsob::Zbuduj(TKroDb& db)
         const qint32 pusty = slownik.Numer(QByteArrayView(""));
         const qint32 pytajnik = slownik.Numer(QByteArrayView("?"));
         {
-            auto k = db.Kursor(QStringLiteral("SELECT id, sex FROM person ORDER BY id"));
+            // Over the small index of the sexes rather than the table; put
+            // in id order here.
+            // Room for them by the highest id (a guess the table gives at
+            // once), within reason.
+            osoby_.reserve(size_t(qBound(qint64(0), db.Liczba(QStringLiteral("SELECT MAX(id) FROM person")), qint64(1) << 24)));
+            auto k = db.Kursor(QStringLiteral("SELECT id, sex FROM person"));
             while (k->Krok()) {
                 TOsoba o;
                 o.Id = k->KolumnaInt64(0);
@@ -140,81 +199,137 @@ void TIndeksOsob::Zbuduj(TKroDb& db)
                 o.Rodowe = o.Imiona = o.GRodowe = o.GImiona = pusty;
                 osoby_.push_back(o);
             }
+            // The index gives a run of ids for each sex: the runs are merged.
+            const auto wgId = [](const TOsoba& a, const TOsoba& b) { return a.Id < b.Id; };
+            std::vector<size_t> granice {0};
+            for (size_t i = 1; i < osoby_.size(); ++i)
+                if (osoby_[i].Id < osoby_[i - 1].Id)
+                    granice.push_back(i);
+            if (granice.size() > 16) {
+                std::sort(osoby_.begin(), osoby_.end(), wgId);
+            } else {
+                for (size_t g = 1; g < granice.size(); ++g)
+                    std::inplace_merge(osoby_.begin(), osoby_.begin() + qsizetype(granice[g]),
+                        g + 1 < granice.size() ? osoby_.begin() + qsizetype(granice[g + 1]) : osoby_.end(), wgId);
+            }
         }
-        const auto osobaO = [this](qint64 id) -> TOsoba* {
+        // A person's place by id: straight from a table while the ids are
+        // dense, else by halving.
+        std::vector<qint32> wgId;
+        if (!osoby_.empty() && osoby_.front().Id >= 0 && osoby_.back().Id <= 4 * qint64(osoby_.size()) + 1024) {
+            wgId.assign(size_t(osoby_.back().Id) + 1, -1);
+            for (size_t i = 0; i < osoby_.size(); ++i)
+                wgId[size_t(osoby_[i].Id)] = qint32(i);
+        }
+        const auto osobaO = [&](qint64 id) -> qint32 {
+            if (!wgId.empty())
+                return id >= 0 && id < qint64(wgId.size()) ? wgId[size_t(id)] : -1;
             const auto it = std::lower_bound(
                 osoby_.begin(), osoby_.end(), id, [](const TOsoba& o, qint64 szukany) { return o.Id < szukany; });
-            return it != osoby_.end() && it->Id == id ? &*it : nullptr;
+            return it != osoby_.end() && it->Id == id ? qint32(it - osoby_.begin()) : -1;
         };
+        // One pass over the name rows: the primary row of each person (at
+        // most one, a unique index keeps it so), the rows in a language
+        // (when some row has a language code, the search also looks at the
+        // primary rows and at those rows), and the persons whose shown row the display-name rule
+        // chooses: those with a forced row or a row in the language of names.
+        QString kod = KodJezykaZapisu(JezykNazwOsob());
+        if (!PoprawnyKodJezyka(kod))
+            kod.clear();
+        const QByteArray kodUtf8 = kod.toUtf8();
+        std::vector<qint32> wybrane;
+        struct TFormaOsoby {
+            qint32 osoba;
+            qint64 wiersz;
+            TForma forma;
+        };
+        std::vector<TFormaOsoby> formy;
         {
-            // The primary rows (at most one per person, a unique index keeps
-            // it so) over the covering index, merged by person id.
-            auto k = db.Kursor(
-                QStringLiteral("SELECT person_id, surname, maiden, given1, given2 FROM person_name WHERE is_primary = 1 "
-                               "AND typeof(person_id) = 'integer' ORDER BY person_id"));
-            size_t j = 0;
-            qint64 poprzednia = 0;
-            bool pierwszy = true;
+            auto k = db.Kursor(QStringLiteral("SELECT person_id, id, is_primary, is_forced, lang, surname, maiden, "
+                                              "given1, given2, typeof(person_id) = 'integer' FROM person_name"));
+            std::vector<bool> maGlowny(osoby_.size(), false);
+            std::vector<bool> wybrana(osoby_.size(), false);
+            QSet<QString> cyrylica;
             while (k->Krok()) {
-                const qint64 id = k->KolumnaInt64(0);
-                if (!pierwszy && id == poprzednia)
+                // The surnames and maiden names of every row that begin with
+                // a Cyrillic letter, for the search by a Latin rendering.
+                for (int p = 5; p <= 6; ++p)
+                    if (const QByteArrayView t = k->KolumnaUtf8(p); !t.isEmpty() && CyrylicaNaPoczatku(t))
+                        cyrylica.insert(BezSpacji(QString::fromUtf8(t)));
+                if (k->KolumnaInt64(9) != 1)
                     continue;
-                pierwszy = false;
-                poprzednia = id;
-                while (j < osoby_.size() && osoby_[j].Id < id)
-                    ++j;
-                if (j == osoby_.size())
-                    break;
-                if (osoby_[j].Id != id)
+                const qint32 i = osobaO(k->KolumnaInt64(0));
+                if (i < 0)
                     continue;
-                const TTrzy t = TekstyWiersza(slownik, *k, 1, pytajnik, pusty);
-                TOsoba& o = osoby_[j];
-                o.Nazwisko = o.GNazwisko = t.nazwisko;
-                o.Rodowe = o.GRodowe = t.rodowe;
-                o.Imiona = o.GImiona = t.imiona;
+                const bool jezyk = !k->KolumnaNull(4);
+                const QByteArrayView kodWiersza = k->KolumnaUtf8(4);
+                if (!k->KolumnaNull(2) && k->KolumnaInt64(2) == 1 && !maGlowny[size_t(i)]) {
+                    maGlowny[size_t(i)] = true;
+                    const TTrzy t = TekstyWiersza(slownik, *k, 5, pytajnik, pusty);
+                    TOsoba& o = osoby_[size_t(i)];
+                    o.Nazwisko = o.GNazwisko = t.nazwisko;
+                    o.Rodowe = o.GRodowe = t.rodowe;
+                    o.Imiona = o.GImiona = t.imiona;
+                }
+                if (((!k->KolumnaNull(3) && k->KolumnaInt64(3) == 1) || (jezyk && kodWiersza == kodUtf8))
+                    && !wybrana[size_t(i)]) {
+                    wybrana[size_t(i)] = true;
+                    wybrane.push_back(i);
+                }
+                if (jezyk) {
+                    TFormaOsoby f {i, k->KolumnaInt64(1), {}};
+                    for (int p = 0; p < 4; ++p)
+                        if (!k->KolumnaNull(5 + p))
+                            f.forma.Pola[p] = slownik.Numer(k->KolumnaUtf8(5 + p));
+                    formy.push_back(f);
+                }
             }
+            cyrylica_ = QStringList(cyrylica.cbegin(), cyrylica.cend());
         }
         if (formy_) {
-            // The display-name rule, asked only for the persons that have a
-            // forced row or a row in the language; every other person is
-            // shown by the primary row.
-            QString kod = KodJezykaZapisu(JezykNazwOsob());
-            if (!PoprawnyKodJezyka(kod))
-                kod.clear();
-            auto k = db.Kursor(QStringLiteral("SELECT s.person_id, n.surname, n.maiden, n.given1, n.given2 FROM "
-                                              "(SELECT DISTINCT person_id FROM person_name NOT INDEXED WHERE "
-                                              "(is_forced = 1 OR lang = ?) AND typeof(person_id) = 'integer') s "
-                                              "LEFT JOIN person_name n ON n.id = ")
-                    + SqlNazwyDoPokazania(QStringLiteral("s.person_id")),
-                {ParamTekst(kod)});
-            while (k->Krok()) {
-                TOsoba* o = osobaO(k->KolumnaInt64(0));
-                if (!o)
-                    continue;
-                const TTrzy t = TekstyWiersza(slownik, *k, 1, pytajnik, pusty);
-                o->Nazwisko = t.nazwisko;
-                o->Rodowe = t.rodowe;
-                o->Imiona = t.imiona;
+            std::sort(formy.begin(), formy.end(), [](const TFormaOsoby& a, const TFormaOsoby& b) {
+                return a.osoba != b.osoba ? a.osoba < b.osoba : a.wiersz < b.wiersz;
+            });
+            formyOsob_.reserve(formy.size());
+            for (const TFormaOsoby& f : formy) {
+                TOsoba& o = osoby_[size_t(f.osoba)];
+                if (o.IleForm == 0)
+                    o.Formy = qint32(formyOsob_.size());
+                formyOsob_.push_back(f.forma);
+                ++o.IleForm;
             }
-            // Every row in a language (an empty code too), by person.
-            auto f = db.Kursor(QStringLiteral("SELECT person_id, surname, maiden, given1, given2 FROM person_name "
-                                              "WHERE lang IS NOT NULL AND typeof(person_id) = 'integer' "
-                                              "ORDER BY person_id, id"));
-            TOsoba* o = nullptr;
-            while (f->Krok()) {
-                const qint64 id = f->KolumnaInt64(0);
-                if (!o || o->Id != id) {
-                    o = osobaO(id);
-                    if (!o)
-                        continue;
-                    o->Formy = qint32(formyOsob_.size());
+            // The shown row of the chosen persons by the display-name rule
+            // itself: one statement for each of a few, one over the rows for
+            // many.
+            const QString kolumny = QStringLiteral("n.surname, n.maiden, n.given1, n.given2");
+            const auto pokazana = [&](qint32 i, const TKroKursor& k, int pierwsza) {
+                const TTrzy t = TekstyWiersza(slownik, k, pierwsza, pytajnik, pusty);
+                TOsoba& o = osoby_[size_t(i)];
+                o.Nazwisko = t.nazwisko;
+                o.Rodowe = t.rodowe;
+                o.Imiona = t.imiona;
+            };
+            if (wybrane.size() <= 2000) {
+                const QString sql = QStringLiteral("SELECT ") + kolumny
+                    + QStringLiteral(" FROM (SELECT 1) LEFT JOIN person_name n ON n.id = ")
+                    + SqlNazwyDoPokazania(QStringLiteral("?"));
+                for (qint32 i : wybrane) {
+                    auto k = db.KursorPowtarzany(sql, {ParamLiczba(osoby_[size_t(i)].Id)});
+                    if (k->Krok())
+                        pokazana(i, *k, 0);
                 }
-                TForma forma;
-                for (int p = 0; p < 4; ++p)
-                    if (!f->KolumnaNull(1 + p))
-                        forma.Pola[p] = slownik.Numer(f->KolumnaUtf8(1 + p));
-                formyOsob_.push_back(forma);
-                ++o->IleForm;
+            } else {
+                auto k = db.Kursor(QStringLiteral("SELECT s.person_id, ") + kolumny
+                        + QStringLiteral(" FROM (SELECT DISTINCT person_id FROM person_name NOT INDEXED WHERE "
+                                         "(is_forced = 1 OR lang = ?) AND typeof(person_id) = 'integer') s "
+                                         "LEFT JOIN person_name n ON n.id = ")
+                        + SqlNazwyDoPokazania(QStringLiteral("s.person_id")),
+                    {ParamTekst(kod)});
+                while (k->Krok()) {
+                    const qint32 i = osobaO(k->KolumnaInt64(0));
+                    if (i >= 0)
+                        pokazana(i, *k, 1);
+                }
             }
         }
     } catch (...) {
@@ -241,24 +356,28 @@ void TIndeksOsob::Zbuduj(TKroDb& db)
     }
     const size_t n = osoby_.size();
     {
-        struct TKlucz {
-            quint64 rangi;
-            qint32 osoba;
+        // Two stable counting passes over the persons in id order: by the
+        // rank of the given names, then by the rank of the surname.
+        std::vector<qint32> licznik(tekstow + 1);
+        std::vector<qint32> poImionach(n);
+        const auto przebieg = [&](const std::vector<qint32>& wejscie, std::vector<qint32>& wyjscie, auto ranga) {
+            std::fill(licznik.begin(), licznik.end(), 0);
+            for (qint32 i : wejscie)
+                ++licznik[size_t(ranga(i)) + 1];
+            for (size_t t = 0; t < tekstow; ++t)
+                licznik[t + 1] += licznik[t];
+            for (qint32 i : wejscie)
+                wyjscie[size_t(licznik[size_t(ranga(i))]++)] = i;
         };
-        std::vector<TKlucz> klucze(n);
+        std::vector<qint32> wgId(n);
         for (size_t i = 0; i < n; ++i)
-            klucze[i] = {(quint64(rangi_[size_t(osoby_[i].Nazwisko)]) << 32) | quint32(rangi_[size_t(osoby_[i].Imiona)]),
-                qint32(i)};
-        // The persons are by id already: the index breaks ties alike.
-        std::sort(klucze.begin(), klucze.end(), [](const TKlucz& a, const TKlucz& b) {
-            return a.rangi != b.rangi ? a.rangi < b.rangi : a.osoba < b.osoba;
-        });
+            wgId[i] = qint32(i);
+        przebieg(wgId, poImionach, [this](qint32 i) { return rangi_[size_t(osoby_[size_t(i)].Imiona)]; });
         porzadek_.resize(n);
+        przebieg(poImionach, porzadek_, [this](qint32 i) { return rangi_[size_t(osoby_[size_t(i)].Nazwisko)]; });
         pozycja_.resize(n);
-        for (size_t r = 0; r < n; ++r) {
-            porzadek_[r] = klucze[r].osoba;
-            pozycja_[size_t(klucze[r].osoba)] = qint32(r);
-        }
+        for (size_t r = 0; r < n; ++r)
+            pozycja_[size_t(porzadek_[r])] = qint32(r);
     }
     {
         // Every text a person is searched by, once per person.
@@ -307,10 +426,16 @@ TOsobaWiersz TIndeksOsob::Wiersz(qint32 osoba) const
 
 TOsobyLista TIndeksOsob::Cala() const
 {
-    TOsobyLista wynik;
-    wynik.reserve(qsizetype(porzadek_.size()));
-    for (qint32 o : porzadek_)
-        wynik.append(Wiersz(o));
+    TOsobyLista wynik(qsizetype(porzadek_.size()));
+    TOsobaWiersz* w = wynik.data();
+    for (qint32 o : porzadek_) {
+        const TOsoba& os = osoby_[size_t(o)];
+        w->Id = os.Id;
+        w->Nazwisko = teksty_[size_t(os.Nazwisko)];
+        w->Imiona = teksty_[size_t(os.Imiona)];
+        w->Plec = teksty_[size_t(os.Plec)];
+        ++w;
+    }
     return wynik;
 }
 
@@ -327,7 +452,7 @@ TOsobyLista TIndeksOsob::Szukaj(TKroDb& db, const QString& filtr) const
     // given-name variant.
     const QString wzor = u'%' + t + u'%';
     const QString kluczWzoru = KluczPorownawczy(wzor);
-    const QStringList warianty = WariantyNazwiska(&db, t) + RozwinNazwisko(&db, t);
+    const QStringList warianty = WariantyNazwiska(&db, t) + RozwinNazwisko(&db, t, cyrylica_);
     const QSet<QString> rowne(warianty.cbegin(), warianty.cend());
     struct TWzor {
         QString wzor, klucz;

@@ -15,6 +15,7 @@
 #include "core/KroQuery.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -73,6 +74,9 @@ private:
     bool formy_ = false;
     std::vector<TOsoba> osoby_; // by id
     std::vector<TForma> formyOsob_;
+    // Every surname and maiden name of the name rows that begins with a
+    // Cyrillic letter, trimmed, once each.
+    QStringList cyrylica_;
     std::vector<QString> teksty_;
     std::vector<QString> klucze_; // folded
     std::vector<qint32> rangi_; // rank of each text in the list's order

@@ -91,6 +91,12 @@ TEST_F(KroIndeksOsob, TeSameWierszeCoZapytanie)
     Osoba("A", "\xEF\xAC\x81");
     Osoba("Hans", "nowak", "M");
     Osoba("100%", "Pro_cent", "U");
+    // Cyrillic surnames that differ only in letter case, and one known only
+    // from a row neither primary nor in a language.
+    Osoba("Тарас", "КОВАЛЬ");
+    Osoba("Олег", "  Коваль");
+    Nazwa(jan, "Иван", " Ковальчук ", nullptr, nullptr, 0);
+    Osoba("Ольга", "Шевчук", "F", "Ковальчук");
     Skrypt("INSERT INTO surname_variant(canonical, variant, variant_kind) VALUES ('Kowalski', 'Kowalska', 'zona'), "
            "('Wiśniewski', 'Wiśniewska', 'zona')");
     const QStringList teksty = {QString(), QStringLiteral("  "), QStringLiteral("kowal"), QStringLiteral("Kowalski"),
@@ -103,7 +109,8 @@ TEST_F(KroIndeksOsob, TeSameWierszeCoZapytanie)
         QStringLiteral("otr Joh"), QStringLiteral("Lis Maria"), QStringLiteral("  Nowak "), QString::number(jan),
         QString::number(maria), QString::number(ivan), QStringLiteral("0") + QString::number(jan),
         QStringLiteral("-1"), QStringLiteral("Zzz"), QString::fromUtf8("\xF0\x9D\x94\x84"), QStringLiteral("100%"),
-        QStringLiteral("o_c"), QStringLiteral("Коваль"), QStringLiteral("Лис"), QStringLiteral("Fuchs")};
+        QStringLiteral("o_c"), QStringLiteral("Коваль"), QStringLiteral("Лис"), QStringLiteral("Fuchs"), QStringLiteral("Kowal"),
+        QStringLiteral("Kowalczuk"), QStringLiteral("Kovalchuk"), QStringLiteral("szewczuk")};
     Porownaj(teksty, "bez form");
 
     // Forms in languages: one forced, Russian and German ones, one only in
