@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -143,6 +145,8 @@ TTrzy TekstyWiersza(TSlownik& s, const TKroKursor& k, int pierwsza, qint32 pytaj
 }
 
 } // namespace
+
+qsizetype TIndeksOsob::ProgWatkow = 200000;
 
 TIndeksOsob::TStan TIndeksOsob::StanRodziny(TKroDb& db)
 {
@@ -426,16 +430,47 @@ TOsobaWiersz TIndeksOsob::Wiersz(qint32 osoba) const
 
 TOsobyLista TIndeksOsob::Cala() const
 {
-    TOsobyLista wynik(qsizetype(porzadek_.size()));
-    TOsobaWiersz* w = wynik.data();
-    for (qint32 o : porzadek_) {
-        const TOsoba& os = osoby_[size_t(o)];
-        w->Id = os.Id;
-        w->Nazwisko = teksty_[size_t(os.Nazwisko)];
-        w->Imiona = teksty_[size_t(os.Imiona)];
-        w->Plec = teksty_[size_t(os.Plec)];
-        ++w;
+    const size_t n = porzadek_.size();
+    TOsobyLista wynik(static_cast<qsizetype>(n));
+    TOsobaWiersz* wiersze = wynik.data();
+    // Rows [od, do) from a set of texts of their own: the threads of a long
+    // list then share no text (and no count of its users) with one another.
+    const auto wypelnij = [&](size_t od, size_t doWiersza, const std::vector<QString>& teksty) {
+        for (size_t r = od; r < doWiersza; ++r) {
+            const TOsoba& o = osoby_[size_t(porzadek_[r])];
+            TOsobaWiersz& w = wiersze[r];
+            w.Id = o.Id;
+            w.Nazwisko = teksty[size_t(o.Nazwisko)];
+            w.Imiona = teksty[size_t(o.Imiona)];
+            w.Plec = teksty[size_t(o.Plec)];
+        }
+    };
+    const size_t watkow = qsizetype(n) < ProgWatkow ? 1 : qBound<size_t>(1, std::thread::hardware_concurrency(), 4);
+    if (watkow == 1) {
+        wypelnij(0, n, teksty_);
+        return wynik;
     }
+    std::vector<std::vector<QString>> kopie(watkow - 1);
+    std::vector<std::thread> watki;
+    const size_t czesc = (n + watkow - 1) / watkow;
+    try {
+        for (size_t w = 1; w < watkow; ++w)
+            watki.emplace_back([&, w] {
+                std::vector<QString>& wlasne = kopie[w - 1];
+                wlasne.reserve(teksty_.size());
+                for (const QString& t : teksty_)
+                    wlasne.push_back(QString(t.constData(), t.size()));
+                wypelnij(qMin(n, w * czesc), qMin(n, (w + 1) * czesc), wlasne);
+            });
+    } catch (const std::system_error&) {
+        // No more threads to be had: this one fills what is left.
+    }
+    const size_t gotowe = 1 + watki.size();
+    wypelnij(0, qMin(n, czesc), teksty_);
+    if (gotowe < watkow)
+        wypelnij(qMin(n, gotowe * czesc), n, teksty_);
+    for (std::thread& t : watki)
+        t.join();
     return wynik;
 }
 

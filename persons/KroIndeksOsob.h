@@ -36,8 +36,10 @@ public:
     void Odswiez(TKroDb& db);
 
     qsizetype Osob() const { return qsizetype(osoby_.size()); }
-    // The whole list, without dates.
+    // The whole list, without dates; a list of ProgWatkow rows or more is
+    // filled by a few threads.
     TOsobyLista Cala() const;
+    static qsizetype ProgWatkow;
     // The rows of SzukajOsobBezDat(db, filtr), in its order.
     TOsobyLista Szukaj(TKroDb& db, const QString& filtr) const;
 

@@ -62,6 +62,11 @@ protected:
         TIndeksOsob indeks;
         indeks.Zbuduj(db_);
         EXPECT_EQ(Wiersze(indeks.Cala()), Wiersze(SzukajOsobBezDat(db_, QString()))) << opis;
+        // Filled by threads, as a long list is.
+        const qsizetype prog = TIndeksOsob::ProgWatkow;
+        TIndeksOsob::ProgWatkow = 1;
+        EXPECT_EQ(Wiersze(indeks.Cala()), Wiersze(SzukajOsobBezDat(db_, QString()))) << opis;
+        TIndeksOsob::ProgWatkow = prog;
         for (const QString& t : teksty) {
             const QStringList wzor = Wiersze(SzukajOsobBezDat(db_, t));
             EXPECT_EQ(Wiersze(indeks.Szukaj(db_, t)), wzor) << opis << " \"" << t.toStdString() << '"';
