@@ -1095,11 +1095,11 @@ void TFormGlowne::OtworzRodzine(const QString& sciezka)
     pytania.PoEtapie = PoEtapieOtwarcia;
     try {
         auto otwieranie = std::make_unique<TOtwieranieRodziny>(Db, sciezka, pytania);
-        if (otwieranie->ListaGotowa() && otwieranie->KontrolaTrwa()
-            && QFileInfo(sciezka).size() >= ProgPrzegladaniaPodczasKontroli) {
+        if (otwieranie->ListaGotowa() && QFileInfo(sciezka).size() >= ProgPrzegladaniaPodczasKontroli) {
             // A large family is shown at once and browsed while its check
             // reads the file: nothing can be written meanwhile, and a write
-            // waits for the check (which the timer finishes otherwise).
+            // waits for the check (which the timer finishes otherwise, once
+            // its thread is done).
             Db.WstrzymajZapis(rsZapisPoKontroli);
             Db.PrzedZapisem = [this](TKroDb&) { DokonczOtwarcie(true); };
             FOtwieranie = std::move(otwieranie);

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -141,4 +142,26 @@ TEST_F(KroOtwarcieWTrakcieKontroli, NieudanaKontrolaZamykaRodzineBezZapisu)
     }
 }
 
+// A look at the window while the check runs: the list and the card shown,
+// the status bar telling that changes wait.
+TEST_F(KroOtwarcieWTrakcieKontroli, DISABLED_PokazKontrolePliku)
+{
+    const qint64 jan = Osoba("Jan", "Kowalski", "M");
+    Osoba("Ewa", "Nowak", "F");
+    Osoba("Anna", "Wiśniewska", "F");
+    Zdarzenie(jan, QStringLiteral("birth"), 1901);
+    db_.Zamknij();
+    TFormGlowne okno;
+    okno.resize(1180, 720);
+    okno.OtworzRodzine(Plik());
+    okno.PrzejdzDoOsoby(jan);
+    // The window's timer that would finish the opening is held for the look.
+    for (QTimer* t : okno.findChildren<QTimer*>())
+        if (t->interval() == 50)
+            t->stop();
+    okno.show();
+    QTest::qWait(8000);
+}
+
 } // namespace
+
