@@ -152,6 +152,7 @@ TEST_F(KroOtwarcieWTrakcieKontroli, DISABLED_PokazKontrolePliku)
     Zdarzenie(jan, QStringLiteral("birth"), 1901);
     db_.Zamknij();
     TFormGlowne okno;
+    okno.FPierwszePokazanie = false;
     okno.resize(1180, 720);
     okno.OtworzRodzine(Plik());
     okno.PrzejdzDoOsoby(jan);
