@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QUrl>
 #include <QUuid>
 #include <QVarLengthArray>
@@ -74,21 +75,35 @@ void RzucGdyPrzerwane(int kod, const QString& sql = QString())
 }
 
 // The connections whose writes are held (TKroDb::WstrzymajZapis), with the
-// message a refused write gets.
+// message a refused write gets; connections of other threads look too.
+QMutex gWstrzymaneMutex;
 QHash<sqlite3*, QString>& Wstrzymane()
 {
     static QHash<sqlite3*, QString> w;
     return w;
 }
 
+void ZmienWstrzymane(sqlite3* db, const QString* powod)
+{
+    const QMutexLocker blokada(&gWstrzymaneMutex);
+    if (powod)
+        Wstrzymane().insert(db, *powod);
+    else
+        Wstrzymane().remove(db);
+}
+
 // A write that query_only refused on a held connection: its message.
 void RzucGdyWstrzymany(sqlite3* db, int kod, const QString& sql)
 {
-    if (kod != SQLITE_READONLY || Wstrzymane().isEmpty())
+    if (kod != SQLITE_READONLY)
         return;
-    const auto it = Wstrzymane().constFind(db);
-    if (it != Wstrzymane().cend())
-        throw EKroDb(*it, sql);
+    QString powod;
+    {
+        const QMutexLocker blokada(&gWstrzymaneMutex);
+        powod = Wstrzymane().value(db);
+    }
+    if (!powod.isEmpty())
+        throw EKroDb(powod, sql);
 }
 
 [[noreturn]] void RzucBladBazy(sqlite3* db, int kod)
@@ -824,7 +839,7 @@ void TKroDb::Zamknij()
     PrzedZatwierdzeniem = nullptr;
     PrzedZapisem = nullptr;
     if (db_)
-        Wstrzymane().remove(db_);
+        ZmienWstrzymane(db_, nullptr);
     powodWstrzymania_.clear();
     if (WTransakcji())
         Surowo(db_, "ROLLBACK");
@@ -937,7 +952,7 @@ void TKroDb::WstrzymajZapis(const QString& powod)
     if (rc != SQLITE_OK)
         RzucBladBazy(db_, rc);
     powodWstrzymania_ = powod.isEmpty() ? QStringLiteral("-") : powod;
-    Wstrzymane().insert(db_, powodWstrzymania_);
+    ZmienWstrzymane(db_, &powodWstrzymania_);
 }
 
 void TKroDb::WznowZapis()
@@ -947,7 +962,7 @@ void TKroDb::WznowZapis()
     powodWstrzymania_.clear();
     if (!db_)
         return;
-    Wstrzymane().remove(db_);
+    ZmienWstrzymane(db_, nullptr);
     const int rc = Surowo(db_, "PRAGMA query_only = 0");
     if (rc != SQLITE_OK)
         RzucBladBazy(db_, rc);
