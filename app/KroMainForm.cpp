@@ -89,6 +89,9 @@
 namespace {
 const TNapis rsTytul("kromainform.rstytul", "Kronikarium (wersja beta)");
 const TNapis rsOtworzRodzine("kromainform.rsotworzrodzine", "Najpierw otwórz rodzinę.");
+const TNapis rsZapisPoKontroli("kromainform.rszapispokontroli",
+    "Plik rodziny jest jeszcze sprawdzany. Zmiany można zapisać dopiero po zakończeniu kontroli pliku.");
+const TNapis rsKontrolaWToku("kromainform.rskontrolawtoku", "%s     (trwa kontrola pliku, zmiany czekają na nią)");
 const TNapis rsBladOtwarcia("kromainform.rsbladotwarcia", "Nie udało się otworzyć bazy:%s%s");
 const TNapis rsBrakSchematu("kromainform.rsbrakschematu", "Brak pliku schematu: %s");
 const TNapis rsBazaStarsza("kromainform.rsbazastarsza",
@@ -494,6 +497,12 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
     LvOsoby->setSelectionMode(QAbstractItemView::SingleSelection);
     LvOsoby->setAllColumnsShowFocus(true);
     FModelOsob = new TModelOsob(FOsoby, Db, LvOsoby);
+    FZegarKontroli = new QTimer(this);
+    FZegarKontroli->setInterval(50);
+    connect(FZegarKontroli, &QTimer::timeout, this, [this] {
+        if (FOtwieranie && !FOtwieranie->KontrolaTrwa())
+            Bezpiecznie(this, [this] { DokonczOtwarcie(false); });
+    });
     LvOsoby->setModel(FModelOsob);
     lewy->addWidget(LvOsoby, 1);
 
@@ -543,6 +552,8 @@ TFormGlowne::TFormGlowne(QWidget* rodzic)
     Db.Wylaczny = true;
 }
 
+qint64 TFormGlowne::ProgPrzegladaniaPodczasKontroli = qint64(32) << 20;
+
 TFormGlowne::~TFormGlowne()
 {
     // The person list's model reads FOsoby and Db, which go before the
@@ -551,6 +562,7 @@ TFormGlowne::~TFormGlowne()
     LvOsoby->setModel(nullptr);
     // Freeing the wrapper rolls back an open transaction and closes the file.
     Db.Zamknij();
+    PorzucOtwieranie();
 }
 
 void TFormGlowne::ZbudujKarte(QWidget* rodzic)
@@ -983,10 +995,63 @@ void TFormGlowne::ZalozRodzine(const QString& sciezka)
     UtworzRodzine(sciezka, skrypt);
 }
 
+void TFormGlowne::PorzucOtwieranie()
+{
+    if (FZegarKontroli)
+        FZegarKontroli->stop();
+    // Waits for the check's thread.
+    FOtwieranie.reset();
+}
+
+void TFormGlowne::PrzyjmijListe(TOtwarcieRodziny& wynik)
+{
+    FIndeks = std::move(wynik.Indeks);
+    if (EdtSzukaj->text().isEmpty()) {
+        FOsoby = std::move(wynik.Osoby);
+        FStanOsob = StanCalejListy();
+        FModelOsob->Przeladuj();
+        PokazPasekStanu();
+    } else {
+        OdswiezListe();
+    }
+}
+
+void TFormGlowne::DokonczOtwarcie(bool zZapisu)
+{
+    if (!FOtwieranie)
+        return;
+    // The family closed by a command meanwhile: nothing is left to finish.
+    if (!Db.Otwarta() || Db.NumerPolaczenia() != FPolaczenieOtwierane) {
+        PorzucOtwieranie();
+        return;
+    }
+    FZegarKontroli->stop();
+    const std::unique_ptr<TOtwieranieRodziny> otwieranie = std::move(FOtwieranie);
+    Db.PrzedZapisem = nullptr;
+    try {
+        Db.WznowZapis();
+        TKursorCzekania kursor;
+        otwieranie->Dokoncz();
+    } catch (...) {
+        // The family is closed; nothing of it was written.
+        const QString tekst = TekstBiezacegoBledu();
+        ZamknijRodzine();
+        if (zZapisu)
+            throw EKroMainForm(tekst);
+        Blad(this, rsProgram, tekst);
+        return;
+    }
+    PokazPasekStanu();
+    if (FOsobaId > 0 && !zZapisu)
+        PokazOsobe(FOsobaId);
+}
+
 void TFormGlowne::ZamknijRodzine()
 {
     ZachowajBiografie();
     Db.Zamknij();
+    PorzucOtwieranie();
+    FIndeks.Wyczysc();
     ++FOtwarcia;
     FOsoby.clear();
     FCalaLista.clear();
@@ -1002,6 +1067,8 @@ void TFormGlowne::OtworzRodzine(const QString& sciezka)
 {
     ZachowajBiografie();
     Db.Zamknij();
+    PorzucOtwieranie();
+    FIndeks.Wyczysc();
     {
         const QSignalBlocker cisza(EdtSzukaj);
         EdtSzukaj->clear();
@@ -1030,14 +1097,21 @@ void TFormGlowne::OtworzRodzine(const QString& sciezka)
         = [this](const QString& usluga, const QString& pelna) { return OstrzezenieChmury(usluga, pelna); };
     pytania.PoEtapie = PoEtapieOtwarcia;
     try {
-        TOtwarcieRodziny wynik = OtworzRodzineDoPracy(Db, sciezka, pytania);
-        if (EdtSzukaj->text().isEmpty()) {
-            FOsoby = std::move(wynik.Osoby);
-            FStanOsob = StanCalejListy();
-            FModelOsob->Przeladuj();
-            PokazPasekStanu();
+        auto otwieranie = std::make_unique<TOtwieranieRodziny>(Db, sciezka, pytania);
+        if (otwieranie->ListaGotowa() && QFileInfo(sciezka).size() >= ProgPrzegladaniaPodczasKontroli) {
+            // A large family is shown at once and browsed while its check
+            // reads the file: nothing can be written meanwhile, and a write
+            // waits for the check (which the timer finishes otherwise, once
+            // its thread is done).
+            Db.WstrzymajZapis(rsZapisPoKontroli);
+            Db.PrzedZapisem = [this](TKroDb&) { DokonczOtwarcie(true); };
+            FOtwieranie = std::move(otwieranie);
+            FPolaczenieOtwierane = Db.NumerPolaczenia();
+            PrzyjmijListe(FOtwieranie->Wynik());
+            FZegarKontroli->start();
         } else {
-            OdswiezListe();
+            otwieranie->Dokoncz();
+            PrzyjmijListe(otwieranie->Wynik());
         }
     } catch (const EKroRodzina& e) {
         // Never a half-open family: whatever failed, the window is left
@@ -1084,7 +1158,8 @@ void TFormGlowne::PokazPasekStanu()
 {
     if (Db.Otwarta()) {
         const QFileInfo plik(Db.NazwaPliku());
-        LblPasekStanu->setText(Formatuj(rsPasekStanu, {plik.completeBaseName(), qint64(FOsoby.size())}));
+        const QString stan = Formatuj(rsPasekStanu, {plik.completeBaseName(), qint64(FOsoby.size())});
+        LblPasekStanu->setText(FOtwieranie ? Formatuj(rsKontrolaWToku, {stan}) : stan);
         LblPasekStanu->setToolTip(Formatuj(rsPlikRodziny, {QDir::toNativeSeparators(plik.absoluteFilePath())}));
     } else {
         LblPasekStanu->setText(rsRodzinaZamknieta);
@@ -1482,10 +1557,12 @@ void TFormGlowne::OdswiezListe()
     const TStanCalejListy stan = StanCalejListy();
     // The rows stay as they were when the query fails.
     TOsobyLista nowe;
-    if (cala && FStanCalejListy.Otwarcie >= 0 && FStanCalejListy == stan)
+    if (cala && FStanCalejListy.Otwarcie >= 0 && FStanCalejListy == stan) {
         nowe = std::move(FCalaLista);
-    else
-        nowe = SzukajOsobBezDat(Db, tekst);
+    } else {
+        FIndeks.Odswiez(Db);
+        nowe = cala ? FIndeks.Cala() : FIndeks.Szukaj(Db, tekst);
+    }
     // The whole list leaving the screen for a search's rows is set aside for
     // the search cleared again; it is kept from one search to the next, and
     // goes once the whole list is shown again.
@@ -1672,7 +1749,10 @@ void TFormGlowne::WyczyscKarte()
 
 void TFormGlowne::PokazOsobe(qint64 id)
 {
-    PrzedluzOkresyDoDzis(&Db);
+    // While the file check runs, the opening extends the periods once it
+    // has passed (and the card is shown again then).
+    if (!FOtwieranie)
+        PrzedluzOkresyDoDzis(&Db);
     FOsobaId = id;
     UstawPoleceniaOsoby();
     FWczytane = {};

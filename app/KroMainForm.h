@@ -18,9 +18,11 @@
 #include <QMainWindow>
 
 #include <QAction>
+#include <QTimer>
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 class QAction;
@@ -131,6 +133,20 @@ public:
     // family has not changed since it was read.
     TOsobyLista FCalaLista;
     TStanCalejListy FStanCalejListy;
+    // The index the list and the search read (built when the family opens,
+    // read again once a person or name changed).
+    TIndeksOsob FIndeks;
+    // A family file of at least this many bytes is shown and browsed while
+    // its check still reads the file, its writes waiting for the check; a
+    // smaller one is checked before it is shown.
+    static qint64 ProgPrzegladaniaPodczasKontroli;
+    // The family is shown while its file check runs.
+    bool KontrolaTrwa() const { return bool(FOtwieranie); }
+    // Finishes the opening whose check runs: waits for the check and runs
+    // the remaining steps of opening. A failed check closes the family (and
+    // nothing of it was written); the message is shown, or raised when a
+    // write asked (zZapisu), which it then refuses.
+    void DokonczOtwarcie(bool zZapisu);
     // The rows of the events grid, one per grid row.
     TZdarzeniaLista FZdarzenia;
     // The rows of the details grid with their styles, one per grid row.
@@ -357,6 +373,14 @@ private:
     TStanCalejListy FStanOsob;
     // Openings and closings of a family so far.
     qint64 FOtwarcia = 0;
+    // The opening whose check still runs, and the timer that looks at it.
+    std::unique_ptr<TOtwieranieRodziny> FOtwieranie;
+    quint64 FPolaczenieOtwierane = 0;
+    QTimer* FZegarKontroli = nullptr;
+    // The rows of an opening shown on the list.
+    void PrzyjmijListe(TOtwarcieRodziny& wynik);
+    // The opening given up (the family closed or another one opened).
+    void PorzucOtwieranie();
     void UstawKolumnyListy();
     void ZbudujMenuJezykow();
     // The question about a restart after choosing the language kod, in the

@@ -8,7 +8,19 @@
 
 #include <QElapsedTimer>
 
+#include <utility>
+
+template <class F, class G, class H> void ZPodloga(benchmark::State& stan, F&& praca, G&& podloga, H&& porzadki);
+
 template <class F, class G> void ZPodloga(benchmark::State& stan, F&& praca, G&& podloga)
+{
+    ZPodloga(stan, std::forward<F>(praca), std::forward<G>(podloga), [] {});
+}
+
+// The same with untimed work after the work of each iteration, before its
+// floor (what the work leaves running, finished before the floor and the
+// next iteration).
+template <class F, class G, class H> void ZPodloga(benchmark::State& stan, F&& praca, G&& podloga, H&& porzadki)
 {
     double czas = 0, dno = 0;
     qint64 n = 0;
@@ -18,6 +30,7 @@ template <class F, class G> void ZPodloga(benchmark::State& stan, F&& praca, G&&
         praca();
         const double a = double(t.nsecsElapsed()) / 1e6;
         stan.PauseTiming();
+        porzadki();
         t.restart();
         podloga();
         dno += double(t.nsecsElapsed()) / 1e6;

@@ -29,6 +29,14 @@ namespace DuzaRodzina {
 inline constexpr int kOsob = 100000;
 inline constexpr int kZwiazkow = 50000;
 
+// The size of the benchmarks' family: KRO_BENCH_OSOB when set (up to
+// millions), else 100,000.
+inline int OsobWRodzinie()
+{
+    const int n = qEnvironmentVariableIntValue("KRO_BENCH_OSOB");
+    return n > 0 ? n : kOsob;
+}
+
 inline const char* const kRdzenie[] = {"Kowal", "Nowak", "Wiśniew", "Wójcik", "Kamiń", "Lewandow", "Zieliń", "Szymań",
     "Woźniak", "Dąbrow", "Kozłow", "Jankow", "Mazur", "Krawczyk", "Piotrow", "Grabow", "Nowakow", "Pawłow", "Michalak",
     "Król", "Wieczor", "Jabłoń", "Wróbel", "Majew", "Olszew", "Stępień", "Malinow", "Jaworsk", "Adamczyk", "Dudek",
@@ -44,8 +52,8 @@ inline const char* const kImionaF[]
         "Marianna", "Józefa", "Elżbieta", "Teresa", "Aniela", "Julia", "Ewa", "Krystyna"};
 inline const char* const kZdarzenia[] = {"baptism", "occupation", "residence", "census", "education"};
 
-// A family of 100,000 persons (or of the count given, with half as many
-// unions): names (every fiftieth person with a Cyrillic
+// A family of 100,000 persons (or of the count given or of KRO_BENCH_OSOB,
+// with half as many unions): names (every fiftieth person with a Cyrillic
 // name form, some women with maiden names), 3 to 5 events each and 50,000
 // unions of a man and a woman, every person after the first 10,000 a child
 // of one of them (the union drawn in 64-bit arithmetic, so that a family of
@@ -55,13 +63,14 @@ inline const char* const kZdarzenia[] = {"baptism", "occupation", "residence", "
 // the source tree (KRO_ZRODLA).
 struct TRodzinaStuTysiecy {
     QTemporaryDir katalog;
-    QString plik = qEnvironmentVariableIsEmpty("KRO_BENCH_RODZINA") ? katalog.path() + QStringLiteral("/Duza.db")
-                                                                    : qEnvironmentVariable("KRO_BENCH_RODZINA");
     int Osob;
     int Zwiazkow;
-    explicit TRodzinaStuTysiecy(int osob = kOsob)
+    QString plik;
+    explicit TRodzinaStuTysiecy(int osob = OsobWRodzinie())
         : Osob(osob)
         , Zwiazkow(osob / 2)
+        , plik(qEnvironmentVariableIsEmpty("KRO_BENCH_RODZINA") ? katalog.path() + QStringLiteral("/Duza.db")
+                                                                : qEnvironmentVariable("KRO_BENCH_RODZINA"))
     {
         UstawKatalogProgramu(QStringLiteral(KRO_ZRODLA "/data"));
         if (QFile::exists(plik))

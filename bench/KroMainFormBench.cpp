@@ -1,12 +1,21 @@
-// The main window on the generated family of 100,000 persons of
-// BenchRodzina.h, driven headless (offscreen unless QT_QPA_PLATFORM says
-// otherwise): opening the family until the list is drawn, one keystroke in
-// the search edit until the list is refreshed and drawn (narrowing by a
-// letter, and a backspace that widens it to the whole family), and a click
-// on a row until the card is filled. Goals: under 0.5 s, under 0.15 s and
-// under 50 ms.
+// The main window on the generated family of BenchRodzina.h (100,000
+// persons, or KRO_BENCH_OSOB), driven headless (offscreen unless
+// QT_QPA_PLATFORM says otherwise): opening the family until the list is
+// drawn, the whole list read anew (as after a change), a surname search, one
+// keystroke in the search edit until the list is refreshed and drawn
+// (narrowing by a letter, and a backspace that widens it to the whole
+// family), and a click on a row until the card is filled. Each beside its
+// floor or rival in the same iteration (BenchPodloga.h): for opening and
+// the whole list SQLite stepping through every person and name row (what
+// any list in the surname order must read once), for the
+// search and the keystrokes the list's query of the same text, for the card
+// its queries alone. Goals at 1,000,000 persons: the list shown, the whole
+// list, under 1 s; a search and a keystroke under 0.3 s; at 100,000 a
+// keystroke under 0.15 s and a card under 2 ms. KRO_BENCH_POWTORZEN sets the
+// iterations (5).
 #include "app/KroMainForm.h"
 #include "app/KroUstawienia.h"
+#include "bench/BenchPodloga.h"
 #include "bench/BenchRodzina.h"
 #include "core/KroDziennik.h"
 #include "core/KroMigrate.h"
@@ -23,8 +32,11 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -58,53 +70,141 @@ TOkno& Okno()
     return *gOkno;
 }
 
-void BM_OtwarcieRodzinyDoListy(benchmark::State& stan)
+// SQLite alone stepping through every person and every name row, with the
+// columns a list in the surname order must read once (ids and marks as
+// numbers, the texts as UTF-8).
+void PodlogaListy(TKroDb& db)
 {
-    TOkno& o = Okno();
-    for (auto _ : stan) {
-        o.okno.OtworzRodzine(TOkno::Rodzina().plik);
-        o.Narysuj();
-        benchmark::DoNotOptimize(o.okno.FOsoby.size());
+    qint64 suma = 0;
+    for (const char* sql : {"SELECT id, sex FROM person",
+             "SELECT person_id, id, is_primary, is_forced, lang, surname, maiden, given1, given2 FROM person_name"}) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db.Uchwyt(), sql, -1, &s, nullptr);
+        const int kolumn = sqlite3_column_count(s);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            for (int k = 0; k < kolumn; ++k) {
+                if (sqlite3_column_type(s, k) == SQLITE_INTEGER) {
+                    suma += sqlite3_column_int64(s, k);
+                } else {
+                    sqlite3_column_text(s, k);
+                    suma += sqlite3_column_bytes(s, k);
+                }
+            }
+        sqlite3_finalize(s);
+    }
+    benchmark::DoNotOptimize(suma);
+}
+
+// The opening's check finished, as the window's timer finishes it.
+void CzekajNaKontrole(TFormGlowne& okno)
+{
+    while (okno.KontrolaTrwa()) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
-// The search text is "Kowa" before each keystroke: "l" narrows it, a
-// backspace widens it.
+void BM_OtwarcieRodzinyDoListy(benchmark::State& stan)
+{
+    TOkno& o = Okno();
+    CzekajNaKontrole(o.okno);
+    ZPodloga(
+        stan,
+        [&] {
+            o.okno.OtworzRodzine(TOkno::Rodzina().plik);
+            o.Narysuj();
+            benchmark::DoNotOptimize(o.okno.FOsoby.size());
+        },
+        [&] { PodlogaListy(o.okno.Db); }, [&] { CzekajNaKontrole(o.okno); });
+    stan.counters["osob"] = double(o.okno.FOsoby.size());
+}
+
+void BM_CalaListaOdNowa(benchmark::State& stan)
+{
+    TOkno& o = Okno();
+    CzekajNaKontrole(o.okno);
+    ZPodloga(
+        stan,
+        [&] {
+            TIndeksOsob indeks;
+            indeks.Zbuduj(o.okno.Db);
+            benchmark::DoNotOptimize(indeks.Cala().size());
+        },
+        [&] { PodlogaListy(o.okno.Db); });
+}
+
+void BM_SzukajNazwiska(benchmark::State& stan)
+{
+    TOkno& o = Okno();
+    CzekajNaKontrole(o.okno);
+    const QString tekst = QStringLiteral("Kowal");
+    qsizetype wierszy = 0;
+    ZPodloga(
+        stan, [&] { wierszy = o.okno.FIndeks.Szukaj(o.okno.Db, tekst).size(); },
+        [&] { benchmark::DoNotOptimize(SzukajOsobBezDat(o.okno.Db, tekst).size()); });
+    stan.counters["wierszy"] = double(wierszy);
+}
+
+// The search text is "Kowa" before each keystroke: "l" narrows it. From
+// "K", a backspace widens it to the whole family.
 void BM_KlawiszWSzukaniu(benchmark::State& stan)
 {
     TOkno& o = Okno();
+    CzekajNaKontrole(o.okno);
     const bool cofnij = stan.range(0) == 1;
-    for (auto _ : stan) {
-        stan.PauseTiming();
-        o.okno.EdtSzukaj->setText(cofnij ? QStringLiteral("K") : QStringLiteral("Kowa"));
-        o.okno.EdtSzukaj->setFocus();
-        o.okno.EdtSzukaj->end(false);
-        stan.ResumeTiming();
-        QTest::keyClick(o.okno.EdtSzukaj, cofnij ? Qt::Key_Backspace : Qt::Key_L);
-        o.Narysuj();
-        benchmark::DoNotOptimize(o.okno.FOsoby.size());
-    }
-    stan.counters["wierszy"] = double(o.okno.FOsoby.size());
+    const QString przed = cofnij ? QStringLiteral("K") : QStringLiteral("Kowa");
+    const QString po = cofnij ? QString() : QStringLiteral("Kowal");
+    o.okno.EdtSzukaj->setText(przed);
+    o.okno.EdtSzukaj->setFocus();
+    o.okno.EdtSzukaj->end(false);
+    ZPodloga(
+        stan,
+        [&] {
+            QTest::keyClick(o.okno.EdtSzukaj, cofnij ? Qt::Key_Backspace : Qt::Key_L);
+            o.Narysuj();
+            benchmark::DoNotOptimize(o.okno.FOsoby.size());
+        },
+        [&] { benchmark::DoNotOptimize(SzukajOsobBezDat(o.okno.Db, po).size()); },
+        [&] {
+            stan.counters["wierszy"] = double(o.okno.FOsoby.size());
+            o.okno.EdtSzukaj->setText(przed);
+            o.okno.EdtSzukaj->setFocus();
+            o.okno.EdtSzukaj->end(false);
+        });
     o.okno.EdtSzukaj->clear();
 }
 
 void BM_KlikWierszDoKarty(benchmark::State& stan)
 {
     TOkno& o = Okno();
+    CzekajNaKontrole(o.okno);
     o.okno.EdtSzukaj->clear();
     QTreeView* lista = o.okno.LvOsoby;
     int wiersz = 0;
-    for (auto _ : stan) {
-        stan.PauseTiming();
+    QPoint punkt;
+    const auto nastepny = [&] {
         // Another of the first rows on the screen each time.
         wiersz = (wiersz + 7) % 20;
         lista->scrollToTop();
-        const QPoint punkt = lista->visualRect(lista->model()->index(wiersz, 0)).center();
-        stan.ResumeTiming();
-        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, punkt);
-        o.okno.PanelPrawy->repaint();
-        benchmark::DoNotOptimize(o.okno.FOsobaId);
-    }
+        punkt = lista->visualRect(lista->model()->index(wiersz, 0)).center();
+    };
+    nastepny();
+    ZPodloga(
+        stan,
+        [&] {
+            QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, punkt);
+            o.okno.PanelPrawy->repaint();
+            benchmark::DoNotOptimize(o.okno.FOsobaId);
+        },
+        [&] {
+            const qint64 id = o.okno.FOsobaId;
+            KartaOsoby(o.okno.Db, id);
+            GrupujWgZakladek(ZdarzeniaOsoby(o.okno.Db, id));
+            AtrybutyOsoby(o.okno.Db, id);
+            RodziceOsoby(o.okno.Db, id);
+            ZwiazkiOsoby(o.okno.Db, id);
+        },
+        nastepny);
 }
 
 // The steps of opening one by one, for the notes: where the time of
@@ -137,6 +237,11 @@ void PokazEtapyOtwarcia()
     etap("quick_check on the family's connection", [&] { KontrolaSpojnosci(db, false); });
     etap("file check (on a connection of its own)", [&] { SprawdzPlikRodziny(db); });
     etap("person list query (no filter)", [&] { osoby = SzukajOsobBezDat(db, QString()); });
+    TIndeksOsob indeks;
+    etap("the list's index read", [&] { indeks.Zbuduj(db); });
+    etap("SQLite alone: persons and name rows", [&] { PodlogaListy(db); });
+    etap("the whole list from the index", [&] { osoby = indeks.Cala(); });
+    etap("index search \"Kowal\"", [&] { indeks.Szukaj(db, QStringLiteral("Kowal")); });
     etap("dates of one block", [&] { UzupelnijDatyOsob(db, osoby, 0, 49); });
     etap("search query \"Kowal\"", [&] { SzukajOsobBezDat(db, QStringLiteral("Kowal")); });
     etap("card queries of one person", [&] {
@@ -149,11 +254,19 @@ void PokazEtapyOtwarcia()
     db.Zamknij();
 }
 
+int Powtorzen()
+{
+    const int n = qEnvironmentVariableIntValue("KRO_BENCH_POWTORZEN");
+    return n > 0 ? n : 5;
+}
+
 } // namespace
 
-BENCHMARK(BM_OtwarcieRodzinyDoListy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KlawiszWSzukaniu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KlikWierszDoKarty)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OtwarcieRodzinyDoListy)->Unit(benchmark::kMillisecond)->Iterations(Powtorzen());
+BENCHMARK(BM_CalaListaOdNowa)->Unit(benchmark::kMillisecond)->Iterations(Powtorzen());
+BENCHMARK(BM_SzukajNazwiska)->Unit(benchmark::kMillisecond)->Iterations(Powtorzen());
+BENCHMARK(BM_KlawiszWSzukaniu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(Powtorzen());
+BENCHMARK(BM_KlikWierszDoKarty)->Unit(benchmark::kMillisecond)->Iterations(20 * Powtorzen());
 
 int main(int argc, char** argv)
 {
@@ -162,11 +275,17 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // "--etapy" prints the time of each step of opening and of the queries
     // behind the list and the card.
-    for (int i = 1; i < argc; ++i)
+    // "--rodzina" only makes the family file (kept by KRO_BENCH_RODZINA).
+    for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--etapy") {
             PokazEtapyOtwarcia();
             return 0;
         }
+        if (QByteArray(argv[i]) == "--rodzina") {
+            std::printf("%d persons in %s\n", TOkno::Rodzina().Osob, qPrintable(TOkno::Rodzina().plik));
+            return 0;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

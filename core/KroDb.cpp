@@ -9,10 +9,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QUrl>
 #include <QUuid>
 #include <QVarLengthArray>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -70,6 +72,38 @@ void RzucGdyPrzerwane(int kod, const QString& sql = QString())
 {
     if (kod == SQLITE_INTERRUPT)
         throw EKroDbPrzerwana(rsPrzerwane, sql);
+}
+
+// The connections whose writes are held (TKroDb::WstrzymajZapis), with the
+// message a refused write gets; connections of other threads look too.
+QMutex gWstrzymaneMutex;
+QHash<sqlite3*, QString>& Wstrzymane()
+{
+    static QHash<sqlite3*, QString> w;
+    return w;
+}
+
+void ZmienWstrzymane(sqlite3* db, const QString* powod)
+{
+    const QMutexLocker blokada(&gWstrzymaneMutex);
+    if (powod)
+        Wstrzymane().insert(db, *powod);
+    else
+        Wstrzymane().remove(db);
+}
+
+// A write that query_only refused on a held connection: its message.
+void RzucGdyWstrzymany(sqlite3* db, int kod, const QString& sql)
+{
+    if (kod != SQLITE_READONLY)
+        return;
+    QString powod;
+    {
+        const QMutexLocker blokada(&gWstrzymaneMutex);
+        powod = Wstrzymane().value(db);
+    }
+    if (!powod.isEmpty())
+        throw EKroDb(powod, sql);
 }
 
 [[noreturn]] void RzucBladBazy(sqlite3* db, int kod)
@@ -414,12 +448,23 @@ bool TKroKursor::Krok()
     if (rc == SQLITE_DONE)
         return false;
     RzucGdyPrzerwane(rc, sql_);
+    RzucGdyWstrzymany(uchwyt_, rc, sql_);
     throw EKroDb(Formatuj(rsBladZapytania, {rc, BladSqlite(uchwyt_)}), sql_);
 }
 
 qint64 TKroKursor::KolumnaInt64(int nr) const
 {
     return stmt_ ? sqlite3_column_int64(stmt_, nr) : 0;
+}
+
+QByteArrayView TKroKursor::KolumnaUtf8(int nr) const
+{
+    if (!stmt_)
+        return {};
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, nr));
+    if (!t)
+        return {};
+    return QByteArrayView(t, sqlite3_column_bytes(stmt_, nr));
 }
 
 QString TKroKursor::KolumnaTekst(int nr) const
@@ -661,8 +706,7 @@ void TKroDb::Otworz(const QString& sciezka)
     ZarejestrujPlikRodziny(this, sciezka);
     sqlite3_extended_result_codes(db_, 0);
     ZapomnijSchemat();
-    sqlite3_set_authorizer(db_, &TKroDb::Autoryzacja, this);
-    sqlite3_rollback_hook(db_, &TKroDb::PoWycofaniu, this);
+    PodepnijHaki();
     // A family file received from someone else is outside input: its schema
     // code (triggers, views, generated columns) may not call the program's
     // own functions, and no statement may damage the file's structure.
@@ -696,8 +740,7 @@ void TKroDb::OtworzDoOdczytu(const QString& sciezka)
     db_ = db;
     sqlite3_extended_result_codes(db_, 0);
     ZapomnijSchemat();
-    sqlite3_set_authorizer(db_, &TKroDb::Autoryzacja, this);
-    sqlite3_rollback_hook(db_, &TKroDb::PoWycofaniu, this);
+    PodepnijHaki();
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     Surowo(db_, "PRAGMA trusted_schema = OFF");
@@ -756,6 +799,24 @@ void TKroDb::Polacz()
     sqlite3_busy_timeout(db_, kCzekanieNaBlokadeMs);
 }
 
+void TKroDb::PodepnijHaki()
+{
+    static std::atomic<quint64> polaczenia {0};
+    numerPolaczenia_ = ++polaczenia;
+    zmianyOsob_ = 0;
+    sqlite3_set_authorizer(db_, &TKroDb::Autoryzacja, this);
+    sqlite3_rollback_hook(db_, &TKroDb::PoWycofaniu, this);
+    sqlite3_update_hook(db_, &TKroDb::PoZmianieWiersza, this);
+}
+
+void TKroDb::PoZmianieWiersza(void* db, int, const char* baza, const char* tabela, long long)
+{
+    if (!tabela || !baza || std::strcmp(baza, "main") != 0)
+        return;
+    if (std::strcmp(tabela, "person") == 0 || std::strcmp(tabela, "person_name") == 0)
+        ++static_cast<TKroDb*>(db)->zmianyOsob_;
+}
+
 void TKroDb::Rozlacz()
 {
     if (db_) {
@@ -776,6 +837,10 @@ void TKroDb::Zamknij()
     }
     glebokosc_ = 0;
     PrzedZatwierdzeniem = nullptr;
+    PrzedZapisem = nullptr;
+    if (db_)
+        ZmienWstrzymane(db_, nullptr);
+    powodWstrzymania_.clear();
     if (WTransakcji())
         Surowo(db_, "ROLLBACK");
     Rozlacz();
@@ -871,8 +936,42 @@ template <class T, class F> T TKroDb::Odczyt(const QString& sql, const TKroParam
     return wynik;
 }
 
+void TKroDb::Bramka()
+{
+    if (!PrzedZapisem || !db_)
+        return;
+    // A copy: the hook may clear or replace itself.
+    const THak hak = PrzedZapisem;
+    hak(*this);
+}
+
+void TKroDb::WstrzymajZapis(const QString& powod)
+{
+    WymagajOtwartej();
+    const int rc = Surowo(db_, "PRAGMA query_only = 1");
+    if (rc != SQLITE_OK)
+        RzucBladBazy(db_, rc);
+    powodWstrzymania_ = powod.isEmpty() ? QStringLiteral("-") : powod;
+    ZmienWstrzymane(db_, &powodWstrzymania_);
+}
+
+void TKroDb::WznowZapis()
+{
+    if (powodWstrzymania_.isEmpty())
+        return;
+    powodWstrzymania_.clear();
+    if (!db_)
+        return;
+    ZmienWstrzymane(db_, nullptr);
+    const int rc = Surowo(db_, "PRAGMA query_only = 0");
+    if (rc != SQLITE_OK)
+        RzucBladBazy(db_, rc);
+}
+
 void TKroDb::Wykonaj(const QString& sql)
 {
+    if (glebokosc_ == 0)
+        Bramka();
     {
         auto k = KursorWTransakcji(sql, {}, false);
         if (k->Pusty())
@@ -890,6 +989,8 @@ void TKroDb::WykonajZ(const QString& sql, const TKroParamy& parametry)
         WykonajPrzygotowane(sql, parametry);
         return;
     }
+    if (glebokosc_ == 0)
+        Bramka();
     {
         auto k = KursorWTransakcji(sql, parametry, true);
         while (k->Krok()) {
@@ -926,6 +1027,7 @@ void TKroDb::WykonajPrzygotowane(const QString& sql, const TKroParamy& parametry
     OdnowLimit();
     const int rc = sqlite3_step(stmt);
     RzucGdyPrzerwane(rc, sql);
+    RzucGdyWstrzymany(db_, rc, sql);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
         throw EKroDb(Formatuj(rsBladPolecenia, {rc, BladSqlite(db_)}), sql);
 }
@@ -1046,8 +1148,10 @@ qint64 TKroDb::OstatniId() const
 
 void TKroDb::ZacznijBlok()
 {
-    if (glebokosc_ == 0)
+    if (glebokosc_ == 0) {
+        Bramka();
         ZacznijTransakcjeGdyTrzeba();
+    }
     ++glebokosc_;
 }
 
@@ -1313,6 +1417,7 @@ void TKroDb::WykonajPozaBlokiem(const QString& sql, const TKroParamy& parametry)
     if (glebokosc_ >= 1)
         throw EKroDb(rsPolecenieWTransakcji, sql);
     WymagajOtwartej();
+    Bramka();
     SprawdzLiczbe(LiczbaZnakowZapytania(sql), parametry.size(), sql);
     Zatwierdz();
     TStmt stmt;
@@ -1324,6 +1429,7 @@ void TKroDb::WykonajPozaBlokiem(const QString& sql, const TKroParamy& parametry)
     OdnowLimit();
     rc = sqlite3_step(stmt.s);
     RzucGdyPrzerwane(rc, sql);
+    RzucGdyWstrzymany(db_, rc, sql);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
         throw EKroDb(Formatuj(rsBladPolecenia, {rc, BladSqlite(db_)}), sql);
 }
@@ -1353,6 +1459,8 @@ int TKroDb::WykonajSkrypt(const QString& plik)
 
 int TKroDb::WykonajTekstSkryptu(const QString& tekst)
 {
+    if (glebokosc_ == 0)
+        Bramka();
     const QStringList instrukcje = PodzielSkrypt(tekst);
     int ile = 0;
     for (const QString& sql : instrukcje) {
@@ -1592,7 +1700,8 @@ TKroTylkoOdczyt::~TKroTylkoOdczyt()
         db_.limit_->Zainstaluj();
     else
         sqlite3_progress_handler(u, 0, nullptr, nullptr);
-    Surowo(u, "PRAGMA query_only = 0");
+    if (!db_.ZapisWstrzymany())
+        Surowo(u, "PRAGMA query_only = 0");
 }
 
 int TKroTylkoOdczyt::Autoryzacja(void*, int akcja, const char*, const char* b, const char*, const char*)

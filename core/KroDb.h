@@ -14,6 +14,7 @@
 
 #include "core/KroBlad.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -108,6 +109,9 @@ public:
     bool Krok();
     qint64 KolumnaInt64(int nr) const;
     QString KolumnaTekst(int nr) const;
+    // The column's UTF-8 bytes as SQLite holds them, valid until the next
+    // step; empty for NULL (KolumnaNull tells the two apart).
+    QByteArrayView KolumnaUtf8(int nr) const;
     double KolumnaUlamek(int nr) const;
     bool KolumnaNull(int nr) const;
     int LiczbaKolumn() const;
@@ -209,6 +213,18 @@ public:
     // The journal closes its edit batch here and may ask for a reason
     // (core/KroDziennik.h).
     THak PrzedZatwierdzeniem;
+    // Called before anything may be written: at the start of a block and of
+    // a statement run outside one (Wykonaj, WykonajZ, the scripts,
+    // WykonajPozaBlokiem). An opening whose file check still runs waits for
+    // it here, or refuses the write by raising. Cleared when the file closes.
+    THak PrzedZapisem;
+    // Nothing can be written through the connection until WznowZapis
+    // (SQLite's query_only, which no read-only scope lifts meanwhile): a
+    // write that still gets as far as SQLite is refused with powod as its
+    // message.
+    void WstrzymajZapis(const QString& powod);
+    void WznowZapis();
+    bool ZapisWstrzymany() const { return !powodWstrzymania_.isEmpty(); }
 
     // Opens the file read-write, made when missing. Refuses first, with a
     // message and without touching anything, a folder and a file or folder
@@ -226,6 +242,13 @@ public:
     const QString& NazwaPliku() const { return plik_; }
     int Glebokosc() const { return glebokosc_; }
     sqlite3* Uchwyt() const { return db_; }
+    // A number of its own for every file opened in the process, so that
+    // what was read from one connection is never taken for another's.
+    quint64 NumerPolaczenia() const { return numerPolaczenia_; }
+    // Rows of the person and person_name tables this connection inserted,
+    // changed or deleted since it opened (their triggers' and cascades'
+    // too): what the person list is read from has changed when it moves.
+    quint64 ZmianyOsob() const { return zmianyOsob_; }
 
     // Runs the first statement of sql; commits at depth 0.
     void Wykonaj(const QString& sql);
@@ -299,11 +322,17 @@ private:
     void OdnowLimit();
     static int Autoryzacja(void* db, int akcja, const char* a, const char* b, const char* c, const char* d);
     static void PoWycofaniu(void* db);
+    static void PoZmianieWiersza(void* db, int akcja, const char* baza, const char* tabela, long long wiersz);
+    void PodepnijHaki();
+    void Bramka();
     void ZapomnijSchemat();
 
     sqlite3* db_ = nullptr;
     QString plik_;
     int glebokosc_ = 0;
+    quint64 numerPolaczenia_ = 0;
+    quint64 zmianyOsob_ = 0;
+    QString powodWstrzymania_;
     // Counts the transactions this wrapper began, so a read ends only its own.
     quint64 numerTransakcji_ = 0;
     QHash<QString, sqlite3_stmt*> przygotowane_;

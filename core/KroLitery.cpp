@@ -267,6 +267,11 @@ bool PasujeLike(const QString& tekst, const QString& wzorzec, const QString& uci
     return Dopasuj(t, p, wzorzec, e);
 }
 
+bool PasujeLikeKlucze(const QString& kluczTekstu, const QString& kluczWzorca, const QString& wzorzec)
+{
+    return Dopasuj(kluczTekstu, kluczWzorca, wzorzec, QStringView());
+}
+
 namespace {
 
 // The two wildcards among the folded characters of a compiled pattern

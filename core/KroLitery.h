@@ -35,6 +35,10 @@ QString NormalizujNazwe(const QString& nazwa);
 
 // Tekst LIKE Wzorzec [ESCAPE Ucieczka] with the program's folding.
 bool PasujeLike(const QString& tekst, const QString& wzorzec, const QString& ucieczka = QString());
+// The same without an escape character, over texts already folded by
+// KluczPorownawczy (wzorzec is the pattern as written): for matching one
+// pattern against many texts folded once.
+bool PasujeLikeKlucze(const QString& kluczTekstu, const QString& kluczWzorca, const QString& wzorzec);
 
 // The body of SQL like(Y, X) and like(Y, X, Z): reads the UTF-8 of the
 // text in place, the pattern compiled once per statement.

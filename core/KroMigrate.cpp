@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <atomic>
 #include <thread>
 
 #include <sqlite3.h>
@@ -689,6 +690,7 @@ void OdmowLubOdnowWlasne(TKroDb& db)
 struct TKontrolaPliku::TWatek {
     std::thread watek;
     bool ok = false;
+    std::atomic<bool> koniec {false};
 };
 
 TKontrolaPliku::TKontrolaPliku(TKroDb& db)
@@ -717,12 +719,20 @@ TKontrolaPliku::TKontrolaPliku(TKroDb& db)
     auto w = std::make_unique<TWatek>();
     TWatek* stan = w.get();
     try {
-        w->watek = std::thread([stan, plik = db.NazwaPliku().toUtf8()] { stan->ok = SzybkaKontrolaOsobno(plik); });
+        w->watek = std::thread([stan, plik = db.NazwaPliku().toUtf8()] {
+            stan->ok = SzybkaKontrolaOsobno(plik);
+            stan->koniec = true;
+        });
     } catch (const std::system_error&) {
         // No thread to be had: the check runs in Zakoncz.
         return;
     }
     watek_ = std::move(w);
+}
+
+bool TKontrolaPliku::Trwa() const
+{
+    return watek_ && !watek_->koniec;
 }
 
 TKontrolaPliku::~TKontrolaPliku()

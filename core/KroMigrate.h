@@ -101,6 +101,8 @@ public:
     ~TKontrolaPliku();
     TKontrolaPliku(const TKontrolaPliku&) = delete;
     TKontrolaPliku& operator=(const TKontrolaPliku&) = delete;
+    // The other connection's part still runs (Zakoncz would wait for it).
+    bool Trwa() const;
     void Zakoncz();
 
 private:

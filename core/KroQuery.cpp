@@ -998,6 +998,11 @@ QString PodzapytanieRokuUrodzenia(const QString& wyrazenieOsoby)
         + wyrazenieOsoby + QStringLiteral(" AND ev.event_type = 'birth' AND ev.date_y IS NOT NULL)");
 }
 
+int PorownajTekstyBinarnie(const QString& a, const QString& b)
+{
+    return PorownajBinarnie(a, b);
+}
+
 TOsobyLista SzukajOsobBezDat(TKroDb& db, const QString& filtr)
 {
     return SzukajOsob(db, filtr, false);

@@ -192,6 +192,9 @@ struct TOsobaKarta {
 // and given-name forms) or the id. Without dates (the main list fills them
 // lazily) or with them.
 TOsobyLista SzukajOsobBezDat(TKroDb& db, const QString& filtr);
+// Two texts in the order of SQLite's BINARY collation (the list's order):
+// negative, 0 or positive.
+int PorownajTekstyBinarnie(const QString& a, const QString& b);
 TOsobyLista SzukajOsobZDatami(TKroDb& db, const QString& filtr);
 // Fills the dates of the rows pierwszy..ostatni not filled yet, in one
 // statement.

@@ -108,43 +108,84 @@ QString NazwaEtapuOtwarcia(TEtapOtwarcia etap)
 
 TOtwarcieRodziny OtworzRodzineDoPracy(TKroDb& db, const QString& sciezka, const TPytaniaOtwarcia& pytania)
 {
-    TOtwarcieRodziny wynik;
-    TEtapy etapy(pytania);
+    TOtwieranieRodziny otwieranie(db, sciezka, pytania);
+    otwieranie.Dokoncz();
+    return std::move(otwieranie.Wynik());
+}
+
+TOtwieranieRodziny::TOtwieranieRodziny(TKroDb& db, const QString& sciezka, const TPytaniaOtwarcia& pytania)
+    : db_(db)
+    , sciezka_(sciezka)
+    , pytania_(pytania)
+{
+    zegar_.start();
+    const auto po = [this](TEtapOtwarcia etap) {
+        if (pytania_.PoEtapie)
+            pytania_.PoEtapie(etap, zegar_.nsecsElapsed() / 1e9);
+        zegar_.start();
+    };
     db.Zamknij();
-    etapy.Po(eoZamkniecie);
+    po(eoZamkniecie);
     try {
         // The file is locked (a family open elsewhere is busy) and checked:
         // a file that is no family or fails its check is closed again.
         db.Otworz(sciezka);
-        etapy.Po(eoOtwarcie);
+        po(eoOtwarcie);
         // While the check reads the file, the list of a current family is
         // read: nothing is written before the check has passed, and the
         // steps up to the list change no person or name.
-        bool wczytana = false;
-        {
-            TKontrolaPliku kontrola(db);
-            try {
-                if (StanSchematu(db) == ssBiezacy) {
-                    wynik.Osoby = SzukajOsobBezDat(db, QString());
-                    wczytana = true;
-                }
-            } catch (const std::exception&) {
-                // The check says what is wrong with the file; otherwise the
-                // list is read again in its place.
+        kontrola_ = std::make_unique<TKontrolaPliku>(db);
+        try {
+            if (StanSchematu(db) == ssBiezacy) {
+                wynik_.Indeks.Zbuduj(db);
+                wynik_.Osoby = wynik_.Indeks.Cala();
+                wczytana_ = true;
             }
-            kontrola.Zakoncz();
+        } catch (const std::exception&) {
+            // The check says what is wrong with the file; otherwise the
+            // list is read again in its place.
+            wynik_.Indeks.Wyczysc();
+            wynik_.Osoby.clear();
         }
-        etapy.Po(eoKontrola);
-        wynik.Podniesiona = PodniesSchemat(db, pytania);
+    } catch (...) {
+        kontrola_.reset();
+        db.Zamknij();
+        throw;
+    }
+}
+
+TOtwieranieRodziny::~TOtwieranieRodziny() = default;
+
+bool TOtwieranieRodziny::KontrolaTrwa() const
+{
+    return kontrola_ && kontrola_->Trwa();
+}
+
+void TOtwieranieRodziny::Dokoncz()
+{
+    if (dokonczone_)
+        return;
+    dokonczone_ = true;
+    TKroDb& db = db_;
+    try {
+        if (kontrola_) {
+            kontrola_->Zakoncz();
+            kontrola_.reset();
+        }
+        // The time of the check counts from the first half's list on.
+        if (pytania_.PoEtapie)
+            pytania_.PoEtapie(eoKontrola, zegar_.nsecsElapsed() / 1e9);
+        TEtapy etapy(pytania_);
+        wynik_.Podniesiona = PodniesSchemat(db, pytania_);
         // A family made before it kept its identity gets one now, and a copy
         // of a family still at its old place gets its own (the media trash
         // is found by it).
         UstalIdRodzinyPrzyOtwarciu(db);
         etapy.Po(eoSchemat);
         ZamknijPrzerwanePrzebiegi(db);
-        UsunPlikObokRodziny(sciezka);
+        UsunPlikObokRodziny(sciezka_);
         etapy.Po(eoPrzerwane);
-        OstrzezenieChmury(db, sciezka, pytania);
+        OstrzezenieChmury(db, sciezka_, pytania_);
         etapy.Po(eoChmura);
         PrzedluzOkresyDoDzis(&db);
         etapy.Po(eoOkresy);
@@ -153,14 +194,16 @@ TOtwarcieRodziny OtworzRodzineDoPracy(TKroDb& db, const QString& sciezka, const 
         WyczyscDziennikAuto(db);
         ZalozDziennik(db);
         etapy.Po(eoDziennik);
-        if (!wczytana)
-            wynik.Osoby = SzukajOsobBezDat(db, QString());
+        if (!wczytana_) {
+            wynik_.Indeks.Zbuduj(db);
+            wynik_.Osoby = wynik_.Indeks.Cala();
+        }
         etapy.Po(eoLista);
     } catch (...) {
+        kontrola_.reset();
         db.Zamknij();
         throw;
     }
-    return wynik;
 }
 
 QString PlikObokRodziny(const QString& sciezka)

@@ -13,8 +13,12 @@
 #include "core/KroBlad.h"
 #include "core/KroMigrate.h"
 #include "core/KroQuery.h"
+#include "persons/KroIndeksOsob.h"
 
+#include <QElapsedTimer>
 #include <QString>
+
+#include <memory>
 
 #include <functional>
 
@@ -64,6 +68,9 @@ struct TPytaniaOtwarcia {
 struct TOtwarcieRodziny {
     // The whole person list, without dates (no search text).
     TOsobyLista Osoby;
+    // The list's index it was read from (empty when it was not read
+    // through one).
+    TIndeksOsob Indeks;
     // The file was upgraded on opening.
     bool Podniesiona = false;
 };
@@ -76,6 +83,45 @@ struct TOtwarcieRodziny {
 // installs its triggers, and reads the person list. Any error closes db
 // again (never a half-open family) and passes on.
 TOtwarcieRodziny OtworzRodzineDoPracy(TKroDb& db, const QString& sciezka, const TPytaniaOtwarcia& pytania);
+
+class TKontrolaPliku;
+
+// The same opening in two halves, for a window that lets the family be
+// browsed while the file check reads the whole file. The first half (the
+// constructor) closes the family open before, opens the file with its lock,
+// begins the check and, in a current family, reads the person list through
+// its index meanwhile; it writes nothing. Dokoncz waits for the check,
+// refuses the file when it fails and runs every other step. Until Dokoncz
+// has passed nothing may be written through db: the caller holds the writes
+// (TKroDb::WstrzymajZapis) and makes a write wait for Dokoncz
+// (TKroDb::PrzedZapisem). Any error of either half closes db and passes on;
+// an opening dropped before Dokoncz waits for the check's thread.
+class TOtwieranieRodziny {
+public:
+    TOtwieranieRodziny(TKroDb& db, const QString& sciezka, const TPytaniaOtwarcia& pytania);
+    ~TOtwieranieRodziny();
+    TOtwieranieRodziny(const TOtwieranieRodziny&) = delete;
+    TOtwieranieRodziny& operator=(const TOtwieranieRodziny&) = delete;
+
+    // The list was read in the first half.
+    bool ListaGotowa() const { return wczytana_; }
+    // The check's reading of the whole file still runs in its thread.
+    bool KontrolaTrwa() const;
+    // Once; later calls do nothing.
+    void Dokoncz();
+    bool Dokonczone() const { return dokonczone_; }
+    TOtwarcieRodziny& Wynik() { return wynik_; }
+
+private:
+    TKroDb& db_;
+    QString sciezka_;
+    TPytaniaOtwarcia pytania_;
+    TOtwarcieRodziny wynik_;
+    std::unique_ptr<TKontrolaPliku> kontrola_;
+    bool wczytana_ = false;
+    bool dokonczone_ = false;
+    QElapsedTimer zegar_;
+};
 
 // The file beside a family (path + ".import") that an import which replaces
 // the family writes into before it is swapped in.

@@ -2,8 +2,10 @@
 
 #include "app/KroNapisy.h"
 #include "core/KroDb.h"
+#include "core/KroQuery.h"
 #include "persons/KroTranslit.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -133,6 +135,38 @@ TNazwiskaLista RozwinNazwisko(TKroDb* db, const QString& nazwisko)
     TListaBezWielkosci kandydaci;
     for (auto w = db->Zapytanie(sql, parametry); !w->KoniecWierszy; w->Dalej())
         kandydaci.emplace(w->PoleNr(0).JakoTekst(), true);
+    TListaBezWielkosci wynik;
+    for (const auto& [kandydat, _] : kandydaci)
+        if (PasujeDoCyrylicy(nazwisko, kandydat, true)) {
+            wynik.emplace(kandydat, true);
+            for (const QString& f : WariantyNazwiska(db, kandydat))
+                wynik.emplace(f, true);
+        }
+    return JakoLista(wynik);
+}
+
+TNazwiskaLista RozwinNazwisko(TKroDb* db, const QString& nazwisko, const QStringList& cyrylicaRodziny)
+{
+    if (!db || !db->Otwarta() || KluczLacinki(nazwisko).toUtf8().size() < 3 || MaCyrylice(nazwisko))
+        return {};
+    QStringList teksty = cyrylicaRodziny;
+    if (TabelaWariantowIstnieje(db)) {
+        const TKroParamy zakres {ParamTekst(QString(QChar(0x400))), ParamTekst(QString(QChar(0x500)))};
+        for (auto w = db->Zapytanie(QStringLiteral("SELECT TRIM(variant) FROM surname_variant WHERE TRIM(variant) >= ? "
+                                                   "AND TRIM(variant) < ? UNION SELECT TRIM(canonical) FROM "
+                                                   "surname_variant WHERE TRIM(canonical) >= ? AND TRIM(canonical) < ?"),
+                 PolaczParamy(zakres, zakres));
+             !w->KoniecWierszy; w->Dalej())
+            teksty.append(w->PoleNr(0).JakoTekst());
+    }
+    // In the order the union of the query gives them, so that of the texts
+    // that differ only in letter case the same one stands for them.
+    std::sort(teksty.begin(), teksty.end(),
+        [](const QString& a, const QString& b) { return PorownajTekstyBinarnie(a, b) < 0; });
+    teksty.erase(std::unique(teksty.begin(), teksty.end()), teksty.end());
+    TListaBezWielkosci kandydaci;
+    for (const QString& t : std::as_const(teksty))
+        kandydaci.emplace(t, true);
     TListaBezWielkosci wynik;
     for (const auto& [kandydat, _] : kandydaci)
         if (PasujeDoCyrylicy(nazwisko, kandydat, true)) {

@@ -70,6 +70,11 @@ TNazwiskaLista WariantyNazwiska(TKroDb* db, const QString& nazwisko);
 // renderings hold the key of the Latin name, each with all its forms;
 // empty for a key shorter than three letters or a Cyrillic name.
 TNazwiskaLista RozwinNazwisko(TKroDb* db, const QString& nazwisko);
+// The same with the family's name rows already read: cyrylicaRodziny holds
+// every distinct surname and maiden name of the rows that begins with a
+// letter of the basic Cyrillic block, trimmed of spaces at both ends (the
+// surname variants are still read).
+TNazwiskaLista RozwinNazwisko(TKroDb* db, const QString& nazwisko, const QStringList& cyrylicaRodziny);
 // The family's daughter's form ("corka") of the surname, else -ki/-gi as
 // -ka/-ga, else the surname itself.
 QString FormaZenskaNazwiska(TKroDb* db, const QString& nazwisko);

@@ -1,0 +1,575 @@
+#include "persons/KroIndeksOsob.h"
+
+#include "core/KroDb.h"
+#include "core/KroLitery.h"
+#include "persons/KroFormyOsoby.h"
+#include "persons/KroImiona.h"
+#include "persons/KroJezykiZapisu.h"
+#include "persons/KroSurnames.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+// A search text longer than this goes to the query, which refuses a pattern
+// over SQLite's limit as it always did; the index matches every shorter one.
+constexpr qsizetype kNajdluzszyTekst = 4000;
+
+// SQL's TRIM(x): spaces only, at both ends.
+QString BezSpacji(const QString& t)
+{
+    qsizetype od = 0, doZnaku = t.size();
+    while (od < doZnaku && t.at(od) == u' ')
+        ++od;
+    while (doZnaku > od && t.at(doZnaku - 1) == u' ')
+        --doZnaku;
+    return od == 0 && doZnaku == t.size() ? t : t.mid(od, doZnaku - od);
+}
+
+// The distinct texts met while reading, each numbered once, looked up by the
+// UTF-8 bytes SQLite hands over (an open-addressing table of their hashes):
+// a text met again costs no conversion and no allocation.
+class TSlownik {
+public:
+    TSlownik(std::vector<QString>& teksty)
+        : teksty_(teksty)
+        , sloty_(1024)
+    {
+    }
+    qint32 Numer(QByteArrayView utf8)
+    {
+        const std::string_view klucz(utf8.data() ? utf8.data() : "", size_t(utf8.size()));
+        const quint64 h = Skrot(klucz);
+        size_t maska = sloty_.size() - 1;
+        for (size_t i = size_t(h) & maska;; i = (i + 1) & maska) {
+            TSlot& s = sloty_[i];
+            if (s.nr < 0) {
+                const qint32 nr = qint32(teksty_.size());
+                bajty_.emplace_back(klucz);
+                teksty_.push_back(QString::fromUtf8(utf8));
+                s = {h, nr};
+                if (teksty_.size() * 2 > sloty_.size())
+                    Powieksz();
+                return nr;
+            }
+            if (s.skrot == h && bajty_[size_t(s.nr)] == klucz)
+                return s.nr;
+        }
+    }
+    qint32 Numer(const QString& t) { return Numer(QByteArrayView(t.toUtf8())); }
+    // The given names of a row, joined as the list shows them.
+    qint32 Imiona(qint32 imie1, qint32 imie2)
+    {
+        const quint64 para = (quint64(quint32(imie1)) << 32) | quint32(imie2);
+        if (para == ostatniaPara_)
+            return ostatnieImiona_;
+        auto it = pary_.constFind(para);
+        if (it == pary_.cend())
+            it = pary_.insert(para, Numer(BezSpacji(teksty_[size_t(imie1)] + u' ' + teksty_[size_t(imie2)])));
+        ostatniaPara_ = para;
+        ostatnieImiona_ = *it;
+        return *it;
+    }
+
+private:
+    struct TSlot {
+        quint64 skrot = 0;
+        qint32 nr = -1;
+    };
+    static quint64 Skrot(std::string_view s)
+    {
+        // FNV-1a, mixed at the end so that the low bits index well.
+        quint64 h = 1469598103934665603ULL;
+        for (const char c : s)
+            h = (h ^ quint8(c)) * 1099511628211ULL;
+        return h ^ (h >> 29);
+    }
+    void Powieksz()
+    {
+        std::vector<TSlot> stare(sloty_.size() * 2);
+        stare.swap(sloty_);
+        const size_t maska = sloty_.size() - 1;
+        for (const TSlot& s : stare)
+            if (s.nr >= 0) {
+                size_t i = size_t(s.skrot) & maska;
+                while (sloty_[i].nr >= 0)
+                    i = (i + 1) & maska;
+                sloty_[i] = s;
+            }
+    }
+    std::vector<QString>& teksty_;
+    std::vector<std::string> bajty_;
+    std::vector<TSlot> sloty_;
+    QHash<quint64, qint32> pary_;
+    quint64 ostatniaPara_ = ~quint64(0);
+    qint32 ostatnieImiona_ = -1;
+};
+
+// The text trimmed of spaces begins with a letter of the basic Cyrillic
+// block, as SQL's TRIM(x) >= 'U+0400' AND TRIM(x) < 'U+0500' compares the
+// bytes.
+bool CyrylicaNaPoczatku(QByteArrayView t)
+{
+    qsizetype od = 0, doZnaku = t.size();
+    while (od < doZnaku && t[od] == ' ')
+        ++od;
+    while (doZnaku > od && t[doZnaku - 1] == ' ')
+        --doZnaku;
+    if (od == doZnaku)
+        return false;
+    const int a = quint8(t[od]);
+    const int b = doZnaku - od >= 2 ? quint8(t[od + 1]) : -1;
+    return (a > 0xD0 || (a == 0xD0 && b >= 0x80)) && (a < 0xD4 || (a == 0xD4 && b < 0x80));
+}
+
+// A list surname, maiden name and given names of one name row, as the list's
+// query computes them.
+struct TTrzy {
+    qint32 nazwisko, rodowe, imiona;
+};
+
+TTrzy TekstyWiersza(TSlownik& s, const TKroKursor& k, int pierwsza, qint32 pytajnik, qint32 pusty)
+{
+    const QByteArrayView nazwisko = k.KolumnaUtf8(pierwsza);
+    const QByteArrayView rodowe = k.KolumnaUtf8(pierwsza + 1);
+    const qint32 r = rodowe.isEmpty() ? pusty : s.Numer(rodowe);
+    const qint32 n = !nazwisko.isEmpty() ? s.Numer(nazwisko) : !rodowe.isEmpty() ? r : pytajnik;
+    return {n, r, s.Imiona(s.Numer(k.KolumnaUtf8(pierwsza + 2)), s.Numer(k.KolumnaUtf8(pierwsza + 3)))};
+}
+
+} // namespace
+
+qsizetype TIndeksOsob::ProgWatkow = 200000;
+
+TIndeksOsob::TStan TIndeksOsob::StanRodziny(TKroDb& db)
+{
+    TStan s;
+    if (!db.Otwarta())
+        return s;
+    s.Polaczenie = db.NumerPolaczenia();
+    s.Zmiany = db.ZmianyOsob();
+    auto k = db.Kursor(QStringLiteral("PRAGMA data_version"));
+    if (k->Krok())
+        s.Wersja = k->KolumnaInt64(0);
+    s.Jezyk = JezykNazwOsob();
+    return s;
+}
+
+void TIndeksOsob::Wyczysc()
+{
+    *this = TIndeksOsob();
+}
+
+bool TIndeksOsob::Aktualny(TKroDb& db) const
+{
+    return zbudowany_ && db.Otwarta() && StanRodziny(db) == stan_;
+}
+
+void TIndeksOsob::Odswiez(TKroDb& db)
+{
+    if (!Aktualny(db))
+        Zbuduj(db);
+}
+
+void TIndeksOsob::Zbuduj(TKroDb& db)
+{
+    Wyczysc();
+    try {
+        TKroOdczyt odczyt(db);
+        stan_ = StanRodziny(db);
+        formy_ = SaFormyWJezykach(&db);
+        TSlownik slownik(teksty_);
+        const qint32 pusty = slownik.Numer(QByteArrayView(""));
+        const qint32 pytajnik = slownik.Numer(QByteArrayView("?"));
+        {
+            // Over the small index of the sexes rather than the table; put
+            // in id order here.
+            // Room for them by the highest id (a guess the table gives at
+            // once), within reason.
+            osoby_.reserve(size_t(qBound(qint64(0), db.Liczba(QStringLiteral("SELECT MAX(id) FROM person")), qint64(1) << 24)));
+            auto k = db.Kursor(QStringLiteral("SELECT id, sex FROM person"));
+            while (k->Krok()) {
+                TOsoba o;
+                o.Id = k->KolumnaInt64(0);
+                o.Plec = slownik.Numer(k->KolumnaUtf8(1));
+                o.Nazwisko = o.GNazwisko = pytajnik;
+                o.Rodowe = o.Imiona = o.GRodowe = o.GImiona = pusty;
+                osoby_.push_back(o);
+            }
+            // The index gives a run of ids for each sex: the runs are merged.
+            const auto wgId = [](const TOsoba& a, const TOsoba& b) { return a.Id < b.Id; };
+            std::vector<size_t> granice {0};
+            for (size_t i = 1; i < osoby_.size(); ++i)
+                if (osoby_[i].Id < osoby_[i - 1].Id)
+                    granice.push_back(i);
+            if (granice.size() > 16) {
+                std::sort(osoby_.begin(), osoby_.end(), wgId);
+            } else {
+                for (size_t g = 1; g < granice.size(); ++g)
+                    std::inplace_merge(osoby_.begin(), osoby_.begin() + qsizetype(granice[g]),
+                        g + 1 < granice.size() ? osoby_.begin() + qsizetype(granice[g + 1]) : osoby_.end(), wgId);
+            }
+        }
+        // A person's place by id: straight from a table while the ids are
+        // dense, else by halving.
+        std::vector<qint32> wgId;
+        if (!osoby_.empty() && osoby_.front().Id >= 0 && osoby_.back().Id <= 4 * qint64(osoby_.size()) + 1024) {
+            wgId.assign(size_t(osoby_.back().Id) + 1, -1);
+            for (size_t i = 0; i < osoby_.size(); ++i)
+                wgId[size_t(osoby_[i].Id)] = qint32(i);
+        }
+        const auto osobaO = [&](qint64 id) -> qint32 {
+            if (!wgId.empty())
+                return id >= 0 && id < qint64(wgId.size()) ? wgId[size_t(id)] : -1;
+            const auto it = std::lower_bound(
+                osoby_.begin(), osoby_.end(), id, [](const TOsoba& o, qint64 szukany) { return o.Id < szukany; });
+            return it != osoby_.end() && it->Id == id ? qint32(it - osoby_.begin()) : -1;
+        };
+        // One pass over the name rows: the primary row of each person (at
+        // most one, a unique index keeps it so), the rows in a language
+        // (when some row has a language code, the search also looks at the
+        // primary rows and at those rows), and the persons whose shown row the display-name rule
+        // chooses: those with a forced row or a row in the language of names.
+        QString kod = KodJezykaZapisu(JezykNazwOsob());
+        if (!PoprawnyKodJezyka(kod))
+            kod.clear();
+        const QByteArray kodUtf8 = kod.toUtf8();
+        std::vector<qint32> wybrane;
+        struct TFormaOsoby {
+            qint32 osoba;
+            qint64 wiersz;
+            TForma forma;
+        };
+        std::vector<TFormaOsoby> formy;
+        {
+            auto k = db.Kursor(QStringLiteral("SELECT person_id, id, is_primary, is_forced, lang, surname, maiden, "
+                                              "given1, given2, typeof(person_id) = 'integer' FROM person_name"));
+            std::vector<bool> maGlowny(osoby_.size(), false);
+            std::vector<bool> wybrana(osoby_.size(), false);
+            QSet<QString> cyrylica;
+            while (k->Krok()) {
+                // The surnames and maiden names of every row that begin with
+                // a Cyrillic letter, for the search by a Latin rendering.
+                for (int p = 5; p <= 6; ++p)
+                    if (const QByteArrayView t = k->KolumnaUtf8(p); !t.isEmpty() && CyrylicaNaPoczatku(t))
+                        cyrylica.insert(BezSpacji(QString::fromUtf8(t)));
+                if (k->KolumnaInt64(9) != 1)
+                    continue;
+                const qint32 i = osobaO(k->KolumnaInt64(0));
+                if (i < 0)
+                    continue;
+                const bool jezyk = !k->KolumnaNull(4);
+                const QByteArrayView kodWiersza = k->KolumnaUtf8(4);
+                if (!k->KolumnaNull(2) && k->KolumnaInt64(2) == 1 && !maGlowny[size_t(i)]) {
+                    maGlowny[size_t(i)] = true;
+                    const TTrzy t = TekstyWiersza(slownik, *k, 5, pytajnik, pusty);
+                    TOsoba& o = osoby_[size_t(i)];
+                    o.Nazwisko = o.GNazwisko = t.nazwisko;
+                    o.Rodowe = o.GRodowe = t.rodowe;
+                    o.Imiona = o.GImiona = t.imiona;
+                }
+                if (((!k->KolumnaNull(3) && k->KolumnaInt64(3) == 1) || (jezyk && kodWiersza == kodUtf8))
+                    && !wybrana[size_t(i)]) {
+                    wybrana[size_t(i)] = true;
+                    wybrane.push_back(i);
+                }
+                if (jezyk) {
+                    TFormaOsoby f {i, k->KolumnaInt64(1), {}};
+                    for (int p = 0; p < 4; ++p)
+                        if (!k->KolumnaNull(5 + p))
+                            f.forma.Pola[p] = slownik.Numer(k->KolumnaUtf8(5 + p));
+                    formy.push_back(f);
+                }
+            }
+            cyrylica_ = QStringList(cyrylica.cbegin(), cyrylica.cend());
+        }
+        if (formy_) {
+            std::sort(formy.begin(), formy.end(), [](const TFormaOsoby& a, const TFormaOsoby& b) {
+                return a.osoba != b.osoba ? a.osoba < b.osoba : a.wiersz < b.wiersz;
+            });
+            formyOsob_.reserve(formy.size());
+            for (const TFormaOsoby& f : formy) {
+                TOsoba& o = osoby_[size_t(f.osoba)];
+                if (o.IleForm == 0)
+                    o.Formy = qint32(formyOsob_.size());
+                formyOsob_.push_back(f.forma);
+                ++o.IleForm;
+            }
+            // The shown row of the chosen persons by the display-name rule
+            // itself: one statement for each of a few, one over the rows for
+            // many.
+            const QString kolumny = QStringLiteral("n.surname, n.maiden, n.given1, n.given2");
+            const auto pokazana = [&](qint32 i, const TKroKursor& k, int pierwsza) {
+                const TTrzy t = TekstyWiersza(slownik, k, pierwsza, pytajnik, pusty);
+                TOsoba& o = osoby_[size_t(i)];
+                o.Nazwisko = t.nazwisko;
+                o.Rodowe = t.rodowe;
+                o.Imiona = t.imiona;
+            };
+            if (wybrane.size() <= 2000) {
+                const QString sql = QStringLiteral("SELECT ") + kolumny
+                    + QStringLiteral(" FROM (SELECT 1) LEFT JOIN person_name n ON n.id = ")
+                    + SqlNazwyDoPokazania(QStringLiteral("?"));
+                for (qint32 i : wybrane) {
+                    auto k = db.KursorPowtarzany(sql, {ParamLiczba(osoby_[size_t(i)].Id)});
+                    if (k->Krok())
+                        pokazana(i, *k, 0);
+                }
+            } else {
+                auto k = db.Kursor(QStringLiteral("SELECT s.person_id, ") + kolumny
+                        + QStringLiteral(" FROM (SELECT DISTINCT person_id FROM person_name NOT INDEXED WHERE "
+                                         "(is_forced = 1 OR lang = ?) AND typeof(person_id) = 'integer') s "
+                                         "LEFT JOIN person_name n ON n.id = ")
+                        + SqlNazwyDoPokazania(QStringLiteral("s.person_id")),
+                    {ParamTekst(kod)});
+                while (k->Krok()) {
+                    const qint32 i = osobaO(k->KolumnaInt64(0));
+                    if (i >= 0)
+                        pokazana(i, *k, 1);
+                }
+            }
+        }
+    } catch (...) {
+        Wyczysc();
+        throw;
+    }
+
+    // The texts ranked once in the list's order, the persons then ordered by
+    // the ranks of their surname and given names, and by id.
+    const size_t tekstow = teksty_.size();
+    klucze_.reserve(tekstow);
+    for (const QString& t : teksty_)
+        klucze_.push_back(KluczPorownawczy(t));
+    {
+        std::vector<qint32> wgRangi(tekstow);
+        for (size_t i = 0; i < tekstow; ++i)
+            wgRangi[i] = qint32(i);
+        std::sort(wgRangi.begin(), wgRangi.end(), [this](qint32 a, qint32 b) {
+            return PorownajTekstyBinarnie(teksty_[size_t(a)], teksty_[size_t(b)]) < 0;
+        });
+        rangi_.resize(tekstow);
+        for (size_t r = 0; r < tekstow; ++r)
+            rangi_[size_t(wgRangi[r])] = qint32(r);
+    }
+    const size_t n = osoby_.size();
+    {
+        // Two stable counting passes over the persons in id order: by the
+        // rank of the given names, then by the rank of the surname.
+        std::vector<qint32> licznik(tekstow + 1);
+        std::vector<qint32> poImionach(n);
+        const auto przebieg = [&](const std::vector<qint32>& wejscie, std::vector<qint32>& wyjscie, auto ranga) {
+            std::fill(licznik.begin(), licznik.end(), 0);
+            for (qint32 i : wejscie)
+                ++licznik[size_t(ranga(i)) + 1];
+            for (size_t t = 0; t < tekstow; ++t)
+                licznik[t + 1] += licznik[t];
+            for (qint32 i : wejscie)
+                wyjscie[size_t(licznik[size_t(ranga(i))]++)] = i;
+        };
+        std::vector<qint32> wgId(n);
+        for (size_t i = 0; i < n; ++i)
+            wgId[i] = qint32(i);
+        przebieg(wgId, poImionach, [this](qint32 i) { return rangi_[size_t(osoby_[size_t(i)].Imiona)]; });
+        porzadek_.resize(n);
+        przebieg(poImionach, porzadek_, [this](qint32 i) { return rangi_[size_t(osoby_[size_t(i)].Nazwisko)]; });
+        pozycja_.resize(n);
+        for (size_t r = 0; r < n; ++r)
+            pozycja_[size_t(porzadek_[r])] = qint32(r);
+    }
+    {
+        // Every text a person is searched by, once per person.
+        std::vector<qint32> ile(tekstow + 1, 0);
+        std::vector<qint32> swoje;
+        const auto teksty = [&](const TOsoba& o) {
+            swoje.assign({o.Nazwisko, o.Rodowe, o.Imiona});
+            if (formy_) {
+                swoje.insert(swoje.end(), {o.GNazwisko, o.GRodowe, o.GImiona});
+                for (qint32 f = o.Formy; f < o.Formy + o.IleForm; ++f)
+                    for (qint32 pole : formyOsob_[size_t(f)].Pola)
+                        if (pole >= 0)
+                            swoje.push_back(pole);
+            }
+            std::sort(swoje.begin(), swoje.end());
+            swoje.erase(std::unique(swoje.begin(), swoje.end()), swoje.end());
+        };
+        for (const TOsoba& o : osoby_) {
+            teksty(o);
+            for (qint32 t : swoje)
+                ++ile[size_t(t) + 1];
+        }
+        for (size_t t = 0; t < tekstow; ++t)
+            ile[t + 1] += ile[t];
+        wpisyOd_ = ile;
+        wpisy_.resize(size_t(ile[tekstow]));
+        for (size_t i = 0; i < n; ++i) {
+            teksty(osoby_[i]);
+            for (qint32 t : swoje)
+                wpisy_[size_t(ile[size_t(t)]++)] = qint32(i);
+        }
+    }
+    zbudowany_ = true;
+}
+
+TOsobaWiersz TIndeksOsob::Wiersz(qint32 osoba) const
+{
+    const TOsoba& o = osoby_[size_t(osoba)];
+    TOsobaWiersz w;
+    w.Id = o.Id;
+    w.Nazwisko = teksty_[size_t(o.Nazwisko)];
+    w.Imiona = teksty_[size_t(o.Imiona)];
+    w.Plec = teksty_[size_t(o.Plec)];
+    return w;
+}
+
+TOsobyLista TIndeksOsob::Cala() const
+{
+    const size_t n = porzadek_.size();
+    TOsobyLista wynik(static_cast<qsizetype>(n));
+    TOsobaWiersz* wiersze = wynik.data();
+    // Rows [od, do) from a set of texts of their own: the threads of a long
+    // list then share no text (and no count of its users) with one another.
+    const auto wypelnij = [&](size_t od, size_t doWiersza, const std::vector<QString>& teksty) {
+        for (size_t r = od; r < doWiersza; ++r) {
+            const TOsoba& o = osoby_[size_t(porzadek_[r])];
+            TOsobaWiersz& w = wiersze[r];
+            w.Id = o.Id;
+            w.Nazwisko = teksty[size_t(o.Nazwisko)];
+            w.Imiona = teksty[size_t(o.Imiona)];
+            w.Plec = teksty[size_t(o.Plec)];
+        }
+    };
+    const size_t watkow = qsizetype(n) < ProgWatkow ? 1 : qBound<size_t>(1, std::thread::hardware_concurrency(), 4);
+    if (watkow == 1) {
+        wypelnij(0, n, teksty_);
+        return wynik;
+    }
+    std::vector<std::vector<QString>> kopie(watkow - 1);
+    std::vector<std::thread> watki;
+    const size_t czesc = (n + watkow - 1) / watkow;
+    try {
+        for (size_t w = 1; w < watkow; ++w)
+            watki.emplace_back([&, w] {
+                std::vector<QString>& wlasne = kopie[w - 1];
+                wlasne.reserve(teksty_.size());
+                for (const QString& t : teksty_)
+                    wlasne.push_back(QString(t.constData(), t.size()));
+                wypelnij(qMin(n, w * czesc), qMin(n, (w + 1) * czesc), wlasne);
+            });
+    } catch (const std::system_error&) {
+        // No more threads to be had: this one fills what is left.
+    }
+    const size_t gotowe = 1 + watki.size();
+    wypelnij(0, qMin(n, czesc), teksty_);
+    if (gotowe < watkow)
+        wypelnij(qMin(n, gotowe * czesc), n, teksty_);
+    for (std::thread& t : watki)
+        t.join();
+    return wynik;
+}
+
+TOsobyLista TIndeksOsob::Szukaj(TKroDb& db, const QString& filtr) const
+{
+    const QString t = filtr.trimmed();
+    if (t.isEmpty())
+        return Cala();
+    if (t.size() > kNajdluzszyTekst)
+        return SzukajOsobBezDat(db, filtr);
+    // The conditions of the list's search, each matched once per distinct
+    // text: 1 the text holds the search text (the like pattern), 2 it is a
+    // surname variant or a double surname with one, 4 its words hold a
+    // given-name variant.
+    const QString wzor = u'%' + t + u'%';
+    const QString kluczWzoru = KluczPorownawczy(wzor);
+    const QStringList warianty = WariantyNazwiska(&db, t) + RozwinNazwisko(&db, t, cyrylica_);
+    const QSet<QString> rowne(warianty.cbegin(), warianty.cend());
+    struct TWzor {
+        QString wzor, klucz;
+    };
+    std::vector<TWzor> podwojne;
+    for (const QString& v : warianty)
+        for (const QString& w : {v + QStringLiteral("-%"), QStringLiteral("%-") + v})
+            podwojne.push_back({w, KluczPorownawczy(w)});
+    std::vector<TWzor> imiona;
+    for (const QString& g : WariantyImienia(t, QString())) {
+        const QString w = QStringLiteral("% ") + g + QStringLiteral(" %");
+        imiona.push_back({w, KluczPorownawczy(w)});
+    }
+    const size_t tekstow = teksty_.size();
+    std::vector<quint8> maska(tekstow, 0);
+    std::vector<qint32> kandydaci;
+    for (size_t i = 0; i < tekstow; ++i) {
+        if (wpisyOd_[i + 1] == wpisyOd_[i])
+            continue;
+        const QString& k = klucze_[i];
+        quint8 m = 0;
+        if (PasujeLikeKlucze(k, kluczWzoru, wzor))
+            m |= 1;
+        if (rowne.contains(teksty_[i]))
+            m |= 2;
+        else if (k.contains(u'-'))
+            for (const TWzor& w : podwojne)
+                if (PasujeLikeKlucze(k, w.klucz, w.wzor)) {
+                    m |= 2;
+                    break;
+                }
+        if (!imiona.empty()) {
+            const QString slowa = u' ' + k + u' ';
+            for (const TWzor& w : imiona)
+                if (PasujeLikeKlucze(slowa, w.klucz, w.wzor)) {
+                    m |= 4;
+                    break;
+                }
+        }
+        maska[i] = m;
+        if (m)
+            kandydaci.insert(kandydaci.end(), wpisy_.begin() + wpisyOd_[i], wpisy_.begin() + wpisyOd_[i + 1]);
+    }
+    // The record number as typed.
+    bool maNumer = false;
+    qint64 numer = 0;
+    {
+        bool liczba = false;
+        const qint64 id = t.toLongLong(&liczba);
+        if (liczba && QString::number(id) == t) {
+            numer = id;
+            maNumer = true;
+            const auto it = std::lower_bound(
+                osoby_.begin(), osoby_.end(), id, [](const TOsoba& o, qint64 szukany) { return o.Id < szukany; });
+            if (it != osoby_.end() && it->Id == id)
+                kandydaci.push_back(qint32(it - osoby_.begin()));
+        }
+    }
+    for (qint32& k : kandydaci)
+        k = pozycja_[size_t(k)];
+    std::sort(kandydaci.begin(), kandydaci.end());
+    kandydaci.erase(std::unique(kandydaci.begin(), kandydaci.end()), kandydaci.end());
+
+    const auto wiersz = [&](qint32 nazwisko, qint32 rodowe, qint32 imiona) {
+        return (maska[size_t(nazwisko)] & 3) || (maska[size_t(rodowe)] & 3) || (maska[size_t(imiona)] & 5);
+    };
+    TOsobyLista wynik;
+    for (qint32 pozycja : kandydaci) {
+        const qint32 i = porzadek_[size_t(pozycja)];
+        const TOsoba& o = osoby_[size_t(i)];
+        bool pasuje = (maNumer && o.Id == numer) || wiersz(o.Nazwisko, o.Rodowe, o.Imiona);
+        if (!pasuje && formy_) {
+            pasuje = wiersz(o.GNazwisko, o.GRodowe, o.GImiona);
+            for (qint32 f = o.Formy; !pasuje && f < o.Formy + o.IleForm; ++f)
+                for (qint32 pole : formyOsob_[size_t(f)].Pola)
+                    if (pole >= 0 && (maska[size_t(pole)] & 1)) {
+                        pasuje = true;
+                        break;
+                    }
+        }
+        if (pasuje)
+            wynik.append(Wiersz(i));
+    }
+    return wynik;
+}
