@@ -317,6 +317,7 @@ TFormImportOsoby::TFormImportOsoby(TKroDb& db, const QString& plikGed, const QSt
     BtnWyjdz->setAutoDefault(false);
 
     auto* gora = new QHBoxLayout;
+    gora->setObjectName(QStringLiteral("UkladGora"));
     gora->addWidget(CbOsobaPliku, 1);
     gora->addWidget(BtnKolejna);
     gora->addWidget(BtnDiagram);
@@ -324,7 +325,7 @@ TFormImportOsoby::TFormImportOsoby(TKroDb& db, const QString& plikGed, const QSt
     stan->addWidget(PbPostep);
     stan->addWidget(LblStan, 1);
     auto* dol = new QHBoxLayout;
-    dol->addWidget(LblZaznaczone, 1);
+    dol->addStretch(1);
     dol->addWidget(BtnOdloz);
     dol->addWidget(BtnTaSama);
     dol->addWidget(BtnNieImportuj);
@@ -339,6 +340,7 @@ TFormImportOsoby::TFormImportOsoby(TKroDb& db, const QString& plikGed, const QSt
     uklad->addWidget(PanelNaglowki);
     uklad->addWidget(SbTresc, 1);
     uklad->addWidget(LvZawartosc, 1);
+    uklad->addWidget(LblZaznaczone);
     uklad->addLayout(dol);
 
     connect(BtnKolejna, &QPushButton::clicked, this, [this] { BtnKolejnaClick(); });
@@ -884,7 +886,8 @@ void TFormImportOsoby::DodajWiersz(int blok, int pole)
     const int indeks = int(wiersze_.size());
     const TBlokOsoby& b = bloki_[blok];
     auto* przyciski = new QWidget(panel);
-    przyciski->setFixedWidth(kSzerokoscPrzyciskow);
+    // Rows with and without an arrow are of one height.
+    przyciski->setFixedSize(kSzerokoscPrzyciskow, pole < 0 ? 26 : 24);
     auto* ukladPrzyciskow = new QHBoxLayout(przyciski);
     ukladPrzyciskow->setContentsMargins(0, 0, 0, 0);
     ukladPrzyciskow->setSpacing(2);
@@ -1403,6 +1406,9 @@ void TFormImportOsoby::PokazZawartoscPliku()
     CbOsobaPliku->setVisible(false);
     BtnKolejna->setEnabled(false);
     BtnKolejna->setVisible(false);
+    // The diagram button keeps its size at the right.
+    if (auto* gora = findChild<QHBoxLayout*>(QStringLiteral("UkladGora")))
+        gora->insertStretch(0, 1);
     BtnOdloz->setVisible(false);
     BtnTaSama->setVisible(false);
     BtnNieImportuj->setVisible(false);
