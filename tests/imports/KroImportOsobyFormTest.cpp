@@ -601,19 +601,33 @@ TEST_F(KroImportOsobyFormTest, RealFiles)
     }
 }
 
-// A look at the window (run by hand under Xvfb): a real file against a
-// family that has part of it, then the same file for an empty family.
+// A look at the window (run by hand under Xvfb): the fixture's file with a
+// spouse and a fact ticked, then a real file let whole into an empty family
+// and compared with it again.
 TEST_F(KroImportOsobyFormTest, DISABLED_PokazImportOsoby)
 {
     Przygotuj();
+    Pokaz([&](TFormImportOsoby* f) {
+        Kliknij(f, 0, Pole(f, 0, kpMalzonek));
+        Kliknij(f, 0, Pole(f, 0, kpData, QStringLiteral("death")));
+        QTest::qWait(12000);
+        f->BtnWyjdz->click();
+    });
+    const QString katalog = SciezkaDanychTestowych(QStringLiteral("gedcom/5"));
+    if (katalog.isEmpty())
+        GTEST_SKIP() << "Brak wspólnych plików GEDCOM (../shared/testdata/gedcom).";
+    const QString plik = QDir(katalog).filePath(QStringLiteral("enum-ext.ged"));
+    db_.Zamknij();
+    QFile::remove(TRodzinaTestowa::Plik());
+    NowaAktualna();
+    Pokaz([&](TFormImportOsoby* f) { f->BtnImportuj->click(); },
+        {Przycisk(QMessageBox::Yes), Przycisk(QMessageBox::Ok)}, nullptr, nullptr, plik, TOknaModalne::Domyslnie);
     Pokaz(
         [&](TFormImportOsoby* f) {
-            Kliknij(f, 0, Pole(f, 0, kpMalzonek));
-            Kliknij(f, 0, Pole(f, 0, kpData, QStringLiteral("death")));
-            f->resize(1000, 700);
             QTest::qWait(12000);
             f->BtnWyjdz->click();
-        });
+        },
+        {}, nullptr, nullptr, plik);
 }
 
 TEST_F(KroImportOsobyFormTest, DISABLED_PokazPustaRodzina)
