@@ -487,7 +487,12 @@ void TFormImportOsoby::WypelnijListeOsob()
     const QString znakCzeka = rsZnakCzeka;
     const QString znakSame = rsZnakSame;
     const QString znakSkip = rsZnakSkip;
+    // The birth part of a label, cut once around its date for a file of
+    // many persons.
     const QString ur = rsUr;
+    const qsizetype miejsceDaty = ur.indexOf(QLatin1String("%s"));
+    const QString przedData = miejsceDaty >= 0 ? ur.left(miejsceDaty) : QString();
+    const QString poDacie = miejsceDaty >= 0 ? ur.mid(miejsceDaty + 2) : QString();
     QStringList etykiety;
     etykiety.reserve(osoby.size());
     etykiety_.clear();
@@ -499,7 +504,7 @@ void TFormImportOsoby::WypelnijListeOsob()
     for (const TOsobaWiersz& o : osoby) {
         QString etykieta = o.Nazwisko + u' ' + o.Imiona;
         if (!o.DataUrodzenia.isEmpty())
-            etykieta += Formatuj(ur, {o.DataUrodzenia});
+            etykieta += miejsceDaty >= 0 ? przedData + o.DataUrodzenia + poDacie : Formatuj(ur, {o.DataUrodzenia});
         etykiety_.insert(o.Id, etykieta);
         switch (stany.value(o.Id).unicode()) {
         case u'c':
