@@ -35,6 +35,8 @@
 #include "core/KroUnions.h"
 #include "core/KroUstawieniaRodziny.h"
 #include "core/KroZycie.h"
+#include "imports/KroImportOsobyForm.h"
+#include "imports/KroKolejkaImportuForm.h"
 #include "imports/KroSaveFamilyForm.h"
 #include "persons/KroBio.h"
 #include "persons/KroBioForm.h"
@@ -363,6 +365,8 @@ const TOknaGlowne& OknaGlowne()
 void PolaczOkna()
 {
     UstawOknaRdzenia({&ZapytajOPowodZmiany});
+    // The import queue reopens a set-aside person in the person-by-person import.
+    UstawOtwarciePorownania(&PokazImportOsobyZKolejki);
 
     TOknaOsoby osoby;
     osoby.EdytujOsobe = [](TKroDb& db, qint64 id, const QString& nazwisko, const QString& rodowe, const QString& plec,

@@ -17,6 +17,7 @@
 #include "gedcom/KroGedValidate.h"
 #include "gedcom/KroValidateForm.h"
 #include "imports/KroImportCheckForm.h"
+#include "imports/KroImportOsobyForm.h"
 #include "imports/KroKolejkaImportu.h"
 #include "imports/KroKolejkaImportuForm.h"
 #include "imports/KroLtImport.h"
@@ -67,6 +68,7 @@ const TNapis rsPlikWobecRodziny("kropoleceniaimportu.rsplikwobecrodziny", "Plik 
 const TNapis rsRodzinaPustaZestaw("kropoleceniaimportu.rsrodzinapustazestaw",
     "Rodzina jest pusta - nie ma z czym zestawiać pliku.\r\nKażda osoba z pliku weszłaby do niej jako nowa.");
 const TNapis rsWskazGedZestaw("kropoleceniaimportu.rswskazgedzestaw", "Wskaż plik GEDCOM do zestawienia z rodziną");
+const TNapis rsWskazGedOsobowy("kropoleceniaimportu.rswskazgedosobowy", "Wskaż plik GEDCOM do importu osobowego");
 const TNapis rsWskazGedSprawdzenie("kropoleceniaimportu.rswskazgedsprawdzenie", "Wskaż plik GEDCOM do sprawdzenia");
 const TNapis rsWczytanieBlad("kropoleceniaimportu.rswczytanieblad", "Nie udało się wczytać pliku:%s%s");
 const TNapis rsNieMaCzegoCofac("kropoleceniaimportu.rsniemaczegocofac",
@@ -125,13 +127,11 @@ TPoleceniaImportu::TPoleceniaImportu(TFormGlowne* okno)
             {"MnuSprawdzGed", &TPoleceniaImportu::MnuSprawdzGedClick},
             {"MnuZgodnosc", &TPoleceniaImportu::MnuZgodnoscClick},
             {"MnuZestawImport", &TPoleceniaImportu::MnuZestawImportClick},
+            {"MnuImportOsoby", &TPoleceniaImportu::MnuImportOsobyClick},
             {"MnuCofnijImport", &TPoleceniaImportu::MnuCofnijImportClick},
             {"MnuKolejkaImportu", &TPoleceniaImportu::MnuKolejkaImportuClick},
             {"MnuEksportGed", &TPoleceniaImportu::MnuEksportGedClick},
         });
-    // The person-by-person import comes with its importer.
-    if (QAction* a = okno_.Akcja(QStringLiteral("MnuImportOsoby")))
-        a->setEnabled(false);
 }
 
 QString TPoleceniaImportu::FolderRaportow() const
@@ -337,6 +337,20 @@ void TPoleceniaImportu::MnuZestawImportClick()
         if (plik.isEmpty())
             return;
         SprawdzPlikWobecRodziny(okno_.Db, plik, FolderRaportow(), &okno_);
+    });
+}
+
+void TPoleceniaImportu::MnuImportOsobyClick()
+{
+    Bezpiecznie(&okno_, [&] {
+        if (!okno_.WymagajBazy())
+            return;
+        const QString plik = WybierzPlikGed(rsWskazGedOsobowy);
+        if (plik.isEmpty())
+            return;
+        if (PokazImportOsoby(okno_.Db, plik, KatalogProgramu() + QStringLiteral("temp"),
+                SciezkaProgramu(QStringLiteral("db/schema.sql")), &okno_))
+            okno_.OdswiezPoImporcie();
     });
 }
 

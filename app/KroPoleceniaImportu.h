@@ -31,6 +31,7 @@ public slots:
     void MnuSprawdzGedClick();
     void MnuZgodnoscClick();
     void MnuZestawImportClick();
+    void MnuImportOsobyClick();
     void MnuCofnijImportClick();
     void MnuKolejkaImportuClick();
     void MnuEksportGedClick();

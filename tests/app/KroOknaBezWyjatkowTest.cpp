@@ -30,6 +30,7 @@
 #include "gedcom/KroTagMapForm.h"
 #include "gedcom/KroValidateForm.h"
 #include "imports/KroImportCheckForm.h"
+#include "imports/KroImportOsobyForm.h"
 #include "imports/KroKolejkaImportu.h"
 #include "imports/KroKolejkaImportuForm.h"
 #include "imports/KroSaveFamilyForm.h"
@@ -587,6 +588,32 @@ TEST_P(KroOknaBezWyjatkowTest, SprawdzeniePlikuWobecRodziny)
                 ASSERT_TRUE(QTest::qWaitFor([f] { return f->Zestawione(); }, 20000));
             }),
         GetParam() == TAwaria::Zamknieta);
+}
+
+// The person-by-person import reads the family while it opens: the family
+// fails once the window is open, and every button is walked then.
+TEST_P(KroOknaBezWyjatkowTest, ImportOsobyZPliku)
+{
+    const QString plik = katalog_.Sciezka(QStringLiteral("osoby.ged"));
+    {
+        QFile f(plik);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Jan /Kowalski/\n1 SEX M\n1 FAMS @F1@\n0 @I2@ INDI\n"
+                "1 NAME Ewa /Nowak/\n1 SEX F\n1 FAMS @F1@\n0 @I3@ INDI\n1 NAME Adam /Kowalski/\n1 FAMC @F1@\n"
+                "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n0 TRLR\n");
+    }
+    Sprawdz("import osoby",
+        Okno(
+            [&] {
+                PokazImportOsoby(
+                    db_, plik, katalog_.Sciezka(QStringLiteral("temp")), katalog_.Sciezka("db/schema.sql"), nullptr);
+            },
+            [&](QWidget* okno) {
+                auto* f = qobject_cast<TFormImportOsoby*>(okno);
+                ASSERT_NE(f, nullptr);
+                ASSERT_TRUE(QTest::qWaitFor([f] { return f->Otwarte(); }, 20000));
+            }),
+        false);
 }
 
 // The save-family window counts and saves in its own slots: a failing

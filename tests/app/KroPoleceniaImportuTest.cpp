@@ -11,6 +11,7 @@
 #include "app/KroUstawienia.h"
 #include "core/KroDb.h"
 #include "imports/KroImportCheckForm.h"
+#include "imports/KroImportOsobyForm.h"
 #include "imports/KroKolejkaImportu.h"
 #include "imports/KroKolejkaImportuForm.h"
 #include "tests/OknaModalne.h"
@@ -23,6 +24,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -540,6 +542,50 @@ TEST_F(KroPoleceniaImportuTest, ZestawienieZRodzina)
                                     "weszłaby do niej jako nowa.")});
 }
 
+// The person-by-person import: the file chosen, the window opened on it
+// with the family's persons; leaving it changes nothing, a transfer
+// refreshes the list.
+TEST_F(KroPoleceniaImportuTest, ImportOsobyZPliku)
+{
+    TFormGlowne okno;
+    Otworz(okno);
+    Polecenie(okno, "MnuImportGed", {WybierzPlik(Plik(QStringLiteral("maly.ged"), kMalyGedcom)), Sprawdzenie(true),
+                                        Wybierz("BtnDopisz"), Podsumowanie()});
+    const QString przed = ZawartoscRodziny(okno.Db);
+    QByteArray wiecej(kMalyGedcom);
+    wiecej.replace("0 TRLR", "0 @I4@ INDI\n1 NAME Zenon /Kowalski/\n1 SEX M\n1 FAMC @F1@\n0 TRLR");
+    wiecej.replace("1 CHIL @I3@\n", "1 CHIL @I3@\n1 CHIL @I4@\n");
+    const QString plik = Plik(QStringLiteral("wiecej.ged"), wiecej);
+    QStringList tytuly;
+    Polecenie(okno, "MnuImportOsoby",
+        {WybierzPlik(plik), Okno<TFormImportOsoby>([&](TFormImportOsoby* f) {
+             ASSERT_TRUE(QTest::qWaitFor([f] { return f->Gotowe(); }, 20000));
+             EXPECT_EQ(f->CbOsobaPliku->count(), 4);
+             f->BtnWyjdz->click();
+         })},
+        &tytuly);
+    EXPECT_EQ(tytuly,
+        (QStringList {QStringLiteral("Wskaż plik GEDCOM do importu osobowego"), QStringLiteral("Import osoby z pliku GEDCOM")}));
+    EXPECT_EQ(ZawartoscRodziny(okno.Db), przed);
+
+    okno.EdtSzukaj->setText(QStringLiteral("Nowak"));
+    Polecenie(okno, "MnuImportOsoby",
+        {WybierzPlik(plik), Okno<TFormImportOsoby>([&](TFormImportOsoby* f) {
+             ASSERT_TRUE(QTest::qWaitFor([f] { return f->Gotowe(); }, 20000));
+             const qint64 zenon = f->Brudnopis()->Liczba(
+                 QStringLiteral("SELECT id FROM person WHERE id IN (SELECT person_id FROM person_name WHERE given1 = 'Zenon')"));
+             const int i = f->PozycjaNaLiscie(zenon);
+             f->CbOsobaPliku->setCurrentIndex(i);
+             emit f->CbOsobaPliku->activated(i);
+             ASSERT_EQ(f->Bloki().size(), 1);
+             f->WierszeEkranu().at(f->WierszEkranu(0, -1)).Przycisk->click();
+             f->BtnImportuj->click();
+         }),
+            Przycisk(QMessageBox::Yes), Przycisk(QMessageBox::Ok)});
+    EXPECT_EQ(okno.Db.Liczba(QStringLiteral("SELECT COUNT(*) FROM person_name WHERE given1 = 'Zenon'")), 1);
+    EXPECT_TRUE(okno.EdtSzukaj->text().isEmpty()) << "refreshed after the import";
+}
+
 TEST_F(KroPoleceniaImportuTest, EksportOtwieraOknoEksportu)
 {
     TFormGlowne okno;
@@ -555,17 +601,15 @@ TEST_F(KroPoleceniaImportuTest, EksportOtwieraOknoEksportu)
     EXPECT_NE(klasa, QStringLiteral("QMessageBox"));
 }
 
-TEST_F(KroPoleceniaImportuTest, PoleceniaBezImporteraWylaczone)
+TEST_F(KroPoleceniaImportuTest, PoleceniaImportuWlaczone)
 {
     TFormGlowne okno;
-    for (const char* nazwa : {"MnuImportOsoby"}) {
+    for (const char* nazwa : {"MnuImport", "MnuImportGed", "MnuSprawdzGed", "MnuZestawImport", "MnuZgodnosc",
+             "MnuCofnijImport", "MnuEksportGed", "MnuKolejkaImportu", "MnuImportOsoby"}) {
         QAction* a = okno.Akcja(QString::fromLatin1(nazwa));
         ASSERT_NE(a, nullptr) << nazwa;
-        EXPECT_FALSE(a->isEnabled()) << nazwa;
+        EXPECT_TRUE(a->isEnabled()) << nazwa;
     }
-    for (const char* nazwa : {"MnuImport", "MnuImportGed", "MnuSprawdzGed", "MnuZestawImport", "MnuZgodnosc",
-             "MnuCofnijImport", "MnuEksportGed", "MnuKolejkaImportu"})
-        EXPECT_TRUE(okno.Akcja(QString::fromLatin1(nazwa))->isEnabled()) << nazwa;
 }
 
 // The queue command: the window on the open family with the scratch folder
