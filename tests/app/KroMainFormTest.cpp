@@ -38,6 +38,9 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <QMenu>
+#include <QMenuBar>
+
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -419,6 +422,34 @@ TEST_F(KroMainFormTest, DrzewoMenuWKolejnosciZeSkrotami)
     EXPECT_TRUE(okno.Akcja(QStringLiteral("MnuPanelKroku"))->isCheckable());
     EXPECT_FALSE(okno.Akcja(QStringLiteral("MnuDiagramyZapisane"))->isEnabled());
     EXPECT_TRUE(okno.Akcja(QStringLiteral("MnuKoniec"))->isEnabled());
+}
+
+// Every command of the menus has its window: with a family open only the
+// heading of the saved diagrams (a caption, not a command) and the commands
+// that need a person on the card stay disabled.
+TEST_F(KroMainFormTest, KazdePolecenieMenuWlaczone)
+{
+    PolaczOkna();
+    TFormGlowne okno;
+    TOknaModalne odpowiedzi({}, TOknaModalne::Domyslnie);
+    okno.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(okno.Db.Otwarta());
+    QStringList wylaczone;
+    std::function<void(QMenu*)> przejdz = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            if (a->menu())
+                przejdz(a->menu());
+            else if (!a->isSeparator() && !a->isEnabled())
+                wylaczone.append(a->objectName());
+        }
+    };
+    for (QAction* a : okno.menuBar()->actions())
+        if (a->menu())
+            przejdz(a->menu());
+    wylaczone.sort();
+    EXPECT_EQ(wylaczone, (QStringList {QStringLiteral("MnuDiagramyZapisane"), QStringLiteral("MnuEdytuj"),
+                             QStringLiteral("MnuUsun")}));
 }
 
 TEST_F(KroMainFormTest, KolumnyListyISiatek)
