@@ -263,7 +263,9 @@ private:
     // File links written in this import ("media\ttype\tid"), and the targets
     // that got a primary link (every target is a row of this import).
     QSet<QString> odnosniki_, glowneOdnosniki_;
-    QSet<QString> cytowania_; // citations written: target, source, page, texts
+    // Citations written for the record being imported: target, source,
+    // page, texts (every target is a row of that record).
+    QSet<QString> cytowania_;
     QVector<const TGedNode*> atrybutyZCytowaniami_; // of the person being imported
     // The files of the documents written inline under their owners (OBJE
     // with FILE, not a pointer), each counted once as a document of the file.
