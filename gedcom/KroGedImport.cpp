@@ -674,6 +674,8 @@ void TGedImporter::Importuj()
             ImportujRodziny();
             if (zbiorczo)
                 NaEtapie(rsEtapRodziny, [&] { zbiorczo->Zakoncz(); });
+            if (ZwolnijPlikPoRekordach)
+                plik_.Zwolnij();
             PrzywrocIndeksy();
             Etap(rsEtapRodziny);
             UporzadkujZwiazki();
