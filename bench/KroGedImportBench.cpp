@@ -307,8 +307,12 @@ int main(int argc, char* argv[])
     // The floor in the same run, beside the imported family.
     qint64 wierszyPodlogi = 0;
     double procesorPodlogi = 0.0;
-    const double czasPodlogi
-        = Podloga(rodzina, katalog.path() + QStringLiteral("/Podloga.db"), wierszyPodlogi, procesorPodlogi);
+    // KRO_BENCH_BEZ_PODLOGI leaves the floor out (a run at 1,000,000
+    // persons, whose goals are times of their own).
+    const bool podloga = qEnvironmentVariableIsEmpty("KRO_BENCH_BEZ_PODLOGI");
+    const double czasPodlogi = podloga
+        ? Podloga(rodzina, katalog.path() + QStringLiteral("/Podloga.db"), wierszyPodlogi, procesorPodlogi)
+        : 0.0;
     QFile::remove(katalog.path() + QStringLiteral("/Podloga.db"));
     // With KRO_BENCH_COFNIJ set the import is undone afterwards as the
     // journal window does it.
