@@ -10,7 +10,9 @@
 // added written again by raw SQLite into a new family of the same schema,
 // with the ratio of the import to it. Goals: the import's writing at most
 // 1.5 times the floor, at 1,000,000 persons under 90 s and under 2 GB.
-// With KRO_BENCH_WYNIK_GED set to a file name the generated file is kept.
+// With KRO_BENCH_WYNIK_GED set to a file name the generated file is kept;
+// with KRO_BENCH_COFNIJ set the import is undone afterwards and timed (goal
+// at 1,000,000 persons: under 30 s).
 #include "app/KroProgram.h"
 #include "core/KroDb.h"
 #include "core/KroDziennik.h"
@@ -299,13 +301,35 @@ int main(int argc, char* argv[])
     const double czasCaly = Sekundy(calosc);
     const double procesorKonca = CzasProcesora();
     const qint64 osob = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM person"));
+    const double pamiecImportu = SzczytPamieciMiB();
     db.Zamknij();
 
     // The floor in the same run, beside the imported family.
     qint64 wierszyPodlogi = 0;
     double procesorPodlogi = 0.0;
-    const double czasPodlogi
-        = Podloga(rodzina, katalog.path() + QStringLiteral("/Podloga.db"), wierszyPodlogi, procesorPodlogi);
+    // KRO_BENCH_BEZ_PODLOGI leaves the floor out (a run at 1,000,000
+    // persons, whose goals are times of their own).
+    const bool podloga = qEnvironmentVariableIsEmpty("KRO_BENCH_BEZ_PODLOGI");
+    const double czasPodlogi = podloga
+        ? Podloga(rodzina, katalog.path() + QStringLiteral("/Podloga.db"), wierszyPodlogi, procesorPodlogi)
+        : 0.0;
+    QFile::remove(katalog.path() + QStringLiteral("/Podloga.db"));
+    // With KRO_BENCH_COFNIJ set the import is undone afterwards as the
+    // journal window does it.
+    double czasCofniecia = -1.0;
+    qint64 osobPoCofnieciu = -1;
+    const bool cofnij = !qEnvironmentVariableIsEmpty("KRO_BENCH_COFNIJ");
+    if (cofnij) {
+        db.Otworz(rodzina);
+        ZalozDziennik(db);
+        const qint64 wpis = OstatniImportDoCofniecia(db);
+        QElapsedTimer c;
+        c.start();
+        CofnijImport(db, wpis);
+        czasCofniecia = Sekundy(c);
+        osobPoCofnieciu = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM person"));
+        db.Zamknij();
+    }
     const double czasZapisu = czasCaly - czasOdczytu;
     const double procesorZapisu = procesorKonca - procesorPoOdczycie;
 
@@ -318,7 +342,11 @@ int main(int argc, char* argv[])
     std::printf("calosc (cel < 6 s):           %8.3f s\n", czasCaly);
     std::printf(
         "szczyt pamieci (cel < 600):   %8.1f MiB (po generowaniu %.1f MiB)\n", SzczytPamieciMiB(), pamiecPoGenerowaniu);
+    std::printf("szczyt pamieci importu:       %8.1f MiB (cel przy 1 000 000 osob < 2048)\n", pamiecImportu);
     std::printf("osob w rodzinie:              %8lld\n", static_cast<long long>(osob));
+    if (cofnij)
+        std::printf("cofniecie importu (cel < 30 s przy 1 000 000 osob): %.3f s, osob potem %lld\n", czasCofniecia,
+            static_cast<long long>(osobPoCofnieciu));
     std::printf("podloga (surowy SQLite):      %8.3f s (%lld wierszy tych samych tabel i indeksow)\n", czasPodlogi,
         static_cast<long long>(wierszyPodlogi));
     std::printf("import bez odczytu / podloga: %8.2f x (cel <= 1,5)\n", czasZapisu / czasPodlogi);

@@ -111,35 +111,75 @@ void RzucGdyWstrzymany(sqlite3* db, int kod, const QString& sql)
     throw EKroDb(Formatuj(rsBladBazy, {kod, BladSqlite(db)}));
 }
 
-// The UTF-8 texts of one statement's parameters, held until the statement
-// has run: bound without SQLite's own copy.
-using TTekstyParametrow = QVarLengthArray<QByteArray, 16>;
+// Writes the UTF-8 form of a text at p and returns the end, the bytes
+// QString::toUtf8 gives (a lone surrogate becomes '?'); p needs room for
+// three bytes per UTF-16 unit.
+char* Utf8(char* p, QStringView t)
+{
+    const char16_t* z = t.utf16();
+    const char16_t* const koniec = z + t.size();
+    while (z != koniec) {
+        const char16_t c = *z++;
+        if (c < 0x80) {
+            *p++ = char(c);
+        } else if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c <= 0xDBFF && z != koniec && *z >= 0xDC00 && *z <= 0xDFFF) {
+                const char32_t u = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(*z++) - 0xDC00);
+                *p++ = char(0xF0 | (u >> 18));
+                *p++ = char(0x80 | ((u >> 12) & 0x3F));
+                *p++ = char(0x80 | ((u >> 6) & 0x3F));
+                *p++ = char(0x80 | (u & 0x3F));
+            } else {
+                *p++ = '?';
+            }
+        } else {
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    return p;
+}
 
 // Binds parameter i to position i + 1 by its kind. With teksty the UTF-8
-// bytes stay there and SQLite reads them in place (the caller keeps teksty
-// until the statement is reset); without, SQLite copies them.
-void Zwiaz(sqlite3_stmt* stmt, const TKroParamy& parametry, TTekstyParametrow* teksty = nullptr)
+// bytes of all texts are written one after another there and SQLite reads
+// them in place (the caller keeps teksty unchanged until the statement is
+// reset); without, SQLite copies them.
+void Zwiaz(sqlite3_stmt* stmt, const TKroParamy& parametry, QByteArray* teksty = nullptr)
 {
+    char* p = nullptr;
+    if (teksty) {
+        qsizetype miejsce = 0;
+        for (const TKroParam& x : parametry)
+            if (x.Rodzaj == TKroParam::rpTekst)
+                miejsce += 3 * x.Tekst.size();
+        if (teksty->size() < miejsce)
+            teksty->resize(miejsce);
+        p = teksty->data();
+    }
     for (int i = 0; i < parametry.size(); ++i) {
-        const TKroParam& p = parametry.at(i);
+        const TKroParam& x = parametry.at(i);
         int rc;
-        switch (p.Rodzaj) {
+        switch (x.Rodzaj) {
         case TKroParam::rpTekst: {
             if (teksty) {
-                teksty->append(p.Tekst.toUtf8());
-                const QByteArray& u = teksty->last();
-                rc = sqlite3_bind_text(stmt, i + 1, u.constData(), int(u.size()), SQLITE_STATIC);
+                char* const od = p;
+                p = Utf8(p, x.Tekst);
+                rc = sqlite3_bind_text(stmt, i + 1, od, int(p - od), SQLITE_STATIC);
             } else {
-                const QByteArray u = p.Tekst.toUtf8();
+                const QByteArray u = x.Tekst.toUtf8();
                 rc = sqlite3_bind_text(stmt, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
             }
             break;
         }
         case TKroParam::rpLiczba:
-            rc = sqlite3_bind_int64(stmt, i + 1, p.Liczba);
+            rc = sqlite3_bind_int64(stmt, i + 1, x.Liczba);
             break;
         case TKroParam::rpUlamek:
-            rc = sqlite3_bind_double(stmt, i + 1, p.Ulamek);
+            rc = sqlite3_bind_double(stmt, i + 1, x.Ulamek);
             break;
         default:
             rc = sqlite3_bind_null(stmt, i + 1);
@@ -1012,18 +1052,24 @@ void TKroDb::WykonajPrzygotowane(const QString& sql, const TKroParamy& parametry
         }
         przygotowane_.insert(sql, stmt);
     }
-    // The texts outlive the reset below, which lets go of their bindings.
-    TTekstyParametrow teksty;
+    // The texts outlive the reset below, which lets go of their bindings;
+    // a statement run while another one is (from inside SQLite) binds its
+    // texts as copies.
+    const bool wlasneTeksty = !tekstyZajete_;
     struct TPoUzyciu {
         sqlite3_stmt* s;
+        bool* zajete;
         ~TPoUzyciu()
         {
             sqlite3_reset(s);
             sqlite3_clear_bindings(s);
+            if (zajete)
+                *zajete = false;
         }
-    } poUzyciu{stmt};
+    } poUzyciu{stmt, wlasneTeksty ? &tekstyZajete_ : nullptr};
+    tekstyZajete_ = true;
     SprawdzLiczbe(sqlite3_bind_parameter_count(stmt), parametry.size(), sql);
-    Zwiaz(stmt, parametry, &teksty);
+    Zwiaz(stmt, parametry, wlasneTeksty ? &tekstyParametrow_ : nullptr);
     OdnowLimit();
     const int rc = sqlite3_step(stmt);
     RzucGdyPrzerwane(rc, sql);

@@ -336,6 +336,11 @@ private:
     // Counts the transactions this wrapper began, so a read ends only its own.
     quint64 numerTransakcji_ = 0;
     QHash<QString, sqlite3_stmt*> przygotowane_;
+    // The UTF-8 texts of the parameters of the prepared statement running
+    // now, one after another (kept between statements, so a long run of
+    // inserts allocates nothing for them); in use while that statement runs.
+    QByteArray tekstyParametrow_;
+    bool tekstyZajete_ = false;
     // The schema probes answered so far: table names, and "table\ncolumn".
     QHash<QString, bool> tabele_;
     QHash<QString, bool> kolumny_;

@@ -547,16 +547,25 @@ bool ZawiesZapisWstawien(TKroDb& db, TWstawianieDziennika& stan)
         x.Nazwa = t;
         x.Klucz = klucz;
         x.Uuid = MaKolumne(kolumny, QStringLiteral("uuid"));
-        x.Granica
-            = db.Liczba(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM main.%2").arg(klucz, CytujIdentyfikator(t)));
+        // A table empty at the start needs no trigger for the span: every
+        // row it holds at the end went in during the span (whatever its key),
+        // and calling a trigger for each inserted row only to learn that it
+        // records nothing is a good part of the cost of an insert.
+        const bool pusta = db.Liczba(QStringLiteral("SELECT EXISTS (SELECT 1 FROM main.%1)").arg(CytujIdentyfikator(t)))
+            == 0;
+        x.Granica = pusta
+            ? std::numeric_limits<qint64>::min()
+            : db.Liczba(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM main.%2").arg(klucz, CytujIdentyfikator(t)));
         x.Wyzwalacz = tekst;
-        QString zawieszony = tekst;
-        zawieszony.replace(kWarunekZapisu,
-            QStringLiteral(" WHEN NEW.%1 <= %2 AND (SELECT wylaczony FROM temp.dz_stan) = 0 ")
-                .arg(klucz)
-                .arg(x.Granica));
         db.Wykonaj(QStringLiteral("DROP TRIGGER temp.") + CytujIdentyfikator(nazwa));
-        db.Wykonaj(zawieszony);
+        if (!pusta) {
+            QString zawieszony = tekst;
+            zawieszony.replace(kWarunekZapisu,
+                QStringLiteral(" WHEN NEW.%1 <= %2 AND (SELECT wylaczony FROM temp.dz_stan) = 0 ")
+                    .arg(klucz)
+                    .arg(x.Granica));
+            db.Wykonaj(zawieszony);
+        }
         stan.Tabele.append(x);
     }
     return true;

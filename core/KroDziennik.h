@@ -108,7 +108,8 @@ QStringList TabeleDziennika(TKroDb& db);
 // transaction (core/KroWstawianieZbiorcze.h). From ZawiesZapisWstawien to
 // OdnotujWstawione the insert triggers of the journalled tables record
 // nothing for rows above the highest key each table had at the start (rows
-// below it, should any go in, are recorded as always); the update and
+// below it, should any go in, are recorded as always; a table empty at the
+// start has no insert trigger for the span, all its rows being new); the update and
 // delete triggers stay on. OdnotujWstawione then writes the rows the insert
 // triggers would have written, one statement per table, each row's changes
 // in their order: the undo of the batch is the same.
@@ -117,7 +118,7 @@ struct TWstawianieDziennika {
         QString Nazwa;
         QString Klucz; // "id", or rowid
         bool Uuid = false;
-        qint64 Granica = 0; // the highest key at the start
+        qint64 Granica = 0; // the highest key at the start; the lowest key there is for a table empty then
         QString Wyzwalacz; // the insert trigger's own text
     };
     qint64 Wpis = 0; // the batch; 0 when nothing was suspended

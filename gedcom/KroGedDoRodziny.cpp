@@ -53,6 +53,9 @@ private:
     // The import with its journal batch into the family open in db now.
     void ImportujWPartii();
     void Wyczysc(const QString& sciezka);
+    // The tag inventory of the file, made from the tree while it is there;
+    // SpisZnacznikowPliku stores it after the import.
+    void SporzadzSpis();
     void SpisZnacznikowPliku();
 
     TKroDb& db_;
@@ -60,6 +63,7 @@ private:
     const TPytaniaImportuGed& p_;
     TGedImporter importer_;
     TWynikImportuGed w_;
+    bool spisGotowy_ = false;
 };
 
 void TPrzebieg::ImportujWPartii()
@@ -89,12 +93,26 @@ void TPrzebieg::Wyczysc(const QString& sciezka)
     Etap(egPodmieniony);
 }
 
+void TPrzebieg::SporzadzSpis()
+{
+    try {
+        w_.Spis = SpisZnacznikow(&importer_.Plik());
+        spisGotowy_ = true;
+    } catch (const std::exception&) {
+        w_.Spis.clear();
+    }
+}
+
 void TPrzebieg::SpisZnacznikowPliku()
 {
     // What of the file has no place in the family: the inventory of the
     // imported file replaces the one stored last.
+    if (!spisGotowy_) {
+        w_.Spis.clear();
+        w_.Podsumowanie = {};
+        return;
+    }
     try {
-        w_.Spis = SpisZnacznikow(&importer_.Plik());
         UzupelnijMapowania(db_, w_.Spis);
         ZapiszSpisZnacznikow(db_, w_.Spis, plik_);
         w_.Podsumowanie = PodsumujZnaczniki(w_.Spis, 0);
@@ -112,6 +130,8 @@ TWynikImportuGed TPrzebieg::Wykonaj()
     // cannot be read leaves the family as it was.
     WFazieImportu(fiWczytanie, [&] { WCzekaniu([&] { importer_.Wczytaj(plik_); }); });
     Etap(egWczytany);
+    SporzadzSpis();
+    importer_.ZwolnijPlikPoRekordach = true;
 
     TWyborImportu wybor = wiDopisz;
     WFazieImportu(fiImport, [&] {
@@ -123,8 +143,10 @@ TWynikImportuGed TPrzebieg::Wykonaj()
         if (osob > 0 && p_.Wybor)
             wybor = p_.Wybor(osob);
     });
-    if (wybor == wiAnuluj)
+    if (wybor == wiAnuluj) {
+        w_.Spis.clear();
         return w_;
+    }
 
     if (wybor == wiWyczysc) {
         const QString sciezka = db_.NazwaPliku();

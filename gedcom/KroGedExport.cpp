@@ -115,6 +115,7 @@ public:
     }
     QString T(int i) const { return w_->PoleNr(i).JakoTekst(); }
     qint64 L(int i) const { return i == 0 ? klucz_ : w_->PoleNr(i).JakoLiczba64(); }
+    bool Koniec() const { return koniec_; }
 
 private:
     // The key of the current row is read once.
@@ -1023,6 +1024,56 @@ TGedExporter::TZdarzenieW ZdarzenieWiersza(const TStrumien& s, const TGrupyWgId<
     }
     return z;
 }
+
+// The events of persons or of unions, owner after owner in the owners' id
+// order, each owner's in the order of their dates (undated last) and ids,
+// read from the table in its own order in one pass: sorting every event
+// row by owner, or reading the rows through an index one by one, costs
+// several times more. A first pass gives each owner's highest event id; the
+// events read on the way to it that belong to owners further on are kept
+// until their turn (few when the events went in owner by owner).
+class TZdarzeniaWlascicieli {
+public:
+    TZdarzeniaWlascicieli(TKroDb& db, const QString& wlasciciel, const QString& warunek, bool osoby, bool rozszerzenia)
+        : rozszerzenia_(rozszerzenia)
+    {
+        for (auto w = db.Wiersze(QStringLiteral("SELECT e.%1, MAX(e.id) FROM event e WHERE %2 GROUP BY e.%1")
+                                     .arg(wlasciciel, warunek));
+             !w->KoniecWierszy; w->Dalej())
+            ostatnie_.insert(w->PoleNr(0).JakoLiczba64(), w->PoleNr(1).JakoLiczba64());
+        s_ = TStrumien(db,
+            QStringLiteral("SELECT e.%1, ").arg(wlasciciel) + KolumnyZdarzenia(osoby, rozszerzenia)
+                + QStringLiteral(", COALESCE(e.date_sort, 99999999) FROM event e WHERE %1 ORDER BY e.id").arg(warunek));
+    }
+    // The events of one owner; each owner is asked once, in id order.
+    QVector<TGedExporter::TZdarzenieW> Wez(qint64 wlasciciel, const TGrupyWgId<TMiejsceW>& miejsca)
+    {
+        QVector<TGedExporter::TZdarzenieW> wynik;
+        const auto o = ostatnie_.constFind(wlasciciel);
+        if (o == ostatnie_.constEnd())
+            return wynik;
+        for (; !s_.Koniec() && s_.L(1) <= *o; s_.Dalej())
+            czekajace_[s_.L(0)].append({s_.L(26), ZdarzenieWiersza(s_, miejsca, rozszerzenia_)});
+        QVector<TWiersz> wiersze = czekajace_.take(wlasciciel);
+        std::sort(wiersze.begin(), wiersze.end(), [](const TWiersz& a, const TWiersz& b) {
+            return a.Data != b.Data ? a.Data < b.Data : a.Z.Id < b.Z.Id;
+        });
+        wynik.reserve(wiersze.size());
+        for (TWiersz& w : wiersze)
+            wynik.append(std::move(w.Z));
+        return wynik;
+    }
+
+private:
+    struct TWiersz {
+        qint64 Data = 0;
+        TGedExporter::TZdarzenieW Z;
+    };
+    bool rozszerzenia_;
+    QHash<qint64, qint64> ostatnie_;
+    QHash<qint64, QVector<TWiersz>> czekajace_;
+    TStrumien s_;
+};
 } // namespace
 
 void TGedExporter::PiszOsoby()
@@ -1046,10 +1097,8 @@ void TGedExporter::PiszOsoby()
         QStringLiteral("SELECT person_id, lang, COALESCE(given1, ''), COALESCE(given2, ''), COALESCE(surname, ''), "
                        "COALESCE(maiden, ''), COALESCE(is_forced, 0) FROM person_name WHERE is_primary = 0 AND "
                        "TRIM(COALESCE(lang, '')) <> '' ORDER BY person_id, sort_order, lang, id"));
-    TStrumien zdarzenia(db_,
-        QStringLiteral("SELECT e.person_id, ") + KolumnyZdarzenia(true, UzywaRozszerzen())
-            + QStringLiteral(" FROM event e WHERE e.person_id IS NOT NULL "
-                             "ORDER BY e.person_id, COALESCE(e.date_sort, 99999999), e.id"));
+    TZdarzeniaWlascicieli zdarzenia(db_, QStringLiteral("person_id"), QStringLiteral("e.person_id IS NOT NULL"), true,
+        UzywaRozszerzen());
     TStrumien pola(db_,
         QStringLiteral("SELECT a.person_id, a.id, a.attr_key, COALESCE(a.attr_value, ''), a.date_y, a.date_m, "
                        "a.date_d, a.date_qual, COALESCE(a.date_cal, 'gregorian'), COALESCE(a.date_dual, 0), '', "
@@ -1126,8 +1175,7 @@ void TGedExporter::PiszOsoby()
             Linia(1, "SEX", "U");
 
         bool maZgon = false;
-        for (bool jest = zdarzenia.Przy(id); jest; zdarzenia.Dalej(), jest = zdarzenia.Przy(id)) {
-            const TZdarzenieW z = ZdarzenieWiersza(zdarzenia, sz_->Miejsca, UzywaRozszerzen());
+        for (const TZdarzenieW& z : zdarzenia.Wez(id, sz_->Miejsca)) {
             if (z.Typ == u"death")
                 maZgon = true;
             QString tag = TagZdarzenia(z.Typ);
@@ -1600,11 +1648,8 @@ void TGedExporter::PiszRodziny()
     TStrumien dzieci(db_,
         QStringLiteral("SELECT union_id, person_id, rel_father, rel_mother FROM child_link "
                        "WHERE union_id IS NOT NULL ORDER BY union_id, sort_order, id"));
-    TStrumien zdarzenia(db_,
-        QStringLiteral("SELECT e.union_id, ") + KolumnyZdarzenia(false, UzywaRozszerzen())
-            + QStringLiteral(" FROM event e WHERE e.union_id IS NOT NULL "
-                             "AND NOT (COALESCE(e.is_derived, 0) = 1) "
-                             "ORDER BY e.union_id, COALESCE(e.date_sort, 99999999), e.id"));
+    TZdarzeniaWlascicieli zdarzenia(db_, QStringLiteral("union_id"),
+        QStringLiteral("e.union_id IS NOT NULL AND NOT (COALESCE(e.is_derived, 0) = 1)"), false, UzywaRozszerzen());
 
     for (; rodziny.Przy(rodziny.L(0)); rodziny.Dalej()) {
         const qint64 id = rodziny.L(0);
@@ -1642,8 +1687,7 @@ void TGedExporter::PiszRodziny()
             }
         }
 
-        for (bool jest = zdarzenia.Przy(id); jest; zdarzenia.Dalej(), jest = zdarzenia.Przy(id)) {
-            const TZdarzenieW z = ZdarzenieWiersza(zdarzenia, sz_->Miejsca, UzywaRozszerzen());
+        for (const TZdarzenieW& z : zdarzenia.Wez(id, sz_->Miejsca)) {
             QString tag = TagZdarzeniaZwiazku(z.Typ);
             QString typ;
             if (tag.isEmpty()) {

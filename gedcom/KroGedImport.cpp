@@ -674,6 +674,8 @@ void TGedImporter::Importuj()
             ImportujRodziny();
             if (zbiorczo)
                 NaEtapie(rsEtapRodziny, [&] { zbiorczo->Zakoncz(); });
+            if (ZwolnijPlikPoRekordach)
+                plik_.Zwolnij();
             PrzywrocIndeksy();
             Etap(rsEtapRodziny);
             UporzadkujZwiazki();
@@ -933,6 +935,8 @@ QString TGedImporter::Identyfikator(const TGedNode* indi, const QString& xref, Q
 void TGedImporter::ImportujOsobe(const TGedNode* indi)
 {
     ++l_.OsobWPliku;
+    // Every citation of a record points at a row of that record.
+    cytowania_.clear();
     const QString xref = indi->Xref();
     TFormyOsoby formy;
 
@@ -1316,6 +1320,7 @@ void TGedImporter::ImportujRodziny()
 void TGedImporter::ImportujRodzine(const TGedNode* fam)
 {
     ++l_.RodzinWPliku;
+    cytowania_.clear();
     const QString xref = fam->Xref();
     // "1 DIV N" says there was no divorce: only a line that tells of the
     // event counts.

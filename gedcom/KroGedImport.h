@@ -139,6 +139,10 @@ public:
     // Unset, they are not read. Links out of that folder, devices and other
     // special files are never read.
     std::function<bool(int ile)> PlikiPozaFolderem;
+    // The loaded file is let go (TGedFile::Zwolnij) once its records are in,
+    // before the stages that work on the family alone: for a large file the
+    // tree is the larger part of the memory the import holds.
+    bool ZwolnijPlikPoRekordach = false;
     // The records go in as one bulk insertion (core/KroWstawianieZbiorcze.h);
     // false: row by row through every trigger (for comparing the two).
     bool Zbiorczo = true;
@@ -263,7 +267,9 @@ private:
     // File links written in this import ("media\ttype\tid"), and the targets
     // that got a primary link (every target is a row of this import).
     QSet<QString> odnosniki_, glowneOdnosniki_;
-    QSet<QString> cytowania_; // citations written: target, source, page, texts
+    // Citations written for the record being imported: target, source,
+    // page, texts (every target is a row of that record).
+    QSet<QString> cytowania_;
     QVector<const TGedNode*> atrybutyZCytowaniami_; // of the person being imported
     // The files of the documents written inline under their owners (OBJE
     // with FILE, not a pointer), each counted once as a document of the file.

@@ -1224,6 +1224,11 @@ void TGedFile::Wczytaj(const QString& nazwaPliku)
     WczytajBajty(bajty, nazwaPliku);
 }
 
+void TGedFile::Zwolnij()
+{
+    mag_ = TMagazynGed::Pusty();
+}
+
 void TGedFile::WczytajBajty(const QByteArray& bajty, const QString& nazwaPliku)
 {
     ostrzezenia_.clear();

@@ -161,6 +161,9 @@ public:
     void Wczytaj(const QString& nazwaPliku);
     // The same for bytes already in memory; the name is only quoted in messages.
     void WczytajBajty(const QByteArray& bajty, const QString& nazwaPliku);
+    // Lets go of the tree and the text (the root is left without records);
+    // the header facts and the warnings stay.
+    void Zwolnij();
 
     // The root: level -1, tag "ROOT"; its sub-lines are the level-0 records.
     const TGedNode* Korzen() const;

@@ -410,3 +410,59 @@ TEST_F(KroGedExportRodzina, Eksport7ZgodnyZeWzorcowymiPlikami)
 }
 
 } // namespace
+
+namespace {
+
+// The event tags of each record of a kind, in file order ("I1: BIRT DEAT").
+QStringList TagiZdarzen(const TGedFile& plik, const char* rodzaj)
+{
+    static const QStringList kZdarzenia = {QStringLiteral("BIRT"), QStringLiteral("DEAT"), QStringLiteral("BURI"),
+        QStringLiteral("RESI"), QStringLiteral("MARR"), QStringLiteral("DIV")};
+    QStringList wynik;
+    for (const TGedNode* r : plik.Rekordy(rodzaj)) {
+        QString linia = r->Xref() + u':';
+        for (const TGedNode* d : r->Podwezly())
+            if (kZdarzenia.contains(d->Tag()))
+                linia += u' ' + d->Tag() + (d->WartoscPodwezla(QStringLiteral("DATE")).isEmpty()
+                                                   ? QString()
+                                                   : u'/' + d->WartoscPodwezla(QStringLiteral("DATE")));
+        wynik.append(linia);
+    }
+    return wynik;
+}
+
+} // namespace
+
+// Events that went in out of their owners' order (a later person's first,
+// an earlier person's and union's afterwards) come out under their owners,
+// dated ones by date and undated ones last.
+TEST(KroGedExportKolejnosc, ZdarzeniaPodWlascicielemWgDat)
+{
+    TRodzinaTestowa r;
+    const qint64 a = r.Osoba("Jan", "Nowak", "M"), b = r.Osoba("Anna", "Lis", "F");
+    const qint64 zw = r.Wstaw("INSERT INTO union_rec(uuid, union_kind) VALUES ('z1', 'marriage')");
+    r.Wstaw("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, 'husband', 1), (?, ?, 'wife', 1)",
+        {ParamLiczba(zw), ParamLiczba(a), ParamLiczba(zw), ParamLiczba(b)});
+    r.Zdarzenie(b, "birth", 1905);
+    r.Zdarzenie(a, "death", 1960);
+    r.Wstaw("INSERT INTO event(uuid, event_type, scope, union_id, date_y, date_sort) VALUES ('m2', 'divorce', "
+            "'union', ?, 1940, 19400000)",
+        {ParamLiczba(zw)});
+    r.Zdarzenie(a, "residence", 0);
+    r.Zdarzenie(a, "birth", 1880);
+    r.Zdarzenie(b, "burial", 0);
+    r.Wstaw("INSERT INTO event(uuid, event_type, scope, union_id, date_y, date_sort) VALUES ('m1', 'marriage', "
+            "'union', ?, 1925, 19250000)",
+        {ParamLiczba(zw)});
+    r.Skrypt("UPDATE event SET date_sort = date_y * 10000 WHERE date_y IS NOT NULL AND date_sort IS NULL");
+
+    QTemporaryDir katalog;
+    TOpcjeEksportu o;
+    TGedExporter e(r.db_, o);
+    const QString plik = katalog.filePath(QStringLiteral("k.ged"));
+    e.Eksportuj(plik);
+    TGedFile ged;
+    ged.Wczytaj(plik);
+    EXPECT_EQ(TagiZdarzen(ged, "INDI"), QStringList({"I1: BIRT/1880 DEAT/1960 RESI", "I2: BIRT/1905 BURI"}));
+    EXPECT_EQ(TagiZdarzen(ged, "FAM"), QStringList({"F1: MARR/1925 DIV/1940"}));
+}
