@@ -16,6 +16,7 @@
 #include "sources/KroSources.h"
 #include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
+#include "tests/sources/StronaRejestru.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -72,19 +73,10 @@ protected:
         bool juz = false;
         return DodajPlik(db_, KatalogProgramu(), plik, "skany", juz);
     }
-    // A picture that looks like a page of a register: for a look on screen.
+    // A register page stored as a scan, for a look on screen.
     qint64 Strona(const QString& nazwa, int szer, int wys)
     {
-        QImage obraz(szer, wys, QImage::Format_RGB32);
-        obraz.fill(QColor(236, 226, 200));
-        QPainter p(&obraz);
-        p.setPen(QPen(QColor(90, 70, 50), 2));
-        p.drawRect(20, 20, szer - 40, wys - 40);
-        p.setFont(QFont(QStringLiteral("DejaVu Serif"), wys / 30));
-        p.drawText(QRect(30, 30, szer - 60, wys / 8), Qt::AlignCenter, nazwa);
-        for (int y = 40 + wys / 8; y < wys - 40; y += wys / 24)
-            p.drawLine(40, y, szer - 40 - (y * 37) % (szer / 3), y);
-        p.end();
+        const QImage obraz = StronaRejestru(nazwa, szer, wys);
         const QString plik = obcy_.path() + '/' + nazwa;
         EXPECT_TRUE(obraz.save(plik));
         bool juz = false;
