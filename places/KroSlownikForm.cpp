@@ -371,6 +371,9 @@ TFormSlownik::TFormSlownik(TKroDb& db, const QString& rodzaj, bool wybor, qint64
     }
     LvPozycje->headerItem()->setTextAlignment(LvPozycje->columnCount() - 1, Qt::AlignRight | Qt::AlignVCenter);
     LblStan = new QLabel(this);
+    // The counts come after the window is laid out: a longer translation
+    // wraps instead of being cut off between the buttons.
+    LblStan->setWordWrap(true);
 
     auto* gora = new QHBoxLayout;
     auto* lblSzukaj = new QLabel(rsSzukaj, this);
