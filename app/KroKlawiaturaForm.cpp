@@ -405,9 +405,13 @@ bool WybierzAlfabety(QWidget* wlasciciel)
     okno.setFixedSize(440, 440);
     auto* opis = new QLabel(rsWyborOpis, &okno);
     opis->setWordWrap(true);
-    opis->setGeometry(10, 10, 420, 34);
+    // A longer translation of the description takes more lines: the list
+    // starts below it.
+    const int wysokoscOpisu = std::max(34, opis->heightForWidth(420));
+    opis->setGeometry(10, 10, 420, wysokoscOpisu);
     auto* lista = new QListWidget(&okno);
-    lista->setGeometry(10, 50, 420, 340);
+    const int gornaListy = 16 + wysokoscOpisu;
+    lista->setGeometry(10, gornaListy, 420, 390 - gornaListy);
     const QList<int> wybrane = WybraneAlfabety();
     for (int a : AlfabetyWedlugNazw()) {
         auto* element = new QListWidgetItem(NazwaAlfabetu(a), lista);
