@@ -134,6 +134,23 @@ TPoleceniaImportu::TPoleceniaImportu(TFormGlowne* okno)
         });
 }
 
+// A failed whole-file import: what failed and what became of the family,
+// after the main window has caught up with a family that was swapped.
+void TPoleceniaImportu::PokazBladImportu(const EKroGedDoRodziny& e)
+{
+    QString tekst;
+    if (e.Faza() == fiKopia) {
+        tekst = Formatuj(rsKopiaPrzedImportemBlad, {kNowaLinia, e.Komunikat()});
+    } else if (e.Faza() == fiOtwarcie) {
+        tekst = Formatuj(rsNowaNieOtwarta, {kNowaLinia, e.Komunikat()});
+    } else {
+        tekst = Formatuj(rsImportBlad, {kNowaLinia, e.Komunikat()}) + kNowaLinia + kNowaLinia + rsRodzinaNietknieta;
+    }
+    if (e.Faza() != fiWczytanie && e.Faza() != fiKopia)
+        okno_.OdswiezPoImporcie();
+    Komunikat(&okno_, QMessageBox::Critical, rsProgram, tekst);
+}
+
 QString TPoleceniaImportu::FolderRaportow() const
 {
     return KatalogProgramu() + QStringLiteral("export");
@@ -212,17 +229,7 @@ void TPoleceniaImportu::MnuImportClick()
         try {
             wynik = ImportujLtDoRodziny(okno_.Db, plik, pytania);
         } catch (const EKroGedDoRodziny& e) {
-            QString tekst;
-            if (e.Faza() == fiKopia) {
-                tekst = Formatuj(rsKopiaPrzedImportemBlad, {kNowaLinia, e.Komunikat()});
-            } else if (e.Faza() == fiOtwarcie) {
-                tekst = Formatuj(rsNowaNieOtwarta, {kNowaLinia, e.Komunikat()});
-            } else {
-                tekst = Formatuj(rsImportBlad, {kNowaLinia, e.Komunikat()}) + kNowaLinia + kNowaLinia + rsRodzinaNietknieta;
-            }
-            if (e.Faza() != fiWczytanie && e.Faza() != fiKopia)
-                okno_.OdswiezPoImporcie();
-            Komunikat(&okno_, QMessageBox::Critical, rsProgram, tekst);
+            PokazBladImportu(e);
             return;
         }
         if (!wynik.Zaimportowano)
@@ -276,17 +283,7 @@ void TPoleceniaImportu::MnuImportGedClick()
         try {
             wynik = ImportujGedDoRodziny(okno_.Db, plik, pytania);
         } catch (const EKroGedDoRodziny& e) {
-            QString tekst;
-            if (e.Faza() == fiKopia) {
-                tekst = Formatuj(rsKopiaPrzedImportemBlad, {kNowaLinia, e.Komunikat()});
-            } else if (e.Faza() == fiOtwarcie) {
-                tekst = Formatuj(rsNowaNieOtwarta, {kNowaLinia, e.Komunikat()});
-            } else {
-                tekst = Formatuj(rsImportBlad, {kNowaLinia, e.Komunikat()}) + kNowaLinia + kNowaLinia + rsRodzinaNietknieta;
-            }
-            if (e.Faza() != fiWczytanie && e.Faza() != fiKopia)
-                okno_.OdswiezPoImporcie();
-            Komunikat(&okno_, QMessageBox::Critical, rsProgram, tekst);
+            PokazBladImportu(e);
             return;
         } catch (const std::exception& e) {
             okno_.OdswiezPoImporcie();

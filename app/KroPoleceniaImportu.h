@@ -42,5 +42,6 @@ private:
     QString WybierzPlikGed(const QString& tytul);
     QString WybierzPlik(const QString& tytul, const QString& filtr);
     QString FolderRaportow() const;
+    void PokazBladImportu(const EKroGedDoRodziny& e);
     TFormGlowne& okno_;
 };
