@@ -1574,9 +1574,10 @@ void TFormGlowne::OdswiezListe()
     TOsobyLista nowe;
     if (cala && FStanCalejListy.Otwarcie >= 0 && FStanCalejListy == stan) {
         nowe = std::move(FCalaLista);
-    } else if (!cala || !TIndeksOsob::CzytajPorzadek(Db, nowe)) {
-        // A large family's whole list is read off its stored order without
-        // the index in memory, which the next search brings up to date.
+    } else if (!cala || FIndeks.OdswiezWMiejscu(Db) || !TIndeksOsob::CzytajPorzadek(Db, nowe)) {
+        // The whole list comes from the index in memory when it is current
+        // or follows the change in place; else a large family's is read off
+        // its stored order, and the next search builds the index anew.
         FIndeks.Odswiez(Db);
         nowe = cala ? FIndeks.Cala() : FIndeks.Szukaj(Db, tekst);
     }

@@ -330,7 +330,7 @@ void PokazEtapyOtwarcia()
     db.Zamknij();
 }
 
-// The upgrade of a version-39 copy of the family (the list's stored index
+// The upgrade of a version-39 copy of the family (the list's stored indexes
 // dropped) by the step that makes the index again: the step alone, and the
 // whole upgrade an opening runs (a trial on a copy, the verified copy, the
 // steps, the check).
@@ -346,6 +346,7 @@ void PokazPodniesienie()
         TKroDb db;
         db.Otworz(kopia);
         db.Wykonaj(QStringLiteral("DROP INDEX ix_pname_porzadek"));
+        db.Wykonaj(QStringLiteral("DROP INDEX ix_pname_wymuszone"));
         db.Wykonaj(QStringLiteral("UPDATE schema_meta SET value = '39' WHERE key = 'schema_version'"));
         db.Zamknij();
     };

@@ -760,12 +760,15 @@ void Krok39(TKroDb& db, TDziennik)
 // The person list in its order, read off the primary name rows without a
 // sort: the shown surname (else the maiden name, else "?"), the given names
 // joined and trimmed, and the person, each expression exactly as the list's
-// query writes it (BINARY, as the columns are).
+// query writes it (BINARY, as the columns are). The few persons with a
+// forced name row, shown by another row, are found by the second index.
 void Krok40(TKroDb& db, TDziennik)
 {
     db.Wykonaj(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS ix_pname_porzadek ON person_name(COALESCE(NULLIF(surname, ''), NULLIF(maiden, ''), "
         "'?'), TRIM(COALESCE(given1, '') || ' ' || COALESCE(given2, '')), person_id) WHERE is_primary = 1"));
+    db.Wykonaj(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS ix_pname_wymuszone ON person_name(person_id) WHERE is_forced = 1"));
 }
 
 // Step N turns version N - 1 into version N.

@@ -188,6 +188,24 @@ void TIndeksOsob::Odswiez(TKroDb& db)
     wMiejscu_ = wMiejscu;
 }
 
+bool TIndeksOsob::OdswiezWMiejscu(TKroDb& db)
+{
+    if (Aktualny(db))
+        return true;
+    bool wMiejscu = false;
+    try {
+        wMiejscu = Popraw(db);
+    } catch (...) {
+        Wyczysc();
+        throw;
+    }
+    // What the update began is not to be taken for the index.
+    if (!wMiejscu)
+        Wyczysc();
+    wMiejscu_ = wMiejscu;
+    return wMiejscu;
+}
+
 qint32 TIndeksOsob::OsobaO(qint64 id) const
 {
     const auto it = std::lower_bound(
@@ -230,7 +248,7 @@ bool TIndeksOsob::Popraw(TKroDb& db)
     // A few thousand rows at most: beyond that reading the family anew
     // costs little more than the persons one by one.
     constexpr size_t kNajwiecejWierszy = 2000;
-    if (!zbudowany_ || formy_ || !db.Otwarta())
+    if (!zbudowany_ || !db.Otwarta())
         return false;
     const TStan teraz = StanRodziny(db);
     if (teraz.Polaczenie != stan_.Polaczenie || teraz.Wersja != stan_.Wersja || teraz.Jezyk != stan_.Jezyk)
@@ -248,8 +266,9 @@ bool TIndeksOsob::Popraw(TKroDb& db)
     if (wierszeNazw.size() + ids.size() > kNajwiecejWierszy)
         return false;
     TKroOdczyt odczyt(db);
-    // A first row in a language: the display-name rule chooses shown rows.
-    if (SaFormyWJezykach(&db))
+    // A first row in a language, or the last one gone: the search looks
+    // at other rows now.
+    if (SaFormyWJezykach(&db) != formy_)
         return false;
 
     // The name rows: the person each belonged to and belongs to now, and
@@ -326,23 +345,55 @@ bool TIndeksOsob::Popraw(TKroDb& db)
         TOsoba& o = osoby_[size_t(i)];
         o.Usunieta = false;
         o.Plec = NumerTekstu(plec);
-        o.Nazwisko = pytajnik;
-        o.Rodowe = o.Imiona = pusty;
-        auto kn = db.KursorPowtarzany(QStringLiteral("SELECT surname, maiden, given1, given2 FROM person_name WHERE "
-                                                     "person_id = ? AND is_primary = 1 AND typeof(person_id) = "
-                                                     "'integer' ORDER BY id LIMIT 1"),
-            {ParamLiczba(id)});
-        if (kn->Krok()) {
-            const QString nazwisko = kn->KolumnaTekst(0);
-            const QString rodowe = kn->KolumnaTekst(1);
-            if (!rodowe.isEmpty())
-                o.Rodowe = NumerTekstu(rodowe);
-            o.Nazwisko = !nazwisko.isEmpty() ? NumerTekstu(nazwisko) : !rodowe.isEmpty() ? o.Rodowe : pytajnik;
-            o.Imiona = NumerTekstu(BezSpacji(kn->KolumnaTekst(2) + u' ' + kn->KolumnaTekst(3)));
+        // The list's three texts of a name row (none: "?").
+        const auto teksty = [&](TKroKursor& k, qint32& nazwisko, qint32& rodowe, qint32& imiona) {
+            nazwisko = pytajnik;
+            rodowe = imiona = pusty;
+            if (!k.Krok())
+                return;
+            const QString n = k.KolumnaTekst(0);
+            const QString r = k.KolumnaTekst(1);
+            if (!r.isEmpty())
+                rodowe = NumerTekstu(r);
+            nazwisko = !n.isEmpty() ? NumerTekstu(n) : !r.isEmpty() ? rodowe : pytajnik;
+            imiona = NumerTekstu(BezSpacji(k.KolumnaTekst(2) + u' ' + k.KolumnaTekst(3)));
+        };
+        {
+            auto k = db.KursorPowtarzany(QStringLiteral("SELECT surname, maiden, given1, given2 FROM person_name "
+                                                        "WHERE person_id = ? AND is_primary = 1 AND typeof(person_id) "
+                                                        "= 'integer' ORDER BY id LIMIT 1"),
+                {ParamLiczba(id)});
+            teksty(*k, o.GNazwisko, o.GRodowe, o.GImiona);
         }
-        o.GNazwisko = o.Nazwisko;
-        o.GRodowe = o.Rodowe;
-        o.GImiona = o.Imiona;
+        o.Nazwisko = o.GNazwisko;
+        o.Rodowe = o.GRodowe;
+        o.Imiona = o.GImiona;
+        o.IleForm = 0;
+        if (formy_) {
+            // The shown row by the display-name rule (the primary one for a
+            // person without a forced row or a row in the language), and the
+            // rows in a language, after those read before.
+            {
+                auto k = db.KursorPowtarzany(QStringLiteral("SELECT n.surname, n.maiden, n.given1, n.given2 FROM "
+                                                            "(SELECT 1) LEFT JOIN person_name n ON n.id = ")
+                        + SqlNazwyDoPokazania(QStringLiteral("?")),
+                    {ParamLiczba(id)});
+                teksty(*k, o.Nazwisko, o.Rodowe, o.Imiona);
+            }
+            auto k = db.KursorPowtarzany(QStringLiteral("SELECT surname, maiden, given1, given2 FROM person_name "
+                                                        "WHERE person_id = ? AND lang IS NOT NULL AND typeof(person_id) "
+                                                        "= 'integer' ORDER BY id"),
+                {ParamLiczba(id)});
+            o.Formy = qint32(formyOsob_.size());
+            while (k->Krok()) {
+                TForma f;
+                for (int p = 0; p < 4; ++p)
+                    if (!k->KolumnaNull(p))
+                        f.Pola[p] = NumerTekstu(k->KolumnaTekst(p));
+                formyOsob_.push_back(f);
+                ++o.IleForm;
+            }
+        }
         dotkniete.push_back(i);
     }
 
@@ -734,8 +785,12 @@ TOsobyLista TIndeksOsob::Szukaj(TKroDb& db, const QString& filtr) const
             const TOsoba& o = osoby_[size_t(i)];
             if (o.Usunieta)
                 continue;
-            for (const qint32 t : {o.Nazwisko, o.Rodowe, o.Imiona})
+            for (const qint32 t : {o.Nazwisko, o.Rodowe, o.Imiona, o.GNazwisko, o.GRodowe, o.GImiona})
                 tekstyZmienionych[size_t(t)] = true;
+            for (qint32 f = o.Formy; f < o.Formy + o.IleForm; ++f)
+                for (const qint32 pole : formyOsob_[size_t(f)].Pola)
+                    if (pole >= 0)
+                        tekstyZmienionych[size_t(pole)] = true;
             kandydaci.push_back(i);
         }
     }
@@ -855,10 +910,31 @@ bool TIndeksOsob::CzytajPorzadek(TKroDb& db, TOsobyLista& lista)
 {
     if (!db.Otwarta())
         return false;
+    // At most this many persons shown by another row than their primary one
+    // are placed among the rest one by one.
+    constexpr size_t kNajwiecejWybranych = 2000;
     TKroOdczyt odczyt(db);
     const qint64 najwyzszy = db.Liczba(QStringLiteral("SELECT MAX(id) FROM person"));
-    if (najwyzszy < ProgListyBezTekstow || SaFormyWJezykach(&db))
+    if (najwyzszy < ProgListyBezTekstow)
         return false;
+    // With rows in languages, the persons with a forced row or a row in the
+    // language of names are shown by the row the display-name rule
+    // chooses; every other person by the primary row, in the stored order.
+    std::vector<qint64> wybrane;
+    if (SaFormyWJezykach(&db)) {
+        QString kod = KodJezykaZapisu(JezykNazwOsob());
+        if (!PoprawnyKodJezyka(kod))
+            kod.clear();
+        auto k = db.Kursor(QStringLiteral("SELECT person_id FROM person_name WHERE is_forced = 1 AND "
+                                          "typeof(person_id) = 'integer' UNION SELECT person_id FROM person_name "
+                                          "WHERE lang = ? AND typeof(person_id) = 'integer'"),
+            {ParamTekst(kod)});
+        while (k->Krok()) {
+            wybrane.push_back(k->KolumnaInt64(0));
+            if (wybrane.size() > kNajwiecejWybranych)
+                return false;
+        }
+    }
     // Every person's id, in id order (the small index of the sexes gives a
     // run for each sex).
     std::vector<qint64> ids;
@@ -868,8 +944,20 @@ bool TIndeksOsob::CzytajPorzadek(TKroDb& db, TOsobyLista& lista)
         while (k->Krok())
             ids.push_back(k->KolumnaInt64(0));
     }
-    if (!std::is_sorted(ids.begin(), ids.end()))
-        std::sort(ids.begin(), ids.end());
+    {
+        // The runs merged, or sorted when there are many.
+        std::vector<size_t> granice {0};
+        for (size_t i = 1; i < ids.size(); ++i)
+            if (ids[i] < ids[i - 1])
+                granice.push_back(i);
+        if (granice.size() > 16) {
+            std::sort(ids.begin(), ids.end());
+        } else {
+            for (size_t g = 1; g < granice.size(); ++g)
+                std::inplace_merge(ids.begin(), ids.begin() + qsizetype(granice[g]),
+                    g + 1 < granice.size() ? ids.begin() + qsizetype(granice[g + 1]) : ids.end());
+        }
+    }
     // A person's place among them: by a table while the ids are dense.
     std::vector<qint32> wgId;
     if (!ids.empty() && ids.front() >= 0 && ids.back() <= 4 * qint64(ids.size()) + 1024) {
@@ -884,6 +972,14 @@ bool TIndeksOsob::CzytajPorzadek(TKroDb& db, TOsobyLista& lista)
         return it != ids.end() && *it == id ? qint32(it - ids.begin()) : -1;
     };
     std::vector<bool> maGlowny(ids.size(), false);
+    // The chosen persons stay out of the stored order (as if they had a
+    // primary row there).
+    std::vector<qint64> wybraneOsoby;
+    for (const qint64 id : wybrane)
+        if (const qint32 i = miejsce(id); i >= 0) {
+            maGlowny[size_t(i)] = true;
+            wybraneOsoby.push_back(id);
+        }
     const QStringList zapytania = ZapytaniaPorzadkuListy();
     std::vector<std::vector<qint64>> czesci(size_t(zapytania.size()));
     for (qsizetype z = 0; z < zapytania.size(); ++z) {
@@ -914,6 +1010,60 @@ bool TIndeksOsob::CzytajPorzadek(TKroDb& db, TOsobyLista& lista)
     porzadek.reserve(ids.size());
     for (const std::vector<qint64>& czesc : czesci)
         porzadek.insert(porzadek.end(), czesc.begin(), czesc.end());
+    if (!wybraneOsoby.empty()) {
+        // Each chosen person in at its place: found by halving, the texts of
+        // the persons it is compared with read one by one.
+        struct TKlucz {
+            QString nazwisko, imiona;
+            qint64 id;
+        };
+        const auto klucz = [&](TKroKursor& k, qint64 id) -> TKlucz {
+            if (!k.Krok())
+                return {QStringLiteral("?"), QString(), id};
+            const QString nazwisko = k.KolumnaTekst(0);
+            const QString rodowe = k.KolumnaTekst(1);
+            return {!nazwisko.isEmpty() ? nazwisko : !rodowe.isEmpty() ? rodowe : QStringLiteral("?"),
+                BezSpacji(k.KolumnaTekst(2) + u' ' + k.KolumnaTekst(3)), id};
+        };
+        const QString sqlPokazanej = QStringLiteral("SELECT n.surname, n.maiden, n.given1, n.given2 FROM (SELECT 1) "
+                                                    "LEFT JOIN person_name n ON n.id = ")
+            + SqlNazwyDoPokazania(QStringLiteral("?"));
+        const QString sqlGlownej = QStringLiteral("SELECT surname, maiden, given1, given2 FROM person_name WHERE "
+                                                  "person_id = ? AND is_primary = 1 AND typeof(person_id) = 'integer' "
+                                                  "ORDER BY id LIMIT 1");
+        const auto przed = [](const TKlucz& a, const TKlucz& b) {
+            if (const int n = PorownajTekstyBinarnie(a.nazwisko, b.nazwisko))
+                return n < 0;
+            if (const int g = PorownajTekstyBinarnie(a.imiona, b.imiona))
+                return g < 0;
+            return a.id < b.id;
+        };
+        std::vector<TKlucz> klucze;
+        for (const qint64 id : wybraneOsoby) {
+            auto k = db.KursorPowtarzany(sqlPokazanej, {ParamLiczba(id)});
+            klucze.push_back(klucz(*k, id));
+        }
+        std::sort(klucze.begin(), klucze.end(), przed);
+        std::vector<qint64> razem;
+        razem.reserve(porzadek.size() + klucze.size());
+        size_t od = 0;
+        for (const TKlucz& w : klucze) {
+            size_t lo = od, hi = porzadek.size();
+            while (lo < hi) {
+                const size_t mid = lo + (hi - lo) / 2;
+                auto k = db.KursorPowtarzany(sqlGlownej, {ParamLiczba(porzadek[mid])});
+                if (przed(klucz(*k, porzadek[mid]), w))
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            razem.insert(razem.end(), porzadek.begin() + qsizetype(od), porzadek.begin() + qsizetype(lo));
+            razem.push_back(w.id);
+            od = lo;
+        }
+        razem.insert(razem.end(), porzadek.begin() + qsizetype(od), porzadek.end());
+        porzadek = std::move(razem);
+    }
     TOsobyLista wynik(qsizetype(porzadek.size()));
     TOsobaWiersz* w = wynik.data();
     for (size_t r = 0; r < porzadek.size(); ++r) {
@@ -937,10 +1087,16 @@ void TIndeksOsob::UzupelnijNazwyOsob(TKroDb& db, TOsobyLista& osoby, qsizetype o
         }
     if (ids.isEmpty())
         return;
-    auto k = db.KursorPowtarzany(QStringLiteral("SELECT p.id, p.sex, n.surname, n.maiden, n.given1, n.given2 FROM "
-                                                "person p LEFT JOIN person_name n ON n.person_id = p.id AND "
-                                                "n.is_primary = 1 WHERE p.id IN (")
-            + ZnakiZapytania(int(ids.size())) + QLatin1Char(')'),
+    // The shown row: the primary one, or with rows in languages the one the
+    // display-name rule chooses (which is the primary one for a person
+    // without a forced row or a row in the language of names).
+    const QString pokazana = SaFormyWJezykach(&db)
+        ? QStringLiteral("n.id = ") + SqlNazwyDoPokazania(QStringLiteral("p.id"))
+        : QStringLiteral("n.person_id = p.id AND n.is_primary = 1");
+    auto k = db.KursorPowtarzany(
+        QStringLiteral("SELECT p.id, p.sex, n.surname, n.maiden, n.given1, n.given2 FROM person p LEFT JOIN "
+                       "person_name n ON ")
+            + pokazana + QStringLiteral(" WHERE p.id IN (") + ZnakiZapytania(int(ids.size())) + QLatin1Char(')'),
         ids);
     // The texts as the index in memory makes them of the same row.
     std::vector<QString> teksty;

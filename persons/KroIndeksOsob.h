@@ -40,6 +40,9 @@ public:
     // program's commit, the same language of names, no name row in a
     // language, at most a few thousand rows); else built anew.
     void Odswiez(TKroDb& db);
+    // Current after it, when it was current or could be brought up to date
+    // in place; else false and left empty (Odswiez builds it then).
+    bool OdswiezWMiejscu(TKroDb& db);
     // The last Odswiez that had work to do did it in place.
     bool PoprawionyWMiejscu() const { return wMiejscu_; }
 

@@ -182,11 +182,18 @@ TEST_F(KroOtwarcieWTrakcieKontroli, DuzaRodzinaZPorzadkuWIndeksie)
     okno.FIndeks.Wyczysc();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !okno.KontrolaTrwa(); }, 10000));
     EXPECT_TRUE(okno.FIndeks.Aktualny(okno.Db));
-    // A change: the whole list read anew off the order, the search anew.
+    // A change: the whole list from the index, which follows it in place.
     okno.Db.WykonajZ(QStringLiteral("UPDATE person_name SET surname = 'Zet' WHERE person_id = ?"), {ParamLiczba(jan)});
     okno.OdswiezListe();
-    EXPECT_FALSE(okno.FOsoby.at(0).NazwyWczytane);
+    EXPECT_TRUE(okno.FIndeks.PoprawionyWMiejscu());
+    EXPECT_TRUE(okno.FOsoby.at(0).NazwyWczytane);
     EXPECT_EQ(teksty(okno), QStringList({"?|", "Abacki|Adam", "Nowak|Ewa", "Zet|Jan"}));
+    // Without the index the whole list is read off the order again.
+    okno.FIndeks.Wyczysc();
+    okno.Db.WykonajZ(QStringLiteral("UPDATE person_name SET given1 = 'Ewelina' WHERE given1 = 'Ewa'"), {});
+    okno.OdswiezListe();
+    EXPECT_FALSE(okno.FOsoby.at(0).NazwyWczytane);
+    EXPECT_EQ(teksty(okno), QStringList({"?|", "Abacki|Adam", "Nowak|Ewelina", "Zet|Jan"}));
     okno.EdtSzukaj->setText(QStringLiteral("Zet"));
     ASSERT_EQ(okno.FOsoby.size(), 1);
     EXPECT_EQ(okno.FOsoby.first().Id, jan);

@@ -25,7 +25,7 @@ TEST_F(KroSchemat40, RodzinaWWersji39PodniesionaMaKsztaltNowej)
     const QString nowa = ZrzutSchematu(db_);
     Skrypt("INSERT INTO person (id, uuid) VALUES (1, 'p'); "
            "INSERT INTO person_name (person_id, surname, given1, is_primary) VALUES (1, 'Wrzos', 'Ada', 1); "
-           "DROP INDEX ix_pname_porzadek; UPDATE schema_meta SET value = '39' WHERE key = 'schema_version'");
+           "DROP INDEX ix_pname_porzadek; DROP INDEX ix_pname_wymuszone; UPDATE schema_meta SET value = '39' WHERE key = 'schema_version'");
     // What is left is a family of version 39 as the program made it.
     const QString naglowek39 = QString(kNaglowek).replace("KroSchemat40Test", "KroSchemat39Test");
     ASSERT_TRUE(ZgodnyZWzorcem("tests/fixtures/schemat39.sql", naglowek39 + ZrzutSchematu(db_)));

@@ -251,6 +251,17 @@ TEST_F(KroIndeksOsob, PoprawianyWMiejscuPoZmianie)
             false},
         {"wiersz w jezyku", [&] { WBloku(db_, [&] { Nazwa(jan, "Иван", "Коваль", nullptr, nullptr, 0, "ru"); }); },
             false},
+        // With forms in languages: a form changed, a forced form, a person
+        // shown by its form renamed, in the language of the form.
+        {"forma zmieniona",
+            [&] { Skrypt("UPDATE person_name SET surname = 'Коваленко' WHERE lang = 'ru'"); }},
+        {"forma wymuszona", [&] { WBloku(db_, [&] { Nazwa(anna, "Anne", "Fuchs", nullptr, nullptr, 0, "de", 1); }); }},
+        {"wymuszona nazwisko", [&] { zapisz(anna, "Anna", "Lisowska", ""); }},
+        {"jezyk nazw", [&] { ZacznijJezykNapisow(QStringLiteral("ru")); }, false},
+        {"w jezyku nazw", [&] { zapisz(jan, "Jan", "Kowalik", ""); }},
+        {"forma w jezyku nazw dodana", [&] { WBloku(db_, [&] { Nazwa(nowa, "Мария", "Ковальська", nullptr, nullptr, 0, "ru"); }); }},
+        {"ostatnia forma usunieta",
+            [&] { Skrypt("DELETE FROM person_name WHERE lang IS NOT NULL"); }, false},
     };
     for (const TZmiana& z : zmiany) {
         z.zmien();
@@ -321,22 +332,54 @@ TEST_F(KroIndeksOsob, ListaBezTekstowJakZapytanie)
     Wstaw(QStringLiteral("INSERT INTO person(id, uuid, sex) VALUES (10000001, 'y', 'F')"));
     porownaj("rzadkie");
 
-    // Below the threshold, and with a name row in a language, the list is
-    // the index's in memory.
+    // Forms in languages: the persons with a forced row or a row in the
+    // language of names placed by the row the display-name rule chooses,
+    // one of them without a primary row.
+    Nazwa(jan, "Иван", "Коваль", nullptr, nullptr, 0, "ru");
+    Nazwa(bezGlownej, "Marie", "Fuchs", nullptr, nullptr, 0, "de", 1);
+    const qint64 olga = Nowa("F");
+    Nazwa(olga, "Ольга", "", "Иванова", nullptr, 0, "ru");
+    porownaj("formy");
+    for (const char* jezyk : {"ru", "de", "en"}) {
+        ZacznijJezykNapisow(QString::fromLatin1(jezyk));
+        porownaj(jezyk);
+        ZakonczJezykNapisow();
+    }
+
+    // Below the threshold, and with too many persons shown by another row
+    // than the primary one, the list is the index's in memory.
     TOsobyLista lista;
-    TIndeksOsob::ProgListyBezTekstow = 10000002;
+    TIndeksOsob::ProgListyBezTekstow = Licz("SELECT MAX(id) FROM person") + 1;
     EXPECT_FALSE(TIndeksOsob::CzytajPorzadek(db_, lista));
     TIndeksOsob::ProgListyBezTekstow = 1;
-    Nazwa(jan, "Иван", "Коваль", nullptr, nullptr, 0, "ru");
+    Skrypt("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2001) "
+           "INSERT INTO person(id, uuid) SELECT 20000000 + i, 'w' || i FROM n; "
+           "INSERT INTO person_name(person_id, surname, is_forced, lang) SELECT id, 'W', 1, 'de' FROM person "
+           "WHERE id > 20000000");
     EXPECT_FALSE(TIndeksOsob::CzytajPorzadek(db_, lista));
     EXPECT_TRUE(lista.isEmpty());
     TIndeksOsob::ProgListyBezTekstow = prog;
 }
 
 // Each statement of that read walks the stored index in its order: no sort,
-// no row of the table.
+// no row of the table; the persons shown by another row are found through
+// the indexes of the forced rows and of the languages.
 TEST_F(KroIndeksOsob, PorzadekIdziePoIndeksie)
 {
+    {
+        QStringList plan;
+        for (auto k = db_.Kursor("EXPLAIN QUERY PLAN SELECT person_id FROM person_name WHERE is_forced = 1 AND "
+                                 "typeof(person_id) = 'integer' UNION SELECT person_id FROM person_name WHERE lang = ? "
+                                 "AND typeof(person_id) = 'integer'",
+                 {ParamTekst("ru")});
+             k->Krok();)
+            plan << k->KolumnaTekst(3);
+        const QString p = plan.join(" / ");
+        EXPECT_TRUE(p.contains("ix_pname_wymuszone") && p.contains("ix_pname_lang")) << p.toStdString();
+        // The forced rows' index holds those rows alone.
+        for (const QString& krok : std::as_const(plan))
+            EXPECT_FALSE(krok.contains("person_name") && !krok.contains("USING INDEX")) << p.toStdString();
+    }
     for (int i = 0; i < 50; ++i)
         Osoba(i % 3 ? "Jan" : nullptr, i % 2 ? "Kowalski" : "?");
     // Without the statistics and with them.
