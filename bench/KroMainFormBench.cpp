@@ -341,6 +341,7 @@ void PokazPodniesienie()
     const QString katalog = plik + QStringLiteral(".kopie");
     const auto przygotuj = [&] {
         QFile::remove(kopia);
+        QFile::remove(kopia + QStringLiteral("-journal"));
         if (!QFile::copy(plik, kopia))
             qFatal("cannot copy %s", qPrintable(plik));
         TKroDb db;
@@ -374,6 +375,7 @@ void PokazPodniesienie()
         db.Zamknij();
     }
     QFile::remove(kopia);
+    QFile::remove(kopia + QStringLiteral("-journal"));
     QDir(katalog).removeRecursively();
 }
 
