@@ -2,6 +2,7 @@
 
 #include "app/KroOkna.h"
 #include "core/KroDb.h"
+#include "persons/KroIndeksOsob.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -26,19 +27,23 @@ int TModelOsob::columnCount(const QModelIndex& rodzic) const
 
 void TModelOsob::UzupelnijBlok(qsizetype i) const
 {
-    if (i < 0 || i >= osoby_.size() || osoby_.at(i).DatyWczytane || !db_.Otwarta())
+    if (i < 0 || i >= osoby_.size() || (osoby_.at(i).DatyWczytane && osoby_.at(i).NazwyWczytane) || !db_.Otwarta())
         return;
     const qsizetype od = (i / kBlokDatOsob) * kBlokDatOsob;
     const qsizetype doWiersza = qMin(od + kBlokDatOsob, osoby_.size()) - 1;
     // The query clamps the last block to the rows there are.
     try {
+        // A large family's whole list comes without its texts: they are
+        // read with the dates.
+        if (!osoby_.at(i).NazwyWczytane)
+            TIndeksOsob::UzupelnijNazwyOsob(db_, osoby_, od, doWiersza);
         UzupelnijDatyOsob(db_, osoby_, od, doWiersza);
     } catch (...) {
         // The view asks while it paints: the block stays without dates (and
         // is not asked for again), and the error is shown once the painting
         // is over.
         for (qsizetype w = od; w <= doWiersza; ++w)
-            osoby_[w].DatyWczytane = true;
+            osoby_[w].DatyWczytane = osoby_[w].NazwyWczytane = true;
         const QString tekst = TekstBiezacegoBledu();
         QPointer<QWidget> okno = qobject_cast<QWidget*>(QObject::parent());
         if (!bladWidoczny_) {
@@ -57,9 +62,10 @@ QVariant TModelOsob::data(const QModelIndex& indeks, int rola) const
     const int i = indeks.row();
     if (rola != Qt::DisplayRole || !indeks.isValid() || i < 0 || i >= osoby_.size())
         return {};
-    // The surname and the given names come with the search; only the date
-    // columns need the block read.
-    if (indeks.column() >= 2)
+    // The surname and the given names come with the search (in a large
+    // family's whole list, with the block); the date columns need the block
+    // read.
+    if (indeks.column() >= 2 || !osoby_.at(i).NazwyWczytane)
         UzupelnijBlok(i);
     const TOsobaWiersz& w = osoby_.at(i);
     switch (indeks.column()) {

@@ -1048,6 +1048,17 @@ void TFormGlowne::DokonczOtwarcie(bool zZapisu)
     PokazPasekStanu();
     if (FOsobaId > 0 && !zZapisu)
         PokazOsobe(FOsobaId);
+    // A large family's list came without the index in memory: it is built
+    // now that the check is over, before the first search needs it (a write
+    // waiting here goes first; the search builds it then).
+    if (!zZapisu) {
+        try {
+            TKursorCzekania kursor;
+            FIndeks.Odswiez(Db);
+        } catch (const std::exception&) {
+            // The search reads it again and tells what failed.
+        }
+    }
 }
 
 void TFormGlowne::ZamknijRodzine()
@@ -1563,7 +1574,10 @@ void TFormGlowne::OdswiezListe()
     TOsobyLista nowe;
     if (cala && FStanCalejListy.Otwarcie >= 0 && FStanCalejListy == stan) {
         nowe = std::move(FCalaLista);
-    } else {
+    } else if (!cala || FIndeks.OdswiezWMiejscu(Db) || !TIndeksOsob::CzytajPorzadek(Db, nowe)) {
+        // The whole list comes from the index in memory when it is current
+        // or follows the change in place; else a large family's is read off
+        // its stored order, and the next search builds the index anew.
         FIndeks.Odswiez(Db);
         nowe = cala ? FIndeks.Cala() : FIndeks.Szukaj(Db, tekst);
     }

@@ -4,7 +4,8 @@
 // drawn, the whole list read anew (as after a change), a surname search, one
 // keystroke in the search edit until the list is refreshed and drawn
 // (narrowing by a letter, and a backspace that widens it to the whole
-// family), and a click on a row until the card is filled. Each beside its
+// family), and a click on a row until the card is filled; after a change,
+// the whole list shown anew and a search. Each beside its
 // floor or rival in the same iteration (BenchPodloga.h): for opening and
 // the whole list SQLite stepping through every person and name row (what
 // any list in the surname order must read once), for the
@@ -12,7 +13,7 @@
 // its queries alone. Goals at 1,000,000 persons: the list shown, the whole
 // list, under 1 s; a search and a keystroke under 0.3 s; at 100,000 a
 // keystroke under 0.15 s and a card under 2 ms. KRO_BENCH_POWTORZEN sets the
-// iterations (5).
+// iterations (5). "--podniesienie" times the upgrade of a version-39 copy.
 #include "app/KroMainForm.h"
 #include "app/KroUstawienia.h"
 #include "bench/BenchPodloga.h"
@@ -27,6 +28,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
@@ -119,7 +122,33 @@ void BM_OtwarcieRodzinyDoListy(benchmark::State& stan)
     stan.counters["osob"] = double(o.okno.FOsoby.size());
 }
 
+// The whole list read anew as the window reads it after a change: a large
+// family's off the stored order, with the texts of the rows on the screen
+// (below the threshold, through the index in memory).
+TOsobyLista CalaListaOkna(TKroDb& db)
+{
+    TOsobyLista lista;
+    if (TIndeksOsob::CzytajPorzadek(db, lista)) {
+        TIndeksOsob::UzupelnijNazwyOsob(db, lista, 0, 49);
+        return lista;
+    }
+    TIndeksOsob indeks;
+    indeks.Zbuduj(db);
+    return indeks.Cala();
+}
+
 void BM_CalaListaOdNowa(benchmark::State& stan)
+{
+    TOkno& o = Okno();
+    CzekajNaKontrole(o.okno);
+    ZPodloga(
+        stan, [&] { benchmark::DoNotOptimize(CalaListaOkna(o.okno.Db).size()); },
+        [&] { PodlogaListy(o.okno.Db); });
+}
+
+// The index in memory that the search uses, built anew (after a change the
+// next search builds it; after opening, the end of the check).
+void BM_IndeksSzukaniaOdNowa(benchmark::State& stan)
 {
     TOkno& o = Okno();
     CzekajNaKontrole(o.okno);
@@ -128,9 +157,54 @@ void BM_CalaListaOdNowa(benchmark::State& stan)
         [&] {
             TIndeksOsob indeks;
             indeks.Zbuduj(o.okno.Db);
-            benchmark::DoNotOptimize(indeks.Cala().size());
+            benchmark::DoNotOptimize(indeks.Osob());
         },
         [&] { PodlogaListy(o.okno.Db); });
+}
+
+// One person's given names changed and changed back, as an edit does.
+void ZmienJednaOsobe(TKroDb& db)
+{
+    static bool tam = false;
+    tam = !tam;
+    db.WykonajZ(QStringLiteral("UPDATE person_name SET given2 = ? WHERE id = (SELECT MIN(id) FROM person_name "
+                               "WHERE is_primary = 1)"),
+        {tam ? ParamTekst(QStringLiteral("Zmienione")) : ParamNull()});
+}
+
+// After a change: the whole list shown anew as the window shows it.
+void BM_ZmianaICalaLista(benchmark::State& stan)
+{
+    TOkno& o = Okno();
+    CzekajNaKontrole(o.okno);
+    o.okno.EdtSzukaj->clear();
+    ZPodloga(
+        stan,
+        [&] {
+            ZmienJednaOsobe(o.okno.Db);
+            o.okno.OdswiezListe();
+            o.Narysuj();
+            benchmark::DoNotOptimize(o.okno.FOsoby.size());
+        },
+        [&] { PodlogaListy(o.okno.Db); });
+}
+
+// After a change: a search, the index brought up to date first (in place).
+void BM_ZmianaISzukanie(benchmark::State& stan)
+{
+    TOkno& o = Okno();
+    CzekajNaKontrole(o.okno);
+    o.okno.FIndeks.Odswiez(o.okno.Db);
+    const QString tekst = QStringLiteral("Kowal");
+    ZPodloga(
+        stan,
+        [&] {
+            ZmienJednaOsobe(o.okno.Db);
+            o.okno.FIndeks.Odswiez(o.okno.Db);
+            benchmark::DoNotOptimize(o.okno.FIndeks.Szukaj(o.okno.Db, tekst).size());
+        },
+        [&] { benchmark::DoNotOptimize(SzukajOsobBezDat(o.okno.Db, tekst).size()); });
+    stan.counters["w_miejscu"] = o.okno.FIndeks.PoprawionyWMiejscu() ? 1 : 0;
 }
 
 void BM_SzukajNazwiska(benchmark::State& stan)
@@ -238,6 +312,8 @@ void PokazEtapyOtwarcia()
     etap("file check (on a connection of its own)", [&] { SprawdzPlikRodziny(db); });
     etap("person list query (no filter)", [&] { osoby = SzukajOsobBezDat(db, QString()); });
     TIndeksOsob indeks;
+    etap("the list off its stored order (ids only)", [&] { TIndeksOsob::CzytajPorzadek(db, osoby); });
+    etap("the texts of the first 50 rows", [&] { TIndeksOsob::UzupelnijNazwyOsob(db, osoby, 0, 49); });
     etap("the list's index read", [&] { indeks.Zbuduj(db); });
     etap("SQLite alone: persons and name rows", [&] { PodlogaListy(db); });
     etap("the whole list from the index", [&] { osoby = indeks.Cala(); });
@@ -254,6 +330,55 @@ void PokazEtapyOtwarcia()
     db.Zamknij();
 }
 
+// The upgrade of a version-39 copy of the family (the list's stored indexes
+// dropped) by the step that makes the index again: the step alone, and the
+// whole upgrade an opening runs (a trial on a copy, the verified copy, the
+// steps, the check).
+void PokazPodniesienie()
+{
+    const QString plik = TOkno::Rodzina().plik;
+    const QString kopia = plik + QStringLiteral(".39.db");
+    const QString katalog = plik + QStringLiteral(".kopie");
+    const auto przygotuj = [&] {
+        QFile::remove(kopia);
+        QFile::remove(kopia + QStringLiteral("-journal"));
+        if (!QFile::copy(plik, kopia))
+            qFatal("cannot copy %s", qPrintable(plik));
+        TKroDb db;
+        db.Otworz(kopia);
+        db.Wykonaj(QStringLiteral("DROP INDEX ix_pname_porzadek"));
+        db.Wykonaj(QStringLiteral("DROP INDEX ix_pname_wymuszone"));
+        db.Wykonaj(QStringLiteral("UPDATE schema_meta SET value = '39' WHERE key = 'schema_version'"));
+        db.Zamknij();
+    };
+    QElapsedTimer zegar;
+    przygotuj();
+    {
+        TKroDb db;
+        db.Otworz(kopia);
+        QList<TCzasKroku> czasy;
+        zegar.start();
+        Migruj(db, nullptr, &czasy);
+        std::printf("The upgrade from 39 (Migruj): %.1f ms\n", zegar.nsecsElapsed() / 1e6);
+        for (const TCzasKroku& c : czasy)
+            std::printf("  step %d: %.1f ms\n", c.Wersja, c.Sek * 1e3);
+        db.Zamknij();
+    }
+    przygotuj();
+    {
+        TKroDb db;
+        db.Otworz(kopia);
+        QDir().mkpath(katalog);
+        zegar.start();
+        AktualizujRodzine(db, katalog);
+        std::printf("The whole upgrade of an opening (AktualizujRodzine): %.1f ms\n", zegar.nsecsElapsed() / 1e6);
+        db.Zamknij();
+    }
+    QFile::remove(kopia);
+    QFile::remove(kopia + QStringLiteral("-journal"));
+    QDir(katalog).removeRecursively();
+}
+
 int Powtorzen()
 {
     const int n = qEnvironmentVariableIntValue("KRO_BENCH_POWTORZEN");
@@ -264,6 +389,9 @@ int Powtorzen()
 
 BENCHMARK(BM_OtwarcieRodzinyDoListy)->Unit(benchmark::kMillisecond)->Iterations(Powtorzen());
 BENCHMARK(BM_CalaListaOdNowa)->Unit(benchmark::kMillisecond)->Iterations(Powtorzen());
+BENCHMARK(BM_IndeksSzukaniaOdNowa)->Unit(benchmark::kMillisecond)->Iterations(Powtorzen());
+BENCHMARK(BM_ZmianaICalaLista)->Unit(benchmark::kMillisecond)->Iterations(Powtorzen());
+BENCHMARK(BM_ZmianaISzukanie)->Unit(benchmark::kMillisecond)->Iterations(Powtorzen());
 BENCHMARK(BM_SzukajNazwiska)->Unit(benchmark::kMillisecond)->Iterations(Powtorzen());
 BENCHMARK(BM_KlawiszWSzukaniu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(Powtorzen());
 BENCHMARK(BM_KlikWierszDoKarty)->Unit(benchmark::kMillisecond)->Iterations(20 * Powtorzen());
@@ -279,6 +407,10 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--etapy") {
             PokazEtapyOtwarcia();
+            return 0;
+        }
+        if (QByteArray(argv[i]) == "--podniesienie") {
+            PokazPodniesienie();
             return 0;
         }
         if (QByteArray(argv[i]) == "--rodzina") {

@@ -844,17 +844,40 @@ void TKroDb::PodepnijHaki()
     static std::atomic<quint64> polaczenia {0};
     numerPolaczenia_ = ++polaczenia;
     zmianyOsob_ = 0;
+    wierszeZmianOsob_.clear();
+    poczatekZmianOsob_ = 0;
     sqlite3_set_authorizer(db_, &TKroDb::Autoryzacja, this);
     sqlite3_rollback_hook(db_, &TKroDb::PoWycofaniu, this);
     sqlite3_update_hook(db_, &TKroDb::PoZmianieWiersza, this);
 }
 
-void TKroDb::PoZmianieWiersza(void* db, int, const char* baza, const char* tabela, long long)
+void TKroDb::PoZmianieWiersza(void* db, int, const char* baza, const char* tabela, long long wiersz)
 {
     if (!tabela || !baza || std::strcmp(baza, "main") != 0)
         return;
-    if (std::strcmp(tabela, "person") == 0 || std::strcmp(tabela, "person_name") == 0)
-        ++static_cast<TKroDb*>(db)->zmianyOsob_;
+    const bool nazwa = std::strcmp(tabela, "person_name") == 0;
+    if (!nazwa && std::strcmp(tabela, "person") != 0)
+        return;
+    // The rows of the last few thousand changes are kept; a longer run
+    // (an import) leaves only its count.
+    constexpr size_t kPamietanych = 4096;
+    TKroDb* t = static_cast<TKroDb*>(db);
+    ++t->zmianyOsob_;
+    if (t->wierszeZmianOsob_.size() < kPamietanych) {
+        t->wierszeZmianOsob_.push_back({nazwa, qint64(wiersz)});
+    } else {
+        t->wierszeZmianOsob_.clear();
+        t->poczatekZmianOsob_ = t->zmianyOsob_;
+    }
+}
+
+bool TKroDb::ZmianyOsobOd(quint64 od, std::vector<TZmianaOsoby>& zmiany) const
+{
+    zmiany.clear();
+    if (od < poczatekZmianOsob_ || od > zmianyOsob_)
+        return false;
+    zmiany.assign(wierszeZmianOsob_.begin() + qsizetype(od - poczatekZmianOsob_), wierszeZmianOsob_.end());
+    return true;
 }
 
 void TKroDb::Rozlacz()

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -249,6 +250,15 @@ public:
     // changed or deleted since it opened (their triggers' and cascades'
     // too): what the person list is read from has changed when it moves.
     quint64 ZmianyOsob() const { return zmianyOsob_; }
+    // One of those rows: of person_name (Nazwa) or of person, by its id.
+    struct TZmianaOsoby {
+        bool Nazwa = false;
+        qint64 Wiersz = 0;
+    };
+    // The rows behind ZmianyOsob() moving from od to now, in their order (a
+    // row may come more than once, a change rolled back too); false when
+    // they are no longer all kept (the last few thousand are).
+    bool ZmianyOsobOd(quint64 od, std::vector<TZmianaOsoby>& zmiany) const;
 
     // Runs the first statement of sql; commits at depth 0.
     void Wykonaj(const QString& sql);
@@ -332,6 +342,9 @@ private:
     int glebokosc_ = 0;
     quint64 numerPolaczenia_ = 0;
     quint64 zmianyOsob_ = 0;
+    // The rows of the changes after poczatekZmianOsob_, one for each.
+    std::vector<TZmianaOsoby> wierszeZmianOsob_;
+    quint64 poczatekZmianOsob_ = 0;
     QString powodWstrzymania_;
     // Counts the transactions this wrapper began, so a read ends only its own.
     quint64 numerTransakcji_ = 0;

@@ -127,6 +127,7 @@ const TNapis rsKrok38Bez("krokrokimigracji.rskrok38bez", "  tabela miejsc bez og
 const TNapis rsKrok38Nieudany("krokrokimigracji.rskrok38nieudany",
     "po dopisaniu rodzaju „obóz” do tabeli place miejsca tego rodzaju nadal nie da się zapisać");
 const TNapis rsKrok39("krokrokimigracji.rskrok39", "Wersja 39 - indeksy powołań na źródła i powiązań plików.");
+const TNapis rsKrok40("krokrokimigracji.rskrok40", "Wersja 40 - indeks listy osób w jej porządku.");
 const TNapis rsKrok38Nieznany(
     "krokrokimigracji.rskrok38nieznany", "nie rozpoznaję ograniczenia rodzajów w tabeli place");
 
@@ -756,6 +757,20 @@ void Krok39(TKroDb& db, TDziennik)
         QStringLiteral("CREATE INDEX IF NOT EXISTS ix_media_link_target ON media_link(target_type, target_id)"));
 }
 
+// The person list in its order, read off the primary name rows without a
+// sort: the shown surname (else the maiden name, else "?"), the given names
+// joined and trimmed, and the person, each expression exactly as the list's
+// query writes it (BINARY, as the columns are). The few persons with a
+// forced name row, shown by another row, are found by the second index.
+void Krok40(TKroDb& db, TDziennik)
+{
+    db.Wykonaj(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS ix_pname_porzadek ON person_name(COALESCE(NULLIF(surname, ''), NULLIF(maiden, ''), "
+        "'?'), TRIM(COALESCE(given1, '') || ' ' || COALESCE(given2, '')), person_id) WHERE is_primary = 1"));
+    db.Wykonaj(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS ix_pname_wymuszone ON person_name(person_id) WHERE is_forced = 1"));
+}
+
 // Step N turns version N - 1 into version N.
 const TKrokMigracji kKroki[] = {
     {2, &rsKrok2, Krok2},
@@ -796,6 +811,7 @@ const TKrokMigracji kKroki[] = {
     {37, &rsKrok37, Krok37},
     {38, &rsKrok38, Krok38},
     {39, &rsKrok39, Krok39},
+    {40, &rsKrok40, Krok40},
 };
 
 } // namespace

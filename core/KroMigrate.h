@@ -23,7 +23,7 @@ class TKroDb;
 KRO_WYJATEK(EKroMigrate, EKro);
 
 // The schema version this program writes.
-constexpr int kWersjaSchematu = 39;
+constexpr int kWersjaSchematu = 40;
 
 // The time one part of the upgrade took: a step by the version it makes,
 // the preparation block before the steps as version 0.

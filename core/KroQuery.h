@@ -128,6 +128,7 @@ struct TOsobaWiersz {
     QString DataUrodzenia;
     QString DataZgonu;
     bool DatyWczytane = false; // the two date texts are filled (maybe empty)
+    bool NazwyWczytane = true; // the surname, given names and sex are filled
 };
 using TOsobyLista = QList<TOsobaWiersz>;
 

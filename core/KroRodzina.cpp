@@ -137,8 +137,7 @@ TOtwieranieRodziny::TOtwieranieRodziny(TKroDb& db, const QString& sciezka, const
         kontrola_ = std::make_unique<TKontrolaPliku>(db);
         try {
             if (StanSchematu(db) == ssBiezacy) {
-                wynik_.Indeks.Zbuduj(db);
-                wynik_.Osoby = wynik_.Indeks.Cala();
+                CzytajListe();
                 wczytana_ = true;
             }
         } catch (const std::exception&) {
@@ -155,6 +154,16 @@ TOtwieranieRodziny::TOtwieranieRodziny(TKroDb& db, const QString& sciezka, const
 }
 
 TOtwieranieRodziny::~TOtwieranieRodziny() = default;
+
+void TOtwieranieRodziny::CzytajListe()
+{
+    // A large family's list without its texts, off the stored order; the
+    // index in memory is then built when the search needs it.
+    if (TIndeksOsob::CzytajPorzadek(db_, wynik_.Osoby))
+        return;
+    wynik_.Indeks.Zbuduj(db_);
+    wynik_.Osoby = wynik_.Indeks.Cala();
+}
 
 bool TOtwieranieRodziny::KontrolaTrwa() const
 {
@@ -194,10 +203,8 @@ void TOtwieranieRodziny::Dokoncz()
         WyczyscDziennikAuto(db);
         ZalozDziennik(db);
         etapy.Po(eoDziennik);
-        if (!wczytana_) {
-            wynik_.Indeks.Zbuduj(db);
-            wynik_.Osoby = wynik_.Indeks.Cala();
-        }
+        if (!wczytana_)
+            CzytajListe();
         etapy.Po(eoLista);
     } catch (...) {
         kontrola_.reset();

@@ -66,7 +66,8 @@ struct TPytaniaOtwarcia {
 };
 
 struct TOtwarcieRodziny {
-    // The whole person list, without dates (no search text).
+    // The whole person list, without dates (no search text); a large
+    // family's without its texts (TIndeksOsob::CzytajPorzadek).
     TOsobyLista Osoby;
     // The list's index it was read from (empty when it was not read
     // through one).
@@ -90,7 +91,8 @@ class TKontrolaPliku;
 // browsed while the file check reads the whole file. The first half (the
 // constructor) closes the family open before, opens the file with its lock,
 // begins the check and, in a current family, reads the person list through
-// its index meanwhile; it writes nothing. Dokoncz waits for the check,
+// its index (a large family's off its stored order alone) meanwhile; it
+// writes nothing. Dokoncz waits for the check,
 // refuses the file when it fails and runs every other step. Until Dokoncz
 // has passed nothing may be written through db: the caller holds the writes
 // (TKroDb::WstrzymajZapis) and makes a write wait for Dokoncz
@@ -113,6 +115,8 @@ public:
     TOtwarcieRodziny& Wynik() { return wynik_; }
 
 private:
+    void CzytajListe();
+
     TKroDb& db_;
     QString sciezka_;
     TPytaniaOtwarcia pytania_;

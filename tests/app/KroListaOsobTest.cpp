@@ -9,6 +9,7 @@
 #include "app/KroUstawienia.h"
 #include "core/KroDziennikForm.h"
 #include "core/KroStore.h"
+#include "persons/KroIndeksOsob.h"
 #include "tests/OknaModalne.h"
 #include "tests/RodzinaTestowa.h"
 
@@ -411,6 +412,26 @@ TEST_F(KroListaOsobTest, DISABLED_PokazListe)
     Otworz(okno);
     okno.show();
     QTest::qWait(8000);
+}
+
+// The same window with the list of a large family (the threshold lowered):
+// read off the stored order, each row's texts read when it is drawn.
+TEST_F(KroListaOsobTest, DISABLED_PokazListeDuzejRodziny)
+{
+    JezykPokazu();
+    const qint64 prog = TIndeksOsob::ProgListyBezTekstow;
+    TIndeksOsob::ProgListyBezTekstow = 1;
+    for (int i = 0; i < 120; ++i)
+        Zdarzenie(Osoba(QStringLiteral("Jan %1").arg(i), i % 2 ? QStringLiteral("Kowalski") : QStringLiteral("Nowak"),
+                      "M"),
+            QStringLiteral("birth"), 1800 + i);
+    Wstaw(QStringLiteral("INSERT INTO person(uuid, sex) VALUES ('bez', 'U')"));
+    TFormGlowne okno;
+    okno.resize(1300, 850);
+    Otworz(okno);
+    okno.show();
+    QTest::qWait(8000);
+    TIndeksOsob::ProgListyBezTekstow = prog;
 }
 
 } // namespace

@@ -253,7 +253,7 @@ TEST_F(KroMainFormTest, RodzinaBezTozsamosciDostajeJaPrzyOtwarciu)
 TEST_F(KroMainFormTest, NowszySchematOdmowiony)
 {
     NowaAktualna();
-    Skrypt("UPDATE schema_meta SET value = '40' WHERE key = 'schema_version'");
+    Skrypt("UPDATE schema_meta SET value = '41' WHERE key = 'schema_version'");
     Oddaj();
     const QByteArray przed = Skrot(Plik());
     TFormGlowne okno;
@@ -262,7 +262,7 @@ TEST_F(KroMainFormTest, NowszySchematOdmowiony)
         FAIL() << "a newer family was opened";
     } catch (const EKroMainForm& e) {
         EXPECT_EQ(e.Komunikat(),
-            QStringLiteral("Baza pochodzi z nowszej wersji programu (schemat 40, ten program rozumie 39).\n"
+            QStringLiteral("Baza pochodzi z nowszej wersji programu (schemat 41, ten program rozumie 40).\n"
                            "Zaktualizuj program - starsza wersja mogłaby uszkodzić dane."));
     }
     EXPECT_FALSE(okno.Db.Otwarta());
@@ -280,7 +280,7 @@ TEST_F(KroMainFormTest, OdmowaPodniesieniaZostawiaPlikNietkniety)
     EXPECT_THROW(okno.OtworzRodzine(Plik()), EKroMainForm);
     ASSERT_EQ(odpowiedzi.Teksty.size(), 1);
     EXPECT_TRUE(odpowiedzi.Teksty[0].startsWith(
-        QStringLiteral("Ta baza pochodzi ze starszej wersji programu (schemat 1, wymagany 39).")))
+        QStringLiteral("Ta baza pochodzi ze starszej wersji programu (schemat 1, wymagany 40).")))
         << qPrintable(odpowiedzi.Teksty[0]);
     EXPECT_FALSE(okno.Db.Otwarta());
     EXPECT_EQ(Skrot(Plik()), przed);
@@ -300,7 +300,7 @@ TEST_F(KroMainFormTest, ZgodaNaPodniesienieKopiaIPodsumowanie)
     EXPECT_EQ(WersjaSchematu(okno.Db), kWersjaSchematu);
     EXPECT_TRUE(DziennikZalozony(okno.Db));
     ASSERT_EQ(odpowiedzi.Teksty.size(), 2);
-    EXPECT_TRUE(odpowiedzi.Teksty[1].startsWith(QStringLiteral("Baza podniesiona do schematu 39 (kroków: ")))
+    EXPECT_TRUE(odpowiedzi.Teksty[1].startsWith(QStringLiteral("Baza podniesiona do schematu 40 (kroków: ")))
         << qPrintable(odpowiedzi.Teksty[1]);
     const QStringList kopie = QDir(okno.KatalogKopii()).entryList({QStringLiteral("*.bdb")}, QDir::Files);
     ASSERT_EQ(kopie.size(), 1);

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTest>
+#include <QTreeView>
 #include <QTimer>
 
 namespace {
@@ -140,6 +141,66 @@ TEST_F(KroOtwarcieWTrakcieKontroli, NieudanaKontrolaZamykaRodzineBezZapisu)
         EXPECT_TRUE(okno.FOsoby.isEmpty()) << zZapisu;
         EXPECT_EQ(Skrot(), przed) << zZapisu;
     }
+}
+
+// A large family (the threshold lowered) is shown off the stored order: the
+// rows carry only their ids until the view draws them, and read the same
+// texts as the query; the search's index is built once the check is over,
+// and after a change the whole list is read off the order again.
+TEST_F(KroOtwarcieWTrakcieKontroli, DuzaRodzinaZPorzadkuWIndeksie)
+{
+    const qint64 prog = TIndeksOsob::ProgListyBezTekstow;
+    TIndeksOsob::ProgListyBezTekstow = 1;
+    const qint64 jan = Osoba("Jan", "Kowalski", "M");
+    Osoba("Ewa", "Nowak", "F");
+    Osoba("Adam", "Abacki", "M");
+    Wstaw(QStringLiteral("INSERT INTO person(uuid, sex) VALUES ('bez', 'U')"));
+    db_.Zamknij();
+    const auto teksty = [](TFormGlowne& okno) {
+        QStringList w;
+        QAbstractItemModel* m = okno.LvOsoby->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            w << m->data(m->index(r, 0)).toString() + u'|' + m->data(m->index(r, 1)).toString();
+        return w;
+    };
+    TFormGlowne okno;
+    okno.OtworzRodzine(Plik());
+    ASSERT_TRUE(okno.KontrolaTrwa());
+    ASSERT_EQ(okno.FOsoby.size(), 4);
+    EXPECT_FALSE(okno.FIndeks.Aktualny(okno.Db));
+    EXPECT_FALSE(okno.FOsoby.at(0).NazwyWczytane);
+    const QStringList wzor = {"?|", "Abacki|Adam", "Kowalski|Jan", "Nowak|Ewa"};
+    EXPECT_EQ(teksty(okno), wzor);
+    EXPECT_TRUE(okno.FOsoby.at(3).NazwyWczytane);
+    // A search during the check builds the index it needs.
+    okno.EdtSzukaj->setText(QStringLiteral("Now"));
+    ASSERT_EQ(okno.FOsoby.size(), 1);
+    EXPECT_EQ(okno.FOsoby.first().Nazwisko, QStringLiteral("Nowak"));
+    okno.EdtSzukaj->clear();
+    EXPECT_EQ(teksty(okno), wzor);
+    // The timer finishes the opening and the index is current then.
+    okno.FIndeks.Wyczysc();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !okno.KontrolaTrwa(); }, 10000));
+    EXPECT_TRUE(okno.FIndeks.Aktualny(okno.Db));
+    // A change: the whole list from the index, which follows it in place.
+    okno.Db.WykonajZ(QStringLiteral("UPDATE person_name SET surname = 'Zet' WHERE person_id = ?"), {ParamLiczba(jan)});
+    okno.OdswiezListe();
+    EXPECT_TRUE(okno.FIndeks.PoprawionyWMiejscu());
+    EXPECT_TRUE(okno.FOsoby.at(0).NazwyWczytane);
+    EXPECT_EQ(teksty(okno), QStringList({"?|", "Abacki|Adam", "Nowak|Ewa", "Zet|Jan"}));
+    // Without the index the whole list is read off the order again.
+    okno.FIndeks.Wyczysc();
+    okno.Db.WykonajZ(QStringLiteral("UPDATE person_name SET given1 = 'Ewelina' WHERE given1 = 'Ewa'"), {});
+    okno.OdswiezListe();
+    EXPECT_FALSE(okno.FOsoby.at(0).NazwyWczytane);
+    EXPECT_EQ(teksty(okno), QStringList({"?|", "Abacki|Adam", "Nowak|Ewelina", "Zet|Jan"}));
+    okno.EdtSzukaj->setText(QStringLiteral("Zet"));
+    ASSERT_EQ(okno.FOsoby.size(), 1);
+    EXPECT_EQ(okno.FOsoby.first().Id, jan);
+    okno.EdtSzukaj->clear();
+    okno.PrzejdzDoOsoby(jan);
+    EXPECT_EQ(okno.LblOsoba->text(), QStringLiteral("Jan Zet"));
+    TIndeksOsob::ProgListyBezTekstow = prog;
 }
 
 // A look at the window while the check runs: the list and the card shown,

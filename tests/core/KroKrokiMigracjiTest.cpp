@@ -87,7 +87,7 @@ TEST_P(KroKrokiMigracjiKrok38, ObozDaSieZapisacAlboKrokSiePrzerywa)
         blad = e.Komunikat();
     }
     EXPECT_EQ(blad, QString::fromUtf8(t.blad));
-    EXPECT_EQ(WersjaSchematu(db_), blad.isEmpty() ? 39 : 37);
+    EXPECT_EQ(WersjaSchematu(db_), blad.isEmpty() ? 40 : 37);
     bool zapisany = true;
     try {
         db_.Wykonaj("INSERT INTO place (name, place_type) VALUES ('Obóz', 'camp')");
@@ -155,7 +155,7 @@ TEST_F(KroKrokiMigracjiWidoki, ObcyWidokONaszejNazwieZastapionyOdWersji1)
 TEST_F(KroKrokiMigracjiWidoki, ObcyWidokONaszejNazwieZastapionyPrzyOstatnimKroku)
 {
     NowaAktualna();
-    Skrypt("UPDATE schema_meta SET value = '38' WHERE key = 'schema_version'");
+    Skrypt("UPDATE schema_meta SET value = '39' WHERE key = 'schema_version'");
     ObceWidoki();
     EXPECT_EQ(Migruj(db_), 1);
     SprawdzWidoki();
@@ -171,8 +171,10 @@ TEST_F(KroKrokiMigracjiKrok39, RodzinaWWersji38DostajeKsztaltNowej)
     Skrypt("DROP INDEX ix_citation_source; DROP INDEX ix_citation_target; DROP INDEX ix_media_link_media; "
            "DROP INDEX ix_media_link_target; UPDATE schema_meta SET value = '38' WHERE key = 'schema_version'");
     QStringList log;
-    EXPECT_EQ(Migruj(db_, &log), 1);
-    EXPECT_EQ(log, QStringList({"Wersja 39 - indeksy powołań na źródła i powiązań plików."}));
-    EXPECT_EQ(WersjaSchematu(db_), 39);
+    EXPECT_EQ(Migruj(db_, &log), 2);
+    EXPECT_EQ(log,
+        QStringList({"Wersja 39 - indeksy powołań na źródła i powiązań plików.",
+            "Wersja 40 - indeks listy osób w jej porządku."}));
+    EXPECT_EQ(WersjaSchematu(db_), 40);
     EXPECT_EQ(ZrzutSchematu(db_), nowa);
 }

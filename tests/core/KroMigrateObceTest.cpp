@@ -73,7 +73,7 @@ TEST_F(KroMigrateObce, NieznanyNumerWersjiOdrzuconyJakNowszy)
             {ParamTekst(QString::fromLatin1(tekst))});
         EXPECT_EQ(StanSchematu(db_), 2) << tekst;
         const QString oczekiwany = QStringLiteral("Baza ma numer wersji „%1”, którego ten program nie rozumie (rozumie "
-                                                  "wersje od 1 do 39). Zaktualizuj program.")
+                                                  "wersje od 1 do 40). Zaktualizuj program.")
                                        .arg(QString::fromLatin1(tekst));
         try {
             Migruj(db_);
@@ -88,8 +88,8 @@ TEST_F(KroMigrateObce, NieznanyNumerWersjiOdrzuconyJakNowszy)
     }
     // A number above the current version keeps its own message.
     NowaStara();
-    db_.Wykonaj("INSERT INTO schema_meta(key, value) VALUES ('schema_version', '040')");
-    EXPECT_EQ(OdmowaAktualizacji(), "Baza jest w wersji 40, a ten program rozumie wersję 39. Zaktualizuj program.");
+    db_.Wykonaj("INSERT INTO schema_meta(key, value) VALUES ('schema_version', '041')");
+    EXPECT_EQ(OdmowaAktualizacji(), "Baza jest w wersji 41, a ten program rozumie wersję 40. Zaktualizuj program.");
 }
 
 TEST_F(KroMigrateObce, TylkoBrakWierszaLubPustaWartoscToWersjaPierwsza)
@@ -100,7 +100,7 @@ TEST_F(KroMigrateObce, TylkoBrakWierszaLubPustaWartoscToWersjaPierwsza)
     EXPECT_EQ(WersjaSchematu(db_), 1);
     db_.Wykonaj("UPDATE schema_meta SET value = ' '");
     EXPECT_EQ(StanSchematu(db_), 1);
-    EXPECT_EQ(Migruj(db_), 38);
+    EXPECT_EQ(Migruj(db_), 39);
 }
 
 // ---------------------------------------------------------------- files without a family
@@ -140,7 +140,7 @@ TEST_F(KroMigrateObce, PlikBezTabelRodzinyOdrzucony)
     TKroDb db;
     OtworzRodzine(db, Plik(), SciezkaProgramu("db/schema.sql"));
     EXPECT_TRUE(db.Otwarta());
-    EXPECT_EQ(WersjaSchematu(db), 39);
+    EXPECT_EQ(WersjaSchematu(db), 40);
 }
 
 // ---------------------------------------------------------------- triggers and views of another program
@@ -180,7 +180,7 @@ TEST_F(KroMigrateObce, ObceWyzwalaczeIWidokiOdrzuconePoNazwie)
     db_.Otworz(Plik());
     Skrypt("DROP TRIGGER usun_imiona; DROP TRIGGER spr1x; DROP TRIGGER SPR_EVENT_DATA_I; DROP VIEW v_zdarzenie_2;");
     EXPECT_NO_THROW(SprawdzPlikRodziny(db_));
-    EXPECT_EQ(Migruj(db_), 38);
+    EXPECT_EQ(Migruj(db_), 39);
     EXPECT_TRUE(ObceObiektySchematu(db_).isEmpty());
     EXPECT_NO_THROW(SprawdzPlikRodziny(db_));
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM person_name"), 2);
@@ -261,7 +261,7 @@ TEST_F(KroMigrateObce, DziennikBrakujacejRodzinyNieTrafiaDoNowej)
     TKroDb db;
     db.Otworz(nowa);
     EXPECT_EQ(KontrolaSpojnosci(db, true), "");
-    EXPECT_EQ(WersjaSchematu(db), 39);
+    EXPECT_EQ(WersjaSchematu(db), 40);
     db.Zamknij();
 
     // The side files of an existing family are its own: left alone.

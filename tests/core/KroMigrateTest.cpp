@@ -241,14 +241,14 @@ TEST_F(KroMigrate, CzytaWersje)
     // Only a blank value counts as 1; a text that is no plain whole number is no version.
     const QList<QPair<QString, int>> przypadki = {{" 7 ", 7}, {"", 1}, {"  ", 1}, {"abc", kWersjaNieczytelna},
         {"40.1", kWersjaNieczytelna}, {"99999999999", kWersjaNieczytelna}, {"-3", kWersjaNieczytelna},
-        {"+7", kWersjaNieczytelna}, {"0", 0}, {"38", 38}, {"40", 40}};
+        {"+7", kWersjaNieczytelna}, {"0", 0}, {"38", 38}, {"41", 41}};
     for (const auto& p : przypadki) {
         db_.WykonajZ(
             "INSERT OR REPLACE INTO schema_meta(key, value) VALUES ('schema_version', ?)", {ParamTekst(p.first)});
         EXPECT_EQ(WersjaSchematu(db_), p.second) << p.first.toStdString();
     }
     EXPECT_EQ(StanSchematu(db_), 2);
-    db_.Wykonaj("UPDATE schema_meta SET value = '39'");
+    db_.Wykonaj("UPDATE schema_meta SET value = '40'");
     EXPECT_EQ(StanSchematu(db_), 0);
     EXPECT_EQ(Migruj(db_), 0);
 }
@@ -257,8 +257,8 @@ TEST_F(KroMigrate, NowaRodzinaOsiagaBiezacaWersjeZKazdymObiektem)
 {
     NowaStara();
     QStringList log;
-    EXPECT_EQ(Migruj(db_, &log), 38);
-    EXPECT_EQ(WersjaSchematu(db_), 39);
+    EXPECT_EQ(Migruj(db_, &log), 39);
+    EXPECT_EQ(WersjaSchematu(db_), 40);
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM schema_meta WHERE key = 'schema_version'"), 1);
     EXPECT_EQ(db_.Tabele(), kTabele38);
     EXPECT_EQ(Nazwy("view"), QStringList({"v_fakt", "v_person_display", "v_stan_zycia", "v_zdarzenie"}));
@@ -296,7 +296,7 @@ TEST_F(KroMigrate, NowaRodzinaOsiagaBiezacaWersjeZKazdymObiektem)
     ASSERT_FALSE(log.isEmpty());
     EXPECT_EQ(log.filter(QRegularExpression("^\\S")).first(), "Wersja 2 - plany poszukiwań:");
     EXPECT_EQ(log.first(), "  event: nowa kolumna date_dual");
-    for (int v = 2; v <= 39; ++v)
+    for (int v = 2; v <= 40; ++v)
         EXPECT_TRUE(log.filter(QRegularExpression(QString("^Wersja %1 - ").arg(v))).size() == 1) << v;
     EXPECT_TRUE(log.contains("  repository: nowa kolumna kind"));
     EXPECT_TRUE(log.contains("  rodzaj „obóz” dopisany do dozwolonych rodzajów miejsca"));
@@ -318,7 +318,7 @@ TEST_F(KroMigrate, WierszeStarejRodzinyPoPrzebiegu)
 {
     StaraZWierszami();
     QStringList log;
-    EXPECT_EQ(Migruj(db_, &log), 38);
+    EXPECT_EQ(Migruj(db_, &log), 39);
 
     // Persons: the death flag became the mark, the old identifiers were kept aside.
     EXPECT_EQ(Tekst("SELECT group_concat(life_status, ',') FROM (SELECT life_status FROM person ORDER BY id)"),
@@ -418,8 +418,8 @@ TEST_F(KroMigrate, StaryWidokZyciaNaZnacznikuZgonuNieZatrzymujeAktualizacji)
     StaraZWierszami();
     // An older program kept a view of its own over the two old flags.
     Skrypt("CREATE VIEW v_person_life AS SELECT id, is_dead, is_living FROM person");
-    EXPECT_EQ(Migruj(db_), 38);
-    EXPECT_EQ(WersjaSchematu(db_), 39);
+    EXPECT_EQ(Migruj(db_), 39);
+    EXPECT_EQ(WersjaSchematu(db_), 40);
     EXPECT_FALSE(db_.KolumnaIstnieje("person", "is_dead"));
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM sqlite_master WHERE name = 'v_person_life'"), 0);
 }
@@ -482,7 +482,7 @@ TEST_F(KroMigrate, DrugiCalyPrzebiegNicNieZmienia)
     Migruj(db_);
     const QString po = Zrzut();
     db_.Wykonaj("UPDATE schema_meta SET value = '1' WHERE key = 'schema_version'");
-    EXPECT_EQ(Migruj(db_), 38);
+    EXPECT_EQ(Migruj(db_), 39);
     EXPECT_EQ(Zrzut(), po);
     EXPECT_EQ(UporzadkujSluby(db_, 0), 0);
 }
@@ -490,7 +490,7 @@ TEST_F(KroMigrate, DrugiCalyPrzebiegNicNieZmienia)
 TEST_F(KroMigrate, OdmawiaPlikowNowszychIBezSciezki)
 {
     NowaStara();
-    db_.Wykonaj("INSERT INTO schema_meta(key, value) VALUES ('schema_version', '40')");
+    db_.Wykonaj("INSERT INTO schema_meta(key, value) VALUES ('schema_version', '41')");
     db_.Zamknij();
     const QByteArray przed = Zawartosc(Plik());
     db_.Otworz(Plik());
@@ -498,7 +498,7 @@ TEST_F(KroMigrate, OdmawiaPlikowNowszychIBezSciezki)
         Migruj(db_);
         ADD_FAILURE() << "no error";
     } catch (const EKroMigrate& e) {
-        EXPECT_EQ(e.Komunikat(), "Baza jest w wersji 40, a ten program rozumie wersję 39. Zaktualizuj program.");
+        EXPECT_EQ(e.Komunikat(), "Baza jest w wersji 41, a ten program rozumie wersję 40. Zaktualizuj program.");
     }
     EXPECT_THROW(AktualizujRodzine(db_, Backup()), EKroMigrate);
     db_.Zamknij();
@@ -514,7 +514,7 @@ TEST_F(KroMigrate, OdmawiaPlikowNowszychIBezSciezki)
     } catch (const EKroMigrate& e) {
         EXPECT_EQ(e.Komunikat(),
             "Baza ma numer wersji „0”, którego ten program nie rozumie (rozumie wersje od 1 do "
-            "39). Zaktualizuj program.");
+            "40). Zaktualizuj program.");
     }
     EXPECT_EQ(WersjaSchematu(db_), 0);
     // Refused before the preparation block.
@@ -562,7 +562,7 @@ TEST_F(KroMigrate, TabelaMiejscBezOgraniczeniaNieWymagaZmian)
                 "lat REAL, lon REAL, coord_src TEXT, country_iso TEXT, teryt TEXT, geonames_id TEXT, note TEXT, "
                 "src_system TEXT, src_id TEXT, updated_at TEXT)");
     QStringList log;
-    EXPECT_EQ(Migruj(db_, &log), 38);
+    EXPECT_EQ(Migruj(db_, &log), 39);
     EXPECT_TRUE(log.contains("  tabela miejsc bez ograniczenia rodzajów - nic do zmiany"));
 }
 
@@ -574,7 +574,7 @@ TEST_F(KroMigrate, RepozytoriumBezCzasuUtworzeniaZostajeUzupelnione)
         "CREATE TABLE repository (id INTEGER PRIMARY KEY, uuid TEXT, name TEXT, address TEXT, www TEXT, note TEXT)");
     db_.Wykonaj("INSERT INTO repository (uuid, name) VALUES ('r', 'Archiwum')");
     QStringList log;
-    EXPECT_EQ(Migruj(db_, &log), 38);
+    EXPECT_EQ(Migruj(db_, &log), 39);
     EXPECT_TRUE(log.contains("  repository: nowa kolumna created_at"));
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM repository WHERE created_at IS NOT NULL"), 1);
 }
@@ -603,7 +603,7 @@ TEST_F(KroMigrate, KopieNazwaneSprawdzoneIZachowane)
     TKroDb kopia;
     kopia.Otworz(druga);
     EXPECT_EQ(kopia.Liczba("SELECT COUNT(*) FROM person"), 1);
-    EXPECT_EQ(WersjaSchematu(kopia), 39);
+    EXPECT_EQ(WersjaSchematu(kopia), 40);
     kopia.Zamknij();
 
     const QString bez = ZrobKopie(db_, QString(), QString());
@@ -636,8 +636,8 @@ TEST_F(KroMigrate, ProbaNaKopiiRaportujeIUsuwaKopie)
     const TProbaMigracji p = ProbaNaKopii(db_, Backup());
     EXPECT_TRUE(p.Udana) << p.Blad.toStdString();
     EXPECT_EQ(p.WersjaPrzed, 1);
-    EXPECT_EQ(p.WersjaPo, 39);
-    EXPECT_EQ(p.Krokow, 38);
+    EXPECT_EQ(p.WersjaPo, 40);
+    EXPECT_EQ(p.Krokow, 39);
     EXPECT_GE(p.CzasSek, 0.0);
     EXPECT_TRUE(p.ZmianyWierszy.contains("config: nowa tabela, 0"));
     EXPECT_TRUE(p.ZmianyWierszy.contains("citation: 2 -> ")) << p.ZmianyWierszy.toStdString();
@@ -683,12 +683,12 @@ TEST_F(KroMigrate, AktualizacjaOtwartejRodzinyZachowujeKopieISprawdza)
 {
     StaraZWierszami();
     const TAktualizacja a = AktualizujRodzine(db_, Backup());
-    EXPECT_EQ(a.Krokow, 38);
+    EXPECT_EQ(a.Krokow, 39);
     EXPECT_TRUE(a.Proba.Udana);
     EXPECT_TRUE(a.Kopia.contains("/Backup/Test_przed_aktualizacja_"));
     EXPECT_TRUE(QFileInfo::exists(a.Kopia));
     EXPECT_EQ(QDir(Backup()).entryList(QDir::Files).size(), 1);
-    EXPECT_EQ(WersjaSchematu(db_), 39);
+    EXPECT_EQ(WersjaSchematu(db_), 40);
     EXPECT_EQ(db_.Glebokosc(), 0);
     EXPECT_FALSE(db_.WTransakcji() && false);
     TKroDb kopia;
@@ -734,8 +734,8 @@ TEST_F(KroMigrate, AktualizacjaDzialaNaWylacznymPolaczeniuRodziny)
     db.Wylaczny = true;
     db.Otworz(Plik());
     const TAktualizacja a = AktualizujRodzine(db, Backup());
-    EXPECT_EQ(a.Krokow, 38);
-    EXPECT_EQ(WersjaSchematu(db), 39);
+    EXPECT_EQ(a.Krokow, 39);
+    EXPECT_EQ(WersjaSchematu(db), 40);
     db.Zamknij();
     TKroDb kopia;
     kopia.Otworz(a.Kopia);
@@ -748,7 +748,7 @@ TEST_F(KroMigrate, PlikNowejRodzinyPojawiaSieDopieroKompletny)
     UtworzRodzine(plik, SciezkaProgramu("db/schema.sql"));
     TKroDb db;
     db.Otworz(plik);
-    EXPECT_EQ(WersjaSchematu(db), 39);
+    EXPECT_EQ(WersjaSchematu(db), 40);
     db.Zamknij();
     EXPECT_FALSE(QFileInfo::exists(plik + ".nowa"));
     EXPECT_FALSE(QFileInfo::exists(plik + ".nowa-journal"));
@@ -925,7 +925,7 @@ TEST_F(KroMigratePrzerwana, PrzerwanaGdziekolwiekZostawiaStaryLubNowyPlik)
         if (v == 1) {
             EXPECT_EQ(Zrzut(), przed) << opoznienie;
         } else {
-            EXPECT_EQ(v, 39) << opoznienie;
+            EXPECT_EQ(v, 40) << opoznienie;
             EXPECT_FALSE(db_.KolumnaIstnieje("person", "is_dead"));
             EXPECT_EQ(Licz("SELECT COUNT(*) FROM person WHERE life_status = 'deceased'"), 1);
         }

@@ -202,7 +202,7 @@ TEST_P(KroObiektyProgramu, StarszaRodzina)
 {
     const TObcy& o = GetParam();
     Rodzina();
-    Skrypt("UPDATE schema_meta SET value = '38' WHERE key = 'schema_version'");
+    Skrypt("UPDATE schema_meta SET value = '39' WHERE key = 'schema_version'");
     Podmien(o);
     EXPECT_EQ(ObceTresciSchematu(db_), QStringList {QString::fromUtf8(o.obiekt)});
     if (Wyzwalacz(o)) {
@@ -281,7 +281,7 @@ TEST_F(KroObiektyWlasne, InnyZapisTejSamejTresci)
     }
     EXPECT_EQ(Zawartosc(Plik()), przed);
     db_.Otworz(Plik());
-    Skrypt("UPDATE schema_meta SET value = '38' WHERE key = 'schema_version'");
+    Skrypt("UPDATE schema_meta SET value = '39' WHERE key = 'schema_version'");
     EXPECT_TRUE(ObceTresciSchematu(db_).isEmpty());
     db_.Zamknij();
     TKroDb db;

@@ -124,7 +124,7 @@ TEST_F(KroRodzina, NowszaINieRodzinaOdrzucone)
 {
     Rodzina(false);
     db_.Otworz(Plik());
-    Skrypt("UPDATE schema_meta SET value = '40' WHERE key = 'schema_version'");
+    Skrypt("UPDATE schema_meta SET value = '41' WHERE key = 'schema_version'");
     db_.Zamknij();
     EXPECT_THROW(OtworzRodzineDoPracy(db, Plik(), TPytaniaOtwarcia()), EKroRodzina);
     EXPECT_FALSE(db.Otwarta());

@@ -1,6 +1,5 @@
-// The shape of a new family after the schema script and the whole upgrade
-// run, compared with tests/fixtures/schemat39.sql (rewritten with
-// KRO_ZAPISZ_WZORCE=1), and what its guards, views and references do.
+// What the guards, views and references of a new family do (its shape is
+// compared with its golden file in KroSchemat40Test.cpp).
 #include "core/KroMigrate.h"
 #include "tests/RodzinaTestowa.h"
 
@@ -52,14 +51,6 @@ const TOdmowa kOdmowy[] = {
 };
 
 } // namespace
-
-TEST_F(KroSchemat39, KsztaltJakWeWzorcu)
-{
-    ASSERT_EQ(WersjaSchematu(db_), 39);
-    const QString naglowek = "-- The shape of a new family: sqlite_master after db/schema.sql and the whole upgrade.\n"
-                             "-- Written by tests/core/KroSchemat39Test.cpp; KRO_ZAPISZ_WZORCE=1 rewrites it.\n\n";
-    EXPECT_TRUE(ZgodnyZWzorcem("tests/fixtures/schemat39.sql", naglowek + ZrzutSchematu(db_)));
-}
 
 TEST_F(KroSchemat39, KomunikatyStraznikowDocierajaDoZapisujacego)
 {
