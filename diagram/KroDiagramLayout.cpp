@@ -775,12 +775,15 @@ struct TKroDiagramLayout::TPraca {
     // conflicting blocks and the insertion point are found by bisection.
     // A row that ever loses the order is scanned whole from then on.
     std::vector<char> uporzadkowany;
-    // Per row, for the sibling-split test: at position k the furthest
-    // position of a block sharing a hanging family with a block before k;
-    // rebuilt when the row's list changes.
+    // Per row, for the sibling-split test: for each gap k (before position
+    // k) the number of hanging families with blocks on both sides of it;
+    // kept up to date as blocks come and go in an ordered row, built anew
+    // for a row that lost the order. The placed blocks of each hanging
+    // family, for finding its ends in a row.
     std::vector<std::vector<int32_t>> zasieg;
     std::vector<char> zasiegAktualny;
     TIndeksy ostatniaPozycja;
+    std::vector<TIndeksy> blokiRodziny;
     // Per row, for the lower bound of a push cascade: luz[j] the sum of the
     // spare room (the gap beyond the required one, never below 0) of the
     // gaps before blocks 1 .. j, luzy[j] the sum of luz[0 .. j - 1], and the
@@ -794,6 +797,7 @@ struct TKroDiagramLayout::TPraca {
     // The current insertion.
     QList<double> TL, TR;
     std::vector<double> dolneWierszy; // per row, the lower bound of the candidate being scored
+    int32_t wierszProby = -1; // the row tried first on the next candidate
     double najlepszyKoszt = kPusty;
     double S = 0;
     double P = 0;
@@ -823,6 +827,7 @@ struct TKroDiagramLayout::TPraca {
         for (auto* w : {&ostatniaPoz, &ostatniaKolizjaOd, &ostatniaKolizjaDo})
             *w = std::vector<qsizetype>(size_t(wierszy), 0);
         ostatniaPozycja = TIndeksy(l.Model->LiczbaRodzin, -1);
+        blokiRodziny = std::vector<TIndeksy>(size_t(l.Model->LiczbaRodzin));
         for (int32_t b = 0; b < nb; ++b)
             kotwica[b] = l.Bloki.at(b).Wezly.first();
     }
@@ -984,10 +989,86 @@ struct TKroDiagramLayout::TPraca {
             }
     }
 
-    void ZmienionyWiersz(int32_t r)
+    // The position of placed block b in row r, found by bisection on its
+    // left edge in an ordered row; -1 where that fails.
+    qsizetype PozycjaBloku(int32_t r, int32_t b) const
     {
-        zasiegAktualny[size_t(r)] = 0;
-        luzAktualny[size_t(r)] = 0;
+        if (!uporzadkowany.at(size_t(r)))
+            return -1;
+        const QList<double>& lw = lewe.at(r);
+        const qsizetype k = std::lower_bound(lw.begin(), lw.end(), L.Bloki.at(b).X) - lw.begin();
+        return k < bloki.at(r).size() && bloki.at(r).at(k) == b ? k : -1;
+    }
+
+    // The first and last position in row r of the placed blocks of family
+    // f other than block pomin; false when one cannot be found.
+    bool KonceRodziny(int32_t r, int32_t f, int32_t pomin, qsizetype& pierwsza, qsizetype& ostatnia) const
+    {
+        pierwsza = -1;
+        ostatnia = -1;
+        for (int32_t c : blokiRodziny.at(size_t(f))) {
+            if (c == pomin || Wiersz(c) != r)
+                continue;
+            const qsizetype k = PozycjaBloku(r, c);
+            if (k < 0)
+                return false;
+            pierwsza = pierwsza < 0 ? k : std::min(pierwsza, k);
+            ostatnia = std::max(ostatnia, k);
+        }
+        return true;
+    }
+
+    void DodajDoZasiegu(int32_t r, qsizetype od, qsizetype do_, int32_t ile)
+    {
+        std::vector<int32_t>& z = zasieg[size_t(r)];
+        for (qsizetype g = od; g <= do_; ++g)
+            z[size_t(g)] += ile;
+    }
+
+    // Block b has just been inserted at position k of row r: every family
+    // around the old gap k now has blocks around both new gaps, and b's own
+    // family reaches k.
+    void ZasiegPoWstawieniu(int32_t r, qsizetype k, int32_t b)
+    {
+        if (!zasiegAktualny.at(size_t(r)))
+            return;
+        std::vector<int32_t>& z = zasieg[size_t(r)];
+        const int32_t f = rodzinaZawieszenia.at(b);
+        qsizetype pierwsza = -1, ostatnia = -1;
+        if (f >= 0 && !KonceRodziny(r, f, b, pierwsza, ostatnia)) {
+            zasiegAktualny[size_t(r)] = 0;
+            return;
+        }
+        z.insert(z.begin() + k, z.at(size_t(k)));
+        if (pierwsza < 0)
+            return;
+        if (k < pierwsza)
+            DodajDoZasiegu(r, k + 1, pierwsza, 1);
+        else if (k > ostatnia)
+            DodajDoZasiegu(r, ostatnia + 1, k, 1);
+    }
+
+    // Block b at position i of row r is about to be removed: its family's
+    // reach shrinks to its other blocks, and the two gaps around b, alike
+    // for every other family, become one.
+    void ZasiegPrzedUsunieciem(int32_t r, qsizetype i, int32_t b)
+    {
+        if (!zasiegAktualny.at(size_t(r)))
+            return;
+        const int32_t f = rodzinaZawieszenia.at(b);
+        if (f >= 0) {
+            qsizetype pierwsza = -1, ostatnia = -1;
+            if (!KonceRodziny(r, f, b, pierwsza, ostatnia)) {
+                zasiegAktualny[size_t(r)] = 0;
+                return;
+            }
+            if (pierwsza >= 0) {
+                DodajDoZasiegu(r, std::min(pierwsza, i) + 1, std::max(ostatnia, i), -1);
+                DodajDoZasiegu(r, pierwsza + 1, ostatnia, 1);
+            }
+        }
+        std::vector<int32_t>& z = zasieg[size_t(r)];
+        z.erase(z.begin() + i + 1);
     }
 
     void ZbudujLuz(int32_t r)
@@ -1020,19 +1101,29 @@ struct TKroDiagramLayout::TPraca {
             return false;
         std::vector<int32_t>& z = zasieg[size_t(r)];
         if (!zasiegAktualny.at(size_t(r))) {
+            // Each family counted on the gaps between its first and last
+            // block: +1 after the first, -1 after the last, then summed.
             for (qsizetype i = 0; i < n; ++i) {
                 const int32_t f = rodzinaZawieszenia.at(bw.at(i));
                 if (f >= 0)
                     ostatniaPozycja[f] = int32_t(i);
             }
-            z.assign(size_t(n) + 1, -1);
+            z.assign(size_t(n) + 1, 0);
             for (qsizetype i = 0; i < n; ++i) {
                 const int32_t f = rodzinaZawieszenia.at(bw.at(i));
-                z[size_t(i) + 1] = std::max(z.at(size_t(i)), f >= 0 ? ostatniaPozycja.at(f) : -1);
+                if (f < 0 || ostatniaPozycja.at(f) < 0)
+                    continue;
+                if (ostatniaPozycja.at(f) > i) {
+                    ++z[size_t(i) + 1];
+                    --z[size_t(ostatniaPozycja.at(f)) + 1];
+                }
+                ostatniaPozycja[f] = -1;
             }
+            for (qsizetype g = 1; g <= n; ++g)
+                z[size_t(g)] += z.at(size_t(g) - 1);
             zasiegAktualny[size_t(r)] = 1;
         }
-        return z.at(size_t(k)) >= k;
+        return z.at(size_t(k)) > 0;
     }
 
     // The row penalty; while scoring (no push) it gives up with kPusty as
@@ -1344,12 +1435,30 @@ struct TKroDiagramLayout::TPraca {
         // turns the candidate away as the bound phase would.
         std::fill(dolneWierszy.begin(), dolneWierszy.end(), 0.0);
         if (najlepszyKoszt < kPusty) {
+            // First the row whose bound was the largest when the candidate
+            // before was turned away: neighbouring candidates mostly fail on
+            // the same row. Alone, out of the order of the sum, it turns the
+            // candidate away only with a margin far above the rounding of
+            // the full sum, which is then certain to reach the best cost.
+            double proba = -1;
+            const int32_t w = wierszProby;
+            if (w >= 0 && TL.at(w) < kPusty) {
+                proba = DolnaKaraWiersza(w, TL.at(w) + x, TR.at(w) + x);
+                if (koszt + proba >= najlepszyKoszt * (1 + 1e-12) + 1e-12)
+                    return;
+            }
             double dolny = koszt;
+            double najwiekszy = -1;
             for (int32_t r = 0; r < wierszy; ++r) {
                 if (TL.at(r) >= kPusty)
                     continue;
-                dolneWierszy[size_t(r)] = DolnaKaraWiersza(r, TL.at(r) + x, TR.at(r) + x);
-                dolny += dolneWierszy.at(size_t(r));
+                const double d = r == w ? proba : DolnaKaraWiersza(r, TL.at(r) + x, TR.at(r) + x);
+                dolneWierszy[size_t(r)] = d;
+                if (d > najwiekszy) {
+                    najwiekszy = d;
+                    wierszProby = r;
+                }
+                dolny += d;
                 if (dolny >= najlepszyKoszt)
                     return;
             }
@@ -1453,9 +1562,12 @@ struct TKroDiagramLayout::TPraca {
         odstepy[r].insert(k, OdstepPrzed(r, k));
         if (k + 1 < odstepy.at(r).size())
             odstepy[r][k + 1] = OdstepPrzed(r, k + 1);
-        ZmienionyWiersz(r);
+        luzAktualny[size_t(r)] = 0;
         if (uporzadkowany.at(size_t(r)))
             SprawdzPorzadek(r, k, k);
+        if (rodzinaZawieszenia.at(b) >= 0)
+            blokiRodziny[size_t(rodzinaZawieszenia.at(b))].append(b);
+        ZasiegPoWstawieniu(r, k, b);
     }
 
     void UsunDrzewo(const TIndeksy& drzewo)
@@ -1472,6 +1584,10 @@ struct TKroDiagramLayout::TPraca {
             }
             if (i < 0)
                 i = bloki.at(r).indexOf(b);
+            if (i >= 0)
+                ZasiegPrzedUsunieciem(r, i, b);
+            if (rodzinaZawieszenia.at(b) >= 0)
+                blokiRodziny[size_t(rodzinaZawieszenia.at(b))].removeOne(b);
             if (i >= 0) {
                 lewe[r].removeAt(i);
                 prawe[r].removeAt(i);
@@ -1479,7 +1595,7 @@ struct TKroDiagramLayout::TPraca {
                 odstepy[r].removeAt(i);
                 if (i < odstepy.at(r).size())
                     odstepy[r][i] = OdstepPrzed(r, i);
-                ZmienionyWiersz(r);
+                luzAktualny[size_t(r)] = 0;
             }
         }
     }
@@ -1546,6 +1662,7 @@ struct TKroDiagramLayout::TPraca {
     {
         const TIndeksy drzewo = BlokiDrzewa(korzen);
         ObliczZasieg(drzewo);
+        wierszProby = -1;
         P = preferowane;
         najlepszyKoszt = kPusty;
         bool jest = false;
