@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -787,13 +788,19 @@ struct TKroDiagramLayout::TPraca {
     // Per row, for the lower bound of a push cascade: luz[j] the sum of the
     // spare room (the gap beyond the required one, never below 0) of the
     // gaps before blocks 1 .. j, luzy[j] the sum of luz[0 .. j - 1], and the
-    // largest magnitude of the row's numbers; rebuilt when the row changes.
+    // largest magnitude of the row's numbers (never below the magnitudes of
+    // the row's present numbers); made again from the first position that
+    // changed, the sums before it standing as they were.
     std::vector<std::vector<double>> luz, luzy;
     std::vector<double> skalaWiersza;
-    std::vector<char> luzAktualny;
+    std::vector<qsizetype> luzOd; // the first position whose sums are stale
+    static constexpr qsizetype kLuzAktualny = std::numeric_limits<qsizetype>::max();
     // Per row, the last answers of the searches in an ordered row, where
     // the next search starts: the places asked about come along the row.
+    // The interval bounds ask about both ends of their range, each end
+    // with a guess of its own.
     mutable std::vector<qsizetype> ostatniaPoz, ostatniaKolizjaOd, ostatniaKolizjaDo;
+    mutable std::vector<qsizetype> ostatniaPozOd, ostatniaPozDo;
     // The current insertion.
     QList<double> TL, TR;
     std::vector<double> dolneWierszy; // per row, the lower bound of the candidate being scored
@@ -822,9 +829,9 @@ struct TKroDiagramLayout::TPraca {
         luz = std::vector<std::vector<double>>(size_t(wierszy));
         luzy = std::vector<std::vector<double>>(size_t(wierszy));
         skalaWiersza = std::vector<double>(size_t(wierszy), 0.0);
-        luzAktualny = std::vector<char>(size_t(wierszy), 0);
+        luzOd = std::vector<qsizetype>(size_t(wierszy), 0);
         dolneWierszy = std::vector<double>(size_t(wierszy), 0.0);
-        for (auto* w : {&ostatniaPoz, &ostatniaKolizjaOd, &ostatniaKolizjaDo})
+        for (auto* w : {&ostatniaPoz, &ostatniaKolizjaOd, &ostatniaKolizjaDo, &ostatniaPozOd, &ostatniaPozDo})
             *w = std::vector<qsizetype>(size_t(wierszy), 0);
         ostatniaPozycja = TIndeksy(l.Model->LiczbaRodzin, -1);
         blokiRodziny = std::vector<TIndeksy>(size_t(l.Model->LiczbaRodzin));
@@ -1071,18 +1078,28 @@ struct TKroDiagramLayout::TPraca {
         z.erase(z.begin() + i + 1);
     }
 
-    void ZbudujLuz(int32_t r)
+    void ZmienionyLuz(int32_t r, qsizetype od) { luzOd[size_t(r)] = std::min(luzOd.at(size_t(r)), od); }
+
+    // The sums of row r brought up to date (computed in the same order as
+    // from the front, so the same numbers).
+    void Luz(int32_t r)
     {
+        const size_t n = size_t(lewe.at(r).size());
+        if (luzOd.at(size_t(r)) >= qsizetype(n) && luz.at(size_t(r)).size() == n)
+            return;
         const QList<double>& lw = lewe.at(r);
         const QList<double>& pw = prawe.at(r);
         const QList<double>& ow = odstepy.at(r);
-        const size_t n = size_t(lw.size());
         std::vector<double>& q = luz[size_t(r)];
         std::vector<double>& qq = luzy[size_t(r)];
-        q.assign(n, 0.0);
-        qq.assign(n + 1, 0.0);
-        double skala = 0;
-        for (size_t j = 0; j < n; ++j) {
+        const size_t od = size_t(std::min<qsizetype>(luzOd.at(size_t(r)), qsizetype(n)));
+        q.resize(n, 0.0);
+        qq.resize(n + 1, 0.0);
+        double skala = od > 0 ? skalaWiersza.at(size_t(r)) : 0.0;
+        if (od == 0)
+            qq[0] = 0;
+        for (size_t j = od; j < n; ++j) {
+            q[j] = 0;
             if (j > 0)
                 q[j] = q[j - 1] + std::max(0.0, lw.at(qsizetype(j)) - pw.at(qsizetype(j) - 1) - ow.at(qsizetype(j)));
             qq[j + 1] = qq[j] + q[j];
@@ -1090,7 +1107,7 @@ struct TKroDiagramLayout::TPraca {
                 {skala, std::abs(lw.at(qsizetype(j))), std::abs(pw.at(qsizetype(j))), std::abs(ow.at(qsizetype(j)))});
         }
         skalaWiersza[size_t(r)] = skala;
-        luzAktualny[size_t(r)] = 1;
+        luzOd[size_t(r)] = kLuzAktualny;
     }
 
     bool RozdzielaRodzenstwo(int32_t r, qsizetype k)
@@ -1184,21 +1201,21 @@ struct TKroDiagramLayout::TPraca {
         }
         if (pchaj && zmienioneOd <= zmienioneDo) {
             SprawdzPorzadek(r, zmienioneOd, zmienioneDo);
-            luzAktualny[size_t(r)] = 0;
+            ZmienionyLuz(r, zmienioneOd);
         }
         return maxL + 0.15 * (sumL - maxL) + maxR + 0.15 * (sumR - maxR);
     }
 
     // Position k of the row penalty: the number of leading blocks whose
     // centre lies left of the centre of [a, b].
-    qsizetype Pozycja(int32_t r, double a, double b) const
+    qsizetype Pozycja(int32_t r, double a, double b, std::vector<qsizetype>* zgadniete = nullptr) const
     {
         const QList<double>& lw = lewe.at(r);
         const QList<double>& pw = prawe.at(r);
         const qsizetype n = lw.size();
         const double srodek = (a + b) / 2;
         if (uporzadkowany.at(size_t(r))) {
-            qsizetype& g = ostatniaPoz[size_t(r)];
+            qsizetype& g = (zgadniete ? *zgadniete : ostatniaPoz)[size_t(r)];
             g = Podzial(0, n, g, [&](qsizetype m) { return (lw.at(m) + pw.at(m)) / 2 < srodek; });
             return g;
         }
@@ -1251,8 +1268,7 @@ struct TKroDiagramLayout::TPraca {
         // bisection. Spare room counted no lower than 0 only shortens the
         // pushes. The margin covers the rounding of the walk and of these
         // sums many times over.
-        if (!luzAktualny.at(size_t(r)))
-            ZbudujLuz(r);
+        Luz(r);
         const std::vector<double>& q = luz.at(size_t(r));
         const std::vector<double>& qq = luzy.at(size_t(r));
         double sumaL = 0, sumaP = 0;
@@ -1290,12 +1306,11 @@ struct TKroDiagramLayout::TPraca {
             return 0;
         const double a1 = TL.at(r) + x1, b1 = TR.at(r) + x1;
         const double a2 = TL.at(r) + x2, b2 = TR.at(r) + x2;
-        const qsizetype k1 = Pozycja(r, a1, b1);
-        const qsizetype k2 = Pozycja(r, a2, b2);
+        const qsizetype k1 = Pozycja(r, a1, b1, &ostatniaPozOd);
+        const qsizetype k2 = Pozycja(r, a2, b2, &ostatniaPozDo);
         if (k1 > k2 || (k1 != k2 && (k1 < 1 || k2 > n - 1)))
             return 0;
-        if (!luzAktualny.at(size_t(r)))
-            ZbudujLuz(r);
+        Luz(r);
         const std::vector<double>& q = luz.at(size_t(r));
         const std::vector<double>& qq = luzy.at(size_t(r));
         const double odstep = L.Opcje.OdstepRodzin;
@@ -1365,8 +1380,7 @@ struct TKroDiagramLayout::TPraca {
                 return DolnaKaraPrzedzialu(r, x1, x2);
             najszersza = std::max(najszersza, lw.at(i + 1) - pw.at(i));
         }
-        if (!luzAktualny.at(size_t(r)))
-            ZbudujLuz(r);
+        Luz(r);
         const std::vector<double>& q = luz.at(size_t(r));
         const std::vector<double>& qq = luzy.at(size_t(r));
         const double odstep = L.Opcje.OdstepRodzin;
@@ -1562,7 +1576,7 @@ struct TKroDiagramLayout::TPraca {
         odstepy[r].insert(k, OdstepPrzed(r, k));
         if (k + 1 < odstepy.at(r).size())
             odstepy[r][k + 1] = OdstepPrzed(r, k + 1);
-        luzAktualny[size_t(r)] = 0;
+        ZmienionyLuz(r, k);
         if (uporzadkowany.at(size_t(r)))
             SprawdzPorzadek(r, k, k);
         if (rodzinaZawieszenia.at(b) >= 0)
@@ -1595,7 +1609,7 @@ struct TKroDiagramLayout::TPraca {
                 odstepy[r].removeAt(i);
                 if (i < odstepy.at(r).size())
                     odstepy[r][i] = OdstepPrzed(r, i);
-                luzAktualny[size_t(r)] = 0;
+                ZmienionyLuz(r, i);
             }
         }
     }
