@@ -15,23 +15,27 @@
 
 namespace {
 
+template <class TWarunek>
+qsizetype Podzial(qsizetype od, qsizetype do_, qsizetype zgadniete, TWarunek prawda);
+
 // The sums of the push cascades on each side of position k of a row, the
 // first pushes being lewa and prawa: each push is the one before it less the
 // spare room of the gap between, so with the spare room summed along the row
 // (q, and its sums qq) the cascade's length and the sum of its pushes follow
-// by bisection.
+// by bisection, searched outwards from k: cascades are mostly short.
 void SumyKaskad(const std::vector<double>& q, const std::vector<double>& qq, qsizetype k, double lewa, double prawa,
     double& sumaL, double& sumaP)
 {
     if (lewa > 0) {
         const double prog = q.at(size_t(k - 1)) - lewa;
-        const qsizetype j0 = std::upper_bound(q.begin(), q.begin() + (k - 1), prog) - q.begin();
+        const qsizetype j0 = Podzial(0, k - 1, k - 2, [&](qsizetype j) { return !(prog < q[size_t(j)]); });
         const double m = double(k - j0);
         sumaL = m * lewa - m * q.at(size_t(k - 1)) + (qq.at(size_t(k)) - qq.at(size_t(j0)));
     }
     if (prawa > 0) {
         const double prog = q.at(size_t(k)) + prawa;
-        const qsizetype j1 = std::lower_bound(q.begin() + k, q.end(), prog) - q.begin();
+        const qsizetype j1
+            = Podzial(k, qsizetype(q.size()), k, [&](qsizetype j) { return q[size_t(j)] < prog; });
         const double m = double(j1 - k);
         sumaP = m * prawa + m * q.at(size_t(k)) - (qq.at(size_t(j1)) - qq.at(size_t(k)));
     }
@@ -1345,11 +1349,11 @@ struct TKroDiagramLayout::TPraca {
         if (t > 0) {
             const qsizetype s = k1 - 1;
             const double progL = q.at(size_t(s)) - t;
-            const qsizetype j0 = std::upper_bound(q.begin(), q.begin() + s, progL) - q.begin();
+            const qsizetype j0 = Podzial(0, s, s - 1, [&](qsizetype j) { return !(progL < q[size_t(j)]); });
             const double mL = double(s + 1 - j0);
             const double lewa = mL * t - mL * q.at(size_t(s)) + (qq.at(size_t(s + 1)) - qq.at(size_t(j0)));
             const double progP = q.at(size_t(k2)) + t;
-            const qsizetype j1 = std::lower_bound(q.begin() + k2, q.end(), progP) - q.begin();
+            const qsizetype j1 = Podzial(k2, qsizetype(q.size()), k2, [&](qsizetype j) { return q[size_t(j)] < progP; });
             const double mP = double(j1 - k2);
             const double prawa = mP * t + mP * q.at(size_t(k2)) - (qq.at(size_t(j1)) - qq.at(size_t(k2)));
             M = std::max(0.0, std::min(lewa, prawa));
@@ -1397,12 +1401,12 @@ struct TKroDiagramLayout::TPraca {
         if (t > 0) {
             const qsizetype s = i1;
             const double progL = q.at(size_t(s)) - t;
-            const qsizetype j0 = std::upper_bound(q.begin(), q.begin() + s, progL) - q.begin();
+            const qsizetype j0 = Podzial(0, s, s - 1, [&](qsizetype j) { return !(progL < q[size_t(j)]); });
             const double mL = double(s + 1 - j0);
             const double lewa = mL * t - mL * q.at(size_t(s)) + (qq.at(size_t(s + 1)) - qq.at(size_t(j0)));
             const qsizetype e = i2 + 1;
             const double progP = q.at(size_t(e)) + t;
-            const qsizetype j1 = std::lower_bound(q.begin() + e, q.end(), progP) - q.begin();
+            const qsizetype j1 = Podzial(e, qsizetype(q.size()), e, [&](qsizetype j) { return q[size_t(j)] < progP; });
             const double mP = double(j1 - e);
             const double prawa = mP * t + mP * q.at(size_t(e)) - (qq.at(size_t(j1)) - qq.at(size_t(e)));
             M = std::max(0.0, lewa) + std::max(0.0, prawa);
