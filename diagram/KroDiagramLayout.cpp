@@ -1667,7 +1667,7 @@ struct TKroDiagramLayout::TPraca {
                     continue;
                 }
                 czekaj = zwloka;
-                zwloka = std::min(2 * zwloka, 64);
+                zwloka = std::min(2 * zwloka, 1024);
             }
             OcenKandydata(x);
             ++i;
