@@ -8,12 +8,16 @@
 // bound of an n log n layout. A plain timing program; the families are
 // generated into a temporary folder, or kept in the folder named by
 // KRO_BENCH_DIAGRAM (as Diagram-<persons>.db, made there when missing).
+// KRO_BENCH_DIAGRAM_ZAPIS names a folder for the exact layout records of
+// every diagram timed (every length in hex), written after the timing, so
+// that two builds of the layout engine compare with diff.
 #include "app/KroProgram.h"
 #include "bench/BenchRodzina.h"
 #include "core/KroDb.h"
 #include "core/KroMigrate.h"
 #include "diagram/KroDiagram.h"
 #include "diagram/KroDiagramLayout.h"
+#include "tests/diagram/LosoweRodziny.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -208,7 +212,17 @@ QString NaRamke(double s, qsizetype ramek)
     return ramek > 0 ? QStringLiteral("%1 us per frame").arg(s * 1e6 / double(ramek), 0, 'f', 2) : QString();
 }
 
-TCzasy Diagram(TKroDb& db, const char* nazwa, const TOpcjeDiagramu& opcje, bool zWczytaniem)
+void ZapiszUklad(const TKroDiagramLayout& uklad, const QString& nazwa)
+{
+    const QString folder = qEnvironmentVariable("KRO_BENCH_DIAGRAM_ZAPIS");
+    if (folder.isEmpty())
+        return;
+    QFile f(folder + QLatin1Char('/') + nazwa + QStringLiteral(".txt"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(ZapisUkladu(uklad, true).toUtf8()) < 0)
+        std::printf("  cannot write the layout record %s\n", qPrintable(f.fileName()));
+}
+
+TCzasy Diagram(TKroDb& db, const char* nazwa, const TOpcjeDiagramu& opcje, bool zWczytaniem, const QString& zapis)
 {
     TCzasy czasy;
     TKroDiagram model(&db);
@@ -231,6 +245,7 @@ TCzasy Diagram(TKroDb& db, const char* nazwa, const TOpcjeDiagramu& opcje, bool 
             .arg(uklad.Ramki.size())
             .arg(uklad.LiczbaLinii)
             .arg(uklad.OpisArkusza(), NaRamke(s, uklad.Ramki.size())));
+    ZapiszUklad(uklad, zapis);
     TStanGalezi stan;
     if (!uklad.Ramki.isEmpty()) {
         stan.Zwin(model.Wezly.at(uklad.Ramki.at(uklad.Ramki.size() / 2).Wezel).OsobaId, true);
@@ -239,6 +254,7 @@ TCzasy Diagram(TKroDb& db, const char* nazwa, const TOpcjeDiagramu& opcje, bool 
     const double sc = Czas([&] { uklad.Oblicz(DomyslneOpcjeUkladu(), &stan); });
     Wiersz("Oblicz with two branches collapsed", sc,
         QStringLiteral("%1 frames; %2").arg(uklad.Ramki.size()).arg(NaRamke(sc, uklad.Ramki.size())));
+    ZapiszUklad(uklad, zapis + QStringLiteral("-zwiniety"));
     return czasy;
 }
 
@@ -269,16 +285,16 @@ int main(int argc, char** argv)
         TOpcjeDiagramu pelny = DomyslneOpcjeDiagramu();
         pelny.Tryb = tdPelny;
         pelny.MaksOsob = 0;
-        wyniki.append({osob, Diagram(db, "Full diagram, no person limit", pelny, true)});
+        wyniki.append({osob, Diagram(db, "Full diagram, no person limit", pelny, true, QStringLiteral("pelny-%1").arg(osob))});
         if (wyniki.size() == 1) {
             TOpcjeDiagramu osoba = DomyslneOpcjeDiagramu();
             osoba.Tryb = tdOsoba;
             osoba.Probant = rodzina->Probant;
             osoba.MaksOsob = 3000;
-            Diagram(db, "Person diagram of 3,000 persons", osoba, true);
+            Diagram(db, "Person diagram of 3,000 persons", osoba, true, QStringLiteral("osoba-%1").arg(osob));
             TOpcjeDiagramu pelny3 = pelny;
             pelny3.MaksOsob = 3000;
-            Diagram(db, "Full diagram of 3,000 persons", pelny3, true);
+            Diagram(db, "Full diagram of 3,000 persons", pelny3, true, QStringLiteral("pelny3000-%1").arg(osob));
         }
         db.Zamknij();
         delete rodzina;

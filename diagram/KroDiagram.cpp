@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -273,6 +274,8 @@ void TKroDiagram::UstalUkryte()
         if (o >= 0 && !ZyjeZnane.at(o))
             brak.append(o);
     }
+    std::sort(brak.begin(), brak.end()); // in the order of the ids, as the graph holds them
+    brak.erase(std::unique(brak.begin(), brak.end()), brak.end());
     for (qsizetype od = 0; od < brak.size(); od += 400) {
         QStringList ids;
         for (qsizetype i = od; i < std::min(brak.size(), od + 400); ++i) {
@@ -619,10 +622,16 @@ void TKroDiagram::WypelnijRamki()
         + WarunekNazwyDoPokazania(Db, QStringLiteral("n"), QStringLiteral("p.id"))
         + QStringLiteral(" WHERE p.id IN (%1)");
     QList<bool> gotowe(LiczbaWezlow, false);
+    // The persons asked for in the order of their ids, so that each batch
+    // reads neighbouring pages of the family file.
+    QList<qint64> porzadek(LiczbaWezlow);
+    for (int32_t i = 0; i < LiczbaWezlow; ++i)
+        porzadek[i] = Wezly.at(i).OsobaId;
+    std::sort(porzadek.begin(), porzadek.end());
     for (int32_t od = 0; od < LiczbaWezlow; od += 400) {
         QStringList ids;
         for (int32_t i = od; i < std::min(LiczbaWezlow, od + 400); ++i)
-            ids.append(QString::number(Wezly.at(i).OsobaId));
+            ids.append(QString::number(porzadek.at(i)));
         auto w = Db->Wiersze(sql.arg(ids.join(QStringLiteral(", "))));
         while (!w->KoniecWierszy) {
             const int32_t wezel = WezelOsoby(w->PoleNr(0).JakoLiczba64());

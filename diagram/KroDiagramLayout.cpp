@@ -8,29 +8,34 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 #include <tuple>
 #include <vector>
 
 namespace {
 
+template <class TWarunek>
+qsizetype Podzial(qsizetype od, qsizetype do_, qsizetype zgadniete, TWarunek prawda);
+
 // The sums of the push cascades on each side of position k of a row, the
 // first pushes being lewa and prawa: each push is the one before it less the
 // spare room of the gap between, so with the spare room summed along the row
 // (q, and its sums qq) the cascade's length and the sum of its pushes follow
-// by bisection.
+// by bisection, searched outwards from k: cascades are mostly short.
 void SumyKaskad(const std::vector<double>& q, const std::vector<double>& qq, qsizetype k, double lewa, double prawa,
     double& sumaL, double& sumaP)
 {
     if (lewa > 0) {
         const double prog = q.at(size_t(k - 1)) - lewa;
-        const qsizetype j0 = std::upper_bound(q.begin(), q.begin() + (k - 1), prog) - q.begin();
+        const qsizetype j0 = Podzial(0, k - 1, k - 2, [&](qsizetype j) { return !(prog < q[size_t(j)]); });
         const double m = double(k - j0);
         sumaL = m * lewa - m * q.at(size_t(k - 1)) + (qq.at(size_t(k)) - qq.at(size_t(j0)));
     }
     if (prawa > 0) {
         const double prog = q.at(size_t(k)) + prawa;
-        const qsizetype j1 = std::lower_bound(q.begin() + k, q.end(), prog) - q.begin();
+        const qsizetype j1
+            = Podzial(k, qsizetype(q.size()), k, [&](qsizetype j) { return q[size_t(j)] < prog; });
         const double m = double(j1 - k);
         sumaP = m * prawa + m * q.at(size_t(k)) - (qq.at(size_t(j1)) - qq.at(size_t(k)));
     }
@@ -775,25 +780,35 @@ struct TKroDiagramLayout::TPraca {
     // conflicting blocks and the insertion point are found by bisection.
     // A row that ever loses the order is scanned whole from then on.
     std::vector<char> uporzadkowany;
-    // Per row, for the sibling-split test: at position k the furthest
-    // position of a block sharing a hanging family with a block before k;
-    // rebuilt when the row's list changes.
+    // Per row, for the sibling-split test: for each gap k (before position
+    // k) the number of hanging families with blocks on both sides of it;
+    // kept up to date as blocks come and go in an ordered row, built anew
+    // for a row that lost the order. The placed blocks of each hanging
+    // family, for finding its ends in a row.
     std::vector<std::vector<int32_t>> zasieg;
     std::vector<char> zasiegAktualny;
     TIndeksy ostatniaPozycja;
+    std::vector<TIndeksy> blokiRodziny;
     // Per row, for the lower bound of a push cascade: luz[j] the sum of the
     // spare room (the gap beyond the required one, never below 0) of the
     // gaps before blocks 1 .. j, luzy[j] the sum of luz[0 .. j - 1], and the
-    // largest magnitude of the row's numbers; rebuilt when the row changes.
+    // largest magnitude of the row's numbers (never below the magnitudes of
+    // the row's present numbers); made again from the first position that
+    // changed, the sums before it standing as they were.
     std::vector<std::vector<double>> luz, luzy;
     std::vector<double> skalaWiersza;
-    std::vector<char> luzAktualny;
+    std::vector<qsizetype> luzOd; // the first position whose sums are stale
+    static constexpr qsizetype kLuzAktualny = std::numeric_limits<qsizetype>::max();
     // Per row, the last answers of the searches in an ordered row, where
     // the next search starts: the places asked about come along the row.
+    // The interval bounds ask about both ends of their range, each end
+    // with a guess of its own.
     mutable std::vector<qsizetype> ostatniaPoz, ostatniaKolizjaOd, ostatniaKolizjaDo;
+    mutable std::vector<qsizetype> ostatniaPozOd, ostatniaPozDo;
     // The current insertion.
     QList<double> TL, TR;
     std::vector<double> dolneWierszy; // per row, the lower bound of the candidate being scored
+    int32_t wierszProby = -1; // the row tried first on the next candidate
     double najlepszyKoszt = kPusty;
     double S = 0;
     double P = 0;
@@ -818,11 +833,12 @@ struct TKroDiagramLayout::TPraca {
         luz = std::vector<std::vector<double>>(size_t(wierszy));
         luzy = std::vector<std::vector<double>>(size_t(wierszy));
         skalaWiersza = std::vector<double>(size_t(wierszy), 0.0);
-        luzAktualny = std::vector<char>(size_t(wierszy), 0);
+        luzOd = std::vector<qsizetype>(size_t(wierszy), 0);
         dolneWierszy = std::vector<double>(size_t(wierszy), 0.0);
-        for (auto* w : {&ostatniaPoz, &ostatniaKolizjaOd, &ostatniaKolizjaDo})
+        for (auto* w : {&ostatniaPoz, &ostatniaKolizjaOd, &ostatniaKolizjaDo, &ostatniaPozOd, &ostatniaPozDo})
             *w = std::vector<qsizetype>(size_t(wierszy), 0);
         ostatniaPozycja = TIndeksy(l.Model->LiczbaRodzin, -1);
+        blokiRodziny = std::vector<TIndeksy>(size_t(l.Model->LiczbaRodzin));
         for (int32_t b = 0; b < nb; ++b)
             kotwica[b] = l.Bloki.at(b).Wezly.first();
     }
@@ -984,24 +1000,110 @@ struct TKroDiagramLayout::TPraca {
             }
     }
 
-    void ZmienionyWiersz(int32_t r)
+    // The position of placed block b in row r, found by bisection on its
+    // left edge in an ordered row; -1 where that fails.
+    qsizetype PozycjaBloku(int32_t r, int32_t b) const
     {
-        zasiegAktualny[size_t(r)] = 0;
-        luzAktualny[size_t(r)] = 0;
+        if (!uporzadkowany.at(size_t(r)))
+            return -1;
+        const QList<double>& lw = lewe.at(r);
+        const qsizetype k = std::lower_bound(lw.begin(), lw.end(), L.Bloki.at(b).X) - lw.begin();
+        return k < bloki.at(r).size() && bloki.at(r).at(k) == b ? k : -1;
     }
 
-    void ZbudujLuz(int32_t r)
+    // The first and last position in row r of the placed blocks of family
+    // f other than block pomin; false when one cannot be found.
+    bool KonceRodziny(int32_t r, int32_t f, int32_t pomin, qsizetype& pierwsza, qsizetype& ostatnia) const
     {
+        pierwsza = -1;
+        ostatnia = -1;
+        for (int32_t c : blokiRodziny.at(size_t(f))) {
+            if (c == pomin || Wiersz(c) != r)
+                continue;
+            const qsizetype k = PozycjaBloku(r, c);
+            if (k < 0)
+                return false;
+            pierwsza = pierwsza < 0 ? k : std::min(pierwsza, k);
+            ostatnia = std::max(ostatnia, k);
+        }
+        return true;
+    }
+
+    void DodajDoZasiegu(int32_t r, qsizetype od, qsizetype do_, int32_t ile)
+    {
+        std::vector<int32_t>& z = zasieg[size_t(r)];
+        for (qsizetype g = od; g <= do_; ++g)
+            z[size_t(g)] += ile;
+    }
+
+    // Block b has just been inserted at position k of row r: every family
+    // around the old gap k now has blocks around both new gaps, and b's own
+    // family reaches k.
+    void ZasiegPoWstawieniu(int32_t r, qsizetype k, int32_t b)
+    {
+        if (!zasiegAktualny.at(size_t(r)))
+            return;
+        std::vector<int32_t>& z = zasieg[size_t(r)];
+        const int32_t f = rodzinaZawieszenia.at(b);
+        qsizetype pierwsza = -1, ostatnia = -1;
+        if (f >= 0 && !KonceRodziny(r, f, b, pierwsza, ostatnia)) {
+            zasiegAktualny[size_t(r)] = 0;
+            return;
+        }
+        z.insert(z.begin() + k, z.at(size_t(k)));
+        if (pierwsza < 0)
+            return;
+        if (k < pierwsza)
+            DodajDoZasiegu(r, k + 1, pierwsza, 1);
+        else if (k > ostatnia)
+            DodajDoZasiegu(r, ostatnia + 1, k, 1);
+    }
+
+    // Block b at position i of row r is about to be removed: its family's
+    // reach shrinks to its other blocks, and the two gaps around b, alike
+    // for every other family, become one.
+    void ZasiegPrzedUsunieciem(int32_t r, qsizetype i, int32_t b)
+    {
+        if (!zasiegAktualny.at(size_t(r)))
+            return;
+        const int32_t f = rodzinaZawieszenia.at(b);
+        if (f >= 0) {
+            qsizetype pierwsza = -1, ostatnia = -1;
+            if (!KonceRodziny(r, f, b, pierwsza, ostatnia)) {
+                zasiegAktualny[size_t(r)] = 0;
+                return;
+            }
+            if (pierwsza >= 0) {
+                DodajDoZasiegu(r, std::min(pierwsza, i) + 1, std::max(ostatnia, i), -1);
+                DodajDoZasiegu(r, pierwsza + 1, ostatnia, 1);
+            }
+        }
+        std::vector<int32_t>& z = zasieg[size_t(r)];
+        z.erase(z.begin() + i + 1);
+    }
+
+    void ZmienionyLuz(int32_t r, qsizetype od) { luzOd[size_t(r)] = std::min(luzOd.at(size_t(r)), od); }
+
+    // The sums of row r brought up to date (computed in the same order as
+    // from the front, so the same numbers).
+    void Luz(int32_t r)
+    {
+        const size_t n = size_t(lewe.at(r).size());
+        if (luzOd.at(size_t(r)) >= qsizetype(n) && luz.at(size_t(r)).size() == n)
+            return;
         const QList<double>& lw = lewe.at(r);
         const QList<double>& pw = prawe.at(r);
         const QList<double>& ow = odstepy.at(r);
-        const size_t n = size_t(lw.size());
         std::vector<double>& q = luz[size_t(r)];
         std::vector<double>& qq = luzy[size_t(r)];
-        q.assign(n, 0.0);
-        qq.assign(n + 1, 0.0);
-        double skala = 0;
-        for (size_t j = 0; j < n; ++j) {
+        const size_t od = size_t(std::min<qsizetype>(luzOd.at(size_t(r)), qsizetype(n)));
+        q.resize(n, 0.0);
+        qq.resize(n + 1, 0.0);
+        double skala = od > 0 ? skalaWiersza.at(size_t(r)) : 0.0;
+        if (od == 0)
+            qq[0] = 0;
+        for (size_t j = od; j < n; ++j) {
+            q[j] = 0;
             if (j > 0)
                 q[j] = q[j - 1] + std::max(0.0, lw.at(qsizetype(j)) - pw.at(qsizetype(j) - 1) - ow.at(qsizetype(j)));
             qq[j + 1] = qq[j] + q[j];
@@ -1009,7 +1111,7 @@ struct TKroDiagramLayout::TPraca {
                 {skala, std::abs(lw.at(qsizetype(j))), std::abs(pw.at(qsizetype(j))), std::abs(ow.at(qsizetype(j)))});
         }
         skalaWiersza[size_t(r)] = skala;
-        luzAktualny[size_t(r)] = 1;
+        luzOd[size_t(r)] = kLuzAktualny;
     }
 
     bool RozdzielaRodzenstwo(int32_t r, qsizetype k)
@@ -1020,19 +1122,29 @@ struct TKroDiagramLayout::TPraca {
             return false;
         std::vector<int32_t>& z = zasieg[size_t(r)];
         if (!zasiegAktualny.at(size_t(r))) {
+            // Each family counted on the gaps between its first and last
+            // block: +1 after the first, -1 after the last, then summed.
             for (qsizetype i = 0; i < n; ++i) {
                 const int32_t f = rodzinaZawieszenia.at(bw.at(i));
                 if (f >= 0)
                     ostatniaPozycja[f] = int32_t(i);
             }
-            z.assign(size_t(n) + 1, -1);
+            z.assign(size_t(n) + 1, 0);
             for (qsizetype i = 0; i < n; ++i) {
                 const int32_t f = rodzinaZawieszenia.at(bw.at(i));
-                z[size_t(i) + 1] = std::max(z.at(size_t(i)), f >= 0 ? ostatniaPozycja.at(f) : -1);
+                if (f < 0 || ostatniaPozycja.at(f) < 0)
+                    continue;
+                if (ostatniaPozycja.at(f) > i) {
+                    ++z[size_t(i) + 1];
+                    --z[size_t(ostatniaPozycja.at(f)) + 1];
+                }
+                ostatniaPozycja[f] = -1;
             }
+            for (qsizetype g = 1; g <= n; ++g)
+                z[size_t(g)] += z.at(size_t(g) - 1);
             zasiegAktualny[size_t(r)] = 1;
         }
-        return z.at(size_t(k)) >= k;
+        return z.at(size_t(k)) > 0;
     }
 
     // The row penalty; while scoring (no push) it gives up with kPusty as
@@ -1093,21 +1205,21 @@ struct TKroDiagramLayout::TPraca {
         }
         if (pchaj && zmienioneOd <= zmienioneDo) {
             SprawdzPorzadek(r, zmienioneOd, zmienioneDo);
-            luzAktualny[size_t(r)] = 0;
+            ZmienionyLuz(r, zmienioneOd);
         }
         return maxL + 0.15 * (sumL - maxL) + maxR + 0.15 * (sumR - maxR);
     }
 
     // Position k of the row penalty: the number of leading blocks whose
     // centre lies left of the centre of [a, b].
-    qsizetype Pozycja(int32_t r, double a, double b) const
+    qsizetype Pozycja(int32_t r, double a, double b, std::vector<qsizetype>* zgadniete = nullptr) const
     {
         const QList<double>& lw = lewe.at(r);
         const QList<double>& pw = prawe.at(r);
         const qsizetype n = lw.size();
         const double srodek = (a + b) / 2;
         if (uporzadkowany.at(size_t(r))) {
-            qsizetype& g = ostatniaPoz[size_t(r)];
+            qsizetype& g = (zgadniete ? *zgadniete : ostatniaPoz)[size_t(r)];
             g = Podzial(0, n, g, [&](qsizetype m) { return (lw.at(m) + pw.at(m)) / 2 < srodek; });
             return g;
         }
@@ -1160,8 +1272,7 @@ struct TKroDiagramLayout::TPraca {
         // bisection. Spare room counted no lower than 0 only shortens the
         // pushes. The margin covers the rounding of the walk and of these
         // sums many times over.
-        if (!luzAktualny.at(size_t(r)))
-            ZbudujLuz(r);
+        Luz(r);
         const std::vector<double>& q = luz.at(size_t(r));
         const std::vector<double>& qq = luzy.at(size_t(r));
         double sumaL = 0, sumaP = 0;
@@ -1199,12 +1310,11 @@ struct TKroDiagramLayout::TPraca {
             return 0;
         const double a1 = TL.at(r) + x1, b1 = TR.at(r) + x1;
         const double a2 = TL.at(r) + x2, b2 = TR.at(r) + x2;
-        const qsizetype k1 = Pozycja(r, a1, b1);
-        const qsizetype k2 = Pozycja(r, a2, b2);
+        const qsizetype k1 = Pozycja(r, a1, b1, &ostatniaPozOd);
+        const qsizetype k2 = Pozycja(r, a2, b2, &ostatniaPozDo);
         if (k1 > k2 || (k1 != k2 && (k1 < 1 || k2 > n - 1)))
             return 0;
-        if (!luzAktualny.at(size_t(r)))
-            ZbudujLuz(r);
+        Luz(r);
         const std::vector<double>& q = luz.at(size_t(r));
         const std::vector<double>& qq = luzy.at(size_t(r));
         const double odstep = L.Opcje.OdstepRodzin;
@@ -1239,11 +1349,11 @@ struct TKroDiagramLayout::TPraca {
         if (t > 0) {
             const qsizetype s = k1 - 1;
             const double progL = q.at(size_t(s)) - t;
-            const qsizetype j0 = std::upper_bound(q.begin(), q.begin() + s, progL) - q.begin();
+            const qsizetype j0 = Podzial(0, s, s - 1, [&](qsizetype j) { return !(progL < q[size_t(j)]); });
             const double mL = double(s + 1 - j0);
             const double lewa = mL * t - mL * q.at(size_t(s)) + (qq.at(size_t(s + 1)) - qq.at(size_t(j0)));
             const double progP = q.at(size_t(k2)) + t;
-            const qsizetype j1 = std::lower_bound(q.begin() + k2, q.end(), progP) - q.begin();
+            const qsizetype j1 = Podzial(k2, qsizetype(q.size()), k2, [&](qsizetype j) { return q[size_t(j)] < progP; });
             const double mP = double(j1 - k2);
             const double prawa = mP * t + mP * q.at(size_t(k2)) - (qq.at(size_t(j1)) - qq.at(size_t(k2)));
             M = std::max(0.0, std::min(lewa, prawa));
@@ -1274,8 +1384,7 @@ struct TKroDiagramLayout::TPraca {
                 return DolnaKaraPrzedzialu(r, x1, x2);
             najszersza = std::max(najszersza, lw.at(i + 1) - pw.at(i));
         }
-        if (!luzAktualny.at(size_t(r)))
-            ZbudujLuz(r);
+        Luz(r);
         const std::vector<double>& q = luz.at(size_t(r));
         const std::vector<double>& qq = luzy.at(size_t(r));
         const double odstep = L.Opcje.OdstepRodzin;
@@ -1292,12 +1401,12 @@ struct TKroDiagramLayout::TPraca {
         if (t > 0) {
             const qsizetype s = i1;
             const double progL = q.at(size_t(s)) - t;
-            const qsizetype j0 = std::upper_bound(q.begin(), q.begin() + s, progL) - q.begin();
+            const qsizetype j0 = Podzial(0, s, s - 1, [&](qsizetype j) { return !(progL < q[size_t(j)]); });
             const double mL = double(s + 1 - j0);
             const double lewa = mL * t - mL * q.at(size_t(s)) + (qq.at(size_t(s + 1)) - qq.at(size_t(j0)));
             const qsizetype e = i2 + 1;
             const double progP = q.at(size_t(e)) + t;
-            const qsizetype j1 = std::lower_bound(q.begin() + e, q.end(), progP) - q.begin();
+            const qsizetype j1 = Podzial(e, qsizetype(q.size()), e, [&](qsizetype j) { return q[size_t(j)] < progP; });
             const double mP = double(j1 - e);
             const double prawa = mP * t + mP * q.at(size_t(e)) - (qq.at(size_t(j1)) - qq.at(size_t(e)));
             M = std::max(0.0, lewa) + std::max(0.0, prawa);
@@ -1344,12 +1453,30 @@ struct TKroDiagramLayout::TPraca {
         // turns the candidate away as the bound phase would.
         std::fill(dolneWierszy.begin(), dolneWierszy.end(), 0.0);
         if (najlepszyKoszt < kPusty) {
+            // First the row whose bound was the largest when the candidate
+            // before was turned away: neighbouring candidates mostly fail on
+            // the same row. Alone, out of the order of the sum, it turns the
+            // candidate away only with a margin far above the rounding of
+            // the full sum, which is then certain to reach the best cost.
+            double proba = -1;
+            const int32_t w = wierszProby;
+            if (w >= 0 && TL.at(w) < kPusty) {
+                proba = DolnaKaraWiersza(w, TL.at(w) + x, TR.at(w) + x);
+                if (koszt + proba >= najlepszyKoszt * (1 + 1e-12) + 1e-12)
+                    return;
+            }
             double dolny = koszt;
+            double najwiekszy = -1;
             for (int32_t r = 0; r < wierszy; ++r) {
                 if (TL.at(r) >= kPusty)
                     continue;
-                dolneWierszy[size_t(r)] = DolnaKaraWiersza(r, TL.at(r) + x, TR.at(r) + x);
-                dolny += dolneWierszy.at(size_t(r));
+                const double d = r == w ? proba : DolnaKaraWiersza(r, TL.at(r) + x, TR.at(r) + x);
+                dolneWierszy[size_t(r)] = d;
+                if (d > najwiekszy) {
+                    najwiekszy = d;
+                    wierszProby = r;
+                }
+                dolny += d;
                 if (dolny >= najlepszyKoszt)
                     return;
             }
@@ -1453,9 +1580,12 @@ struct TKroDiagramLayout::TPraca {
         odstepy[r].insert(k, OdstepPrzed(r, k));
         if (k + 1 < odstepy.at(r).size())
             odstepy[r][k + 1] = OdstepPrzed(r, k + 1);
-        ZmienionyWiersz(r);
+        ZmienionyLuz(r, k);
         if (uporzadkowany.at(size_t(r)))
             SprawdzPorzadek(r, k, k);
+        if (rodzinaZawieszenia.at(b) >= 0)
+            blokiRodziny[size_t(rodzinaZawieszenia.at(b))].append(b);
+        ZasiegPoWstawieniu(r, k, b);
     }
 
     void UsunDrzewo(const TIndeksy& drzewo)
@@ -1472,6 +1602,10 @@ struct TKroDiagramLayout::TPraca {
             }
             if (i < 0)
                 i = bloki.at(r).indexOf(b);
+            if (i >= 0)
+                ZasiegPrzedUsunieciem(r, i, b);
+            if (rodzinaZawieszenia.at(b) >= 0)
+                blokiRodziny[size_t(rodzinaZawieszenia.at(b))].removeOne(b);
             if (i >= 0) {
                 lewe[r].removeAt(i);
                 prawe[r].removeAt(i);
@@ -1479,7 +1613,7 @@ struct TKroDiagramLayout::TPraca {
                 odstepy[r].removeAt(i);
                 if (i < odstepy.at(r).size())
                     odstepy[r][i] = OdstepPrzed(r, i);
-                ZmienionyWiersz(r);
+                ZmienionyLuz(r, i);
             }
         }
     }
@@ -1533,7 +1667,7 @@ struct TKroDiagramLayout::TPraca {
                     continue;
                 }
                 czekaj = zwloka;
-                zwloka = std::min(2 * zwloka, 64);
+                zwloka = std::min(2 * zwloka, 1024);
             }
             OcenKandydata(x);
             ++i;
@@ -1546,6 +1680,7 @@ struct TKroDiagramLayout::TPraca {
     {
         const TIndeksy drzewo = BlokiDrzewa(korzen);
         ObliczZasieg(drzewo);
+        wierszProby = -1;
         P = preferowane;
         najlepszyKoszt = kPusty;
         bool jest = false;

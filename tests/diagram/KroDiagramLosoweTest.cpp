@@ -10,6 +10,12 @@
 #include "tests/diagram/DiagramTestowy.h"
 #include "tests/diagram/LosoweRodziny.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,5 +81,53 @@ TEST_P(KroDiagramLosowe, UkladJakZapisany)
 
 INSTANTIATE_TEST_SUITE_P(Rodziny, KroDiagramLosowe, ::testing::ValuesIn(kPrzypadki),
     [](const ::testing::TestParamInfo<TPrzypadek>& i) { return std::string(i.param.Nazwa); });
+
+// Exact records (every length in hex) of many generated families, written
+// into the folder named by KRO_ZRZUT_UKLADOW, one file per family: a run
+// before and a run after a change of the layout engine compare with diff -r.
+// Seeds, all three modes, 30 to 20,000 persons, several gap options, some
+// runs with folded branches.
+class KroDiagramLosoweZrzut : public TDiagramTestu { };
+
+TEST_F(KroDiagramLosoweZrzut, DISABLED_DokladneUklady)
+{
+    const QString folder = qEnvironmentVariable("KRO_ZRZUT_UKLADOW");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "KRO_ZRZUT_UKLADOW names no folder";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const TOpcjeUkladu opcje[] = {DomyslneOpcjeUkladu(), Odstepy(30, 10, 4), Odstepy(0, 0, 0), Odstepy(8, 8, 4, 0),
+        Odstepy(1, 200, 4, 10), Odstepy(3.5, 12.25, 2, 1.5)};
+    const TTrybDiagramu tryby[] = {tdPelny, tdOsoba, tdZwiazek};
+    const int rozmiary[] = {30, 60, 120, 250, 500, 900, 1500, 3000, 6000, 12000, 20000};
+    int zapisanych = 0;
+    for (int t = 0; t < 3; ++t)
+        for (const int osob : rozmiary) {
+            const int ziaren = osob <= 500 ? 30 : osob <= 3000 ? 10 : 4;
+            for (int z = 0; z < ziaren; ++z) {
+                const uint64_t ziarno = uint64_t(7919 * (t + 1) + 131 * osob + z);
+                const int nrOpcji = (z + osob / 30 + t) % int(std::size(opcje));
+                TModelReczny m(&db_, tryby[t]);
+                LosowaRodzina(m, ziarno, tryby[t], osob);
+                TStanGalezi stan;
+                const int zwinietych = z % 3 == 2 ? 1 + int(ziarno % 7) : 0;
+                TLosowanie los(ziarno + 1000);
+                for (int i = 0; i < zwinietych && m.LiczbaWezlow > 1; ++i)
+                    stan.Zwin(m.Wezly.at(1 + los.Do(m.LiczbaWezlow - 1)).OsobaId, i % 2 == 1);
+                TKroDiagramLayout l(&m, kBezCzcionki);
+                l.Oblicz(opcje[nrOpcji], &stan);
+                QFile f(QStringLiteral("%1/t%2-n%3-z%4-o%5-f%6.txt")
+                            .arg(folder)
+                            .arg(t)
+                            .arg(osob)
+                            .arg(ziarno)
+                            .arg(nrOpcji)
+                            .arg(zwinietych));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(ZapisUkladu(l, true).toUtf8());
+                ++zapisanych;
+            }
+        }
+    std::printf("%d layouts written to %s\n", zapisanych, qPrintable(folder));
+}
 
 } // namespace
