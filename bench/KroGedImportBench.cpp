@@ -241,6 +241,7 @@ double SzczytPamieciMiB()
 struct TPomiarCofniecia {
     double Cofniecie = 0.0; // the undo as the journal window runs it
     double Plan = 0.0; // of it: whether the batch goes set-wise
+    double Opis = 0.0; // the counts the undo command shows before it asks
     bool Zakresami = false;
     double Podloga = 0.0; // raw range deletes of the same rows
     qint64 Wierszy = 0;
@@ -449,6 +450,9 @@ TPomiarCofniecia ZmierzCofniecie(const QString& rodzina, const QString& katalog)
         : TSposobCofniecia::WierszPoWierszu;
     QElapsedTimer c;
     c.start();
+    OpiszImport(db, wpis);
+    p.Opis = Sekundy(c);
+    c.restart();
     p.Zakresami = sposob == TSposobCofniecia::Sam && CofniecieZakresami(db, wpis);
     p.Plan = Sekundy(c);
     c.restart();
@@ -472,6 +476,7 @@ void WypiszCofniecie(const TPomiarCofniecia& p)
 {
     std::printf("cofniecie importu (cel < 30 s przy 1 000 000 osob): %.3f s (%s), osob potem %lld\n", p.Cofniecie,
         p.Zakresami ? "zakresami" : "wiersz po wierszu", static_cast<long long>(p.OsobPotem));
+    std::printf("  opis importu przed pytaniem: %8.3f s\n", p.Opis);
     std::printf("  sprawdzenie, czy zakresami:  %8.3f s (osobno; cofniecie robi je raz jeszcze)\n", p.Plan);
     std::printf("  podloga (surowe DELETE):     %8.3f s (%lld wierszy, klucze obce i wyzwalacze wylaczone)\n",
         p.Podloga, static_cast<long long>(p.Wierszy));

@@ -133,13 +133,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 // The condition of every journal trigger: recording is on.
 const QString kWarunekZapisu = QStringLiteral(" WHEN (SELECT wylaczony FROM temp.dz_stan) = 0 ");
 const QString kKluczDniAuto = QStringLiteral("dziennik.auto_dni");
-// The tables a batch changed, each found by one step of the index on
-// (batch_id, tab) rather than by reading all the batch's rows; takes the
-// batch twice.
-const QString kTabeleWpisu = QStringLiteral(
-    "WITH RECURSIVE t(tab) AS (SELECT (SELECT MIN(tab) FROM undo_row WHERE batch_id = ?) UNION ALL "
-    "SELECT (SELECT MIN(u.tab) FROM undo_row u WHERE u.batch_id = ? AND u.tab > t.tab) FROM t "
-    "WHERE t.tab IS NOT NULL) SELECT tab FROM t WHERE tab IS NOT NULL");
 
 // Tables the journal never records: its own, the version, the settings and
 // the import's working tables.
@@ -315,6 +308,21 @@ QStringList TabeleDziennika(TKroDb& db)
     for (const QString& t : db.Tabele())
         if (!kTabeleBezDziennika.contains(t.toLower()))
             wynik.append(t);
+    return wynik;
+}
+
+QStringList TabeleWpisu(TKroDb& db, qint64 wpisId)
+{
+    // The next name above the last one, by the index on (batch_id, tab),
+    // rather than all the batch's rows read for their names.
+    QStringList wynik;
+    for (auto z = db.Zapytanie(
+             QStringLiteral("WITH RECURSIVE t(tab) AS (SELECT (SELECT MIN(tab) FROM undo_row WHERE batch_id = ?) "
+                            "UNION ALL SELECT (SELECT MIN(u.tab) FROM undo_row u WHERE u.batch_id = ? AND u.tab > "
+                            "t.tab) FROM t WHERE t.tab IS NOT NULL) SELECT tab FROM t WHERE tab IS NOT NULL"),
+             {ParamLiczba(wpisId), ParamLiczba(wpisId)});
+         !z->KoniecWierszy; z->Dalej())
+        wynik.append(z->PoleNr(0).JakoTekst());
     return wynik;
 }
 
@@ -1107,11 +1115,9 @@ bool MoznaCofnac(TKroDb& db, qint64 wpisId, QString& powod)
         return false;
     // Rows of a table that the file no longer has cannot come back.
     const QStringList znane = TabeleDziennika(db);
-    for (auto t = db.Zapytanie(QStringLiteral("SELECT tab FROM (") + kTabeleWpisu + QStringLiteral(") ORDER BY tab"),
-             {ParamLiczba(wpisId), ParamLiczba(wpisId)});
-         !t->KoniecWierszy; t->Dalej())
-        if (!znane.contains(t->PoleNr(0).JakoTekst())) {
-            powod = Formatuj(rsNieznanaTabela, {t->PoleNr(0).JakoTekst()});
+    for (const QString& t : TabeleWpisu(db, wpisId))
+        if (!znane.contains(t)) {
+            powod = Formatuj(rsNieznanaTabela, {t});
             return false;
         }
     const QString pozniej = PozniejszeWpisy(db, wpisId);
@@ -1469,10 +1475,7 @@ bool OdwolanieSpoza(TKroDb& db, const TPlanZakresow& plan, const QString& tabela
 std::optional<TPlanZakresow> PlanZakresow(TKroDb& db, qint64 wpisId)
 {
     TPlanZakresow plan;
-    QStringList wpisu;
-    for (auto t = db.Zapytanie(kTabeleWpisu, {ParamLiczba(wpisId), ParamLiczba(wpisId)}); !t->KoniecWierszy;
-         t->Dalej())
-        wpisu.append(t->PoleNr(0).JakoTekst());
+    const QStringList wpisu = TabeleWpisu(db, wpisId);
     if (wpisu.isEmpty())
         return std::nullopt;
     const QStringList tabele = TabeleDziennika(db);

@@ -101,6 +101,9 @@ qint32 WyczyscDziennikAuto(TKroDb& db);
 void ZamknijPrzerwanePrzebiegi(TKroDb& db);
 // The journalled tables of the open file, by name.
 QStringList TabeleDziennika(TKroDb& db);
+// The tables the batch changed (as undo_row names them), in name order;
+// each found by one step of the journal's index, whatever the batch's size.
+QStringList TabeleWpisu(TKroDb& db, qint64 wpisId);
 
 // --- Bulk insertion ---
 
