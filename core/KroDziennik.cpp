@@ -1382,7 +1382,8 @@ const TZakresWpisu* ZakresTabeli(const TPlanZakresow& plan, const QString& tabel
 qint64 RozpietoscKluczy(TKroDb& db, const QString& tabela)
 {
     const QString t = QStringLiteral("main.") + CytujIdentyfikator(tabela);
-    return db.Liczba(QStringLiteral("SELECT COALESCE((SELECT MAX(id) FROM %1) - (SELECT MIN(id) FROM %1) + 1, 0)").arg(t));
+    return db.Liczba(
+        QStringLiteral("SELECT COALESCE((SELECT MAX(id) FROM %1) - (SELECT MIN(id) FROM %1) + 1, 0)").arg(t));
 }
 
 // The batch's rows of one table as a run of keys, when it only inserted
@@ -1462,7 +1463,8 @@ bool OdwolanieSpoza(TKroDb& db, const TPlanZakresow& plan, const QString& tabela
                    PolaczParamy({ParamLiczba(wlasny->Od)}, p))
             || istnieje(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 c WHERE c.id > ? AND %2)").arg(t, w),
                 PolaczParamy({ParamLiczba(wlasny->Do)}, p));
-    return istnieje(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 c WHERE %2 AND c.id NOT BETWEEN ? AND ?)").arg(t, w),
+    return istnieje(
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 c WHERE %2 AND c.id NOT BETWEEN ? AND ?)").arg(t, w),
         PolaczParamy(p, {ParamLiczba(wlasny->Od), ParamLiczba(wlasny->Do)}));
 }
 
@@ -1590,8 +1592,9 @@ void UsunZakresy(TKroDb& db, qint64 wpisId, const TPlanZakresow& plan, QStringLi
             QStringList indeksy;
             if (rozpietosc - z.Ile() < z.Ile()) {
                 QStringList nazwy;
-                for (auto w = db.Zapytanie(QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = "
-                                                          "'index' AND tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL"),
+                for (auto w
+                     = db.Zapytanie(QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = "
+                                                   "'index' AND tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL"),
                          {ParamTekst(z.Nazwa)});
                      !w->KoniecWierszy; w->Dalej()) {
                     nazwy.append(w->PoleNr(0).JakoTekst());

@@ -185,8 +185,7 @@ enum class TSposobCofniecia { Sam, WierszPoWierszu };
 // batch's first change of it, every row it added goes. Refuses (with the
 // family untouched) when that would take away or break later work or when a
 // deleted row's number is taken now. Lines of what was done go to log.
-void CofnijWpis(
-    TKroDb& db, qint64 wpisId, QStringList* log = nullptr, TSposobCofniecia sposob = TSposobCofniecia::Sam);
+void CofnijWpis(TKroDb& db, qint64 wpisId, QStringList* log = nullptr, TSposobCofniecia sposob = TSposobCofniecia::Sam);
 // Whether CofnijWpis would take the batch back set-wise now (it must also
 // be one that can be undone at all, MoznaCofnac).
 bool CofniecieZakresami(TKroDb& db, qint64 wpisId);

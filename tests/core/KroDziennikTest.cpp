@@ -525,29 +525,30 @@ protected:
             std::optional<TWstawianieZbiorcze> span;
             if (zbiorczo)
                 span.emplace(db_);
-            Skrypt(QByteArray(
-                "INSERT INTO place(uuid, name) VALUES ('m-i1', 'Lwów');"
-                "INSERT INTO source(uuid, title) VALUES ('z-i1', 'Księga');"
-                "INSERT INTO person(uuid, sex) VALUES ('p-i1', 'M'), ('p-i2', 'F'), ('p-i3', 'U');"
-                "INSERT INTO person_name(person_id, given1, surname, is_primary) "
-                "  SELECT id, 'Imię' || id, 'Lis', 1 FROM person WHERE uuid LIKE 'p-i%' ORDER BY id;"
-                "INSERT INTO event(uuid, event_type, scope, person_id, place_id, date_y) SELECT 'e-' || uuid, "
-                "  'birth', 'person', id, (SELECT id FROM place WHERE uuid = 'm-i1'), 1900 FROM person "
-                "  WHERE uuid LIKE 'p-i%' ORDER BY id;"
-                "INSERT INTO event(uuid, event_type, scope, person_id, place_id, date_y) VALUES ('e-i9', "
-                "  'residence', 'person', (SELECT id FROM person WHERE uuid = 'p-i1'), 1, 1920);"
-                "INSERT INTO citation(uuid, source_id, target_type, target_id) SELECT 'c-' || uuid, "
-                "  (SELECT id FROM source WHERE uuid = 'z-i1'), 'event', id FROM event WHERE uuid LIKE 'e-%' "
-                "  ORDER BY id;"
-                "INSERT INTO citation(uuid, source_id, target_type, target_id) VALUES ('c-osoba', 1, 'person', "
-                "  (SELECT id FROM person WHERE uuid = 'p-i2'));"
-                "INSERT INTO union_rec(uuid, union_kind, union_status) VALUES ('u-i1', 'marriage', 'ongoing');"
-                "INSERT INTO union_partner(union_id, person_id, role, seq) SELECT (SELECT id FROM union_rec "
-                "  WHERE uuid = 'u-i1'), id, 'partner', 1 FROM person WHERE uuid IN ('p-i1', 'p-i2') ORDER BY id;"
-                "INSERT INTO child_link(union_id, person_id) VALUES ((SELECT id FROM union_rec WHERE uuid = "
-                "  'u-i1'), (SELECT id FROM person WHERE uuid = 'p-i3'));"
-                "UPDATE person SET note = 'z pliku' WHERE uuid = 'p-i1';"
-                "UPDATE source SET author = 'Parafia' WHERE uuid = 'z-i1';")
+            Skrypt(
+                QByteArray(
+                    "INSERT INTO place(uuid, name) VALUES ('m-i1', 'Lwów');"
+                    "INSERT INTO source(uuid, title) VALUES ('z-i1', 'Księga');"
+                    "INSERT INTO person(uuid, sex) VALUES ('p-i1', 'M'), ('p-i2', 'F'), ('p-i3', 'U');"
+                    "INSERT INTO person_name(person_id, given1, surname, is_primary) "
+                    "  SELECT id, 'Imię' || id, 'Lis', 1 FROM person WHERE uuid LIKE 'p-i%' ORDER BY id;"
+                    "INSERT INTO event(uuid, event_type, scope, person_id, place_id, date_y) SELECT 'e-' || uuid, "
+                    "  'birth', 'person', id, (SELECT id FROM place WHERE uuid = 'm-i1'), 1900 FROM person "
+                    "  WHERE uuid LIKE 'p-i%' ORDER BY id;"
+                    "INSERT INTO event(uuid, event_type, scope, person_id, place_id, date_y) VALUES ('e-i9', "
+                    "  'residence', 'person', (SELECT id FROM person WHERE uuid = 'p-i1'), 1, 1920);"
+                    "INSERT INTO citation(uuid, source_id, target_type, target_id) SELECT 'c-' || uuid, "
+                    "  (SELECT id FROM source WHERE uuid = 'z-i1'), 'event', id FROM event WHERE uuid LIKE 'e-%' "
+                    "  ORDER BY id;"
+                    "INSERT INTO citation(uuid, source_id, target_type, target_id) VALUES ('c-osoba', 1, 'person', "
+                    "  (SELECT id FROM person WHERE uuid = 'p-i2'));"
+                    "INSERT INTO union_rec(uuid, union_kind, union_status) VALUES ('u-i1', 'marriage', 'ongoing');"
+                    "INSERT INTO union_partner(union_id, person_id, role, seq) SELECT (SELECT id FROM union_rec "
+                    "  WHERE uuid = 'u-i1'), id, 'partner', 1 FROM person WHERE uuid IN ('p-i1', 'p-i2') ORDER BY id;"
+                    "INSERT INTO child_link(union_id, person_id) VALUES ((SELECT id FROM union_rec WHERE uuid = "
+                    "  'u-i1'), (SELECT id FROM person WHERE uuid = 'p-i3'));"
+                    "UPDATE person SET note = 'z pliku' WHERE uuid = 'p-i1';"
+                    "UPDATE source SET author = 'Parafia' WHERE uuid = 'z-i1';")
                 + dodatkowo);
             if (span)
                 span->Zakoncz();
@@ -622,8 +623,9 @@ TEST_F(KroDziennikZakresy, ZakresamiTakSamoJakWierszPoWierszu)
         // Taken back row by row, each as its case needs.
         {"ZmienionyWierszSprzed", true, "UPDATE person SET note = 'import' WHERE id = 1;", "", "", false, nullptr},
         {"UsunietyWierszSprzed", false, "DELETE FROM event WHERE id = 1;", "", "", false, nullptr},
-        {"DziuraWZakresie", true, "", "", "DELETE FROM person_name WHERE given1 LIKE 'Imię%' AND id = "
-                                          "(SELECT MIN(id) + 1 FROM person_name WHERE given1 LIKE 'Imię%');",
+        {"DziuraWZakresie", true, "", "",
+            "DELETE FROM person_name WHERE given1 LIKE 'Imię%' AND id = "
+            "(SELECT MIN(id) + 1 FROM person_name WHERE given1 LIKE 'Imię%');",
             false, nullptr},
         {"NumerPrzejety", true, "", "",
             "DELETE FROM union_rec WHERE uuid = 'u-i1'; INSERT INTO union_rec(uuid, union_kind) VALUES "
@@ -683,6 +685,7 @@ TEST_F(KroDziennikZakresy, ZakresamiTakSamoJakWierszPoWierszu)
         kopia.Otworz(plikKopii);
         ZalozDziennik(kopia);
 
+        const quint64 zmianyOsob = db_.ZmianyOsob();
         const QStringList zakresami = Cofnij(db_, w, TSposobCofniecia::Sam);
         const QStringList wierszami = Cofnij(kopia, w, TSposobCofniecia::WierszPoWierszu);
         EXPECT_EQ(zakresami, wierszami);
@@ -693,6 +696,8 @@ TEST_F(KroDziennikZakresy, ZakresamiTakSamoJakWierszPoWierszu)
         } else {
             EXPECT_EQ(zakresami.value(zakresami.size() - 1), "wpis cofnięty");
             EXPECT_NE(CalyPlik(db_), przed);
+            // What the person list is read from has changed, so it reads again.
+            EXPECT_GT(db_.ZmianyOsob(), zmianyOsob);
         }
         EXPECT_EQ(CalyPlik(db_), CalyPlik(kopia));
         // Both go on journalling alike.
