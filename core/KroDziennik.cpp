@@ -1443,28 +1443,37 @@ std::optional<TZakresWpisu> ZakresWpisuWTabeli(TKroDb& db, qint64 wpisId, const 
 }
 
 // Whether a row of tabela outside its own run of the plan (all of its rows
-// when it has none) has kolumna within the run cel and meets warunek (over
-// the alias c, with its parameters).
+// when it has none) has kolumna within the run cel, and rodzajKolumna equal
+// to rodzaj when given (a link's target type).
 bool OdwolanieSpoza(TKroDb& db, const TPlanZakresow& plan, const QString& tabela, const QString& kolumna,
-    const TZakresWpisu& cel, const QString& warunek = QString(), const TKroParamy& parametry = {})
+    const TZakresWpisu& cel, const QString& rodzajKolumna = QString(), const QString& rodzaj = QString())
 {
     const QString t = QStringLiteral("main.") + CytujIdentyfikator(tabela);
-    const QString w = QStringLiteral("c.%1 BETWEEN ? AND ?").arg(CytujIdentyfikator(kolumna))
-        + (warunek.isEmpty() ? QString() : QStringLiteral(" AND ") + warunek);
-    const TKroParamy p = PolaczParamy({ParamLiczba(cel.Od), ParamLiczba(cel.Do)}, parametry);
+    // With "+" before the columns SQLite reads the rows by their keys
+    // rather than by an index of the columns.
+    const auto warunek = [&](const char* przed) {
+        return QStringLiteral("%1c.%2 BETWEEN ? AND ?").arg(QLatin1String(przed), CytujIdentyfikator(kolumna))
+            + (rodzajKolumna.isEmpty()
+                    ? QString()
+                    : QStringLiteral(" AND %1c.%2 = ?").arg(QLatin1String(przed), CytujIdentyfikator(rodzajKolumna)));
+    };
+    TKroParamy p = {ParamLiczba(cel.Od), ParamLiczba(cel.Do)};
+    if (!rodzajKolumna.isEmpty())
+        p.append(ParamTekst(rodzaj));
     const auto istnieje = [&](const QString& sql, const TKroParamy& par) { return db.LiczbaZ(sql, par) == 1; };
     const TZakresWpisu* wlasny = ZakresTabeli(plan, tabela);
     if (!wlasny)
-        return istnieje(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 c WHERE %2)").arg(t, w), p);
+        return istnieje(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 c WHERE %2)").arg(t, warunek("")), p);
     // The rows outside the run are read by their keys when there are fewer
     // of them than in it, else the run's referrers by their index.
     if (RozpietoscKluczy(db, tabela) - wlasny->Ile() < wlasny->Ile())
-        return istnieje(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 c WHERE c.id < ? AND %2)").arg(t, w),
+        return istnieje(
+                   QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 c WHERE c.id < ? AND %2)").arg(t, warunek("+")),
                    PolaczParamy({ParamLiczba(wlasny->Od)}, p))
-            || istnieje(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 c WHERE c.id > ? AND %2)").arg(t, w),
+            || istnieje(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 c WHERE c.id > ? AND %2)").arg(t, warunek("+")),
                 PolaczParamy({ParamLiczba(wlasny->Do)}, p));
     return istnieje(
-        QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 c WHERE %2 AND c.id NOT BETWEEN ? AND ?)").arg(t, w),
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 c WHERE %2 AND c.id NOT BETWEEN ? AND ?)").arg(t, warunek("")),
         PolaczParamy(p, {ParamLiczba(wlasny->Od), ParamLiczba(wlasny->Do)}));
 }
 
@@ -1562,8 +1571,8 @@ std::optional<TPlanZakresow> PlanZakresow(TKroDb& db, qint64 wpisId)
             // may be outside the runs.
             for (const TPowiazanie& p : TabelaPowiazan())
                 if (p.Cel.compare(z.Nazwa, Qt::CaseInsensitive) == 0 && db.TabelaIstnieje(p.Tabela)
-                    && OdwolanieSpoza(db, plan, p.Tabela, QStringLiteral("target_id"), z,
-                        QStringLiteral("c.target_type = ?"), {ParamTekst(p.Kod)}))
+                    && OdwolanieSpoza(
+                        db, plan, p.Tabela, QStringLiteral("target_id"), z, QStringLiteral("target_type"), p.Kod))
                     return std::nullopt;
             zdjete.append({pelna, tekst});
         }
@@ -1625,7 +1634,11 @@ bool CofnijZakresami(TKroDb& db, qint64 wpisId, QStringList* log)
     if (db.Glebokosc() != 0)
         return false;
     const bool klucze = db.Liczba(QStringLiteral("PRAGMA foreign_keys")) != 0;
+    const qint64 pamiec = db.Liczba(QStringLiteral("PRAGMA cache_size"));
+    bool powiekszona = false;
     const auto przywroc = [&] {
+        if (powiekszona)
+            db.Wykonaj(QStringLiteral("PRAGMA cache_size = %1").arg(pamiec));
         if (klucze)
             db.WykonajPozaBlokiem(QStringLiteral("PRAGMA foreign_keys = ON"), {});
     };
@@ -1638,6 +1651,18 @@ bool CofnijZakresami(TKroDb& db, qint64 wpisId, QStringList* log)
                 const std::optional<TPlanZakresow> plan = PlanZakresow(db, wpisId);
                 if (!plan)
                     return;
+                // Every page the deletion frees is written twice (its old
+                // content into the rollback journal, zeros into the file):
+                // for a family larger than the usual 64 MiB of cache, a
+                // cache as large as the file, up to 512 MiB, spares the
+                // syncs of writing them out before the commit.
+                const qint64 strona = db.Liczba(QStringLiteral("PRAGMA page_size"));
+                const qint64 plikKiB = db.Liczba(QStringLiteral("PRAGMA page_count")) * strona / 1024;
+                const qint64 kib = qMin<qint64>(512 * 1024, plikKiB);
+                if (plikKiB > 64 * 1024 && kib > (pamiec < 0 ? -pamiec : pamiec * strona / 1024)) {
+                    db.Wykonaj(QStringLiteral("PRAGMA cache_size = -%1").arg(kib));
+                    powiekszona = true;
+                }
                 UsunZakresy(db, wpisId, *plan, log);
                 zrobione = true;
             });
