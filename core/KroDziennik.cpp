@@ -1467,8 +1467,7 @@ bool OdwolanieSpoza(TKroDb& db, const TPlanZakresow& plan, const QString& tabela
     // The rows outside the run are read by their keys when there are fewer
     // of them than in it, else the run's referrers by their index.
     if (RozpietoscKluczy(db, tabela) - wlasny->Ile() < wlasny->Ile())
-        return istnieje(
-                   QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 c WHERE c.id < ? AND %2)").arg(t, warunek("+")),
+        return istnieje(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 c WHERE c.id < ? AND %2)").arg(t, warunek("+")),
                    PolaczParamy({ParamLiczba(wlasny->Od)}, p))
             || istnieje(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 c WHERE c.id > ? AND %2)").arg(t, warunek("+")),
                 PolaczParamy({ParamLiczba(wlasny->Do)}, p));
