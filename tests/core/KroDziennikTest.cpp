@@ -565,16 +565,17 @@ protected:
     }
 };
 
-// Every row of every table of the file, the journal's included (the undo's
-// time stamp only as set or not), the schema and the journal's triggers.
-QStringList CalyPlik(TKroDb& db)
+// Every row of every table of the file, the journal's included (its time
+// stamps only as set or not), the schema and the journal's triggers, as
+// lines.
+std::string CalyPlik(TKroDb& db)
 {
     QStringList wynik;
     for (const QString& t : db.Tabele()) {
         QStringList czesci;
         for (const QString& k : db.Kolumny("main", t)) {
             const QString c = CytujIdentyfikator(k);
-            czesci.append(t == "undo_batch" && k == "undone_at"
+            czesci.append(t == "undo_batch" && k.endsWith("_at")
                     ? QString("(%1 IS NOT NULL)").arg(c)
                     : QString("typeof(%1) || ':' || CASE WHEN typeof(%1) = 'real' THEN printf('%!.17g', %1) "
                               "ELSE quote(%1) END")
@@ -590,7 +591,7 @@ QStringList CalyPlik(TKroDb& db)
                              "ORDER BY type, name");
          !z->KoniecWierszy; z->Dalej())
         wynik.append(z->PoleNr(0).JakoTekst());
-    return wynik;
+    return wynik.join('\n').toStdString();
 }
 
 // The undo's outcome: its log, or the refusal's message.
@@ -677,8 +678,20 @@ TEST_F(KroDziennikZakresy, ZakresamiTakSamoJakWierszPoWierszu)
             ZdejmijDziennik(db_);
             ZalozDziennik(db_);
         }
-        const QStringList przed = CalyPlik(db_);
+        const std::string przed = CalyPlik(db_);
         EXPECT_EQ(CofniecieZakresami(db_, w), p.zakresami);
+        // The counts the undo command shows, as plain counts over the batch.
+        const TOpisImportu opis = OpiszImport(db_, w);
+        const auto ile = [&](const char* warunek) {
+            return Licz(QString("SELECT COUNT(*) FROM undo_row WHERE batch_id = ? AND ") + warunek, {ParamLiczba(w)});
+        };
+        EXPECT_EQ(opis.NoweOsoby, ile("kind = 'I' AND tab = 'person'"));
+        EXPECT_EQ(opis.NoweZdarzenia, ile("kind = 'I' AND tab = 'event'"));
+        EXPECT_EQ(opis.NoweZwiazki, ile("kind = 'I' AND tab = 'union_rec'"));
+        EXPECT_EQ(opis.Wstawione, ile("kind = 'I'"));
+        EXPECT_EQ(opis.Zmienione, ile("kind = 'U' AND id IN (SELECT MIN(id) FROM undo_row WHERE kind = 'U' "
+                                      "GROUP BY batch_id, tab, row_id)"));
+        EXPECT_EQ(opis.Usuniete, ile("kind = 'D'"));
         TKroDb kopia;
         UsunPlikRodziny(plikKopii);
         ASSERT_TRUE(db_.KopiujDo(plikKopii));
@@ -716,7 +729,7 @@ TEST_F(KroDziennikZakresy, ZabiteCofniecieZostawiaRodzineSprzed)
 {
     const qint64 w = Importuj(true);
     ASSERT_TRUE(CofniecieZakresami(db_, w));
-    const QStringList przed = CalyPlik(db_);
+    const std::string przed = CalyPlik(db_);
     db_.Zamknij();
     const QString wzor = katalog_.Sciezka("wzor.db");
     ASSERT_TRUE(QFile::copy(Plik(), wzor));
@@ -728,14 +741,14 @@ TEST_F(KroDziennikZakresy, ZabiteCofniecieZostawiaRodzineSprzed)
     const auto stanRodziny = [&] {
         db_.Otworz(Plik());
         ZalozDziennik(db_);
-        const QStringList wynik = CalyPlik(db_);
+        const std::string wynik = CalyPlik(db_);
         db_.Zamknij();
         return wynik;
     };
     db_.Otworz(Plik());
     ZalozDziennik(db_);
     CofnijWpis(db_, w);
-    const QStringList po = CalyPlik(db_);
+    const std::string po = CalyPlik(db_);
     db_.Zamknij();
     ASSERT_NE(po, przed);
 
