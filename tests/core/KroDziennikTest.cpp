@@ -689,8 +689,9 @@ TEST_F(KroDziennikZakresy, ZakresamiTakSamoJakWierszPoWierszu)
         EXPECT_EQ(opis.NoweZdarzenia, ile("kind = 'I' AND tab = 'event'"));
         EXPECT_EQ(opis.NoweZwiazki, ile("kind = 'I' AND tab = 'union_rec'"));
         EXPECT_EQ(opis.Wstawione, ile("kind = 'I'"));
-        EXPECT_EQ(opis.Zmienione, ile("kind = 'U' AND id IN (SELECT MIN(id) FROM undo_row WHERE kind = 'U' "
-                                      "GROUP BY batch_id, tab, row_id)"));
+        EXPECT_EQ(opis.Zmienione,
+            ile("kind = 'U' AND id IN (SELECT MIN(id) FROM undo_row WHERE kind = 'U' "
+                "GROUP BY batch_id, tab, row_id)"));
         EXPECT_EQ(opis.Usuniete, ile("kind = 'D'"));
         TKroDb kopia;
         UsunPlikRodziny(plikKopii);
