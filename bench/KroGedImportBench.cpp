@@ -237,6 +237,20 @@ double SzczytPamieciMiB()
 
 } // namespace
 
+// The undo of the import, measured by ZmierzCofniecie (at the end).
+struct TPomiarCofniecia {
+    double Cofniecie = 0.0; // the undo as the journal window runs it
+    double Plan = 0.0; // of it: whether the batch goes set-wise
+    double Opis = 0.0; // the counts the undo command shows before it asks
+    bool Zakresami = false;
+    double Podloga = 0.0; // raw range deletes of the same rows
+    qint64 Wierszy = 0;
+    qint64 OsobPotem = -1;
+    double SzczytPamieci = 0.0;
+};
+TPomiarCofniecia ZmierzCofniecie(const QString& rodzina, const QString& katalog);
+void WypiszCofniecie(const TPomiarCofniecia& p);
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
@@ -316,20 +330,8 @@ int main(int argc, char* argv[])
     QFile::remove(katalog.path() + QStringLiteral("/Podloga.db"));
     // With KRO_BENCH_COFNIJ set the import is undone afterwards as the
     // journal window does it.
-    double czasCofniecia = -1.0;
-    qint64 osobPoCofnieciu = -1;
     const bool cofnij = !qEnvironmentVariableIsEmpty("KRO_BENCH_COFNIJ");
-    if (cofnij) {
-        db.Otworz(rodzina);
-        ZalozDziennik(db);
-        const qint64 wpis = OstatniImportDoCofniecia(db);
-        QElapsedTimer c;
-        c.start();
-        CofnijImport(db, wpis);
-        czasCofniecia = Sekundy(c);
-        osobPoCofnieciu = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM person"));
-        db.Zamknij();
-    }
+    const TPomiarCofniecia cofniecie = cofnij ? ZmierzCofniecie(rodzina, katalog.path()) : TPomiarCofniecia();
     const double czasZapisu = czasCaly - czasOdczytu;
     const double procesorZapisu = procesorKonca - procesorPoOdczycie;
 
@@ -345,8 +347,7 @@ int main(int argc, char* argv[])
     std::printf("szczyt pamieci importu:       %8.1f MiB (cel przy 1 000 000 osob < 2048)\n", pamiecImportu);
     std::printf("osob w rodzinie:              %8lld\n", static_cast<long long>(osob));
     if (cofnij)
-        std::printf("cofniecie importu (cel < 30 s przy 1 000 000 osob): %.3f s, osob potem %lld\n", czasCofniecia,
-            static_cast<long long>(osobPoCofnieciu));
+        WypiszCofniecie(cofniecie);
     std::printf("podloga (surowy SQLite):      %8.3f s (%lld wierszy tych samych tabel i indeksow)\n", czasPodlogi,
         static_cast<long long>(wierszyPodlogi));
     std::printf("import bez odczytu / podloga: %8.2f x (cel <= 1,5)\n", czasZapisu / czasPodlogi);
@@ -355,4 +356,130 @@ int main(int argc, char* argv[])
         procesorZapisu / procesorPodlogi);
     std::printf("%s", qPrintable(wynik.Raport));
     return 0;
+}
+
+// ---------------------------------------------------------------- the undo of the import
+//
+// The undo is timed against its floor in the same run, and the ratio
+// printed; KRO_BENCH_WIERSZAMI takes it back row by row instead.
+
+namespace {
+
+// The floor of the undo: the rows of the import batch deleted again by raw
+// SQLite from a byte copy of the imported family, with its foreign keys and
+// every trigger off, one DELETE per table over the batch's key range of it,
+// in one transaction, with the journal mode and page cache of the program's
+// connection. Gives the time; wierszy the rows.
+double PodlogaCofniecia(const QString& kopia, qint64& wierszy)
+{
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(kopia.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        std::abort();
+    auto wykonaj = [&](const QByteArray& sql) {
+        if (sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s: %s\n", sql.constData(), sqlite3_errmsg(h));
+            std::abort();
+        }
+    };
+    auto wiersze = [&](const QByteArray& sql) {
+        QList<QList<QByteArray>> wynik;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(h, sql.constData(), -1, &s, nullptr) != SQLITE_OK)
+            std::abort();
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            QList<QByteArray> w;
+            for (int i = 0; i < sqlite3_column_count(s); ++i)
+                w << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, i)));
+            wynik << w;
+        }
+        sqlite3_finalize(s);
+        return wynik;
+    };
+    const QByteArray tryb = TKroDb::TrybDziennika.compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0
+        ? QByteArray("DELETE")
+        : QByteArray("PERSIST");
+    wykonaj("PRAGMA journal_mode = " + tryb);
+    wykonaj("PRAGMA cache_size = -65536");
+    wykonaj("PRAGMA foreign_keys = OFF");
+    for (const auto& w : wiersze("SELECT name FROM sqlite_master WHERE type = 'trigger'"))
+        wykonaj("DROP TRIGGER " + CytujIdentyfikator(QString::fromUtf8(w.at(0))).toUtf8());
+    const qint64 wpis = wiersze("SELECT MAX(id) FROM undo_batch").value(0).value(0).toLongLong();
+    QList<QList<QByteArray>> zakresy; // table, lowest and highest key
+    for (const auto& t : wiersze("SELECT DISTINCT tab FROM undo_row WHERE batch_id = " + QByteArray::number(wpis)))
+        zakresy << wiersze("SELECT " + CytujSql(QString::fromUtf8(t.at(0))).toUtf8()
+            + ", MIN(row_id), MAX(row_id), COUNT(*) FROM undo_row WHERE batch_id = " + QByteArray::number(wpis)
+            + " AND tab = " + CytujSql(QString::fromUtf8(t.at(0))).toUtf8() + " AND kind = 'I'");
+    wierszy = 0;
+    QElapsedTimer t;
+    t.start();
+    wykonaj("BEGIN");
+    for (const auto& z : zakresy) {
+        wykonaj("DELETE FROM main." + CytujIdentyfikator(QString::fromUtf8(z.at(0))).toUtf8() + " WHERE id BETWEEN "
+            + z.at(1) + " AND " + z.at(2));
+        wierszy += sqlite3_changes(h);
+    }
+    wykonaj("COMMIT");
+    const double czas = double(t.nsecsElapsed()) / 1e9;
+    sqlite3_close(h);
+    return czas;
+}
+
+} // namespace
+
+TPomiarCofniecia ZmierzCofniecie(const QString& rodzina, const QString& katalog)
+{
+    TPomiarCofniecia p;
+    // The floor of the undo also with KRO_BENCH_BEZ_PODLOGI when
+    // KRO_BENCH_PODLOGA_COFNIECIA is set.
+    const bool podloga = qEnvironmentVariableIsEmpty("KRO_BENCH_BEZ_PODLOGI")
+        || !qEnvironmentVariableIsEmpty("KRO_BENCH_PODLOGA_COFNIECIA");
+    const QString kopia = katalog + QStringLiteral("/PodlogaCofniecia.db");
+    if (podloga) {
+        QFile::remove(kopia);
+        if (!QFile::copy(rodzina, kopia))
+            std::abort();
+    }
+    TKroDb db;
+    db.Wylaczny = true;
+    db.Otworz(rodzina);
+    ZalozDziennik(db);
+    const qint64 wpis = OstatniImportDoCofniecia(db);
+    // KRO_BENCH_WIERSZAMI takes the import back row by row, for comparing.
+    const TSposobCofniecia sposob = qEnvironmentVariableIsEmpty("KRO_BENCH_WIERSZAMI")
+        ? TSposobCofniecia::Sam
+        : TSposobCofniecia::WierszPoWierszu;
+    QElapsedTimer c;
+    c.start();
+    OpiszImport(db, wpis);
+    p.Opis = Sekundy(c);
+    c.restart();
+    p.Zakresami = sposob == TSposobCofniecia::Sam && CofniecieZakresami(db, wpis);
+    p.Plan = Sekundy(c);
+    c.restart();
+    if (sposob == TSposobCofniecia::Sam)
+        CofnijImport(db, wpis);
+    else
+        CofnijWpis(db, wpis, nullptr, sposob);
+    p.Cofniecie = Sekundy(c);
+    p.OsobPotem = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM person"));
+    db.Zamknij();
+    p.SzczytPamieci = SzczytPamieciMiB();
+    if (podloga) {
+        p.Podloga = PodlogaCofniecia(kopia, p.Wierszy);
+        QFile::remove(kopia);
+        QFile::remove(kopia + QStringLiteral("-journal"));
+    }
+    return p;
+}
+
+void WypiszCofniecie(const TPomiarCofniecia& p)
+{
+    std::printf("cofniecie importu (cel < 30 s przy 1 000 000 osob): %.3f s (%s), osob potem %lld\n", p.Cofniecie,
+        p.Zakresami ? "zakresami" : "wiersz po wierszu", static_cast<long long>(p.OsobPotem));
+    std::printf("  opis importu przed pytaniem: %8.3f s\n", p.Opis);
+    std::printf("  sprawdzenie, czy zakresami:  %8.3f s (osobno; cofniecie robi je raz jeszcze)\n", p.Plan);
+    std::printf("  podloga (surowe DELETE):     %8.3f s (%lld wierszy, klucze obce i wyzwalacze wylaczone)\n",
+        p.Podloga, static_cast<long long>(p.Wierszy));
+    std::printf("  cofniecie / podloga:         %8.2f x\n", p.Podloga > 0 ? p.Cofniecie / p.Podloga : 0.0);
+    std::printf("  szczyt pamieci po cofnieciu: %8.1f MiB\n", p.SzczytPamieci);
 }

@@ -5,6 +5,7 @@
 #include "app/KroProgram.h"
 #include "core/KroDb.h"
 #include "core/KroQuery.h"
+#include "core/KroSpojnosc.h"
 #include "sources/KroMedia.h"
 
 #include <algorithm>
@@ -12,7 +13,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QMap>
 #include <QSet>
+
+#include <optional>
 
 #include <limits>
 
@@ -304,6 +308,21 @@ QStringList TabeleDziennika(TKroDb& db)
     for (const QString& t : db.Tabele())
         if (!kTabeleBezDziennika.contains(t.toLower()))
             wynik.append(t);
+    return wynik;
+}
+
+QStringList TabeleWpisu(TKroDb& db, qint64 wpisId)
+{
+    // The next name above the last one, by the index on (batch_id, tab),
+    // rather than all the batch's rows read for their names.
+    QStringList wynik;
+    for (auto z = db.Zapytanie(
+             QStringLiteral("WITH RECURSIVE t(tab) AS (SELECT (SELECT MIN(tab) FROM undo_row WHERE batch_id = ?) "
+                            "UNION ALL SELECT (SELECT MIN(u.tab) FROM undo_row u WHERE u.batch_id = ? AND u.tab > "
+                            "t.tab) FROM t WHERE t.tab IS NOT NULL) SELECT tab FROM t WHERE tab IS NOT NULL"),
+             {ParamLiczba(wpisId), ParamLiczba(wpisId)});
+         !z->KoniecWierszy; z->Dalej())
+        wynik.append(z->PoleNr(0).JakoTekst());
     return wynik;
 }
 
@@ -1096,11 +1115,9 @@ bool MoznaCofnac(TKroDb& db, qint64 wpisId, QString& powod)
         return false;
     // Rows of a table that the file no longer has cannot come back.
     const QStringList znane = TabeleDziennika(db);
-    for (auto t = db.Zapytanie(QStringLiteral("SELECT DISTINCT tab FROM undo_row WHERE batch_id = ? ORDER BY tab"),
-             {ParamLiczba(wpisId)});
-         !t->KoniecWierszy; t->Dalej())
-        if (!znane.contains(t->PoleNr(0).JakoTekst())) {
-            powod = Formatuj(rsNieznanaTabela, {t->PoleNr(0).JakoTekst()});
+    for (const QString& t : TabeleWpisu(db, wpisId))
+        if (!znane.contains(t)) {
+            powod = Formatuj(rsNieznanaTabela, {t});
             return false;
         }
     const QString pozniej = PozniejszeWpisy(db, wpisId);
@@ -1261,8 +1278,17 @@ void CofnijWTransakcji(TKroDb& db, qint64 wpisId, QStringList* log)
         }
         db.WykonajZ(sql, p);
         const qint64 zdjete = db.Liczba(QStringLiteral("SELECT changes()"));
-        if (zdjete < doZdjecia)
-            Dopisz(log, FormatLiczbyZ(doZdjecia - zdjete, rsPominietoWiersze, {t.Nazwa, doZdjecia - zdjete}));
+        if (zdjete < doZdjecia) {
+            // Rows that went with an earlier table's rows (a cascade, a
+            // clean-up trigger) are gone as the undo wants, not skipped.
+            const qint64 pominiete = doZdjecia
+                - db.LiczbaZ(QStringLiteral("SELECT COUNT(DISTINCT z.row_id) FROM temp.dz_zabrane z "
+                                            "JOIN temp.dz_grupy g ON g.tab = z.tab AND g.row_id = z.row_id "
+                                            "WHERE z.tab = ? AND g.rodzaj = 'I' AND g.ostatni <> 'D'"),
+                    {tab});
+            if (pominiete > 0)
+                Dopisz(log, FormatLiczbyZ(pominiete, rsPominietoWiersze, {t.Nazwa, pominiete}));
+        }
         Dopisz(log, Formatuj(rsZdjetoZTabeli, {t.Nazwa, dopisane}));
     }
 
@@ -1287,9 +1313,377 @@ void CofnijWTransakcji(TKroDb& db, qint64 wpisId, QStringList* log)
         {ParamTekst(QString::fromLatin1(kStatusCofniety)), wpis});
 }
 
+// ---------------------------------------------------------------- set-wise undo
+
+// One table of a batch that only inserted runs of keys: its rows of the
+// batch are the keys Od..Do, every one of them there now as inserted.
+struct TZakresWpisu {
+    QString Nazwa;
+    qint64 Od = 0;
+    qint64 Do = 0;
+    qint64 Ile() const { return Do - Od + 1; }
+};
+
+// A delete trigger lifted for the deletion and made again from its text.
+struct TWyzwalaczZdjety {
+    QString Nazwa; // schema-qualified and quoted
+    QString Tekst;
+};
+
+struct TPlanZakresow {
+    QVector<TZakresWpisu> Tabele; // in the order of TabeleDziennika
+    QMap<QString, QVector<TWyzwalaczZdjety>> Wyzwalacze; // by table
+};
+
+// What a trigger fires on, by its text: "delete", "insert" or "update";
+// empty for a text that does not read as a trigger.
+QString ZdarzenieWyzwalacza(const QString& sql)
+{
+    const QStringList t = TokenySql(sql);
+    qsizetype i = 0;
+    const auto jest = [&](const char* slowo) {
+        if (i < t.size() && t.at(i) == QLatin1String(slowo)) {
+            ++i;
+            return true;
+        }
+        return false;
+    };
+    if (!jest("create"))
+        return QString();
+    if (!jest("temp"))
+        jest("temporary");
+    if (!jest("trigger"))
+        return QString();
+    if (jest("if") && !(jest("not") && jest("exists")))
+        return QString();
+    ++i; // the name
+    if (i < t.size() && t.at(i) == QLatin1String("."))
+        i += 2;
+    if (!jest("before") && !jest("after") && jest("instead") && !jest("of"))
+        return QString();
+    if (i >= t.size())
+        return QString();
+    const QString zdarzenie = t.at(i);
+    return zdarzenie == QLatin1String("delete") || zdarzenie == QLatin1String("insert")
+            || zdarzenie == QLatin1String("update")
+        ? zdarzenie
+        : QString();
+}
+
+const TZakresWpisu* ZakresTabeli(const TPlanZakresow& plan, const QString& tabela)
+{
+    for (const TZakresWpisu& z : plan.Tabele)
+        if (z.Nazwa.compare(tabela, Qt::CaseInsensitive) == 0)
+            return &z;
+    return nullptr;
+}
+
+// The span of the table's keys, MAX - MIN + 1 (0 when empty).
+qint64 RozpietoscKluczy(TKroDb& db, const QString& tabela)
+{
+    const QString t = QStringLiteral("main.") + CytujIdentyfikator(tabela);
+    return db.Liczba(
+        QStringLiteral("SELECT COALESCE((SELECT MAX(id) FROM %1) - (SELECT MIN(id) FROM %1) + 1, 0)").arg(t));
+}
+
+// The batch's rows of one table as a run of keys, when it only inserted
+// them (and perhaps changed them afterwards) and every one is there now as
+// inserted: the same uuid as its insertion noted.
+std::optional<TZakresWpisu> ZakresWpisuWTabeli(TKroDb& db, qint64 wpisId, const QString& tabela)
+{
+    const TKroParam wpis = ParamLiczba(wpisId), tab = ParamTekst(tabela);
+    // The key: the column id that stands for the rowid.
+    if (db.LiczbaZ(QStringLiteral("SELECT COUNT(*) = 1 AND SUM(name = 'id' AND upper(type) = 'INTEGER') = 1 "
+                                  "FROM pragma_table_info(?, 'main') WHERE pk > 0"),
+            {tab})
+        != 1)
+        return std::nullopt;
+    // Insertions and changes only (the index on (batch_id, tab, kind) finds
+    // any other kind at once).
+    for (const char* inny : {"kind < 'I'", "kind > 'I' AND kind < 'U'", "kind > 'U'"})
+        if (db.LiczbaZ(QStringLiteral("SELECT EXISTS (SELECT 1 FROM undo_row WHERE batch_id = ? AND tab = ? AND ")
+                    + QLatin1String(inny) + QLatin1Char(')'),
+                {wpis, tab})
+            == 1)
+            return std::nullopt;
+    const QString wstawione = QStringLiteral("FROM undo_row WHERE batch_id = ? AND tab = ? AND kind = 'I'");
+    const qint64 ile = db.LiczbaZ(QStringLiteral("SELECT COUNT(*) ") + wstawione, {wpis, tab});
+    if (ile < 1)
+        return std::nullopt;
+    TZakresWpisu z;
+    z.Nazwa = tabela;
+    z.Od = db.LiczbaZ(QStringLiteral("SELECT MIN(row_id) ") + wstawione, {wpis, tab});
+    z.Do = db.LiczbaZ(QStringLiteral("SELECT MAX(row_id) ") + wstawione, {wpis, tab});
+    // One insertion for every key from the lowest to the highest.
+    if (z.Do < z.Od || quint64(z.Do) - quint64(z.Od) != quint64(ile - 1)
+        || db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT row_id ") + wstawione + QLatin1Char(')'),
+               {wpis, tab})
+            != ile)
+        return std::nullopt;
+    // Every change is one of a row after the batch inserted it.
+    if (db.LiczbaZ(QStringLiteral("SELECT EXISTS (SELECT 1 FROM undo_row u WHERE u.batch_id = ? AND u.tab = ? "
+                                  "AND u.kind = 'U' AND NOT EXISTS (SELECT 1 FROM undo_row i WHERE i.batch_id = "
+                                  "u.batch_id AND i.tab = u.tab AND i.kind = 'I' AND i.row_id = u.row_id "
+                                  "AND i.id < u.id))"),
+            {wpis, tab})
+        == 1)
+        return std::nullopt;
+    const QString cel = QStringLiteral("main.") + CytujIdentyfikator(tabela);
+    const qint64 sa = MaKolumne(KolumnyTabeli(db, tabela), QStringLiteral("uuid"))
+        ? db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM undo_row i JOIN %1 x ON x.id = i.row_id "
+                                    "WHERE i.batch_id = ? AND i.tab = ? AND i.kind = 'I' "
+                                    "AND i.snapshot = json_object('uuid', x.\"uuid\")")
+                         .arg(cel),
+            {wpis, tab})
+        : db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id BETWEEN ? AND ?").arg(cel),
+            {ParamLiczba(z.Od), ParamLiczba(z.Do)});
+    if (sa != ile)
+        return std::nullopt;
+    return z;
+}
+
+// Whether a row of tabela outside its own run of the plan (all of its rows
+// when it has none) has kolumna within the run cel, and rodzajKolumna equal
+// to rodzaj when given (a link's target type).
+bool OdwolanieSpoza(TKroDb& db, const TPlanZakresow& plan, const QString& tabela, const QString& kolumna,
+    const TZakresWpisu& cel, const QString& rodzajKolumna = QString(), const QString& rodzaj = QString())
+{
+    const QString t = QStringLiteral("main.") + CytujIdentyfikator(tabela);
+    // With "+" before the columns SQLite reads the rows by their keys
+    // rather than by an index of the columns.
+    const auto warunek = [&](const char* przed) {
+        return QStringLiteral("%1c.%2 BETWEEN ? AND ?").arg(QLatin1String(przed), CytujIdentyfikator(kolumna))
+            + (rodzajKolumna.isEmpty()
+                    ? QString()
+                    : QStringLiteral(" AND %1c.%2 = ?").arg(QLatin1String(przed), CytujIdentyfikator(rodzajKolumna)));
+    };
+    TKroParamy p = {ParamLiczba(cel.Od), ParamLiczba(cel.Do)};
+    if (!rodzajKolumna.isEmpty())
+        p.append(ParamTekst(rodzaj));
+    const auto istnieje = [&](const QString& sql, const TKroParamy& par) { return db.LiczbaZ(sql, par) == 1; };
+    const TZakresWpisu* wlasny = ZakresTabeli(plan, tabela);
+    if (!wlasny)
+        return istnieje(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 c WHERE %2)").arg(t, warunek("")), p);
+    // The rows outside the run are read by their keys when there are fewer
+    // of them than in it, else the run's referrers by their index.
+    if (RozpietoscKluczy(db, tabela) - wlasny->Ile() < wlasny->Ile())
+        return istnieje(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 c WHERE c.id < ? AND %2)").arg(t, warunek("+")),
+                   PolaczParamy({ParamLiczba(wlasny->Od)}, p))
+            || istnieje(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 c WHERE c.id > ? AND %2)").arg(t, warunek("+")),
+                PolaczParamy({ParamLiczba(wlasny->Do)}, p));
+    return istnieje(
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 c WHERE %2 AND c.id NOT BETWEEN ? AND ?)").arg(t, warunek("")),
+        PolaczParamy(p, {ParamLiczba(wlasny->Od), ParamLiczba(wlasny->Do)}));
+}
+
+// The plan of a set-wise undo of the batch: its tables' runs, the delete
+// triggers to lift. Nothing when any table of the batch is not such a run,
+// when a row outside the runs refers to one by a foreign key or by a link
+// that a clean-up trigger follows, or when a table has a delete trigger that
+// is neither the journal's nor the program's clean-up one: the undo row by
+// row then does what it does for them.
+std::optional<TPlanZakresow> PlanZakresow(TKroDb& db, qint64 wpisId)
+{
+    TPlanZakresow plan;
+    const QStringList wpisu = TabeleWpisu(db, wpisId);
+    if (wpisu.isEmpty())
+        return std::nullopt;
+    const QStringList tabele = TabeleDziennika(db);
+    for (const QString& t : wpisu)
+        if (!tabele.contains(t))
+            return std::nullopt;
+    for (const QString& t : tabele) {
+        if (!wpisu.contains(t))
+            continue;
+        const std::optional<TZakresWpisu> z = ZakresWpisuWTabeli(db, wpisId, t);
+        if (!z)
+            return std::nullopt;
+        plan.Tabele.append(*z);
+    }
+
+    // Foreign keys into the runs from any table of the file.
+    for (const QString& dziecko : db.Tabele()) {
+        struct TKlucz {
+            QString Rodzic, Kolumna, Do;
+            int Kolumn = 0;
+        };
+        QMap<qint64, TKlucz> klucze;
+        for (auto k = db.Zapytanie(QStringLiteral("SELECT id, \"table\", \"from\", \"to\" "
+                                                  "FROM pragma_foreign_key_list(?, 'main')"),
+                 {ParamTekst(dziecko)});
+             !k->KoniecWierszy; k->Dalej()) {
+            TKlucz& x = klucze[k->PoleNr(0).JakoLiczba64()];
+            x.Rodzic = k->PoleNr(1).JakoTekst();
+            x.Kolumna = k->PoleNr(2).JakoTekst();
+            x.Do = k->PoleNr(3).JakoTekst();
+            ++x.Kolumn;
+        }
+        for (const TKlucz& x : std::as_const(klucze)) {
+            const TZakresWpisu* rodzic = ZakresTabeli(plan, x.Rodzic);
+            if (!rodzic)
+                continue;
+            // One integer column referring to the key; anything else is
+            // left to the undo row by row.
+            if (x.Kolumn != 1 || (!x.Do.isEmpty() && x.Do.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
+                || !db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?, 'main') WHERE name = ? "
+                                              "COLLATE NOCASE AND upper(type) LIKE '%INT%'"),
+                    {ParamTekst(dziecko), ParamTekst(x.Kolumna)})
+                || OdwolanieSpoza(db, plan, dziecko, x.Kolumna, *rodzic))
+                return std::nullopt;
+        }
+    }
+
+    // The delete triggers of the runs' tables.
+    for (const TZakresWpisu& z : plan.Tabele) {
+        QVector<TWyzwalaczZdjety>& zdjete = plan.Wyzwalacze[z.Nazwa];
+        QVector<QStringList> wyzwalacze;
+        for (auto w = db.Zapytanie(QStringLiteral("SELECT 'main', name, sql FROM main.sqlite_master WHERE type = "
+                                                  "'trigger' AND tbl_name = ? COLLATE NOCASE UNION ALL "
+                                                  "SELECT 'temp', name, sql FROM temp.sqlite_master WHERE type = "
+                                                  "'trigger' AND tbl_name = ? COLLATE NOCASE"),
+                 {ParamTekst(z.Nazwa), ParamTekst(z.Nazwa)});
+             !w->KoniecWierszy; w->Dalej())
+            wyzwalacze.append({w->PoleNr(0).JakoTekst(), w->PoleNr(1).JakoTekst(), w->PoleNr(2).JakoTekst()});
+        for (const QStringList& w : std::as_const(wyzwalacze)) {
+            const QString& schemat = w.at(0);
+            const QString& nazwa = w.at(1);
+            const QString& tekst = w.at(2);
+            const QString zdarzenie = ZdarzenieWyzwalacza(tekst);
+            if (zdarzenie == QLatin1String("insert") || zdarzenie == QLatin1String("update"))
+                continue;
+            if (zdarzenie.isEmpty())
+                return std::nullopt;
+            const QString pelna = schemat + QLatin1Char('.') + CytujIdentyfikator(nazwa);
+            const QString poczatek = QStringLiteral("CREATE TRIGGER ");
+            if (schemat == QLatin1String("temp") && nazwa == QStringLiteral("dz_") + z.Nazwa + QStringLiteral("_d")
+                && tekst.startsWith(poczatek)) {
+                // The journal's own, recording nothing now. SQLite keeps a
+                // temporary trigger's text without its TEMP.
+                zdjete.append({pelna, QStringLiteral("CREATE TEMP TRIGGER ") + tekst.mid(poczatek.size())});
+                continue;
+            }
+            if (schemat != QLatin1String("main")
+                || nazwa.compare(QStringLiteral("sprz_") + z.Nazwa, Qt::CaseInsensitive) != 0
+                || !WyzwalaczProgramu(nazwa, tekst))
+                return std::nullopt;
+            // The clean-up trigger deletes the links to the run's rows: none
+            // may be outside the runs.
+            for (const TPowiazanie& p : TabelaPowiazan())
+                if (p.Cel.compare(z.Nazwa, Qt::CaseInsensitive) == 0 && db.TabelaIstnieje(p.Tabela)
+                    && OdwolanieSpoza(
+                        db, plan, p.Tabela, QStringLiteral("target_id"), z, QStringLiteral("target_type"), p.Kod))
+                    return std::nullopt;
+            zdjete.append({pelna, tekst});
+        }
+    }
+    return plan;
+}
+
+// The deletion of the plan's runs, inside the undo's transaction with the
+// foreign keys off: each run goes by its key range, with its table's delete
+// triggers lifted meanwhile; a table left empty is cleared whole, one left
+// with fewer rows than went gets its own indexes made again over the rest.
+void UsunZakresy(TKroDb& db, qint64 wpisId, const TPlanZakresow& plan, QStringList* log)
+{
+    for (const TZakresWpisu& z : plan.Tabele) {
+        const QString cel = QStringLiteral("main.") + CytujIdentyfikator(z.Nazwa);
+        const QVector<TWyzwalaczZdjety> wyzwalacze = plan.Wyzwalacze.value(z.Nazwa);
+        for (const TWyzwalaczZdjety& w : wyzwalacze)
+            db.Wykonaj(QStringLiteral("DROP TRIGGER ") + w.Nazwa);
+        const qint64 rozpietosc = RozpietoscKluczy(db, z.Nazwa);
+        if (rozpietosc == z.Ile()) {
+            // One row by itself, so that the connection's hook on changed
+            // rows sees the table change, then the rest at once.
+            db.WykonajZ(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(cel), {ParamLiczba(z.Do)});
+            db.Wykonaj(QStringLiteral("DELETE FROM %1").arg(cel));
+        } else {
+            QStringList indeksy;
+            if (rozpietosc - z.Ile() < z.Ile()) {
+                QStringList nazwy;
+                for (auto w
+                     = db.Zapytanie(QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = "
+                                                   "'index' AND tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL"),
+                         {ParamTekst(z.Nazwa)});
+                     !w->KoniecWierszy; w->Dalej()) {
+                    nazwy.append(w->PoleNr(0).JakoTekst());
+                    indeksy.append(w->PoleNr(1).JakoTekst());
+                }
+                for (const QString& n : nazwy)
+                    db.Wykonaj(QStringLiteral("DROP INDEX main.") + CytujIdentyfikator(n));
+            }
+            db.WykonajZ(QStringLiteral("DELETE FROM %1 WHERE id BETWEEN ? AND ?").arg(cel),
+                {ParamLiczba(z.Od), ParamLiczba(z.Do)});
+            for (const QString& sql : std::as_const(indeksy))
+                db.Wykonaj(sql);
+        }
+        for (const TWyzwalaczZdjety& w : wyzwalacze)
+            db.Wykonaj(w.Tekst);
+        Dopisz(log, Formatuj(rsZdjetoZTabeli, {z.Nazwa, z.Ile()}));
+    }
+    db.WykonajZ(QStringLiteral("UPDATE undo_batch SET status = ?, undone_at = datetime('now') WHERE id = ?"),
+        {ParamTekst(QString::fromLatin1(kStatusCofniety)), ParamLiczba(wpisId)});
+}
+
+// The set-wise undo when the batch allows it, in a transaction of its own
+// with the connection's foreign keys off (they can only be switched outside
+// a transaction; the plan holds that nothing outside the runs refers to
+// them); false, with nothing written, when it does not.
+bool CofnijZakresami(TKroDb& db, qint64 wpisId, QStringList* log)
+{
+    if (db.Glebokosc() != 0)
+        return false;
+    const bool klucze = db.Liczba(QStringLiteral("PRAGMA foreign_keys")) != 0;
+    const qint64 pamiec = db.Liczba(QStringLiteral("PRAGMA cache_size"));
+    bool powiekszona = false;
+    const auto przywroc = [&] {
+        if (powiekszona)
+            db.Wykonaj(QStringLiteral("PRAGMA cache_size = %1").arg(pamiec));
+        if (klucze)
+            db.WykonajPozaBlokiem(QStringLiteral("PRAGMA foreign_keys = ON"), {});
+    };
+    bool zrobione = false;
+    try {
+        if (klucze)
+            db.WykonajPozaBlokiem(QStringLiteral("PRAGMA foreign_keys = OFF"), {});
+        if (db.Liczba(QStringLiteral("PRAGMA foreign_keys")) == 0)
+            WBloku(db, [&] {
+                const std::optional<TPlanZakresow> plan = PlanZakresow(db, wpisId);
+                if (!plan)
+                    return;
+                // Every page the deletion frees is written twice (its old
+                // content into the rollback journal, zeros into the file):
+                // for a family larger than the usual 64 MiB of cache, a
+                // cache as large as the file, up to 512 MiB, spares the
+                // syncs of writing them out before the commit.
+                const qint64 strona = db.Liczba(QStringLiteral("PRAGMA page_size"));
+                const qint64 plikKiB = db.Liczba(QStringLiteral("PRAGMA page_count")) * strona / 1024;
+                const qint64 kib = qMin<qint64>(512 * 1024, plikKiB);
+                if (plikKiB > 64 * 1024 && kib > (pamiec < 0 ? -pamiec : pamiec * strona / 1024)) {
+                    db.Wykonaj(QStringLiteral("PRAGMA cache_size = -%1").arg(kib));
+                    powiekszona = true;
+                }
+                UsunZakresy(db, wpisId, *plan, log);
+                zrobione = true;
+            });
+    } catch (...) {
+        try {
+            przywroc();
+        } catch (const EKro&) {
+        }
+        throw;
+    }
+    przywroc();
+    return zrobione;
+}
+
 } // namespace
 
-void CofnijWpis(TKroDb& db, qint64 wpisId, QStringList* log)
+bool CofniecieZakresami(TKroDb& db, qint64 wpisId)
+{
+    return db.Otwarta() && PlanZakresow(db, wpisId).has_value();
+}
+
+void CofnijWpis(TKroDb& db, qint64 wpisId, QStringList* log, TSposobCofniecia sposob)
 {
     WymagajOtwartej(db);
     QString powod;
@@ -1299,7 +1693,8 @@ void CofnijWpis(TKroDb& db, qint64 wpisId, QStringList* log)
     QStringList linie;
     WylaczDziennik(db, true);
     try {
-        WBloku(db, [&] { CofnijWTransakcji(db, wpisId, &linie); });
+        if (sposob == TSposobCofniecia::WierszPoWierszu || !CofnijZakresami(db, wpisId, &linie))
+            WBloku(db, [&] { CofnijWTransakcji(db, wpisId, &linie); });
     } catch (...) {
         WylaczDziennik(db, false);
         throw;

@@ -101,6 +101,9 @@ qint32 WyczyscDziennikAuto(TKroDb& db);
 void ZamknijPrzerwanePrzebiegi(TKroDb& db);
 // The journalled tables of the open file, by name.
 QStringList TabeleDziennika(TKroDb& db);
+// The tables the batch changed (as undo_row names them), in name order;
+// each found by one step of the journal's index, whatever the batch's size.
+QStringList TabeleWpisu(TKroDb& db, qint64 wpisId);
 
 // --- Bulk insertion ---
 
@@ -167,9 +170,22 @@ bool MoznaCofnac(TKroDb& db, qint64 wpisId, QString& powod);
 // Later finished batches that changed the same rows, newest first, each line
 // beginning with CR LF; empty when none.
 QString PozniejszeWpisy(TKroDb& db, qint64 wpisId);
+// How CofnijWpis goes about a batch. Sam: a batch that only inserted rows,
+// each table's rows one run of keys all still there as inserted, that no row
+// outside the runs refers to (by a foreign key or a link a clean-up trigger
+// follows) and whose tables have no delete triggers but the journal's and
+// the program's clean-up ones, goes set-wise: each run is deleted whole with
+// those triggers and the foreign keys lifted for it, their work being nil by
+// those conditions; every other batch goes row by row. Both ways leave the
+// same family, journal and lines in the log. WierszPoWierszu: row by row
+// whatever the batch (for comparing).
+enum class TSposobCofniecia { Sam, WierszPoWierszu };
 // Takes the family back to its state before the batch, in one transaction:
 // every row the batch changed or deleted gets the content it had before the
 // batch's first change of it, every row it added goes. Refuses (with the
 // family untouched) when that would take away or break later work or when a
 // deleted row's number is taken now. Lines of what was done go to log.
-void CofnijWpis(TKroDb& db, qint64 wpisId, QStringList* log = nullptr);
+void CofnijWpis(TKroDb& db, qint64 wpisId, QStringList* log = nullptr, TSposobCofniecia sposob = TSposobCofniecia::Sam);
+// Whether CofnijWpis would take the batch back set-wise now (it must also
+// be one that can be undone at all, MoznaCofnac).
+bool CofniecieZakresami(TKroDb& db, qint64 wpisId);

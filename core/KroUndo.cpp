@@ -100,18 +100,28 @@ TOpisImportu OpiszImport(TKroDb& db, qint64 wpisId)
     o.PlikZrodlowy = db.TekstZ(QStringLiteral("SELECT COALESCE(src_file, '') FROM undo_batch WHERE id = ?"), p);
     o.Rozpoczeto
         = db.TekstZ(QStringLiteral("SELECT datetime(started_at, 'localtime') FROM undo_batch WHERE id = ?"), p);
-    const auto ile = [&](const char* warunek) {
-        return db.LiczbaZ(
-            QStringLiteral("SELECT COUNT(*) FROM undo_row WHERE batch_id = ? AND ") + QLatin1String(warunek), p);
-    };
-    o.NoweOsoby = ile("kind = 'I' AND tab = 'person'");
-    o.NoweZdarzenia = ile("kind = 'I' AND tab = 'event'");
-    o.NoweZwiazki = ile("kind = 'I' AND tab = 'union_rec'");
-    o.Wstawione = ile("kind = 'I'");
-    o.Zmienione = db.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT tab, row_id FROM undo_row "
-                                            "WHERE batch_id = ? AND kind = 'U')"),
-        p);
-    o.Usuniete = ile("kind = 'D'");
+    // Table by table, each count a range of the journal's index on
+    // (batch_id, tab, kind, row_id).
+    for (const QString& tab : TabeleWpisu(db, wpisId)) {
+        const TKroParamy pt = {ParamLiczba(wpisId), ParamTekst(tab)};
+        const auto ile = [&](const char* rodzaj) {
+            return db.LiczbaZ(
+                QStringLiteral("SELECT COUNT(*) FROM undo_row WHERE batch_id = ? AND tab = ? AND kind = ?"),
+                PolaczParamy(pt, {ParamTekst(QLatin1String(rodzaj))}));
+        };
+        const qint64 wstawione = ile("I");
+        if (tab == QLatin1String("person"))
+            o.NoweOsoby = wstawione;
+        else if (tab == QLatin1String("event"))
+            o.NoweZdarzenia = wstawione;
+        else if (tab == QLatin1String("union_rec"))
+            o.NoweZwiazki = wstawione;
+        o.Wstawione += wstawione;
+        o.Zmienione += db.LiczbaZ(QStringLiteral("SELECT COUNT(DISTINCT row_id) FROM undo_row "
+                                                 "WHERE batch_id = ? AND tab = ? AND kind = 'U'"),
+            pt);
+        o.Usuniete += ile("D");
+    }
     return o;
 }
 

@@ -2,9 +2,18 @@
 // family at the current version with its integrity triggers in place.
 #include "core/KroDziennik.h"
 #include "core/KroUndo.h"
+#include "core/KroWstawianieZbiorcze.h"
 #include "tests/RodzinaTestowa.h"
 
+#include <QFile>
 #include <QJsonDocument>
+
+#include <optional>
+
+#include <csignal>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -496,6 +505,303 @@ TEST_F(KroDziennik, NastepnyStanToPozniejszyObrazPrzed)
     db_.WykonajZ("UPDATE person_name SET surname = 'C' WHERE person_id = ?", {ParamLiczba(jan)});
     int ile = 0;
     EXPECT_EQ(OpiszWpis(db_, w, 5, ile), QStringList({"zmieniono: imię i nazwisko „Jan B\" (nazwisko: Kowal -> B)"}));
+}
+
+// ---------------------------------------------------------------- set-wise undo
+
+// An import batch undone the set-wise way against the same batch undone row
+// by row in a byte copy of the family: the same family, journal, schema and
+// log, or the same refusal with both families untouched.
+class KroDziennikZakresy : public KroDziennik {
+protected:
+    // The import as importers write it: persons with names and events (one
+    // at the family's place), a union of two of them with a child, a place
+    // and a source with citations of the new events and of a person, some of
+    // its own rows changed again; dodatkowo runs inside the batch too.
+    qint64 Importuj(bool zbiorczo, const QByteArray& dodatkowo = QByteArray())
+    {
+        const qint64 w = ZacznijImport(db_, riGedcom, "Import", "plik.ged");
+        WBloku(db_, [&] {
+            std::optional<TWstawianieZbiorcze> span;
+            if (zbiorczo)
+                span.emplace(db_);
+            Skrypt(
+                QByteArray(
+                    "INSERT INTO place(uuid, name) VALUES ('m-i1', 'Lwów');"
+                    "INSERT INTO source(uuid, title) VALUES ('z-i1', 'Księga');"
+                    "INSERT INTO person(uuid, sex) VALUES ('p-i1', 'M'), ('p-i2', 'F'), ('p-i3', 'U');"
+                    "INSERT INTO person_name(person_id, given1, surname, is_primary) "
+                    "  SELECT id, 'Imię' || id, 'Lis', 1 FROM person WHERE uuid LIKE 'p-i%' ORDER BY id;"
+                    "INSERT INTO event(uuid, event_type, scope, person_id, place_id, date_y) SELECT 'e-' || uuid, "
+                    "  'birth', 'person', id, (SELECT id FROM place WHERE uuid = 'm-i1'), 1900 FROM person "
+                    "  WHERE uuid LIKE 'p-i%' ORDER BY id;"
+                    "INSERT INTO event(uuid, event_type, scope, person_id, place_id, date_y) VALUES ('e-i9', "
+                    "  'residence', 'person', (SELECT id FROM person WHERE uuid = 'p-i1'), 1, 1920);"
+                    "INSERT INTO citation(uuid, source_id, target_type, target_id) SELECT 'c-' || uuid, "
+                    "  (SELECT id FROM source WHERE uuid = 'z-i1'), 'event', id FROM event WHERE uuid LIKE 'e-%' "
+                    "  ORDER BY id;"
+                    "INSERT INTO citation(uuid, source_id, target_type, target_id) VALUES ('c-osoba', 1, 'person', "
+                    "  (SELECT id FROM person WHERE uuid = 'p-i2'));"
+                    "INSERT INTO union_rec(uuid, union_kind, union_status) VALUES ('u-i1', 'marriage', 'ongoing');"
+                    "INSERT INTO union_partner(union_id, person_id, role, seq) SELECT (SELECT id FROM union_rec "
+                    "  WHERE uuid = 'u-i1'), id, 'partner', 1 FROM person WHERE uuid IN ('p-i1', 'p-i2') ORDER BY id;"
+                    "INSERT INTO child_link(union_id, person_id) VALUES ((SELECT id FROM union_rec WHERE uuid = "
+                    "  'u-i1'), (SELECT id FROM person WHERE uuid = 'p-i3'));"
+                    "UPDATE person SET note = 'z pliku' WHERE uuid = 'p-i1';"
+                    "UPDATE source SET author = 'Parafia' WHERE uuid = 'z-i1';")
+                + dodatkowo);
+            if (span)
+                span->Zakoncz();
+        });
+        ZakonczImport(db_, w, "");
+        return w;
+    }
+    // Statements written without the journal, as another program would.
+    void BezDziennika(const QByteArray& sql)
+    {
+        WylaczDziennik(db_, true);
+        Skrypt(sql);
+        WylaczDziennik(db_, false);
+    }
+};
+
+// Every row of every table of the file, the journal's included (its time
+// stamps only as set or not), the schema and the journal's triggers, as
+// lines.
+std::string CalyPlik(TKroDb& db)
+{
+    QStringList wynik;
+    for (const QString& t : db.Tabele()) {
+        QStringList czesci;
+        for (const QString& k : db.Kolumny("main", t)) {
+            const QString c = CytujIdentyfikator(k);
+            czesci.append(t == "undo_batch" && k.endsWith("_at")
+                    ? QString("(%1 IS NOT NULL)").arg(c)
+                    : QString("typeof(%1) || ':' || CASE WHEN typeof(%1) = 'real' THEN printf('%!.17g', %1) "
+                              "ELSE quote(%1) END")
+                          .arg(c));
+        }
+        for (auto z = db.Wiersze("SELECT rowid, " + czesci.join(" || '|' || ") + " FROM main." + CytujIdentyfikator(t)
+                 + " ORDER BY rowid");
+             !z->KoniecWierszy; z->Dalej())
+            wynik.append(t + "#" + z->PoleNr(0).JakoTekst() + ":" + z->PoleNr(1).JakoTekst());
+    }
+    wynik.append(ZrzutSchematu(db));
+    for (auto z = db.Wiersze("SELECT type || ' ' || name || ': ' || COALESCE(sql, '') FROM sqlite_temp_master "
+                             "ORDER BY type, name");
+         !z->KoniecWierszy; z->Dalej())
+        wynik.append(z->PoleNr(0).JakoTekst());
+    return wynik.join('\n').toStdString();
+}
+
+// The undo's outcome: its log, or the refusal's message.
+QStringList Cofnij(TKroDb& db, qint64 wpis, TSposobCofniecia sposob)
+{
+    QStringList log;
+    try {
+        CofnijWpis(db, wpis, &log, sposob);
+    } catch (const EKro& e) {
+        return {"odmowa: " + e.Komunikat()};
+    }
+    return log;
+}
+
+TEST_F(KroDziennikZakresy, ZakresamiTakSamoJakWierszPoWierszu)
+{
+    const struct {
+        const char* nazwa;
+        bool zbiorczo;
+        const char* wImporcie; // statements inside the import batch
+        const char* pozniej; // later statements, journalled
+        const char* bezDziennika; // later statements, unjournalled
+        bool zakresami;
+        const char* odmowa; // the start of the refusal, both ways
+    } przypadki[] = {
+        {"WierszamiDziennika", false, "", "", "", true, nullptr},
+        {"Zbiorczo", true, "", "", "", true, nullptr},
+        // A later batch of its own rows only, and one undone since.
+        {"PozniejszeNiezwiazane", true, "", "UPDATE person SET note = 'x' WHERE id = 1;", "", true, nullptr},
+        // Taken back row by row, each as its case needs.
+        {"ZmienionyWierszSprzed", true, "UPDATE person SET note = 'import' WHERE id = 1;", "", "", false, nullptr},
+        {"UsunietyWierszSprzed", false, "DELETE FROM event WHERE id = 1;", "", "", false, nullptr},
+        {"DziuraWZakresie", true, "", "",
+            "DELETE FROM person_name WHERE given1 LIKE 'Imię%' AND id = "
+            "(SELECT MIN(id) + 1 FROM person_name WHERE given1 LIKE 'Imię%');",
+            false, nullptr},
+        {"NumerPrzejety", true, "", "",
+            "DELETE FROM union_rec WHERE uuid = 'u-i1'; INSERT INTO union_rec(uuid, union_kind) VALUES "
+            "('obcy', 'marriage');",
+            false, nullptr},
+        {"PozniejszeZdarzenieWMiejscu", true, "",
+            "INSERT INTO event(uuid, event_type, scope, person_id, place_id) VALUES ('e-p', 'death', 'person', 1, "
+            "(SELECT id FROM place WHERE uuid = 'm-i1'));",
+            "", false, nullptr},
+        {"PozniejszyAtrybut", true, "",
+            "INSERT INTO person_attr(person_id, attr_key, attr_value) VALUES ((SELECT id FROM person WHERE uuid "
+            "= 'p-i3'), 'occupation', 'kowal');",
+            "", false, "odmowa: Cofnięcie zabrałoby to, co dopisano już po tym wpisie (person_attr: 1)"},
+        {"PozniejszeCytowanie", false, "",
+            "INSERT INTO citation(uuid, source_id, target_type, target_id) VALUES ('c-p', 1, 'union', "
+            "(SELECT id FROM union_rec WHERE uuid = 'u-i1'));",
+            "", false, "odmowa: Cofnięcie zabrałoby to, co dopisano już po tym wpisie (citation: 1)"},
+        {"ObcyWyzwalaczUsuwania", true, "", "",
+            "CREATE TABLE slad (id INTEGER PRIMARY KEY, kto INTEGER); CREATE TRIGGER slad_osoby AFTER DELETE ON "
+            "person BEGIN INSERT INTO slad(kto) VALUES (OLD.id); END;",
+            false, nullptr},
+        // A trigger on insertion alone does not stand in the way.
+        {"ObcyWyzwalaczWstawiania", true, "", "",
+            "CREATE TABLE slad (id INTEGER PRIMARY KEY, kto INTEGER); CREATE TRIGGER slad_nazw AFTER INSERT ON "
+            "person_name BEGIN INSERT INTO slad(kto) VALUES (NEW.id); END;",
+            true, nullptr},
+    };
+    const QString wzor = katalog_.Sciezka("wzor.db");
+    ASSERT_TRUE(db_.KopiujDo(wzor));
+    const QString plikKopii = katalog_.Sciezka("kopia.db");
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        // Each case on the fixture's family as it was.
+        db_.Zamknij();
+        ASSERT_TRUE(UsunPlikRodziny(Plik()));
+        ASSERT_TRUE(QFile::copy(wzor, Plik()));
+        db_.Otworz(Plik());
+        ZalozDziennik(db_);
+        const qint64 w = Importuj(p.zbiorczo, p.wImporcie);
+        if (*p.pozniej)
+            db_.Wykonaj(p.pozniej);
+        if (QString(p.nazwa) == "PozniejszeNiezwiazane") {
+            db_.Wykonaj("UPDATE person SET note = 'y' WHERE id = 2");
+            CofnijWpis(db_, OstatniWpis());
+        }
+        if (*p.bezDziennika) {
+            BezDziennika(p.bezDziennika);
+            // The journal made again, as the next opening makes it.
+            ZdejmijDziennik(db_);
+            ZalozDziennik(db_);
+        }
+        const std::string przed = CalyPlik(db_);
+        EXPECT_EQ(CofniecieZakresami(db_, w), p.zakresami);
+        // The counts the undo command shows, as plain counts over the batch.
+        const TOpisImportu opis = OpiszImport(db_, w);
+        const auto ile = [&](const char* warunek) {
+            return Licz(QString("SELECT COUNT(*) FROM undo_row WHERE batch_id = ? AND ") + warunek, {ParamLiczba(w)});
+        };
+        EXPECT_EQ(opis.NoweOsoby, ile("kind = 'I' AND tab = 'person'"));
+        EXPECT_EQ(opis.NoweZdarzenia, ile("kind = 'I' AND tab = 'event'"));
+        EXPECT_EQ(opis.NoweZwiazki, ile("kind = 'I' AND tab = 'union_rec'"));
+        EXPECT_EQ(opis.Wstawione, ile("kind = 'I'"));
+        EXPECT_EQ(opis.Zmienione,
+            ile("kind = 'U' AND id IN (SELECT MIN(id) FROM undo_row WHERE kind = 'U' "
+                "GROUP BY batch_id, tab, row_id)"));
+        EXPECT_EQ(opis.Usuniete, ile("kind = 'D'"));
+        TKroDb kopia;
+        UsunPlikRodziny(plikKopii);
+        ASSERT_TRUE(db_.KopiujDo(plikKopii));
+        kopia.Otworz(plikKopii);
+        ZalozDziennik(kopia);
+
+        const quint64 zmianyOsob = db_.ZmianyOsob();
+        const QStringList zakresami = Cofnij(db_, w, TSposobCofniecia::Sam);
+        const QStringList wierszami = Cofnij(kopia, w, TSposobCofniecia::WierszPoWierszu);
+        EXPECT_EQ(zakresami, wierszami);
+        if (p.odmowa) {
+            ASSERT_EQ(zakresami.size(), 1);
+            EXPECT_TRUE(zakresami.first().startsWith(p.odmowa)) << zakresami.first().toStdString();
+            EXPECT_EQ(CalyPlik(db_), przed);
+        } else {
+            EXPECT_EQ(zakresami.value(zakresami.size() - 1), "wpis cofnięty");
+            EXPECT_NE(CalyPlik(db_), przed);
+            // What the person list is read from has changed, so it reads again.
+            EXPECT_GT(db_.ZmianyOsob(), zmianyOsob);
+        }
+        EXPECT_EQ(CalyPlik(db_), CalyPlik(kopia));
+        // Both go on journalling alike.
+        for (TKroDb* d : {&db_, &kopia})
+            d->WykonajZ("UPDATE person_name SET surname = 'Nowy' WHERE person_id = ?", {ParamLiczba(jan)});
+        EXPECT_EQ(CalyPlik(db_), CalyPlik(kopia));
+        EXPECT_EQ(Licz("PRAGMA foreign_keys"), 1);
+        EXPECT_EQ(Licz("SELECT wylaczony FROM temp.dz_stan"), 0);
+    }
+}
+
+// The set-wise undo in a child process killed after ever more steps of
+// SQLite's machine, counted over all its statements: each time the family opens as it was before the undo,
+// whole; the run let finish leaves what the undo in this process leaves.
+TEST_F(KroDziennikZakresy, ZabiteCofniecieZostawiaRodzineSprzed)
+{
+    const qint64 w = Importuj(true);
+    ASSERT_TRUE(CofniecieZakresami(db_, w));
+    const std::string przed = CalyPlik(db_);
+    db_.Zamknij();
+    const QString wzor = katalog_.Sciezka("wzor.db");
+    ASSERT_TRUE(QFile::copy(Plik(), wzor));
+    const auto przywroc = [&] {
+        UsunPlikRodziny(Plik());
+        ASSERT_TRUE(QFile::copy(wzor, Plik()));
+        QFile(Plik()).setPermissions(QFile(Plik()).permissions() | QFileDevice::WriteOwner);
+    };
+    const auto stanRodziny = [&] {
+        db_.Otworz(Plik());
+        ZalozDziennik(db_);
+        const std::string wynik = CalyPlik(db_);
+        db_.Zamknij();
+        return wynik;
+    };
+    db_.Otworz(Plik());
+    ZalozDziennik(db_);
+    CofnijWpis(db_, w);
+    const std::string po = CalyPlik(db_);
+    db_.Zamknij();
+    ASSERT_NE(po, przed);
+
+    QFile f(wzor);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bajtyPrzed = f.readAll();
+    int zapisanychPrzedZabiciem = 0;
+    bool skonczone = false;
+    for (int krokow = 10, proba = 0; !skonczone && proba < 80; krokow = krokow * 5 / 4 + 1, ++proba) {
+        przywroc();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            int kod = 0;
+            try {
+                TKroDb db;
+                db.Otworz(Plik());
+                // A small cache writes changed pages into the file before the commit.
+                db.Wykonaj("PRAGMA cache_size = 8");
+                ZalozDziennik(db);
+                // Every 16 steps of any statement; killed at the krokow-th.
+                static int zostalo = 0;
+                zostalo = krokow;
+                sqlite3_progress_handler(
+                    db.Uchwyt(), 16,
+                    [](void*) -> int {
+                        if (--zostalo == 0)
+                            raise(SIGKILL);
+                        return 0;
+                    },
+                    nullptr);
+                CofnijWpis(db, w);
+            } catch (...) {
+                kod = 3;
+            }
+            _exit(kod);
+        }
+        int stan = 0;
+        waitpid(pid, &stan, 0);
+        if (WIFSIGNALED(stan)) {
+            QFile r(Plik());
+            ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+            zapisanychPrzedZabiciem += r.readAll() != bajtyPrzed;
+            EXPECT_EQ(stanRodziny(), przed) << "killed after " << krokow * 16 << " steps";
+        } else {
+            ASSERT_TRUE(WIFEXITED(stan));
+            EXPECT_EQ(WEXITSTATUS(stan), 0);
+            EXPECT_EQ(stanRodziny(), po);
+            skonczone = true;
+        }
+    }
+    EXPECT_TRUE(skonczone);
+    EXPECT_GT(zapisanychPrzedZabiciem, 0) << "no run was killed with the family file half written";
 }
 
 } // namespace
