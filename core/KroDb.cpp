@@ -880,6 +880,13 @@ bool TKroDb::ZmianyOsobOd(quint64 od, std::vector<TZmianaOsoby>& zmiany) const
     return true;
 }
 
+void TKroDb::ZmianyOsobBezWierszy()
+{
+    ++zmianyOsob_;
+    wierszeZmianOsob_.clear();
+    poczatekZmianOsob_ = zmianyOsob_;
+}
+
 void TKroDb::Rozlacz()
 {
     if (db_) {

@@ -259,6 +259,10 @@ public:
     // row may come more than once, a change rolled back too); false when
     // they are no longer all kept (the last few thousand are).
     bool ZmianyOsobOd(quint64 od, std::vector<TZmianaOsoby>& zmiany) const;
+    // For a change of those tables that SQLite makes without naming its rows
+    // (a table emptied whole): ZmianyOsob() moves and ZmianyOsobOd() no
+    // longer answers for anything before it, so readers read afresh.
+    void ZmianyOsobBezWierszy();
 
     // Runs the first statement of sql; commits at depth 0.
     void Wykonaj(const QString& sql);

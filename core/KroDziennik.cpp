@@ -1592,10 +1592,13 @@ void UsunZakresy(TKroDb& db, qint64 wpisId, const TPlanZakresow& plan, QStringLi
             db.Wykonaj(QStringLiteral("DROP TRIGGER ") + w.Nazwa);
         const qint64 rozpietosc = RozpietoscKluczy(db, z.Nazwa);
         if (rozpietosc == z.Ile()) {
-            // One row by itself, so that the connection's hook on changed
-            // rows sees the table change, then the rest at once.
-            db.WykonajZ(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(cel), {ParamLiczba(z.Do)});
+            // Emptied at once, which SQLite does without reporting each row
+            // to the connection's hook: the person list is told to read the
+            // persons afresh.
             db.Wykonaj(QStringLiteral("DELETE FROM %1").arg(cel));
+            if (z.Nazwa.compare(QLatin1String("person"), Qt::CaseInsensitive) == 0
+                || z.Nazwa.compare(QLatin1String("person_name"), Qt::CaseInsensitive) == 0)
+                db.ZmianyOsobBezWierszy();
         } else {
             QStringList indeksy;
             if (rozpietosc - z.Ile() < z.Ile()) {

@@ -8,6 +8,7 @@
 
 #include "core/KroDziennik.h"
 #include "core/KroStore.h"
+#include "core/KroUndo.h"
 #include "persons/KroFormyOsoby.h"
 #include "persons/KroImiona.h"
 #include "tests/RodzinaTestowa.h"
@@ -401,6 +402,42 @@ TEST_F(KroIndeksOsob, PorzadekIdziePoIndeksie)
             || kody.contains("IdxRowid"))
             << kody.join(' ').toStdString();
     }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An import into a family without persons taken back set-wise empties the
+// person tables whole, which SQLite does without telling the update hook of
+// each row: the index must still drop every imported person, and keep the
+// ones that were there before when only some go.
+TEST_F(KroIndeksOsob, CofniecieImportuZakresamiUsuwaKazdaOsobe)
+{
+    ZalozDziennik(db_);
+    for (const bool zPierwszymi : {false, true}) {
+        SCOPED_TRACE(zPierwszymi ? "z osobami sprzed" : "pusta rodzina");
+        Skrypt("DELETE FROM person_name; DELETE FROM person;");
+        if (zPierwszymi)
+            WBloku(db_, [&] { Osoba("Adam", "Lis"); });
+        TIndeksOsob indeks;
+        indeks.Zbuduj(db_);
+        const qint64 w = ZacznijImport(db_, riGedcom, "Import", "plik.ged");
+        WBloku(db_, [&] {
+            for (int i = 0; i < 5; ++i)
+                Osoba("Jan", "Kowalski");
+        });
+        ZakonczImport(db_, w, "");
+        indeks.Odswiez(db_);
+        ASSERT_EQ(indeks.Osob(), zPierwszymi ? 6 : 5);
+        ASSERT_TRUE(CofniecieZakresami(db_, w));
+        CofnijWpis(db_, w);
+        ASSERT_FALSE(indeks.Aktualny(db_));
+        indeks.Odswiez(db_);
+        EXPECT_EQ(indeks.Osob(), Licz("SELECT COUNT(*) FROM person"));
+        EXPECT_EQ(Wiersze(indeks.Cala()), Wiersze(SzukajOsobBezDat(db_, QString())));
+        EXPECT_EQ(Wiersze(indeks.Szukaj(db_, QStringLiteral("Kowalski"))), QStringList());
     }
 }
 
