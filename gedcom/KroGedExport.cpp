@@ -114,6 +114,8 @@ public:
         Klucz();
     }
     QString T(int i) const { return w_->PoleNr(i).JakoTekst(); }
+    // The column's UTF-8 bytes, valid until the next row.
+    QByteArrayView B(int i) const { return w_->Kursor().KolumnaUtf8(i); }
     qint64 L(int i) const { return i == 0 ? klucz_ : w_->PoleNr(i).JakoLiczba64(); }
     bool Koniec() const { return koniec_; }
 
@@ -148,21 +150,125 @@ int KoniecEscapu(const QString& s, int od)
     return zam < 0 ? -1 : zam + 1;
 }
 
+// The bytes without blanks at either end, as Przytnij cuts the text they
+// stand for: every character it drops is a single byte below 33.
+QByteArrayView PrzytnijUtf8(QByteArrayView b)
+{
+    qsizetype a = 0, k = b.size();
+    while (a < k && uchar(b[a]) <= 32)
+        ++a;
+    while (k > a && uchar(b[k - 1]) <= 32)
+        --k;
+    return b.sliced(a, k - a);
+}
+
+// True when the bytes are UTF-8 that reads into a text and writes back as the
+// very same bytes (no malformed, overlong or surrogate sequence, no byte
+// order mark) and are a line value that needs no escaping: no "@", TAB or
+// line end, no blank at the end.
+bool ProstaWartoscUtf8(QByteArrayView b)
+{
+    const auto* p = reinterpret_cast<const uchar*>(b.data());
+    const qsizetype n = b.size();
+    if (n > 0 && p[n - 1] == ' ')
+        return false;
+    for (qsizetype i = 0; i < n;) {
+        const uchar c = p[i];
+        if (c < 0x80) {
+            if (c == '@' || c == '\t' || c == '\r' || c == '\n')
+                return false;
+            ++i;
+            continue;
+        }
+        auto ciag = [&](qsizetype k) { return i + k < n && (p[i + k] & 0xC0) == 0x80; };
+        if (c >= 0xC2 && c <= 0xDF) {
+            if (!ciag(1))
+                return false;
+            i += 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            if (!ciag(1) || !ciag(2))
+                return false;
+            const uchar d = p[i + 1];
+            const uchar e = p[i + 2];
+            // Non-characters are left to the text path as well.
+            if ((c == 0xE0 && d < 0xA0) || (c == 0xED && d >= 0xA0)
+                || (c == 0xEF && ((d == 0xBB && e == 0xBF) || (d == 0xB7 && e >= 0x90 && e <= 0xAF) || (d == 0xBF && e >= 0xBE))))
+                return false;
+            i += 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            if (!ciag(1) || !ciag(2) || !ciag(3))
+                return false;
+            const uchar d = p[i + 1];
+            const uint kod = (uint(c & 0x07) << 18) | (uint(d & 0x3F) << 12) | (uint(p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
+            if ((c == 0xF0 && d < 0x90) || (c == 0xF4 && d >= 0x90) || (kod & 0xFFFE) == 0xFFFE)
+                return false;
+            i += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A text column as the record writers keep it: trimmed, no allocation for
+// the empty ones most rows hold.
+QString TekstUtf8(QByteArrayView b)
+{
+    const QByteArrayView t = PrzytnijUtf8(b);
+    return t.isEmpty() ? QString() : QString::fromUtf8(t);
+}
+
+// The code texts of rows (event types, qualifiers, calendars), a handful
+// repeated on every row: each distinct one is converted once.
+class TKody {
+public:
+    QString Tekst(QByteArrayView b)
+    {
+        if (ostatni_ < kody_.size() && QByteArrayView(kody_[ostatni_].first) == b)
+            return kody_[ostatni_].second;
+        for (qsizetype i = 0; i < kody_.size(); ++i)
+            if (QByteArrayView(kody_[i].first) == b) {
+                ostatni_ = i;
+                return kody_[i].second;
+            }
+        const QString t = QString::fromUtf8(b);
+        if (kody_.size() < 64) {
+            ostatni_ = kody_.size();
+            kody_.append({b.toByteArray(), t});
+        }
+        return t;
+    }
+
+private:
+    QVector<std::pair<QByteArray, QString>> kody_;
+    qsizetype ostatni_ = 0;
+};
+
 } // namespace
+
+// A place as the events show it: its name and coordinates also as the
+// UTF-8 the lines carry.
+struct TMiejsceW {
+    QString Nazwa;
+    bool MaNazwe = false, MaWspolrzedne = false;
+    QString Szerokosc, Dlugosc; // the LATI and LONG values, written once per place
+    QByteArray NazwaUtf8, SzerokoscUtf8, DlugoscUtf8; // trimmed name
+};
 
 struct TGedExporter::TZdarzenieW {
     qint64 Id = 0;
     QString Typ;
     TKroDate Data;
-    QString Miejsce;
+    QByteArray Miejsce; // UTF-8, trimmed
     qint64 MiejsceId = 0;
-    bool MaWspolrzedne = false;
-    QString Szerokosc, Dlugosc;
-    QString Opis, Nota, Wiek;
+    const TMiejsceW* Wspolrzedne = nullptr; // the place, when it has them
+    QString Opis, Wiek;
+    QByteArray Nota; // UTF-8, trimmed
     qint64 AdresId = 0;
     QString Instytucja, Zawod;
     QString Status, Uzasadnienie;
     bool Preferowany = false;
+    bool Pochodne = false; // derived from another (unions' events only)
 };
 
 struct TCytowanieW {
@@ -191,8 +297,10 @@ public:
     // Sorts the rows by owner; called once after the last Dodaj.
     void Zamknij()
     {
-        std::stable_sort(
-            wejscie_.begin(), wejscie_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        // Rows often come in their owners' order already.
+        const auto wgWlasciciela = [](const auto& a, const auto& b) { return a.first < b.first; };
+        if (!std::is_sorted(wejscie_.cbegin(), wejscie_.cend(), wgWlasciciela))
+            std::stable_sort(wejscie_.begin(), wejscie_.end(), wgWlasciciela);
         wiersze_.reserve(wejscie_.size());
         qint64 najwiekszy = 0;
         for (const auto& w : std::as_const(wejscie_))
@@ -244,13 +352,6 @@ private:
     QVector<T> wiersze_;
     QVector<int> od_;
     QHash<qint64, std::pair<int, int>> duze_;
-};
-
-// A place as the events show it.
-struct TMiejsceW {
-    QString Nazwa;
-    bool MaNazwe = false, MaWspolrzedne = false;
-    QString Szerokosc, Dlugosc; // the LATI and LONG values, written once per place
 };
 
 // The details read once per run, keyed by their owner.
@@ -369,11 +470,15 @@ bool TGedExporter::Dozwolony(const QString& tag)
 
 bool TGedExporter::Dozwolony(const char* tag)
 {
+    // Nearly every line asks: a small table by address answers first.
+    auto& szybki = szybkieLiteraly_[(quintptr(tag) >> 2) % szybkieLiteraly_.size()];
+    if (szybki.first == tag)
+        return szybki.second;
     auto it = dozwoloneLiteraly_.constFind(tag);
-    if (it != dozwoloneLiteraly_.constEnd())
-        return *it;
-    const bool d = Dozwolony(QString::fromLatin1(tag));
-    dozwoloneLiteraly_.insert(tag, d);
+    const bool d = it != dozwoloneLiteraly_.constEnd() ? *it : Dozwolony(QString::fromLatin1(tag));
+    if (it == dozwoloneLiteraly_.constEnd())
+        dozwoloneLiteraly_.insert(tag, d);
+    szybki = {tag, d};
     return d;
 }
 
@@ -466,6 +571,36 @@ void TGedExporter::Fizyczna(int poziom, QLatin1StringView tag, const char* warto
     Splucz();
 }
 
+void TGedExporter::LiniaBajtow(int poziom, QLatin1StringView tag, QByteArrayView b, int poziomCONC)
+{
+    if (opcje_.Standard == sgGed7 || b.size() <= 180) {
+        Fizyczna(poziom, tag, b.data(), int(b.size()));
+        return;
+    }
+    const QByteArray c = QByteArray::fromRawData(b.data(), b.size());
+    int n = PunktCiecia(c);
+    Fizyczna(poziom, tag, c.constData(), n);
+    int reszta = n;
+    while (reszta < c.size()) {
+        const QByteArray r = QByteArray::fromRawData(c.constData() + reszta, c.size() - reszta);
+        n = PunktCiecia(r);
+        Fizyczna(poziomCONC, QLatin1StringView("CONC"), r.constData(), n);
+        reszta += n;
+    }
+}
+
+void TGedExporter::LiniaUtf8(int poziom, const char* tag, QByteArrayView utf8)
+{
+    if (!Dozwolony(tag)) {
+        ++Pominietych;
+        return;
+    }
+    if (ProstaWartoscUtf8(utf8))
+        LiniaBajtow(poziom, QLatin1StringView(tag), utf8, poziom + 1);
+    else
+        LiniaZ(poziom, QLatin1StringView(tag), QString::fromUtf8(utf8), false);
+}
+
 void TGedExporter::LiniaZ(int poziom, QLatin1StringView tag, const QString& wartosc, bool data)
 {
     const bool ged7 = opcje_.Standard == sgGed7;
@@ -503,20 +638,7 @@ void TGedExporter::LiniaZ(int poziom, QLatin1StringView tag, const QString& wart
             }
             wyjscie_.truncate(bylo);
         }
-        const QByteArray b = kawalek.toUtf8();
-        if (ged7 || b.size() <= 180) {
-            Fizyczna(p, t, b.constData(), int(b.size()));
-        } else {
-            int n = PunktCiecia(b);
-            Fizyczna(p, t, b.constData(), n);
-            int reszta = n;
-            while (reszta < b.size()) {
-                const QByteArray r = QByteArray::fromRawData(b.constData() + reszta, b.size() - reszta);
-                n = PunktCiecia(r);
-                Fizyczna(poziom + 1, QLatin1StringView("CONC"), r.constData(), n);
-                reszta += n;
-            }
-        }
+        LiniaBajtow(p, t, kawalek.toUtf8(), poziom + 1);
         if (lf < 0)
             break;
         od = lf + 1;
@@ -625,6 +747,40 @@ void TGedExporter::LiniaRekordu(char litera, int nr, const char* tag)
 void TGedExporter::LiniaDaty(int poziom, const TKroDate& data)
 {
     const bool ged7 = opcje_.Standard == sgGed7;
+    // Most dates are one Gregorian date, perhaps qualified, with no text of
+    // their own: its line is written straight (what DataGedcom551 and
+    // DataGedcom7 give for it, with no phrase, as a single date has none).
+    const TKroDateQual q = data.Kwalifikator;
+    if (data.Rok > 0 && !data.Podwojna && data.Kalendarz == kKalGregorianski && data.Tekst.isEmpty() && q >= gdqExact
+        && q <= gdqUnknown && q != gdqBetween && q != gdqPeriod) {
+        if (!Dozwolony("DATE")) {
+            ++Pominietych;
+            return;
+        }
+        static const char* const kPrefiksy[9] = {"", "ABT ", "BEF ", "AFT ", "", "", "EST ", "CAL ", ""};
+        char* p = Rezerwuj(wyjscie_, 24 + 4 + 1 + 5 + 3 * 12 + 2);
+        p = PiszPoczatek(p, poziom, QLatin1StringView("DATE"));
+        *p++ = ' ';
+        const size_t dl = std::strlen(kPrefiksy[q]);
+        memcpy(p, kPrefiksy[q], dl);
+        p += dl;
+        if (data.Miesiac >= 1 && data.Miesiac <= 12) {
+            if (data.Dzien > 0) {
+                p = PiszLiczbe(p, data.Dzien);
+                *p++ = ' ';
+            }
+            memcpy(p, kMiesiace[data.Miesiac - 1], 3);
+            p += 3;
+            *p++ = ' ';
+        }
+        p = PiszLiczbe(p, data.Rok);
+        *p++ = '\r';
+        *p++ = '\n';
+        Zakoncz(wyjscie_, p);
+        ++Wierszy;
+        Splucz();
+        return;
+    }
     // A date without a year is only its text, written below as a phrase.
     QString tekst = data.Rok <= 0 ? QString() : ged7 ? DataGedcom7(data) : DataGedcom551(data);
     // The date as written, when it is more than the date: a text no date
@@ -672,6 +828,40 @@ void TGedExporter::LiniaDaty(int poziom, const TKroDate& data)
     }
 }
 
+namespace {
+// The size of the memory map of a connection's file, raised for the life of
+// the object and then set back.
+class TMapaPliku {
+public:
+    explicit TMapaPliku(TKroDb& db)
+        : db_(db)
+    {
+        poprzedni_ = Ustaw(QStringLiteral("PRAGMA mmap_size"));
+        Ustaw(QStringLiteral("PRAGMA mmap_size = %1").arg(kRozmiar));
+    }
+    ~TMapaPliku()
+    {
+        try {
+            Ustaw(QStringLiteral("PRAGMA mmap_size = %1").arg(poprzedni_));
+        } catch (...) {
+            // The setting only speeds reads up: a failure to set it back loses nothing.
+        }
+    }
+    TMapaPliku(const TMapaPliku&) = delete;
+    TMapaPliku& operator=(const TMapaPliku&) = delete;
+
+private:
+    static constexpr qint64 kRozmiar = qint64(1) << 31;
+    qint64 Ustaw(const QString& sql)
+    {
+        const auto w = db_.Wiersze(sql);
+        return w->KoniecWierszy ? 0 : w->PoleNr(0).JakoLiczba64();
+    }
+    TKroDb& db_;
+    qint64 poprzedni_ = 0;
+};
+} // namespace
+
 void TGedExporter::Eksportuj(const QString& nazwaPliku)
 {
     const QString nazwa = Przytnij(nazwaPliku);
@@ -693,6 +883,11 @@ void TGedExporter::Eksportuj(const QString& nazwaPliku)
     zapis_ = &f;
     wyjscie_ = QByteArrayLiteral("\xEF\xBB\xBF");
     wyjscie_.reserve(kPorcja + 4096);
+    // The run reads most of the file, several tables side by side: through
+    // a memory map of the file the pages come without a copy each and do not
+    // push each other out of the page cache. The connection's own setting
+    // comes back afterwards.
+    const TMapaPliku mapa(db_);
     // One read transaction over the whole build: a consistent picture.
     try {
         WBloku(db_, [&] {
@@ -804,7 +999,10 @@ void TGedExporter::WczytajSzczegoly()
         if (m.MaWspolrzedne) {
             m.Szerokosc = Wspolrzedna(w->PoleNr(2).JakoUlamek(), 'N', 'S');
             m.Dlugosc = Wspolrzedna(w->PoleNr(3).JakoUlamek(), 'E', 'W');
+            m.SzerokoscUtf8 = m.Szerokosc.toUtf8();
+            m.DlugoscUtf8 = m.Dlugosc.toUtf8();
         }
+        m.NazwaUtf8 = Przytnij(m.Nazwa).toUtf8();
         s.Miejsca.Dodaj(w->PoleNr(0).JakoLiczba64(), m);
     }
     s.Miejsca.Zamknij();
@@ -943,86 +1141,84 @@ void TGedExporter::PiszZglaszajacego()
 
 namespace {
 // The columns of an event row, shared by persons and unions: 0 owner id,
-// then these from 1. The address and the archive item are read for a
-// person's events only. The occupation and the assessment are written only
-// by the dialects with extensions: without them they are not read.
+// 1 the sort key of its date, then these from 2. The address and the
+// archive item are read for a person's events only, whether the event is
+// derived for a union's only. The occupation and the
+// assessment are written only by the dialects with extensions: without
+// them they are not read.
 QString KolumnyZdarzenia(bool osoby, bool rozszerzenia)
 {
     return QStringLiteral(
                "e.id, e.event_type, e.date_y, e.date_m, e.date_d, e.date_y2, e.date_m2, e.date_d2, e.date_qual, "
-               "COALESCE(e.date_cal, 'gregorian'), COALESCE(e.date_dual, 0), COALESCE(e.date_text, ''), "
-               "COALESCE(e.place_text, ''), COALESCE(e.place_id, 0), NULL, NULL, COALESCE(e.description, ''), "
-               "COALESCE(e.note, ''), COALESCE(e.age_text, ''), ")
-        + (osoby ? QStringLiteral("COALESCE(e.address_id, 0), ") : QStringLiteral("0, "))
-        + (osoby ? QStringLiteral("CASE WHEN e.item_id IS NULL THEN '' ELSE COALESCE((SELECT name FROM "
-                                  "archive_item WHERE id = e.item_id), '') END, ")
-                 : QStringLiteral("'', "))
-        + (osoby && rozszerzenia
-                ? QStringLiteral("CASE WHEN e.occupation_id IS NULL THEN '' ELSE COALESCE((SELECT name FROM "
-                                 "archive_item WHERE id = e.occupation_id), '') END, ")
-                : QStringLiteral("'', "))
-        + (rozszerzenia
-                ? QStringLiteral("COALESCE(e.fact_status, ''), COALESCE(e.is_preferred, 0), COALESCE(e.proof_note, '')")
-                : QStringLiteral("'', 0, ''"));
+               "e.date_cal, e.date_dual, e.date_text, e.place_text, e.place_id, e.description, e.note, e.age_text")
+        + (osoby ? QStringLiteral(", e.address_id, CASE WHEN e.item_id IS NULL THEN NULL ELSE (SELECT name FROM "
+                                  "archive_item WHERE id = e.item_id) END")
+                 : QStringLiteral(", e.is_derived"))
+        + (rozszerzenia ? QStringLiteral(", e.fact_status, e.is_preferred, e.proof_note") : QString())
+        + (osoby && rozszerzenia ? QStringLiteral(", CASE WHEN e.occupation_id IS NULL THEN NULL ELSE (SELECT name "
+                                                  "FROM archive_item WHERE id = e.occupation_id) END")
+                                 : QString());
 }
 
-// The calendar of a code; the common one without the general lookup.
+// The calendar of a code; the common one (and the empty one) without the
+// general lookup.
 int32_t KalendarzWiersza(const QString& kod)
 {
-    return kod == u"gregorian" ? kKalGregorianski : KalendarzZKodu(kod);
-}
-
-TKroDate DataWiersza(const TStrumien& s, int od, bool zDrugaData = true)
-{
-    TKroDate d;
-    WyczyscDate(d);
-    d.Rok = int(s.L(od));
-    d.Miesiac = int(s.L(od + 1));
-    d.Dzien = int(s.L(od + 2));
-    if (zDrugaData) {
-        d.Rok2 = int(s.L(od + 3));
-        d.Miesiac2 = int(s.L(od + 4));
-        d.Dzien2 = int(s.L(od + 5));
-        od += 3;
-    }
-    d.Kwalifikator = KwalifikatorZKodu(s.T(od + 3));
-    d.Kalendarz = KalendarzWiersza(s.T(od + 4));
-    d.Podwojna = s.L(od + 5) != 0;
-    d.Tekst = s.T(od + 6);
-    return d;
+    return kod.isEmpty() || kod == u"gregorian" ? kKalGregorianski : KalendarzZKodu(kod);
 }
 
 // The place comes from the places in memory: its name, or the event's own
 // text when the place has none or the event names no place that exists.
-TGedExporter::TZdarzenieW ZdarzenieWiersza(const TStrumien& s, const TGrupyWgId<TMiejsceW>& miejsca, bool rozszerzenia)
+// Codes go through kody; the texts most rows leave empty cost nothing.
+void ZdarzenieWiersza(TGedExporter::TZdarzenieW& z, const TStrumien& s, const TGrupyWgId<TMiejsceW>& miejsca,
+    bool osoby, bool rozszerzenia, TKody& kody)
 {
-    TGedExporter::TZdarzenieW z;
-    z.Id = s.L(1);
-    z.Typ = s.T(2);
-    z.Data = DataWiersza(s, 3);
-    const qint64 idMiejsca = s.L(14);
+    z.Id = s.L(2);
+    z.Typ = kody.Tekst(s.B(3));
+    TKroDate& d = z.Data;
+    WyczyscDate(d);
+    d.Rok = int(s.L(4));
+    d.Miesiac = int(s.L(5));
+    d.Dzien = int(s.L(6));
+    d.Rok2 = int(s.L(7));
+    d.Miesiac2 = int(s.L(8));
+    d.Dzien2 = int(s.L(9));
+    d.Kwalifikator = KwalifikatorZKodu(kody.Tekst(s.B(10)));
+    d.Kalendarz = KalendarzWiersza(kody.Tekst(s.B(11)));
+    d.Podwojna = s.L(12) != 0;
+    const QByteArrayView tekstDaty = s.B(13);
+    d.Tekst = tekstDaty.isEmpty() ? QString() : QString::fromUtf8(tekstDaty);
+    const qint64 idMiejsca = s.L(15);
     const auto [m, ile] = idMiejsca != 0 ? miejsca.Wiersze(idMiejsca) : std::pair<const TMiejsceW*, int>(nullptr, 0);
+    z.Wspolrzedne = nullptr;
     if (ile > 0) {
-        z.Miejsce = Przytnij(m->MaNazwe ? m->Nazwa : s.T(13));
+        z.Miejsce = m->MaNazwe ? m->NazwaUtf8 : PrzytnijUtf8(s.B(14)).toByteArray();
         z.MiejsceId = idMiejsca;
-        z.MaWspolrzedne = m->MaWspolrzedne;
-        z.Szerokosc = m->Szerokosc;
-        z.Dlugosc = m->Dlugosc;
+        if (m->MaWspolrzedne)
+            z.Wspolrzedne = m;
     } else {
-        z.Miejsce = Przytnij(s.T(13));
+        z.Miejsce = PrzytnijUtf8(s.B(14)).toByteArray();
+        z.MiejsceId = 0;
     }
-    z.Opis = Przytnij(s.T(17));
-    z.Nota = Przytnij(s.T(18));
-    z.Wiek = Przytnij(s.T(19));
-    z.AdresId = s.L(20);
-    z.Instytucja = Przytnij(s.T(21));
+    z.Opis = TekstUtf8(s.B(16));
+    z.Nota = PrzytnijUtf8(s.B(17)).toByteArray();
+    z.Wiek = TekstUtf8(s.B(18));
+    int k = 19;
+    if (osoby) {
+        z.AdresId = s.L(k);
+        z.Instytucja = TekstUtf8(s.B(k + 1));
+        k += 2;
+    } else {
+        z.Pochodne = s.L(k) == 1;
+        ++k;
+    }
     if (rozszerzenia) {
-        z.Zawod = Przytnij(s.T(22));
-        z.Status = Przytnij(s.T(23));
-        z.Preferowany = s.L(24) != 0;
-        z.Uzasadnienie = Przytnij(s.T(25));
+        z.Status = TekstUtf8(s.B(k));
+        z.Preferowany = s.L(k + 1) != 0;
+        z.Uzasadnienie = TekstUtf8(s.B(k + 2));
+        if (osoby)
+            z.Zawod = TekstUtf8(s.B(k + 3));
     }
-    return z;
 }
 
 // The events of persons or of unions, owner after owner in the owners' id
@@ -1035,43 +1231,79 @@ TGedExporter::TZdarzenieW ZdarzenieWiersza(const TStrumien& s, const TGrupyWgId<
 class TZdarzeniaWlascicieli {
 public:
     TZdarzeniaWlascicieli(TKroDb& db, const QString& wlasciciel, const QString& warunek, bool osoby, bool rozszerzenia)
-        : rozszerzenia_(rozszerzenia)
+        : osoby_(osoby)
+        , rozszerzenia_(rozszerzenia)
     {
         for (auto w = db.Wiersze(QStringLiteral("SELECT e.%1, MAX(e.id) FROM event e WHERE %2 GROUP BY e.%1")
                                      .arg(wlasciciel, warunek));
-             !w->KoniecWierszy; w->Dalej())
-            ostatnie_.insert(w->PoleNr(0).JakoLiczba64(), w->PoleNr(1).JakoLiczba64());
+             !w->KoniecWierszy; w->Dalej()) {
+            const qint64 o = w->PoleNr(0).JakoLiczba64();
+            const qint64 ostatni = w->PoleNr(1).JakoLiczba64();
+            if (o >= 0 && o < kGranica) {
+                if (o >= ostatnie_.size())
+                    ostatnie_.resize(o + 1, 0);
+                ostatnie_[o] = ostatni;
+            } else {
+                ostatnieDuze_.insert(o, ostatni);
+            }
+        }
         s_ = TStrumien(db,
-            QStringLiteral("SELECT e.%1, ").arg(wlasciciel) + KolumnyZdarzenia(osoby, rozszerzenia)
-                + QStringLiteral(", COALESCE(e.date_sort, 99999999) FROM event e WHERE %1 ORDER BY e.id").arg(warunek));
+            QStringLiteral("SELECT e.%1, COALESCE(e.date_sort, 99999999), ").arg(wlasciciel)
+                + KolumnyZdarzenia(osoby, rozszerzenia)
+                + QStringLiteral(" FROM event e WHERE %1 ORDER BY e.id").arg(warunek));
     }
-    // The events of one owner; each owner is asked once, in id order.
-    QVector<TGedExporter::TZdarzenieW> Wez(qint64 wlasciciel, const TGrupyWgId<TMiejsceW>& miejsca)
+    // The events of one owner, valid until the next call; each owner is
+    // asked once, in id order.
+    const QVector<TGedExporter::TZdarzenieW>& Wez(qint64 wlasciciel, const TGrupyWgId<TMiejsceW>& miejsca)
     {
-        QVector<TGedExporter::TZdarzenieW> wynik;
-        const auto o = ostatnie_.constFind(wlasciciel);
-        if (o == ostatnie_.constEnd())
-            return wynik;
-        for (; !s_.Koniec() && s_.L(1) <= *o; s_.Dalej())
-            czekajace_[s_.L(0)].append({s_.L(26), ZdarzenieWiersza(s_, miejsca, rozszerzenia_)});
-        QVector<TWiersz> wiersze = czekajace_.take(wlasciciel);
-        std::sort(wiersze.begin(), wiersze.end(), [](const TWiersz& a, const TWiersz& b) {
+        wiersze_.clear();
+        wynik_.clear();
+        qint64 ostatni = 0;
+        if (wlasciciel >= 0 && wlasciciel < kGranica) {
+            if (wlasciciel < ostatnie_.size())
+                ostatni = ostatnie_[wlasciciel];
+        } else {
+            ostatni = ostatnieDuze_.value(wlasciciel, 0);
+        }
+        if (ostatni == 0)
+            return wynik_;
+        for (; !s_.Koniec() && s_.L(2) <= ostatni; s_.Dalej()) {
+            const qint64 o = s_.L(0);
+            QVector<TWiersz>& cel = o == wlasciciel ? wiersze_ : czekajace_[o];
+            cel.emplace_back();
+            cel.back().Data = s_.L(1);
+            ZdarzenieWiersza(cel.back().Z, s_, miejsca, osoby_, rozszerzenia_, kody_);
+        }
+        if (!czekajace_.isEmpty()) {
+            const auto it = czekajace_.find(wlasciciel);
+            if (it != czekajace_.end()) {
+                for (TWiersz& w : *it)
+                    wiersze_.append(std::move(w));
+                czekajace_.erase(it);
+            }
+        }
+        std::sort(wiersze_.begin(), wiersze_.end(), [](const TWiersz& a, const TWiersz& b) {
             return a.Data != b.Data ? a.Data < b.Data : a.Z.Id < b.Z.Id;
         });
-        wynik.reserve(wiersze.size());
-        for (TWiersz& w : wiersze)
-            wynik.append(std::move(w.Z));
-        return wynik;
+        wynik_.reserve(wiersze_.size());
+        for (TWiersz& w : wiersze_)
+            wynik_.append(std::move(w.Z));
+        return wynik_;
     }
 
 private:
+    static constexpr qint64 kGranica = 1 << 24;
     struct TWiersz {
         qint64 Data = 0;
         TGedExporter::TZdarzenieW Z;
     };
-    bool rozszerzenia_;
-    QHash<qint64, qint64> ostatnie_;
+    bool osoby_, rozszerzenia_;
+    QVector<qint64> ostatnie_; // by owner id
+    QHash<qint64, qint64> ostatnieDuze_;
     QHash<qint64, QVector<TWiersz>> czekajace_;
+    QVector<TWiersz> wiersze_;
+    QVector<TGedExporter::TZdarzenieW> wynik_;
+    TKody kody_;
     TStrumien s_;
 };
 } // namespace
@@ -1370,12 +1602,12 @@ void TGedExporter::PiszZdarzenie(
         return;
     LiniaDaty(l + 1, z.Data);
     if (!z.Miejsce.isEmpty()) {
-        Linia(l + 1, "PLAC", z.Miejsce);
+        LiniaUtf8(l + 1, "PLAC", z.Miejsce);
         PiszTlumaczeniaMiejsca(l + 2, z.MiejsceId);
-        if (z.MaWspolrzedne) {
+        if (z.Wspolrzedne) {
             Linia(l + 2, "MAP", QString());
-            Linia(l + 3, "LATI", z.Szerokosc);
-            Linia(l + 3, "LONG", z.Dlugosc);
+            LiniaUtf8(l + 3, "LATI", z.Wspolrzedne->SzerokoscUtf8);
+            LiniaUtf8(l + 3, "LONG", z.Wspolrzedne->DlugoscUtf8);
         }
     }
     QString maz, zona;
@@ -1400,7 +1632,7 @@ void TGedExporter::PiszZdarzenie(
     if (!z.Opis.isEmpty() && z.Opis != wartosc)
         Linia(l + 1, "NOTE", z.Opis);
     if (!z.Nota.isEmpty())
-        Linia(l + 1, "NOTE", z.Nota);
+        LiniaUtf8(l + 1, "NOTE", z.Nota);
     if (UzywaRozszerzen()) {
         if (!z.Status.isEmpty())
             Linia(l + 1, "_FSTATUS", z.Status);
@@ -1619,26 +1851,6 @@ void TGedExporter::PiszRodziny()
 {
     const TStandardGed st = opcje_.Standard;
     const bool serwis = st == sgMyHeritage || st == sgAncestry;
-    // Events that stand for facts of the union record: which unions have them.
-    QSet<qint64> zaslubiny, zareczyny, rozwody, uniewaznienia;
-    for (auto w = db_.Wiersze(
-             QStringLiteral(
-                 "SELECT union_id, event_type, COALESCE(is_derived, 0) FROM event WHERE union_id IS NOT NULL AND "
-                 "(event_type IN (")
-             + ListaKodowSlubow() + QStringLiteral(") OR event_type IN ('engagement', 'divorce', 'annulment'))"));
-         !w->KoniecWierszy; w->Dalej()) {
-        const qint64 u = w->PoleNr(0).JakoLiczba64();
-        const QString typ = w->PoleNr(1).JakoTekst();
-        if (typ == u"engagement")
-            zareczyny.insert(u);
-        else if (typ == u"divorce")
-            rozwody.insert(u);
-        else if (typ == u"annulment")
-            uniewaznienia.insert(u);
-        else if (w->PoleNr(2).JakoLiczba64() != 1)
-            zaslubiny.insert(u);
-    }
-
     TStrumien rodziny(db_,
         QStringLiteral("SELECT id, COALESCE(union_kind, ''), COALESCE(union_status, ''), COALESCE(note, ''), "
                        "COALESCE(is_engaged, 0) FROM union_rec ORDER BY id"));
@@ -1648,8 +1860,10 @@ void TGedExporter::PiszRodziny()
     TStrumien dzieci(db_,
         QStringLiteral("SELECT union_id, person_id, rel_father, rel_mother FROM child_link "
                        "WHERE union_id IS NOT NULL ORDER BY union_id, sort_order, id"));
-    TZdarzeniaWlascicieli zdarzenia(db_, QStringLiteral("union_id"),
-        QStringLiteral("e.union_id IS NOT NULL AND NOT (COALESCE(e.is_derived, 0) = 1)"), false, UzywaRozszerzen());
+    // Derived events are not written, but they stand for facts of the union
+    // record as well as the others.
+    TZdarzeniaWlascicieli zdarzenia(
+        db_, QStringLiteral("union_id"), QStringLiteral("e.union_id IS NOT NULL"), false, UzywaRozszerzen());
 
     for (; rodziny.Przy(rodziny.L(0)); rodziny.Dalej()) {
         const qint64 id = rodziny.L(0);
@@ -1687,7 +1901,22 @@ void TGedExporter::PiszRodziny()
             }
         }
 
-        for (const TZdarzenieW& z : zdarzenia.Wez(id, sz_->Miejsca)) {
+        // Events that stand for facts of the union record.
+        bool zaslubiny = false, zareczyny = false, rozwod = false, uniewaznienie = false;
+        const QVector<TZdarzenieW>& wydarzenia = zdarzenia.Wez(id, sz_->Miejsca);
+        for (const TZdarzenieW& z : wydarzenia) {
+            if (z.Typ == u"engagement")
+                zareczyny = true;
+            else if (z.Typ == u"divorce")
+                rozwod = true;
+            else if (z.Typ == u"annulment")
+                uniewaznienie = true;
+            else if (!z.Pochodne && CzySlub(z.Typ))
+                zaslubiny = true;
+        }
+        for (const TZdarzenieW& z : wydarzenia) {
+            if (z.Pochodne)
+                continue;
             QString tag = TagZdarzeniaZwiazku(z.Typ);
             QString typ;
             if (tag.isEmpty()) {
@@ -1699,13 +1928,13 @@ void TGedExporter::PiszRodziny()
             PiszZdarzenie(1, tag, z, typ, false, true);
         }
 
-        if (rodzaj == u"marriage" && !zaslubiny.contains(id))
+        if (rodzaj == u"marriage" && !zaslubiny)
             Linia(1, "MARR", "Y");
-        if (rodziny.L(4) == 1 && !zareczyny.contains(id))
+        if (rodziny.L(4) == 1 && !zareczyny)
             Linia(1, "ENGA", "Y");
-        if (status == u"ended_divorce" && !rozwody.contains(id))
+        if (status == u"ended_divorce" && !rozwod)
             Linia(1, "DIV", "Y");
-        if (status == u"annulled" && !uniewaznienia.contains(id))
+        if (status == u"annulled" && !uniewaznienie)
             Linia(1, "ANUL", "Y");
 
         QString opis = rodzaj == u"marriage" ? QString() : EtykietaRodzajuZwiazku(rodzaj);

@@ -17,13 +17,16 @@
 #include "gedcom/KroGedTags.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <array>
 #include <memory>
+#include <utility>
 
 class TKroDb;
 class TKroWiersze;
@@ -74,6 +77,10 @@ public:
     void Linia(int poziom, const char* tag, const QString& wartosc);
     void LiniaWskaznika(int poziom, const char* tag, char litera, int nr);
     void LiniaRekordu(char litera, int nr, const char* tag);
+    // The same line for a value given as UTF-8 bytes (as SQLite holds it):
+    // bytes that need no escaping go out as they are, byte for byte what
+    // the text form writes.
+    void LiniaUtf8(int poziom, const char* tag, QByteArrayView utf8);
 
     int NrOsoby(qint64 id) const { return Nr(nrOsob_, id); }
     int NrRodziny(qint64 id) const { return Nr(nrRodzin_, id); }
@@ -103,6 +110,9 @@ private:
     void Splucz();
     void Fizyczna(int poziom, QLatin1StringView tag, const char* wartosc, int dlugosc);
     void LiniaZ(int poziom, QLatin1StringView tag, const QString& wartosc, bool data);
+    // UTF-8 of a value on one line that needs no escaping, cut into CONC
+    // lines of level poziomCONC where 5.5.1 wants it.
+    void LiniaBajtow(int poziom, QLatin1StringView tag, QByteArrayView b, int poziomCONC);
 
     void NumerujRekordy();
     void WczytajSzczegoly();
@@ -135,6 +145,7 @@ private:
     QSaveFile* zapis_ = nullptr;
     QHash<QString, bool> dozwolone_;
     QHash<const char*, bool> dozwoloneLiteraly_; // keyed by the literal's address
+    std::array<std::pair<const char*, bool>, 128> szybkieLiteraly_ {};
     QVector<qint32> nrOsob_, nrRodzin_, nrZrodel_, nrRepo_, nrDok_;
     QVector<char> zyjacy_;
     std::unique_ptr<TSzczegoly> sz_;
