@@ -48,6 +48,10 @@ const char* const kMiesiace[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL"
 
 QString Zlacz(const QString& a, const QString& b)
 {
+    if (b.isEmpty())
+        return Przytnij(a);
+    if (a.isEmpty())
+        return Przytnij(b);
     return Przytnij(Przytnij(a) + u' ' + Przytnij(b));
 }
 
@@ -294,6 +298,7 @@ struct TRolaW {
 template <typename T> class TGrupyWgId {
 public:
     void Dodaj(qint64 wlasciciel, const T& wiersz) { wejscie_.append({wlasciciel, wiersz}); }
+    void Dodaj(qint64 wlasciciel, T&& wiersz) { wejscie_.append({wlasciciel, std::move(wiersz)}); }
     // Sorts the rows by owner; called once after the last Dodaj.
     void Zamknij()
     {
@@ -309,7 +314,7 @@ public:
         od_.fill(0, wejscie_.isEmpty() ? 0 : int(najwiekszy) + 2);
         for (qsizetype i = 0; i < wejscie_.size(); ++i) {
             const qint64 id = wejscie_[i].first;
-            wiersze_.append(wejscie_[i].second);
+            wiersze_.append(std::move(wejscie_[i].second));
             if (id >= 0 && id < kGranica) {
                 ++od_[int(id)];
             } else {
@@ -1007,33 +1012,39 @@ void TGedExporter::WczytajSzczegoly()
     }
     s.Miejsca.Zamknij();
     if (opcje_.Zrodla) {
+        TKody kody;
         for (auto w = db_.Wiersze(QStringLiteral(
-                 "SELECT c.id, c.source_id, COALESCE(c.page, ''), COALESCE(c.act_no, ''), COALESCE(c.act_type, ''), "
-                 "COALESCE(c.act_date, ''), c.confidence, COALESCE(c.src_class, ''), COALESCE(c.info_class, ''), "
-                 "COALESCE(c.evidence_class, ''), COALESCE(c.transcription, ''), COALESCE(c.translation, ''), "
-                 "COALESCE(c.lang_orig, ''), COALESCE(c.note, ''), c.target_type, c.target_id FROM citation c "
-                 "WHERE c.target_type IN ('person', 'event', 'union') ORDER BY c.id"));
+                 "SELECT c.id, c.source_id, c.page, c.act_no, c.act_type, c.act_date, c.confidence, c.src_class, "
+                 "c.info_class, c.evidence_class, c.transcription, c.translation, c.lang_orig, c.note, c.target_type, "
+                 "c.target_id FROM citation c WHERE c.target_type IN ('person', 'event', 'union') ORDER BY c.id"));
              !w->KoniecWierszy; w->Dalej()) {
+            const TKroKursor& k = w->Kursor();
+            const auto t = [&](int i) {
+                const QByteArrayView b = k.KolumnaUtf8(i);
+                return b.isEmpty() ? QString() : QString::fromUtf8(b);
+            };
             TCytowanieW c;
-            c.Id = w->PoleNr(0).JakoLiczba64();
-            c.Zrodlo = w->PoleNr(1).JakoLiczba64();
-            c.Strona = w->PoleNr(2).JakoTekst();
-            c.Akt = w->PoleNr(3).JakoTekst();
-            c.Rodzaj = w->PoleNr(4).JakoTekst();
-            c.DataAktu = w->PoleNr(5).JakoTekst();
-            c.MaPewnosc = !w->PoleNr(6).CzyNull();
-            c.Pewnosc = w->PoleNr(6).JakoLiczba64();
-            c.MZrodlo = w->PoleNr(7).JakoTekst();
-            c.MInformacja = w->PoleNr(8).JakoTekst();
-            c.MDowod = w->PoleNr(9).JakoTekst();
-            c.Transkrypcja = w->PoleNr(10).JakoTekst();
-            c.Tlumaczenie = w->PoleNr(11).JakoTekst();
-            c.Jezyk = w->PoleNr(12).JakoTekst();
-            c.Nota = w->PoleNr(13).JakoTekst();
-            const QString typ = w->PoleNr(14).JakoTekst();
-            const qint64 cel = w->PoleNr(15).JakoLiczba64();
-            const char rodzaj = typ.at(0).toLatin1();
-            (rodzaj == 'p' ? s.CytowaniaOsob : rodzaj == 'e' ? s.CytowaniaZdarzen : s.CytowaniaZwiazkow).Dodaj(cel, c);
+            c.Id = k.KolumnaInt64(0);
+            c.Zrodlo = k.KolumnaInt64(1);
+            c.Strona = t(2);
+            c.Akt = t(3);
+            c.Rodzaj = kody.Tekst(k.KolumnaUtf8(4));
+            c.DataAktu = t(5);
+            c.MaPewnosc = !k.KolumnaNull(6);
+            c.Pewnosc = k.KolumnaInt64(6);
+            c.MZrodlo = kody.Tekst(k.KolumnaUtf8(7));
+            c.MInformacja = kody.Tekst(k.KolumnaUtf8(8));
+            c.MDowod = kody.Tekst(k.KolumnaUtf8(9));
+            c.Transkrypcja = t(10);
+            c.Tlumaczenie = t(11);
+            c.Jezyk = kody.Tekst(k.KolumnaUtf8(12));
+            c.Nota = t(13);
+            const char rodzaj = k.KolumnaUtf8(14).front();
+            const qint64 cel = k.KolumnaInt64(15);
+            (rodzaj == 'p'       ? s.CytowaniaOsob
+                    : rodzaj == 'e' ? s.CytowaniaZdarzen
+                                    : s.CytowaniaZwiazkow)
+                .Dodaj(cel, std::move(c));
         }
         s.CytowaniaOsob.Zamknij();
         s.CytowaniaZdarzen.Zamknij();
@@ -1315,9 +1326,8 @@ void TGedExporter::PiszOsoby()
     const bool serwis = st == sgMyHeritage || st == sgAncestry;
 
     TStrumien osoby(db_,
-        QStringLiteral("SELECT p.id, p.uuid, p.sex, p.life_status, COALESCE(p.note, ''), COALESCE(n.given1, ''), "
-                       "COALESCE(n.given2, ''), COALESCE(n.surname, ''), COALESCE(n.maiden, ''), "
-                       "COALESCE(n.surname_pre, ''), COALESCE(n.suffix, ''), COALESCE(p.user_ref, '') FROM person p "
+        QStringLiteral("SELECT p.id, p.uuid, p.sex, p.life_status, p.note, n.given1, n.given2, n.surname, n.maiden, "
+                       "n.surname_pre, n.suffix, p.user_ref FROM person p "
                        "LEFT JOIN person_name n "
                        "ON n.person_id = p.id AND n.is_primary = 1 ORDER BY p.id"));
     TStrumien inne(db_,
@@ -1345,6 +1355,8 @@ void TGedExporter::PiszOsoby()
         QStringLiteral("SELECT person_id, union_id, rel_father, rel_mother FROM child_link "
                        "WHERE person_id IS NOT NULL ORDER BY person_id, is_primary DESC, id"));
 
+    TKody kody;
+    const char* const tagUuid = st == sgGed551 ? "REFN" : g7 ? "UID" : "_UID";
     for (; osoby.Przy(osoby.L(0)); osoby.Dalej()) {
         const qint64 id = osoby.L(0);
         const bool p = Chroniona(id);
@@ -1369,8 +1381,9 @@ void TGedExporter::PiszOsoby()
             formy_.append(f);
         }
 
-        const QString plec = osoby.T(2);
-        PiszNazwe(Zlacz(osoby.T(5), osoby.T(6)), osoby.T(7), osoby.T(8), osoby.T(9), osoby.T(10), plec);
+        const QString plec = kody.Tekst(osoby.B(2));
+        PiszNazwe(Zlacz(TekstUtf8(osoby.B(5)), TekstUtf8(osoby.B(6))), TekstUtf8(osoby.B(7)), TekstUtf8(osoby.B(8)),
+            TekstUtf8(osoby.B(9)), TekstUtf8(osoby.B(10)), plec);
 
         for (bool jest = inne.Przy(id); jest; inne.Dalej(), jest = inne.Przy(id)) {
             const QString typ = inne.T(1);
@@ -1468,13 +1481,13 @@ void TGedExporter::PiszOsoby()
             }
         }
 
-        const QString stan = osoby.T(3);
-        if (stan == u"deceased" && !maZgon)
+        const QByteArrayView stan = osoby.B(3);
+        if (stan == "deceased" && !maZgon)
             Linia(1, "DEAT", "Y");
-        if (UzywaRozszerzen() && stan == u"living")
+        if (UzywaRozszerzen() && stan == "living")
             Linia(1, "_LIVING", "Y");
-        if (!p && !Przytnij(osoby.T(4)).isEmpty())
-            Linia(1, "NOTE", Przytnij(osoby.T(4)));
+        if (const QByteArrayView nota = PrzytnijUtf8(osoby.B(4)); !p && !nota.isEmpty())
+            LiniaUtf8(1, "NOTE", nota);
 
         for (bool jest = zwiazki.Przy(id); jest; zwiazki.Dalej(), jest = zwiazki.Przy(id)) {
             const int nr = NrRodziny(zwiazki.L(1));
@@ -1504,10 +1517,9 @@ void TGedExporter::PiszOsoby()
             PiszCytowania(1, 'p', id);
             PiszOdnosnikiDokumentow(1, 'p', id);
         }
-        const QString uuid = osoby.T(1);
-        Linia(1, st == sgGed551 ? QStringLiteral("REFN") : g7 ? QStringLiteral("UID") : QStringLiteral("_UID"), uuid);
-        if (!Przytnij(osoby.T(11)).isEmpty())
-            Linia(1, "REFN", Przytnij(osoby.T(11)));
+        LiniaUtf8(1, tagUuid, osoby.B(1));
+        if (const QByteArrayView ref = PrzytnijUtf8(osoby.B(11)); !ref.isEmpty())
+            LiniaUtf8(1, "REFN", ref);
         ++Osob;
     }
 }
