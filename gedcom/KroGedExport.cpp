@@ -23,6 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <span>
+#include <type_traits>
 
 namespace {
 
@@ -223,28 +224,38 @@ QString TekstUtf8(QByteArrayView b)
 }
 
 // The code texts of rows (event types, qualifiers, calendars), a handful
-// repeated on every row: each distinct one is converted once.
+// repeated on every row: each distinct one is converted once and has a
+// number.
 class TKody {
 public:
-    QString Tekst(QByteArrayView b)
+    int Nr(QByteArrayView b)
     {
         if (ostatni_ < kody_.size() && QByteArrayView(kody_[ostatni_].first) == b)
-            return kody_[ostatni_].second;
-        for (qsizetype i = 0; i < kody_.size(); ++i)
-            if (QByteArrayView(kody_[i].first) == b) {
-                ostatni_ = i;
-                return kody_[i].second;
-            }
-        const QString t = QString::fromUtf8(b);
-        if (kody_.size() < 64) {
-            ostatni_ = kody_.size();
-            kody_.append({b.toByteArray(), t});
+            return int(ostatni_);
+        const qsizetype n = std::min<qsizetype>(kody_.size(), kBezSkrotu);
+        for (qsizetype i = 0; i < n; ++i)
+            if (QByteArrayView(kody_[i].first) == b)
+                return int(ostatni_ = i);
+        QByteArray klucz = b.toByteArray();
+        if (kody_.size() > kBezSkrotu) {
+            const auto it = dalsze_.constFind(klucz);
+            if (it != dalsze_.constEnd())
+                return int(ostatni_ = *it);
         }
-        return t;
+        ostatni_ = kody_.size();
+        if (ostatni_ >= kBezSkrotu)
+            dalsze_.insert(klucz, ostatni_);
+        kody_.append({std::move(klucz), QString::fromUtf8(b)});
+        return int(ostatni_);
     }
+    QString Tekst(QByteArrayView b) { return kody_[Nr(b)].second; }
+    const QString& Tekst(int nr) const { return kody_[nr].second; }
 
 private:
+    // Beyond this many codes a hash finds them.
+    static constexpr qsizetype kBezSkrotu = 32;
     QVector<std::pair<QByteArray, QString>> kody_;
+    QHash<QByteArray, qsizetype> dalsze_;
     qsizetype ostatni_ = 0;
 };
 
@@ -456,7 +467,6 @@ TGedExporter::TGedExporter(TKroDb& db, const TOpcjeEksportu& opcje)
 {
 }
 
-TGedExporter::~TGedExporter() = default;
 
 bool TGedExporter::Chroniona(qint64 idOsoby) const
 {
@@ -925,6 +935,7 @@ void TGedExporter::Eksportuj(const QString& nazwaPliku)
     }
     wyjscie_.clear();
     sz_.reset();
+    powiazania_.reset();
 }
 
 void TGedExporter::Splucz()
@@ -1317,7 +1328,276 @@ private:
     TKody kody_;
     TStrumien s_;
 };
+
 } // namespace
+
+// The links of persons to unions (child_link, union_partner), each table
+// read once in its own order and walked in the orders the records need,
+// sorted in memory: SQLite sorting the rows for each order costs several
+// times more. A table whose ordering columns hold anything but whole numbers
+// and NULLs (which SQLite orders by the kind of value first) is read in
+// those orders by SQLite itself instead.
+struct TGedExporter::TPowiazania {
+    struct TDziecko {
+        qint64 Id = 0, Zwiazek = 0, Osoba = 0; // a NULL owner is 0, as TStrumien reads it
+        int Ojciec = 0, Matka = 0; // numbers of Kody
+    };
+    struct TPartner {
+        qint64 Id = 0, Zwiazek = 0, Osoba = 0;
+        int Rola = 0;
+        bool Kobieta = false; // the person's sex is F
+        bool ZwiazekJest = false, OsobaJest = false; // not NULL
+    };
+    // A walk in one order; Przy(k) as TStrumien's.
+    template <typename T> class TPrzejscie {
+    public:
+        TPrzejscie(const QVector<T>& wiersze, qint64 T::*klucz)
+            : wiersze_(wiersze)
+            , klucz_(klucz)
+        {
+        }
+        bool Przy(qint64 k)
+        {
+            while (i_ < kolejnosc_.size() && Klucz() < k)
+                ++i_;
+            return i_ < kolejnosc_.size() && Klucz() == k;
+        }
+        void Dalej() { ++i_; }
+        const T& W() const { return wiersze_[kolejnosc_[i_]]; }
+        QVector<qint32> kolejnosc_;
+
+    private:
+        qint64 Klucz() const { return wiersze_[kolejnosc_[i_]].*klucz_; }
+        const QVector<T>& wiersze_;
+        qint64 T::*klucz_;
+        qsizetype i_ = 0;
+    };
+
+    TKody Kody;
+    // child_link by person (is_primary DESC, id) and by union (sort_order, id).
+    TPrzejscie<TDziecko> DzieciOsob {dzieci_, &TDziecko::Osoba}, DzieciZwiazkow {dzieci_, &TDziecko::Zwiazek};
+    // union_partner by person (COALESCE(seq, 0), id).
+    TPrzejscie<TPartner> ZwiazkiOsob {partnerzy_, &TPartner::Osoba};
+
+    explicit TPowiazania(TKroDb& db)
+        : db_(db)
+    {
+        WczytajDzieci();
+        WczytajPartnerow();
+    }
+
+    // Marks a person written, for the union side of the partners.
+    void Osoba(qint64 id, bool kobieta)
+    {
+        if (id >= 0 && id < kGranica) {
+            if (id >= osoby_.size())
+                osoby_.resize(id + 1, 0);
+            osoby_[id] = kobieta ? 2 : 1;
+        } else {
+            osobyDuze_.insert(id, kobieta);
+        }
+    }
+    // union_partner rows of persons that exist, by union (NULL first) and id;
+    // asked once, after every person was marked.
+    TPrzejscie<TPartner>& PartnerzyZwiazkow()
+    {
+        if (!partnerzyZwiazkowGotowi_) {
+            partnerzyZwiazkowGotowi_ = true;
+            if (partnerzyPoSql_)
+                CzytajPoSql(QStringLiteral("SELECT up.id, up.union_id, up.person_id, up.role, p.sex FROM "
+                                           "union_partner up JOIN person p ON p.id = up.person_id ORDER BY "
+                                           "up.union_id, up.id"),
+                    partnerzy_, PartnerzyZwiazkow_);
+            else
+                UlozPartnerowZwiazkow();
+        }
+        return PartnerzyZwiazkow_;
+    }
+
+private:
+    static constexpr qint64 kGranica = 1 << 24;
+    // The ordering columns hold whole numbers and NULLs only.
+    static QString WarunekLiczb(const QStringList& kolumny)
+    {
+        QStringList w;
+        for (const QString& k : kolumny)
+            w << QStringLiteral("typeof(%1) IN ('integer', 'null')").arg(k);
+        return w.join(QStringLiteral(" AND "));
+    }
+
+    void WczytajDzieci()
+    {
+        const bool liczby = db_.Wiersze(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM child_link WHERE NOT (")
+                                        + WarunekLiczb({QStringLiteral("union_id"), QStringLiteral("person_id"),
+                                            QStringLiteral("sort_order"), QStringLiteral("is_primary")})
+                                        + QStringLiteral("))"))
+                                ->PoleNr(0)
+                                .JakoLiczba64()
+            == 1;
+        if (!liczby) {
+            CzytajPoSql(QStringLiteral("SELECT id, union_id, person_id, rel_father, rel_mother FROM child_link WHERE "
+                                       "person_id IS NOT NULL ORDER BY person_id, is_primary DESC, id"),
+                dzieci_, DzieciOsob);
+            CzytajPoSql(QStringLiteral("SELECT id, union_id, person_id, rel_father, rel_mother FROM child_link WHERE "
+                                       "union_id IS NOT NULL ORDER BY union_id, sort_order, id"),
+                dzieci_, DzieciZwiazkow);
+            return;
+        }
+        // Sort keys beside the rows: a NULL is below every number.
+        struct TKlucze {
+            qint64 Kolejnosc = 0, Glowne = 0;
+            bool KolejnoscJest = false, GlowneJest = false, ZwiazekJest = false, OsobaJest = false;
+        };
+        QVector<TKlucze> klucze;
+        for (auto w = db_.Wiersze(QStringLiteral(
+                 "SELECT id, union_id, person_id, rel_father, rel_mother, sort_order, is_primary FROM child_link"));
+             !w->KoniecWierszy; w->Dalej()) {
+            const TKroKursor& k = w->Kursor();
+            TDziecko d;
+            d.Id = k.KolumnaInt64(0);
+            d.Zwiazek = k.KolumnaInt64(1);
+            d.Osoba = k.KolumnaInt64(2);
+            d.Ojciec = Kody.Nr(k.KolumnaUtf8(3));
+            d.Matka = Kody.Nr(k.KolumnaUtf8(4));
+            TKlucze kl;
+            kl.ZwiazekJest = !k.KolumnaNull(1);
+            kl.OsobaJest = !k.KolumnaNull(2);
+            kl.KolejnoscJest = !k.KolumnaNull(5);
+            kl.Kolejnosc = k.KolumnaInt64(5);
+            kl.GlowneJest = !k.KolumnaNull(6);
+            kl.Glowne = k.KolumnaInt64(6);
+            dzieci_.append(d);
+            klucze.append(kl);
+        }
+        for (qint32 i = 0; i < dzieci_.size(); ++i) {
+            if (klucze[i].OsobaJest)
+                DzieciOsob.kolejnosc_.append(i);
+            if (klucze[i].ZwiazekJest)
+                DzieciZwiazkow.kolejnosc_.append(i);
+        }
+        std::sort(DzieciOsob.kolejnosc_.begin(), DzieciOsob.kolejnosc_.end(), [&](qint32 a, qint32 b) {
+            const TDziecko &x = dzieci_[a], &y = dzieci_[b];
+            if (x.Osoba != y.Osoba)
+                return x.Osoba < y.Osoba;
+            const TKlucze &kx = klucze[a], &ky = klucze[b];
+            // is_primary DESC: the NULLs last.
+            if (kx.GlowneJest != ky.GlowneJest)
+                return kx.GlowneJest;
+            if (kx.Glowne != ky.Glowne)
+                return kx.Glowne > ky.Glowne;
+            return x.Id < y.Id;
+        });
+        std::sort(DzieciZwiazkow.kolejnosc_.begin(), DzieciZwiazkow.kolejnosc_.end(), [&](qint32 a, qint32 b) {
+            const TDziecko &x = dzieci_[a], &y = dzieci_[b];
+            if (x.Zwiazek != y.Zwiazek)
+                return x.Zwiazek < y.Zwiazek;
+            const TKlucze &kx = klucze[a], &ky = klucze[b];
+            if (kx.KolejnoscJest != ky.KolejnoscJest)
+                return !kx.KolejnoscJest;
+            if (kx.Kolejnosc != ky.Kolejnosc)
+                return kx.Kolejnosc < ky.Kolejnosc;
+            return x.Id < y.Id;
+        });
+    }
+
+    void WczytajPartnerow()
+    {
+        partnerzyPoSql_ = db_.Wiersze(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM union_partner WHERE NOT (")
+                                      + WarunekLiczb({QStringLiteral("union_id"), QStringLiteral("person_id"),
+                                          QStringLiteral("seq")})
+                                      + QStringLiteral("))"))
+                              ->PoleNr(0)
+                              .JakoLiczba64()
+            != 1;
+        if (partnerzyPoSql_) {
+            CzytajPoSql(QStringLiteral("SELECT id, union_id, person_id, NULL, NULL FROM union_partner WHERE "
+                                       "person_id IS NOT NULL ORDER BY person_id, COALESCE(seq, 0), id"),
+                partnerzy_, ZwiazkiOsob);
+            return;
+        }
+        QVector<qint64> seq;
+        for (auto w = db_.Wiersze(QStringLiteral("SELECT id, union_id, person_id, role, seq FROM union_partner"));
+             !w->KoniecWierszy; w->Dalej()) {
+            const TKroKursor& k = w->Kursor();
+            TPartner p;
+            p.Id = k.KolumnaInt64(0);
+            p.Zwiazek = k.KolumnaInt64(1);
+            p.Osoba = k.KolumnaInt64(2);
+            p.Rola = Kody.Nr(k.KolumnaUtf8(3));
+            p.ZwiazekJest = !k.KolumnaNull(1);
+            p.OsobaJest = !k.KolumnaNull(2);
+            if (p.OsobaJest)
+                ZwiazkiOsob.kolejnosc_.append(qint32(partnerzy_.size()));
+            partnerzy_.append(p);
+            seq.append(k.KolumnaInt64(4)); // COALESCE(seq, 0)
+        }
+        std::sort(ZwiazkiOsob.kolejnosc_.begin(), ZwiazkiOsob.kolejnosc_.end(), [&](qint32 a, qint32 b) {
+            const TPartner &x = partnerzy_[a], &y = partnerzy_[b];
+            if (x.Osoba != y.Osoba)
+                return x.Osoba < y.Osoba;
+            if (seq[a] != seq[b])
+                return seq[a] < seq[b];
+            return x.Id < y.Id;
+        });
+    }
+
+    void UlozPartnerowZwiazkow()
+    {
+        // The inner join with person: rows of persons that exist, with their sex.
+        auto& k = PartnerzyZwiazkow_.kolejnosc_;
+        for (qint32 i = 0; i < partnerzy_.size(); ++i) {
+            TPartner& p = partnerzy_[i];
+            const qint64 o = p.Osoba;
+            int stan = 0;
+            if (o >= 0 && o < kGranica)
+                stan = o < osoby_.size() ? osoby_[o] : 0;
+            else if (const auto it = osobyDuze_.constFind(o); it != osobyDuze_.constEnd())
+                stan = *it ? 2 : 1;
+            // A NULL person joins no person.
+            if (stan == 0 || !p.OsobaJest)
+                continue;
+            p.Kobieta = stan == 2;
+            k.append(i);
+        }
+        std::sort(k.begin(), k.end(), [&](qint32 a, qint32 b) {
+            const TPartner &x = partnerzy_[a], &y = partnerzy_[b];
+            if (x.ZwiazekJest != y.ZwiazekJest)
+                return !x.ZwiazekJest; // a NULL union first
+            if (x.Zwiazek != y.Zwiazek)
+                return x.Zwiazek < y.Zwiazek;
+            return x.Id < y.Id;
+        });
+    }
+
+    // Rows read in SQLite's own order into a walk: id, union, person and two
+    // codes (rel_father and rel_mother, or role and sex).
+    template <typename T> void CzytajPoSql(const QString& sql, QVector<T>& wiersze, TPrzejscie<T>& przejscie)
+    {
+        for (auto w = db_.Wiersze(sql); !w->KoniecWierszy; w->Dalej()) {
+            const TKroKursor& k = w->Kursor();
+            T r;
+            r.Id = k.KolumnaInt64(0);
+            r.Zwiazek = k.KolumnaInt64(1);
+            r.Osoba = k.KolumnaInt64(2);
+            if constexpr (std::is_same_v<T, TDziecko>) {
+                r.Ojciec = Kody.Nr(k.KolumnaUtf8(3));
+                r.Matka = Kody.Nr(k.KolumnaUtf8(4));
+            } else {
+                r.Rola = Kody.Nr(k.KolumnaUtf8(3));
+                r.Kobieta = k.KolumnaUtf8(4) == "F";
+            }
+            przejscie.kolejnosc_.append(qint32(wiersze.size()));
+            wiersze.append(r);
+        }
+    }
+    TKroDb& db_;
+    QVector<TDziecko> dzieci_;
+    QVector<TPartner> partnerzy_;
+    bool partnerzyPoSql_ = false, partnerzyZwiazkowGotowi_ = false;
+    TPrzejscie<TPartner> PartnerzyZwiazkow_ {partnerzy_, &TPartner::Zwiazek};
+    QVector<char> osoby_; // by id: 0 none, 1 written, 2 written and F
+    QHash<qint64, bool> osobyDuze_;
+};
 
 void TGedExporter::PiszOsoby()
 {
@@ -1348,12 +1628,10 @@ void TGedExporter::PiszOsoby()
                        "COALESCE(a.fact_status, ''), COALESCE(a.proof_note, '') FROM person_attr a "
                        "LEFT JOIN place pl ON pl.id = a.place_id WHERE a.person_id IS NOT NULL "
                        "ORDER BY a.person_id, a.sort_order, a.id"));
-    TStrumien zwiazki(db_,
-        QStringLiteral("SELECT person_id, union_id FROM union_partner WHERE person_id IS NOT NULL "
-                       "ORDER BY person_id, COALESCE(seq, 0), id"));
-    TStrumien dzieci(db_,
-        QStringLiteral("SELECT person_id, union_id, rel_father, rel_mother FROM child_link "
-                       "WHERE person_id IS NOT NULL ORDER BY person_id, is_primary DESC, id"));
+    powiazania_ = std::make_unique<TPowiazania>(db_);
+    TPowiazania& pw = *powiazania_;
+    auto& zwiazki = pw.ZwiazkiOsob;
+    auto& dzieci = pw.DzieciOsob;
 
     TKody kody;
     const char* const tagUuid = st == sgGed551 ? "REFN" : g7 ? "UID" : "_UID";
@@ -1382,6 +1660,7 @@ void TGedExporter::PiszOsoby()
         }
 
         const QString plec = kody.Tekst(osoby.B(2));
+        pw.Osoba(id, plec == u"F");
         PiszNazwe(Zlacz(TekstUtf8(osoby.B(5)), TekstUtf8(osoby.B(6))), TekstUtf8(osoby.B(7)), TekstUtf8(osoby.B(8)),
             TekstUtf8(osoby.B(9)), TekstUtf8(osoby.B(10)), plec);
 
@@ -1490,17 +1769,17 @@ void TGedExporter::PiszOsoby()
             LiniaUtf8(1, "NOTE", nota);
 
         for (bool jest = zwiazki.Przy(id); jest; zwiazki.Dalej(), jest = zwiazki.Przy(id)) {
-            const int nr = NrRodziny(zwiazki.L(1));
+            const int nr = NrRodziny(zwiazki.W().Zwiazek);
             if (nr > 0)
                 LiniaWskaznika(1, "FAMS", 'F', nr);
         }
         for (bool jest = dzieci.Przy(id); jest; dzieci.Dalej(), jest = dzieci.Przy(id)) {
-            const int nr = NrRodziny(dzieci.L(1));
+            const int nr = NrRodziny(dzieci.W().Zwiazek);
             if (nr <= 0)
                 continue;
             LiniaWskaznika(1, "FAMC", 'F', nr);
-            const QString f = dzieci.T(2);
-            const QString m = dzieci.T(3);
+            const QString& f = pw.Kody.Tekst(dzieci.W().Ojciec);
+            const QString& m = pw.Kody.Tekst(dzieci.W().Matka);
             if (f == m && (f == u"birth" || f == u"adopted" || f == u"foster")) {
                 // GEDCOM 7.0 enumerations are upper case.
                 Linia(2, "PEDI", g7 ? f.toUpper() : f);
@@ -1866,12 +2145,9 @@ void TGedExporter::PiszRodziny()
     TStrumien rodziny(db_,
         QStringLiteral("SELECT id, COALESCE(union_kind, ''), COALESCE(union_status, ''), COALESCE(note, ''), "
                        "COALESCE(is_engaged, 0) FROM union_rec ORDER BY id"));
-    TStrumien partnerzy(db_,
-        QStringLiteral("SELECT up.union_id, up.person_id, COALESCE(up.role, ''), COALESCE(p.sex, 'U') FROM "
-                       "union_partner up JOIN person p ON p.id = up.person_id ORDER BY up.union_id, up.id"));
-    TStrumien dzieci(db_,
-        QStringLiteral("SELECT union_id, person_id, rel_father, rel_mother FROM child_link "
-                       "WHERE union_id IS NOT NULL ORDER BY union_id, sort_order, id"));
+    TPowiazania& pw = *powiazania_;
+    auto& partnerzy = pw.PartnerzyZwiazkow();
+    auto& dzieci = pw.DzieciZwiazkow;
     // Derived events are not written, but they stand for facts of the union
     // record as well as the others.
     TZdarzeniaWlascicieli zdarzenia(
@@ -1885,10 +2161,10 @@ void TGedExporter::PiszRodziny()
 
         qint64 maz = 0, zona = 0;
         for (bool jest = partnerzy.Przy(id); jest; partnerzy.Dalej(), jest = partnerzy.Przy(id)) {
-            const qint64 osoba = partnerzy.L(1);
-            QString rola = partnerzy.T(2);
+            const qint64 osoba = partnerzy.W().Osoba;
+            QString rola = pw.Kody.Tekst(partnerzy.W().Rola);
             if (rola != u"husband" && rola != u"wife")
-                rola = partnerzy.T(3) == u"F" ? QStringLiteral("wife") : QStringLiteral("husband");
+                rola = partnerzy.W().Kobieta ? QStringLiteral("wife") : QStringLiteral("husband");
             qint64& pierwszy = rola == u"wife" ? zona : maz;
             qint64& drugi = rola == u"wife" ? maz : zona;
             if (pierwszy == 0)
@@ -1902,11 +2178,11 @@ void TGedExporter::PiszRodziny()
             LiniaWskaznika(1, "WIFE", 'I', NrOsoby(zona));
 
         for (bool jest = dzieci.Przy(id); jest; dzieci.Dalej(), jest = dzieci.Przy(id)) {
-            const int nr = NrOsoby(dzieci.L(1));
+            const int nr = NrOsoby(dzieci.W().Osoba);
             if (nr <= 0)
                 continue;
             LiniaWskaznika(1, "CHIL", 'I', nr);
-            const QString f = dzieci.T(2), m = dzieci.T(3);
+            const QString &f = pw.Kody.Tekst(dzieci.W().Ojciec), &m = pw.Kody.Tekst(dzieci.W().Matka);
             if (serwis && !(f == u"birth" && m == u"birth")) {
                 Linia(2, "_FREL", EtykietaPochodzenia(f));
                 Linia(2, "_MREL", EtykietaPochodzenia(m));
@@ -2079,3 +2355,5 @@ void TGedExporter::PiszDokumenty()
         ++Dokumentow;
     }
 }
+
+TGedExporter::~TGedExporter() = default;

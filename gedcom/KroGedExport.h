@@ -99,6 +99,7 @@ public:
 
     struct TSzczegoly;
     struct TZdarzenieW;
+    struct TPowiazania;
 
 private:
     static int Nr(const QVector<qint32>& tabela, qint64 id)
@@ -149,6 +150,7 @@ private:
     QVector<qint32> nrOsob_, nrRodzin_, nrZrodel_, nrRepo_, nrDok_;
     QVector<char> zyjacy_;
     std::unique_ptr<TSzczegoly> sz_;
+    std::unique_ptr<TPowiazania> powiazania_;
     // The name forms of the person being written (for 7.0 inside NAME).
     struct TForma {
         QString Jezyk, Imiona, Nazwisko, Rodowe;
