@@ -1427,32 +1427,38 @@ private:
 
     void WczytajDzieci()
     {
-        const bool liczby = db_.Wiersze(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM child_link WHERE NOT (")
-                                        + WarunekLiczb({QStringLiteral("union_id"), QStringLiteral("person_id"),
-                                            QStringLiteral("sort_order"), QStringLiteral("is_primary")})
-                                        + QStringLiteral("))"))
-                                ->PoleNr(0)
-                                .JakoLiczba64()
-            == 1;
-        if (!liczby) {
+        if (!CzytajDzieciWgTabeli()) {
+            dzieci_.clear();
+            DzieciOsob.kolejnosc_.clear();
+            DzieciZwiazkow.kolejnosc_.clear();
             CzytajPoSql(QStringLiteral("SELECT id, union_id, person_id, rel_father, rel_mother FROM child_link WHERE "
                                        "person_id IS NOT NULL ORDER BY person_id, is_primary DESC, id"),
                 dzieci_, DzieciOsob);
             CzytajPoSql(QStringLiteral("SELECT id, union_id, person_id, rel_father, rel_mother FROM child_link WHERE "
                                        "union_id IS NOT NULL ORDER BY union_id, sort_order, id"),
                 dzieci_, DzieciZwiazkow);
-            return;
         }
+    }
+
+    // False, having read part of the table, when an ordering column holds
+    // other than a whole number or NULL.
+    bool CzytajDzieciWgTabeli()
+    {
         // Sort keys beside the rows: a NULL is below every number.
         struct TKlucze {
             qint64 Kolejnosc = 0, Glowne = 0;
             bool KolejnoscJest = false, GlowneJest = false, ZwiazekJest = false, OsobaJest = false;
         };
         QVector<TKlucze> klucze;
-        for (auto w = db_.Wiersze(QStringLiteral(
-                 "SELECT id, union_id, person_id, rel_father, rel_mother, sort_order, is_primary FROM child_link"));
+        for (auto w = db_.Wiersze(
+                 QStringLiteral("SELECT id, union_id, person_id, rel_father, rel_mother, sort_order, is_primary, ")
+                 + WarunekLiczb({QStringLiteral("union_id"), QStringLiteral("person_id"), QStringLiteral("sort_order"),
+                     QStringLiteral("is_primary")})
+                 + QStringLiteral(" FROM child_link"));
              !w->KoniecWierszy; w->Dalej()) {
             const TKroKursor& k = w->Kursor();
+            if (k.KolumnaInt64(7) != 1)
+                return false;
             TDziecko d;
             d.Id = k.KolumnaInt64(0);
             d.Zwiazek = k.KolumnaInt64(1);
@@ -1498,27 +1504,33 @@ private:
                 return kx.Kolejnosc < ky.Kolejnosc;
             return x.Id < y.Id;
         });
+        return true;
     }
 
     void WczytajPartnerow()
     {
-        partnerzyPoSql_ = db_.Wiersze(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM union_partner WHERE NOT (")
-                                      + WarunekLiczb({QStringLiteral("union_id"), QStringLiteral("person_id"),
-                                          QStringLiteral("seq")})
-                                      + QStringLiteral("))"))
-                              ->PoleNr(0)
-                              .JakoLiczba64()
-            != 1;
+        partnerzyPoSql_ = !CzytajPartnerowWgTabeli();
         if (partnerzyPoSql_) {
+            partnerzy_.clear();
+            ZwiazkiOsob.kolejnosc_.clear();
             CzytajPoSql(QStringLiteral("SELECT id, union_id, person_id, NULL, NULL FROM union_partner WHERE "
                                        "person_id IS NOT NULL ORDER BY person_id, COALESCE(seq, 0), id"),
                 partnerzy_, ZwiazkiOsob);
-            return;
         }
+    }
+
+    // False, having read part of the table, when an ordering column holds
+    // other than a whole number or NULL.
+    bool CzytajPartnerowWgTabeli()
+    {
         QVector<qint64> seq;
-        for (auto w = db_.Wiersze(QStringLiteral("SELECT id, union_id, person_id, role, seq FROM union_partner"));
+        for (auto w = db_.Wiersze(QStringLiteral("SELECT id, union_id, person_id, role, seq, ")
+                 + WarunekLiczb({QStringLiteral("union_id"), QStringLiteral("person_id"), QStringLiteral("seq")})
+                 + QStringLiteral(" FROM union_partner"));
              !w->KoniecWierszy; w->Dalej()) {
             const TKroKursor& k = w->Kursor();
+            if (k.KolumnaInt64(5) != 1)
+                return false;
             TPartner p;
             p.Id = k.KolumnaInt64(0);
             p.Zwiazek = k.KolumnaInt64(1);
@@ -1539,6 +1551,7 @@ private:
                 return seq[a] < seq[b];
             return x.Id < y.Id;
         });
+        return true;
     }
 
     void UlozPartnerowZwiazkow()
