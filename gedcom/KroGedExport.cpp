@@ -177,7 +177,22 @@ bool ProstaWartoscUtf8(QByteArrayView b)
     const qsizetype n = b.size();
     if (n > 0 && p[n - 1] == ' ')
         return false;
-    for (qsizetype i = 0; i < n;) {
+    qsizetype i = 0;
+    // Eight bytes at a time while each is printable ASCII other than "@"
+    // (from 0x20 to 0x7F), then byte by byte from the first that is not.
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        constexpr quint64 kJedynki = 0x0101010101010101ULL, kWysokie = 0x8080808080808080ULL;
+        // Bit 7 of a byte's low seven bits plus 0x60 is set when they are
+        // 0x20 or more (no carry leaves the byte).
+        const quint64 drukowalne = ((w & ~kWysokie) + kJedynki * 0x60) & kWysokie;
+        const quint64 x = w ^ (kJedynki * '@');
+        const quint64 malpa = (x - kJedynki) & ~x & kWysokie; // some byte is "@"
+        if (((w | ~drukowalne) & kWysokie) | malpa)
+            break;
+    }
+    while (i < n) {
         const uchar c = p[i];
         if (c < 0x80) {
             if (c == '@' || c == '\t' || c == '\r' || c == '\n')
@@ -257,6 +272,28 @@ private:
     QVector<std::pair<QByteArray, QString>> kody_;
     QHash<QByteArray, qsizetype> dalsze_;
     qsizetype ostatni_ = 0;
+};
+
+// The tag and the TYPE text of each event type, worked out once per type.
+class TTagiZdarzen {
+public:
+    template <typename F> const std::pair<QString, QString>& Wez(const QString& kod, F&& oblicz)
+    {
+        for (const auto& [k, t] : std::as_const(tagi_))
+            if (k == kod)
+                return t;
+        // A family of very many types keeps only the first ones.
+        if (tagi_.size() >= 64) {
+            poza_ = oblicz(kod);
+            return poza_;
+        }
+        tagi_.append({kod, oblicz(kod)});
+        return tagi_.constLast().second;
+    }
+
+private:
+    QList<std::pair<QString, std::pair<QString, QString>>> tagi_;
+    std::pair<QString, QString> poza_;
 };
 
 } // namespace
@@ -1646,6 +1683,7 @@ void TGedExporter::PiszOsoby()
     auto& zwiazki = pw.ZwiazkiOsob;
     auto& dzieci = pw.DzieciOsob;
 
+    TTagiZdarzen tagi;
     TKody kody;
     const char* const tagUuid = st == sgGed551 ? "REFN" : g7 ? "UID" : "_UID";
     for (; osoby.Przy(osoby.L(0)); osoby.Dalej()) {
@@ -1715,14 +1753,17 @@ void TGedExporter::PiszOsoby()
         for (const TZdarzenieW& z : zdarzenia.Wez(id, sz_->Miejsca)) {
             if (z.Typ == u"death")
                 maZgon = true;
-            QString tag = TagZdarzenia(z.Typ);
-            QString typ;
-            if (tag.isEmpty()) {
-                tag = QStringLiteral("EVEN");
-                typ = EtykietaZdarzenia(z.Typ);
-            } else if (tag == u"EVEN") {
-                typ = EtykietaZdarzenia(z.Typ);
-            }
+            const auto& [tag, typ] = tagi.Wez(z.Typ, [](const QString& kod) {
+                QString tag = TagZdarzenia(kod);
+                QString typ;
+                if (tag.isEmpty()) {
+                    tag = QStringLiteral("EVEN");
+                    typ = EtykietaZdarzenia(kod);
+                } else if (tag == u"EVEN") {
+                    typ = EtykietaZdarzenia(kod);
+                }
+                return std::pair(tag, typ);
+            });
             PiszZdarzenie(1, tag, z, typ, p);
         }
 
@@ -2158,6 +2199,7 @@ void TGedExporter::PiszRodziny()
     TStrumien rodziny(db_,
         QStringLiteral("SELECT id, COALESCE(union_kind, ''), COALESCE(union_status, ''), COALESCE(note, ''), "
                        "COALESCE(is_engaged, 0) FROM union_rec ORDER BY id"));
+    TTagiZdarzen tagi;
     TPowiazania& pw = *powiazania_;
     auto& partnerzy = pw.PartnerzyZwiazkow();
     auto& dzieci = pw.DzieciZwiazkow;
@@ -2218,14 +2260,17 @@ void TGedExporter::PiszRodziny()
         for (const TZdarzenieW& z : wydarzenia) {
             if (z.Pochodne)
                 continue;
-            QString tag = TagZdarzeniaZwiazku(z.Typ);
-            QString typ;
-            if (tag.isEmpty()) {
-                tag = QStringLiteral("EVEN");
-                typ = EtykietaZdarzenia(z.Typ);
-            } else if (tag == u"MARR" && CzySlubSzczegolowy(z.Typ)) {
-                typ = EtykietaZdarzenia(z.Typ);
-            }
+            const auto& [tag, typ] = tagi.Wez(z.Typ, [](const QString& kod) {
+                QString tag = TagZdarzeniaZwiazku(kod);
+                QString typ;
+                if (tag.isEmpty()) {
+                    tag = QStringLiteral("EVEN");
+                    typ = EtykietaZdarzenia(kod);
+                } else if (tag == u"MARR" && CzySlubSzczegolowy(kod)) {
+                    typ = EtykietaZdarzenia(kod);
+                }
+                return std::pair(tag, typ);
+            });
             PiszZdarzenie(1, tag, z, typ, false, true);
         }
 
