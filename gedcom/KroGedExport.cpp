@@ -22,6 +22,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <span>
 #include <type_traits>
 
@@ -1368,6 +1370,70 @@ private:
 
 } // namespace
 
+// The primary names of persons (one at most per person, by the schema's
+// unique index), read in table order beside the persons: joined to each
+// person instead, every name costs two lookups. A first pass gives the
+// name row of each person; rows read on the way to it that belong to
+// persons further on are kept until their turn.
+class TNazwyGlowne {
+public:
+    struct TNazwa {
+        QString Imie, DrugieImie, Nazwisko, Rodowe, Przedrostek, Przyrostek; // trimmed
+    };
+    explicit TNazwyGlowne(TKroDb& db)
+    {
+        for (auto w = db.Wiersze(QStringLiteral("SELECT person_id, id FROM person_name WHERE is_primary = 1"));
+             !w->KoniecWierszy; w->Dalej()) {
+            const qint64 o = w->PoleNr(0).JakoLiczba64(), nazwa = w->PoleNr(1).JakoLiczba64();
+            if (o >= 0 && o < kGranica) {
+                if (o >= wiersze_.size())
+                    wiersze_.resize(o + 1, kBrak);
+                wiersze_[o] = nazwa;
+            } else {
+                wierszeDuze_.insert(o, nazwa);
+            }
+        }
+        s_ = TStrumien(db,
+            QStringLiteral("SELECT id, person_id, given1, given2, surname, maiden, surname_pre, suffix FROM "
+                           "person_name WHERE is_primary = 1 ORDER BY id"));
+    }
+    // The name of a person, or nothing; each person is asked once, in id order.
+    std::optional<TNazwa> Wez(qint64 osoba)
+    {
+        qint64 wiersz = kBrak;
+        if (osoba >= 0 && osoba < kGranica)
+            wiersz = osoba < wiersze_.size() ? wiersze_[osoba] : kBrak;
+        else
+            wiersz = wierszeDuze_.value(osoba, kBrak);
+        if (wiersz == kBrak)
+            return std::nullopt;
+        if (!czekajace_.isEmpty())
+            if (const auto it = czekajace_.find(osoba); it != czekajace_.end()) {
+                TNazwa n = std::move(*it);
+                czekajace_.erase(it);
+                return n;
+            }
+        for (; !s_.Koniec() && s_.L(0) <= wiersz; s_.Dalej()) {
+            TNazwa n {TekstUtf8(s_.B(2)), TekstUtf8(s_.B(3)), TekstUtf8(s_.B(4)), TekstUtf8(s_.B(5)),
+                TekstUtf8(s_.B(6)), TekstUtf8(s_.B(7))};
+            if (s_.L(0) == wiersz) {
+                s_.Dalej();
+                return n;
+            }
+            czekajace_.insert(s_.L(1), std::move(n));
+        }
+        return std::nullopt;
+    }
+
+private:
+    static constexpr qint64 kGranica = 1 << 24;
+    static constexpr qint64 kBrak = std::numeric_limits<qint64>::min();
+    QVector<qint64> wiersze_; // by person id: the id of the name row
+    QHash<qint64, qint64> wierszeDuze_;
+    QHash<qint64, TNazwa> czekajace_;
+    TStrumien s_;
+};
+
 // The links of persons to unions (child_link, union_partner), each table
 // read once in its own order and walked in the orders the records need,
 // sorted in memory: SQLite sorting the rows for each order costs several
@@ -1655,11 +1721,9 @@ void TGedExporter::PiszOsoby()
     const bool g7 = st == sgGed7;
     const bool serwis = st == sgMyHeritage || st == sgAncestry;
 
-    TStrumien osoby(db_,
-        QStringLiteral("SELECT p.id, p.uuid, p.sex, p.life_status, p.note, n.given1, n.given2, n.surname, n.maiden, "
-                       "n.surname_pre, n.suffix, p.user_ref FROM person p "
-                       "LEFT JOIN person_name n "
-                       "ON n.person_id = p.id AND n.is_primary = 1 ORDER BY p.id"));
+    TStrumien osoby(
+        db_, QStringLiteral("SELECT p.id, p.uuid, p.sex, p.life_status, p.note, p.user_ref FROM person p ORDER BY p.id"));
+    TNazwyGlowne nazwy(db_);
     TStrumien inne(db_,
         QStringLiteral("SELECT person_id, COALESCE(name_type, ''), TRIM(COALESCE(given1, '') || ' ' || "
                        "COALESCE(given2, '')), COALESCE(surname, ''), COALESCE(note, '') FROM person_name "
@@ -1712,8 +1776,10 @@ void TGedExporter::PiszOsoby()
 
         const QString plec = kody.Tekst(osoby.B(2));
         pw.Osoba(id, plec == u"F");
-        PiszNazwe(Zlacz(TekstUtf8(osoby.B(5)), TekstUtf8(osoby.B(6))), TekstUtf8(osoby.B(7)), TekstUtf8(osoby.B(8)),
-            TekstUtf8(osoby.B(9)), TekstUtf8(osoby.B(10)), plec);
+        if (const auto n = nazwy.Wez(id))
+            PiszNazwe(Zlacz(n->Imie, n->DrugieImie), n->Nazwisko, n->Rodowe, n->Przedrostek, n->Przyrostek, plec);
+        else
+            PiszNazwe(QString(), QString(), QString(), QString(), QString(), plec);
 
         for (bool jest = inne.Przy(id); jest; inne.Dalej(), jest = inne.Przy(id)) {
             const QString typ = inne.T(1);
@@ -1851,7 +1917,7 @@ void TGedExporter::PiszOsoby()
             PiszOdnosnikiDokumentow(1, 'p', id);
         }
         LiniaUtf8(1, tagUuid, osoby.B(1));
-        if (const QByteArrayView ref = PrzytnijUtf8(osoby.B(11)); !ref.isEmpty())
+        if (const QByteArrayView ref = PrzytnijUtf8(osoby.B(5)); !ref.isEmpty())
             LiniaUtf8(1, "REFN", ref);
         ++Osob;
     }
