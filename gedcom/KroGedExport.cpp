@@ -882,40 +882,6 @@ void TGedExporter::LiniaDaty(int poziom, const TKroDate& data)
     }
 }
 
-namespace {
-// The size of the memory map of a connection's file, raised for the life of
-// the object and then set back.
-class TMapaPliku {
-public:
-    explicit TMapaPliku(TKroDb& db)
-        : db_(db)
-    {
-        poprzedni_ = Ustaw(QStringLiteral("PRAGMA mmap_size"));
-        Ustaw(QStringLiteral("PRAGMA mmap_size = %1").arg(kRozmiar));
-    }
-    ~TMapaPliku()
-    {
-        try {
-            Ustaw(QStringLiteral("PRAGMA mmap_size = %1").arg(poprzedni_));
-        } catch (...) {
-            // The setting only speeds reads up: a failure to set it back loses nothing.
-        }
-    }
-    TMapaPliku(const TMapaPliku&) = delete;
-    TMapaPliku& operator=(const TMapaPliku&) = delete;
-
-private:
-    static constexpr qint64 kRozmiar = qint64(1) << 31;
-    qint64 Ustaw(const QString& sql)
-    {
-        const auto w = db_.Wiersze(sql);
-        return w->KoniecWierszy ? 0 : w->PoleNr(0).JakoLiczba64();
-    }
-    TKroDb& db_;
-    qint64 poprzedni_ = 0;
-};
-} // namespace
-
 void TGedExporter::Eksportuj(const QString& nazwaPliku)
 {
     const QString nazwa = Przytnij(nazwaPliku);
@@ -937,11 +903,6 @@ void TGedExporter::Eksportuj(const QString& nazwaPliku)
     zapis_ = &f;
     wyjscie_ = QByteArrayLiteral("\xEF\xBB\xBF");
     wyjscie_.reserve(kPorcja + 4096);
-    // The run reads most of the file, several tables side by side: through
-    // a memory map of the file the pages come without a copy each and do not
-    // push each other out of the page cache. The connection's own setting
-    // comes back afterwards.
-    const TMapaPliku mapa(db_);
     // One read transaction over the whole build: a consistent picture.
     try {
         WBloku(db_, [&] {
