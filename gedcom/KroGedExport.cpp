@@ -23,6 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <type_traits>
@@ -347,24 +348,44 @@ struct TRolaW {
 // few owners whose ids are too large for the array).
 template <typename T> class TGrupyWgId {
 public:
-    void Dodaj(qint64 wlasciciel, const T& wiersz) { wejscie_.append({wlasciciel, wiersz}); }
-    void Dodaj(qint64 wlasciciel, T&& wiersz) { wejscie_.append({wlasciciel, std::move(wiersz)}); }
-    // Sorts the rows by owner; called once after the last Dodaj.
+    void Dodaj(qint64 wlasciciel, const T& wiersz)
+    {
+        klucze_.append(wlasciciel);
+        wiersze_.append(wiersz);
+    }
+    void Dodaj(qint64 wlasciciel, T&& wiersz)
+    {
+        klucze_.append(wlasciciel);
+        wiersze_.append(std::move(wiersz));
+    }
+    // Sorts the rows by owner, keeping the order of an owner's rows; called
+    // once after the last Dodaj.
     void Zamknij()
     {
-        // Rows often come in their owners' order already.
-        const auto wgWlasciciela = [](const auto& a, const auto& b) { return a.first < b.first; };
-        if (!std::is_sorted(wejscie_.cbegin(), wejscie_.cend(), wgWlasciciela))
-            std::stable_sort(wejscie_.begin(), wejscie_.end(), wgWlasciciela);
-        wiersze_.reserve(wejscie_.size());
+        // Rows often come in their owners' order already: then none moves.
+        if (!std::is_sorted(klucze_.cbegin(), klucze_.cend())) {
+            QVector<qint32> kolejnosc(klucze_.size());
+            std::iota(kolejnosc.begin(), kolejnosc.end(), 0);
+            std::stable_sort(kolejnosc.begin(), kolejnosc.end(),
+                [this](qint32 a, qint32 b) { return klucze_[a] < klucze_[b]; });
+            QVector<T> wiersze;
+            QVector<qint64> klucze;
+            wiersze.reserve(wiersze_.size());
+            klucze.reserve(klucze_.size());
+            for (const qint32 i : std::as_const(kolejnosc)) {
+                wiersze.append(std::move(wiersze_[i]));
+                klucze.append(klucze_[i]);
+            }
+            wiersze_ = std::move(wiersze);
+            klucze_ = std::move(klucze);
+        }
         qint64 najwiekszy = 0;
-        for (const auto& w : std::as_const(wejscie_))
-            if (w.first >= 0 && w.first < kGranica)
-                najwiekszy = std::max(najwiekszy, w.first);
-        od_.fill(0, wejscie_.isEmpty() ? 0 : int(najwiekszy) + 2);
-        for (qsizetype i = 0; i < wejscie_.size(); ++i) {
-            const qint64 id = wejscie_[i].first;
-            wiersze_.append(std::move(wejscie_[i].second));
+        for (const qint64 k : std::as_const(klucze_))
+            if (k >= 0 && k < kGranica)
+                najwiekszy = std::max(najwiekszy, k);
+        od_.fill(0, klucze_.isEmpty() ? 0 : int(najwiekszy) + 2);
+        for (qsizetype i = 0; i < klucze_.size(); ++i) {
+            const qint64 id = klucze_[i];
             if (id >= 0 && id < kGranica) {
                 ++od_[int(id)];
             } else {
@@ -374,8 +395,8 @@ public:
                 ++z.second;
             }
         }
-        wejscie_.clear();
-        wejscie_.squeeze();
+        klucze_.clear();
+        klucze_.squeeze();
         // Counts into starts: the rows of id k are [od_[k], od_[k + 1]);
         // they come after the rows of negative ids in the sorted order.
         int suma = 0;
@@ -403,7 +424,7 @@ public:
 
 private:
     static constexpr qint64 kGranica = 1 << 22;
-    QVector<std::pair<qint64, T>> wejscie_;
+    QVector<qint64> klucze_; // the owner of each row, until Zamknij
     QVector<T> wiersze_;
     QVector<int> od_;
     QHash<qint64, std::pair<int, int>> duze_;

@@ -6,10 +6,15 @@
 // only when the run succeeded: a failure leaves any earlier file of that
 // name as it was, and memory holds one chunk, not the whole file.
 //
-// The person-side tables are walked once each in person order beside the
-// person query (and the union-side ones in union order), and the tables of
-// event-level details are read once into memory, so the run issues a fixed
-// number of statements whatever the size of the family.
+// The person-side tables are walked once each beside the person query, the
+// events and the primary names in their tables' own order (what belongs to
+// a later owner kept until its turn), the other name forms and facts in
+// person order, and the union-side ones beside the unions in the same way;
+// the links of persons to unions are read once per table and sorted in
+// memory, and the tables of event-level details are read once into memory,
+// so the run issues a fixed number of statements whatever the size of the
+// family. Values go out as the UTF-8 bytes SQLite holds wherever they need
+// no escaping, byte for byte what their text would give.
 #pragma once
 
 #include "core/KroBlad.h"
