@@ -1184,23 +1184,37 @@ void TGedExporter::PiszZglaszajacego()
 
 namespace {
 // The columns of an event row, shared by persons and unions: 0 owner id,
-// 1 the sort key of its date, then these from 2. The address and the
-// archive item are read for a person's events only, whether the event is
-// derived for a union's only. The occupation and the
+// 1 the sort key of its date, then these from 2: the columns every event
+// fills, for a union's whether it is derived, then a flag whether any of
+// the rest holds a value, then the rest, which most events leave empty and
+// which are read only when the flag says so. The address and the archive
+// item are read for a person's events only. The occupation and the
 // assessment are written only by the dialects with extensions: without
 // them they are not read.
 QString KolumnyZdarzenia(bool osoby, bool rozszerzenia)
 {
-    return QStringLiteral(
-               "e.id, e.event_type, e.date_y, e.date_m, e.date_d, e.date_y2, e.date_m2, e.date_d2, e.date_qual, "
-               "e.date_cal, e.date_dual, e.date_text, e.place_text, e.place_id, e.description, e.note, e.age_text")
-        + (osoby ? QStringLiteral(", e.address_id, CASE WHEN e.item_id IS NULL THEN NULL ELSE (SELECT name FROM "
-                                  "archive_item WHERE id = e.item_id) END")
-                 : QStringLiteral(", e.is_derived"))
-        + (rozszerzenia ? QStringLiteral(", e.fact_status, e.is_preferred, e.proof_note") : QString())
-        + (osoby && rozszerzenia ? QStringLiteral(", CASE WHEN e.occupation_id IS NULL THEN NULL ELSE (SELECT name "
-                                                  "FROM archive_item WHERE id = e.occupation_id) END")
-                                 : QString());
+    QString reszta = QStringLiteral(
+        "e.date_y2 IS NOT NULL OR e.date_m2 IS NOT NULL OR e.date_d2 IS NOT NULL OR e.date_dual <> 0 OR "
+        "e.date_text IS NOT NULL OR e.place_text IS NOT NULL OR e.description IS NOT NULL OR e.age_text IS NOT NULL");
+    QString kolumny = QStringLiteral(
+        "e.date_y2, e.date_m2, e.date_d2, e.date_dual, e.date_text, e.place_text, e.description, e.age_text");
+    if (osoby) {
+        reszta += QStringLiteral(" OR e.address_id IS NOT NULL OR e.item_id IS NOT NULL");
+        kolumny += QStringLiteral(", e.address_id, CASE WHEN e.item_id IS NULL THEN NULL ELSE (SELECT name FROM "
+                                  "archive_item WHERE id = e.item_id) END");
+    }
+    if (rozszerzenia) {
+        reszta += QStringLiteral(" OR e.fact_status <> '' OR e.is_preferred <> 0 OR e.proof_note IS NOT NULL");
+        kolumny += QStringLiteral(", e.fact_status, e.is_preferred, e.proof_note");
+    }
+    if (osoby && rozszerzenia) {
+        reszta += QStringLiteral(" OR e.occupation_id IS NOT NULL");
+        kolumny += QStringLiteral(", CASE WHEN e.occupation_id IS NULL THEN NULL ELSE (SELECT name FROM archive_item "
+                                  "WHERE id = e.occupation_id) END");
+    }
+    return QStringLiteral("e.id, e.event_type, e.date_y, e.date_m, e.date_d, e.date_qual, e.date_cal, e.place_id, "
+                          "e.note, ")
+        + (osoby ? QString() : QStringLiteral("e.is_derived, ")) + u'(' + reszta + QStringLiteral("), ") + kolumny;
 }
 
 // The calendar of a code; the common one (and the empty one) without the
@@ -1223,44 +1237,50 @@ void ZdarzenieWiersza(TGedExporter::TZdarzenieW& z, const TStrumien& s, const TG
     d.Rok = int(s.L(4));
     d.Miesiac = int(s.L(5));
     d.Dzien = int(s.L(6));
-    d.Rok2 = int(s.L(7));
-    d.Miesiac2 = int(s.L(8));
-    d.Dzien2 = int(s.L(9));
-    d.Kwalifikator = KwalifikatorZKodu(kody.Tekst(s.B(10)));
-    d.Kalendarz = KalendarzWiersza(kody.Tekst(s.B(11)));
-    d.Podwojna = s.L(12) != 0;
-    const QByteArrayView tekstDaty = s.B(13);
-    d.Tekst = tekstDaty.isEmpty() ? QString() : QString::fromUtf8(tekstDaty);
-    const qint64 idMiejsca = s.L(15);
+    d.Kwalifikator = KwalifikatorZKodu(kody.Tekst(s.B(7)));
+    d.Kalendarz = KalendarzWiersza(kody.Tekst(s.B(8)));
+    const qint64 idMiejsca = s.L(9);
+    z.Nota = PrzytnijUtf8(s.B(10)).toByteArray();
+    int k = 11;
+    if (!osoby)
+        z.Pochodne = s.L(k++) == 1;
+    // The rest: all NULL (as read, nothing) unless the flag is set.
+    const bool reszta = s.L(k++) != 0;
+    QByteArrayView tekstMiejsca;
+    if (reszta) {
+        d.Rok2 = int(s.L(k));
+        d.Miesiac2 = int(s.L(k + 1));
+        d.Dzien2 = int(s.L(k + 2));
+        d.Podwojna = s.L(k + 3) != 0;
+        const QByteArrayView tekstDaty = s.B(k + 4);
+        d.Tekst = tekstDaty.isEmpty() ? QString() : QString::fromUtf8(tekstDaty);
+        tekstMiejsca = s.B(k + 5);
+        z.Opis = TekstUtf8(s.B(k + 6));
+        z.Wiek = TekstUtf8(s.B(k + 7));
+        k += 8;
+        if (osoby) {
+            z.AdresId = s.L(k);
+            z.Instytucja = TekstUtf8(s.B(k + 1));
+            k += 2;
+        }
+        if (rozszerzenia) {
+            z.Status = TekstUtf8(s.B(k));
+            z.Preferowany = s.L(k + 1) != 0;
+            z.Uzasadnienie = TekstUtf8(s.B(k + 2));
+            if (osoby)
+                z.Zawod = TekstUtf8(s.B(k + 3));
+        }
+    }
     const auto [m, ile] = idMiejsca != 0 ? miejsca.Wiersze(idMiejsca) : std::pair<const TMiejsceW*, int>(nullptr, 0);
     z.Wspolrzedne = nullptr;
     if (ile > 0) {
-        z.Miejsce = m->MaNazwe ? m->NazwaUtf8 : PrzytnijUtf8(s.B(14)).toByteArray();
+        z.Miejsce = m->MaNazwe ? m->NazwaUtf8 : PrzytnijUtf8(tekstMiejsca).toByteArray();
         z.MiejsceId = idMiejsca;
         if (m->MaWspolrzedne)
             z.Wspolrzedne = m;
     } else {
-        z.Miejsce = PrzytnijUtf8(s.B(14)).toByteArray();
+        z.Miejsce = PrzytnijUtf8(tekstMiejsca).toByteArray();
         z.MiejsceId = 0;
-    }
-    z.Opis = TekstUtf8(s.B(16));
-    z.Nota = PrzytnijUtf8(s.B(17)).toByteArray();
-    z.Wiek = TekstUtf8(s.B(18));
-    int k = 19;
-    if (osoby) {
-        z.AdresId = s.L(k);
-        z.Instytucja = TekstUtf8(s.B(k + 1));
-        k += 2;
-    } else {
-        z.Pochodne = s.L(k) == 1;
-        ++k;
-    }
-    if (rozszerzenia) {
-        z.Status = TekstUtf8(s.B(k));
-        z.Preferowany = s.L(k + 1) != 0;
-        z.Uzasadnienie = TekstUtf8(s.B(k + 2));
-        if (osoby)
-            z.Zawod = TekstUtf8(s.B(k + 3));
     }
 }
 
