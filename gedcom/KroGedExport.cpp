@@ -22,7 +22,11 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <numeric>
+#include <optional>
 #include <span>
+#include <type_traits>
 
 namespace {
 
@@ -48,6 +52,10 @@ const char* const kMiesiace[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL"
 
 QString Zlacz(const QString& a, const QString& b)
 {
+    if (b.isEmpty())
+        return Przytnij(a);
+    if (a.isEmpty())
+        return Przytnij(b);
     return Przytnij(Przytnij(a) + u' ' + Przytnij(b));
 }
 
@@ -114,6 +122,8 @@ public:
         Klucz();
     }
     QString T(int i) const { return w_->PoleNr(i).JakoTekst(); }
+    // The column's UTF-8 bytes, valid until the next row.
+    QByteArrayView B(int i) const { return w_->Kursor().KolumnaUtf8(i); }
     qint64 L(int i) const { return i == 0 ? klucz_ : w_->PoleNr(i).JakoLiczba64(); }
     bool Koniec() const { return koniec_; }
 
@@ -148,21 +158,172 @@ int KoniecEscapu(const QString& s, int od)
     return zam < 0 ? -1 : zam + 1;
 }
 
+// The bytes without blanks at either end, as Przytnij cuts the text they
+// stand for: every character it drops is a single byte below 33.
+QByteArrayView PrzytnijUtf8(QByteArrayView b)
+{
+    qsizetype a = 0, k = b.size();
+    while (a < k && uchar(b[a]) <= 32)
+        ++a;
+    while (k > a && uchar(b[k - 1]) <= 32)
+        --k;
+    return b.sliced(a, k - a);
+}
+
+// True when the bytes are UTF-8 that reads into a text and writes back as the
+// very same bytes (no malformed, overlong or surrogate sequence, no byte
+// order mark) and are a line value that needs no escaping: no "@", TAB or
+// line end, no blank at the end.
+bool ProstaWartoscUtf8(QByteArrayView b)
+{
+    const auto* p = reinterpret_cast<const uchar*>(b.data());
+    const qsizetype n = b.size();
+    if (n > 0 && p[n - 1] == ' ')
+        return false;
+    qsizetype i = 0;
+    // Eight bytes at a time while each is printable ASCII other than "@"
+    // (from 0x20 to 0x7F), then byte by byte from the first that is not.
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        constexpr quint64 kJedynki = 0x0101010101010101ULL, kWysokie = 0x8080808080808080ULL;
+        // Bit 7 of a byte's low seven bits plus 0x60 is set when they are
+        // 0x20 or more (no carry leaves the byte).
+        const quint64 drukowalne = ((w & ~kWysokie) + kJedynki * 0x60) & kWysokie;
+        const quint64 x = w ^ (kJedynki * '@');
+        const quint64 malpa = (x - kJedynki) & ~x & kWysokie; // some byte is "@"
+        if (((w | ~drukowalne) & kWysokie) | malpa)
+            break;
+    }
+    while (i < n) {
+        const uchar c = p[i];
+        if (c < 0x80) {
+            if (c == '@' || c == '\t' || c == '\r' || c == '\n')
+                return false;
+            ++i;
+            continue;
+        }
+        auto ciag = [&](qsizetype k) { return i + k < n && (p[i + k] & 0xC0) == 0x80; };
+        if (c >= 0xC2 && c <= 0xDF) {
+            if (!ciag(1))
+                return false;
+            i += 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            if (!ciag(1) || !ciag(2))
+                return false;
+            const uchar d = p[i + 1];
+            const uchar e = p[i + 2];
+            // Non-characters are left to the text path as well.
+            if ((c == 0xE0 && d < 0xA0) || (c == 0xED && d >= 0xA0)
+                || (c == 0xEF && ((d == 0xBB && e == 0xBF) || (d == 0xB7 && e >= 0x90 && e <= 0xAF) || (d == 0xBF && e >= 0xBE))))
+                return false;
+            i += 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            if (!ciag(1) || !ciag(2) || !ciag(3))
+                return false;
+            const uchar d = p[i + 1];
+            const uint kod = (uint(c & 0x07) << 18) | (uint(d & 0x3F) << 12) | (uint(p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
+            if ((c == 0xF0 && d < 0x90) || (c == 0xF4 && d >= 0x90) || (kod & 0xFFFE) == 0xFFFE)
+                return false;
+            i += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A text column as the record writers keep it: trimmed, no allocation for
+// the empty ones most rows hold.
+QString TekstUtf8(QByteArrayView b)
+{
+    const QByteArrayView t = PrzytnijUtf8(b);
+    return t.isEmpty() ? QString() : QString::fromUtf8(t);
+}
+
+// The code texts of rows (event types, qualifiers, calendars), a handful
+// repeated on every row: each distinct one is converted once and has a
+// number.
+class TKody {
+public:
+    int Nr(QByteArrayView b)
+    {
+        if (ostatni_ < kody_.size() && QByteArrayView(kody_[ostatni_].first) == b)
+            return int(ostatni_);
+        const qsizetype n = std::min<qsizetype>(kody_.size(), kBezSkrotu);
+        for (qsizetype i = 0; i < n; ++i)
+            if (QByteArrayView(kody_[i].first) == b)
+                return int(ostatni_ = i);
+        QByteArray klucz = b.toByteArray();
+        if (kody_.size() > kBezSkrotu) {
+            const auto it = dalsze_.constFind(klucz);
+            if (it != dalsze_.constEnd())
+                return int(ostatni_ = *it);
+        }
+        ostatni_ = kody_.size();
+        if (ostatni_ >= kBezSkrotu)
+            dalsze_.insert(klucz, ostatni_);
+        kody_.append({std::move(klucz), QString::fromUtf8(b)});
+        return int(ostatni_);
+    }
+    QString Tekst(QByteArrayView b) { return kody_[Nr(b)].second; }
+    const QString& Tekst(int nr) const { return kody_[nr].second; }
+
+private:
+    // Beyond this many codes a hash finds them.
+    static constexpr qsizetype kBezSkrotu = 32;
+    QVector<std::pair<QByteArray, QString>> kody_;
+    QHash<QByteArray, qsizetype> dalsze_;
+    qsizetype ostatni_ = 0;
+};
+
+// The tag and the TYPE text of each event type, worked out once per type.
+class TTagiZdarzen {
+public:
+    template <typename F> const std::pair<QString, QString>& Wez(const QString& kod, F&& oblicz)
+    {
+        for (const auto& [k, t] : std::as_const(tagi_))
+            if (k == kod)
+                return t;
+        // A family of very many types keeps only the first ones.
+        if (tagi_.size() >= 64) {
+            poza_ = oblicz(kod);
+            return poza_;
+        }
+        tagi_.append({kod, oblicz(kod)});
+        return tagi_.constLast().second;
+    }
+
+private:
+    QList<std::pair<QString, std::pair<QString, QString>>> tagi_;
+    std::pair<QString, QString> poza_;
+};
+
 } // namespace
+
+// A place as the events show it: its name and coordinates also as the
+// UTF-8 the lines carry.
+struct TMiejsceW {
+    QString Nazwa;
+    bool MaNazwe = false, MaWspolrzedne = false;
+    QString Szerokosc, Dlugosc; // the LATI and LONG values, written once per place
+    QByteArray NazwaUtf8, SzerokoscUtf8, DlugoscUtf8; // trimmed name
+};
 
 struct TGedExporter::TZdarzenieW {
     qint64 Id = 0;
     QString Typ;
     TKroDate Data;
-    QString Miejsce;
+    QByteArray Miejsce; // UTF-8, trimmed
     qint64 MiejsceId = 0;
-    bool MaWspolrzedne = false;
-    QString Szerokosc, Dlugosc;
-    QString Opis, Nota, Wiek;
+    const TMiejsceW* Wspolrzedne = nullptr; // the place, when it has them
+    QString Opis, Wiek;
+    QByteArray Nota; // UTF-8, trimmed
     qint64 AdresId = 0;
     QString Instytucja, Zawod;
     QString Status, Uzasadnienie;
     bool Preferowany = false;
+    bool Pochodne = false; // derived from another (unions' events only)
 };
 
 struct TCytowanieW {
@@ -187,21 +348,44 @@ struct TRolaW {
 // few owners whose ids are too large for the array).
 template <typename T> class TGrupyWgId {
 public:
-    void Dodaj(qint64 wlasciciel, const T& wiersz) { wejscie_.append({wlasciciel, wiersz}); }
-    // Sorts the rows by owner; called once after the last Dodaj.
+    void Dodaj(qint64 wlasciciel, const T& wiersz)
+    {
+        klucze_.append(wlasciciel);
+        wiersze_.append(wiersz);
+    }
+    void Dodaj(qint64 wlasciciel, T&& wiersz)
+    {
+        klucze_.append(wlasciciel);
+        wiersze_.append(std::move(wiersz));
+    }
+    // Sorts the rows by owner, keeping the order of an owner's rows; called
+    // once after the last Dodaj.
     void Zamknij()
     {
-        std::stable_sort(
-            wejscie_.begin(), wejscie_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        wiersze_.reserve(wejscie_.size());
+        // Rows often come in their owners' order already: then none moves.
+        if (!std::is_sorted(klucze_.cbegin(), klucze_.cend())) {
+            QVector<qint32> kolejnosc(klucze_.size());
+            std::iota(kolejnosc.begin(), kolejnosc.end(), 0);
+            std::stable_sort(kolejnosc.begin(), kolejnosc.end(),
+                [this](qint32 a, qint32 b) { return klucze_[a] < klucze_[b]; });
+            QVector<T> wiersze;
+            QVector<qint64> klucze;
+            wiersze.reserve(wiersze_.size());
+            klucze.reserve(klucze_.size());
+            for (const qint32 i : std::as_const(kolejnosc)) {
+                wiersze.append(std::move(wiersze_[i]));
+                klucze.append(klucze_[i]);
+            }
+            wiersze_ = std::move(wiersze);
+            klucze_ = std::move(klucze);
+        }
         qint64 najwiekszy = 0;
-        for (const auto& w : std::as_const(wejscie_))
-            if (w.first >= 0 && w.first < kGranica)
-                najwiekszy = std::max(najwiekszy, w.first);
-        od_.fill(0, wejscie_.isEmpty() ? 0 : int(najwiekszy) + 2);
-        for (qsizetype i = 0; i < wejscie_.size(); ++i) {
-            const qint64 id = wejscie_[i].first;
-            wiersze_.append(wejscie_[i].second);
+        for (const qint64 k : std::as_const(klucze_))
+            if (k >= 0 && k < kGranica)
+                najwiekszy = std::max(najwiekszy, k);
+        od_.fill(0, klucze_.isEmpty() ? 0 : int(najwiekszy) + 2);
+        for (qsizetype i = 0; i < klucze_.size(); ++i) {
+            const qint64 id = klucze_[i];
             if (id >= 0 && id < kGranica) {
                 ++od_[int(id)];
             } else {
@@ -211,8 +395,8 @@ public:
                 ++z.second;
             }
         }
-        wejscie_.clear();
-        wejscie_.squeeze();
+        klucze_.clear();
+        klucze_.squeeze();
         // Counts into starts: the rows of id k are [od_[k], od_[k + 1]);
         // they come after the rows of negative ids in the sorted order.
         int suma = 0;
@@ -240,17 +424,10 @@ public:
 
 private:
     static constexpr qint64 kGranica = 1 << 22;
-    QVector<std::pair<qint64, T>> wejscie_;
+    QVector<qint64> klucze_; // the owner of each row, until Zamknij
     QVector<T> wiersze_;
     QVector<int> od_;
     QHash<qint64, std::pair<int, int>> duze_;
-};
-
-// A place as the events show it.
-struct TMiejsceW {
-    QString Nazwa;
-    bool MaNazwe = false, MaWspolrzedne = false;
-    QString Szerokosc, Dlugosc; // the LATI and LONG values, written once per place
 };
 
 // The details read once per run, keyed by their owner.
@@ -350,7 +527,6 @@ TGedExporter::TGedExporter(TKroDb& db, const TOpcjeEksportu& opcje)
 {
 }
 
-TGedExporter::~TGedExporter() = default;
 
 bool TGedExporter::Chroniona(qint64 idOsoby) const
 {
@@ -369,11 +545,15 @@ bool TGedExporter::Dozwolony(const QString& tag)
 
 bool TGedExporter::Dozwolony(const char* tag)
 {
+    // Nearly every line asks: a small table by address answers first.
+    auto& szybki = szybkieLiteraly_[(quintptr(tag) >> 2) % szybkieLiteraly_.size()];
+    if (szybki.first == tag)
+        return szybki.second;
     auto it = dozwoloneLiteraly_.constFind(tag);
-    if (it != dozwoloneLiteraly_.constEnd())
-        return *it;
-    const bool d = Dozwolony(QString::fromLatin1(tag));
-    dozwoloneLiteraly_.insert(tag, d);
+    const bool d = it != dozwoloneLiteraly_.constEnd() ? *it : Dozwolony(QString::fromLatin1(tag));
+    if (it == dozwoloneLiteraly_.constEnd())
+        dozwoloneLiteraly_.insert(tag, d);
+    szybki = {tag, d};
     return d;
 }
 
@@ -466,6 +646,36 @@ void TGedExporter::Fizyczna(int poziom, QLatin1StringView tag, const char* warto
     Splucz();
 }
 
+void TGedExporter::LiniaBajtow(int poziom, QLatin1StringView tag, QByteArrayView b, int poziomCONC)
+{
+    if (opcje_.Standard == sgGed7 || b.size() <= 180) {
+        Fizyczna(poziom, tag, b.data(), int(b.size()));
+        return;
+    }
+    const QByteArray c = QByteArray::fromRawData(b.data(), b.size());
+    int n = PunktCiecia(c);
+    Fizyczna(poziom, tag, c.constData(), n);
+    int reszta = n;
+    while (reszta < c.size()) {
+        const QByteArray r = QByteArray::fromRawData(c.constData() + reszta, c.size() - reszta);
+        n = PunktCiecia(r);
+        Fizyczna(poziomCONC, QLatin1StringView("CONC"), r.constData(), n);
+        reszta += n;
+    }
+}
+
+void TGedExporter::LiniaUtf8(int poziom, const char* tag, QByteArrayView utf8)
+{
+    if (!Dozwolony(tag)) {
+        ++Pominietych;
+        return;
+    }
+    if (ProstaWartoscUtf8(utf8))
+        LiniaBajtow(poziom, QLatin1StringView(tag), utf8, poziom + 1);
+    else
+        LiniaZ(poziom, QLatin1StringView(tag), QString::fromUtf8(utf8), false);
+}
+
 void TGedExporter::LiniaZ(int poziom, QLatin1StringView tag, const QString& wartosc, bool data)
 {
     const bool ged7 = opcje_.Standard == sgGed7;
@@ -503,20 +713,7 @@ void TGedExporter::LiniaZ(int poziom, QLatin1StringView tag, const QString& wart
             }
             wyjscie_.truncate(bylo);
         }
-        const QByteArray b = kawalek.toUtf8();
-        if (ged7 || b.size() <= 180) {
-            Fizyczna(p, t, b.constData(), int(b.size()));
-        } else {
-            int n = PunktCiecia(b);
-            Fizyczna(p, t, b.constData(), n);
-            int reszta = n;
-            while (reszta < b.size()) {
-                const QByteArray r = QByteArray::fromRawData(b.constData() + reszta, b.size() - reszta);
-                n = PunktCiecia(r);
-                Fizyczna(poziom + 1, QLatin1StringView("CONC"), r.constData(), n);
-                reszta += n;
-            }
-        }
+        LiniaBajtow(p, t, kawalek.toUtf8(), poziom + 1);
         if (lf < 0)
             break;
         od = lf + 1;
@@ -625,6 +822,40 @@ void TGedExporter::LiniaRekordu(char litera, int nr, const char* tag)
 void TGedExporter::LiniaDaty(int poziom, const TKroDate& data)
 {
     const bool ged7 = opcje_.Standard == sgGed7;
+    // Most dates are one Gregorian date, perhaps qualified, with no text of
+    // their own: its line is written straight (what DataGedcom551 and
+    // DataGedcom7 give for it, with no phrase, as a single date has none).
+    const TKroDateQual q = data.Kwalifikator;
+    if (data.Rok > 0 && !data.Podwojna && data.Kalendarz == kKalGregorianski && data.Tekst.isEmpty() && q >= gdqExact
+        && q <= gdqUnknown && q != gdqBetween && q != gdqPeriod) {
+        if (!Dozwolony("DATE")) {
+            ++Pominietych;
+            return;
+        }
+        static const char* const kPrefiksy[9] = {"", "ABT ", "BEF ", "AFT ", "", "", "EST ", "CAL ", ""};
+        char* p = Rezerwuj(wyjscie_, 24 + 4 + 1 + 5 + 3 * 12 + 2);
+        p = PiszPoczatek(p, poziom, QLatin1StringView("DATE"));
+        *p++ = ' ';
+        const size_t dl = std::strlen(kPrefiksy[q]);
+        memcpy(p, kPrefiksy[q], dl);
+        p += dl;
+        if (data.Miesiac >= 1 && data.Miesiac <= 12) {
+            if (data.Dzien > 0) {
+                p = PiszLiczbe(p, data.Dzien);
+                *p++ = ' ';
+            }
+            memcpy(p, kMiesiace[data.Miesiac - 1], 3);
+            p += 3;
+            *p++ = ' ';
+        }
+        p = PiszLiczbe(p, data.Rok);
+        *p++ = '\r';
+        *p++ = '\n';
+        Zakoncz(wyjscie_, p);
+        ++Wierszy;
+        Splucz();
+        return;
+    }
     // A date without a year is only its text, written below as a phrase.
     QString tekst = data.Rok <= 0 ? QString() : ged7 ? DataGedcom7(data) : DataGedcom551(data);
     // The date as written, when it is more than the date: a text no date
@@ -725,6 +956,7 @@ void TGedExporter::Eksportuj(const QString& nazwaPliku)
     }
     wyjscie_.clear();
     sz_.reset();
+    powiazania_.reset();
 }
 
 void TGedExporter::Splucz()
@@ -804,38 +1036,47 @@ void TGedExporter::WczytajSzczegoly()
         if (m.MaWspolrzedne) {
             m.Szerokosc = Wspolrzedna(w->PoleNr(2).JakoUlamek(), 'N', 'S');
             m.Dlugosc = Wspolrzedna(w->PoleNr(3).JakoUlamek(), 'E', 'W');
+            m.SzerokoscUtf8 = m.Szerokosc.toUtf8();
+            m.DlugoscUtf8 = m.Dlugosc.toUtf8();
         }
+        m.NazwaUtf8 = Przytnij(m.Nazwa).toUtf8();
         s.Miejsca.Dodaj(w->PoleNr(0).JakoLiczba64(), m);
     }
     s.Miejsca.Zamknij();
     if (opcje_.Zrodla) {
+        TKody kody;
         for (auto w = db_.Wiersze(QStringLiteral(
-                 "SELECT c.id, c.source_id, COALESCE(c.page, ''), COALESCE(c.act_no, ''), COALESCE(c.act_type, ''), "
-                 "COALESCE(c.act_date, ''), c.confidence, COALESCE(c.src_class, ''), COALESCE(c.info_class, ''), "
-                 "COALESCE(c.evidence_class, ''), COALESCE(c.transcription, ''), COALESCE(c.translation, ''), "
-                 "COALESCE(c.lang_orig, ''), COALESCE(c.note, ''), c.target_type, c.target_id FROM citation c "
-                 "WHERE c.target_type IN ('person', 'event', 'union') ORDER BY c.id"));
+                 "SELECT c.id, c.source_id, c.page, c.act_no, c.act_type, c.act_date, c.confidence, c.src_class, "
+                 "c.info_class, c.evidence_class, c.transcription, c.translation, c.lang_orig, c.note, c.target_type, "
+                 "c.target_id FROM citation c WHERE c.target_type IN ('person', 'event', 'union') ORDER BY c.id"));
              !w->KoniecWierszy; w->Dalej()) {
+            const TKroKursor& k = w->Kursor();
+            const auto t = [&](int i) {
+                const QByteArrayView b = k.KolumnaUtf8(i);
+                return b.isEmpty() ? QString() : QString::fromUtf8(b);
+            };
             TCytowanieW c;
-            c.Id = w->PoleNr(0).JakoLiczba64();
-            c.Zrodlo = w->PoleNr(1).JakoLiczba64();
-            c.Strona = w->PoleNr(2).JakoTekst();
-            c.Akt = w->PoleNr(3).JakoTekst();
-            c.Rodzaj = w->PoleNr(4).JakoTekst();
-            c.DataAktu = w->PoleNr(5).JakoTekst();
-            c.MaPewnosc = !w->PoleNr(6).CzyNull();
-            c.Pewnosc = w->PoleNr(6).JakoLiczba64();
-            c.MZrodlo = w->PoleNr(7).JakoTekst();
-            c.MInformacja = w->PoleNr(8).JakoTekst();
-            c.MDowod = w->PoleNr(9).JakoTekst();
-            c.Transkrypcja = w->PoleNr(10).JakoTekst();
-            c.Tlumaczenie = w->PoleNr(11).JakoTekst();
-            c.Jezyk = w->PoleNr(12).JakoTekst();
-            c.Nota = w->PoleNr(13).JakoTekst();
-            const QString typ = w->PoleNr(14).JakoTekst();
-            const qint64 cel = w->PoleNr(15).JakoLiczba64();
-            const char rodzaj = typ.at(0).toLatin1();
-            (rodzaj == 'p' ? s.CytowaniaOsob : rodzaj == 'e' ? s.CytowaniaZdarzen : s.CytowaniaZwiazkow).Dodaj(cel, c);
+            c.Id = k.KolumnaInt64(0);
+            c.Zrodlo = k.KolumnaInt64(1);
+            c.Strona = t(2);
+            c.Akt = t(3);
+            c.Rodzaj = kody.Tekst(k.KolumnaUtf8(4));
+            c.DataAktu = t(5);
+            c.MaPewnosc = !k.KolumnaNull(6);
+            c.Pewnosc = k.KolumnaInt64(6);
+            c.MZrodlo = kody.Tekst(k.KolumnaUtf8(7));
+            c.MInformacja = kody.Tekst(k.KolumnaUtf8(8));
+            c.MDowod = kody.Tekst(k.KolumnaUtf8(9));
+            c.Transkrypcja = t(10);
+            c.Tlumaczenie = t(11);
+            c.Jezyk = kody.Tekst(k.KolumnaUtf8(12));
+            c.Nota = t(13);
+            const char rodzaj = k.KolumnaUtf8(14).front();
+            const qint64 cel = k.KolumnaInt64(15);
+            (rodzaj == 'p'       ? s.CytowaniaOsob
+                    : rodzaj == 'e' ? s.CytowaniaZdarzen
+                                    : s.CytowaniaZwiazkow)
+                .Dodaj(cel, std::move(c));
         }
         s.CytowaniaOsob.Zamknij();
         s.CytowaniaZdarzen.Zamknij();
@@ -943,86 +1184,104 @@ void TGedExporter::PiszZglaszajacego()
 
 namespace {
 // The columns of an event row, shared by persons and unions: 0 owner id,
-// then these from 1. The address and the archive item are read for a
-// person's events only. The occupation and the assessment are written only
-// by the dialects with extensions: without them they are not read.
+// 1 the sort key of its date, then these from 2: the columns every event
+// fills, for a union's whether it is derived, then a flag whether any of
+// the rest holds a value, then the rest, which most events leave empty and
+// which are read only when the flag says so. The address and the archive
+// item are read for a person's events only. The occupation and the
+// assessment are written only by the dialects with extensions: without
+// them they are not read.
 QString KolumnyZdarzenia(bool osoby, bool rozszerzenia)
 {
-    return QStringLiteral(
-               "e.id, e.event_type, e.date_y, e.date_m, e.date_d, e.date_y2, e.date_m2, e.date_d2, e.date_qual, "
-               "COALESCE(e.date_cal, 'gregorian'), COALESCE(e.date_dual, 0), COALESCE(e.date_text, ''), "
-               "COALESCE(e.place_text, ''), COALESCE(e.place_id, 0), NULL, NULL, COALESCE(e.description, ''), "
-               "COALESCE(e.note, ''), COALESCE(e.age_text, ''), ")
-        + (osoby ? QStringLiteral("COALESCE(e.address_id, 0), ") : QStringLiteral("0, "))
-        + (osoby ? QStringLiteral("CASE WHEN e.item_id IS NULL THEN '' ELSE COALESCE((SELECT name FROM "
-                                  "archive_item WHERE id = e.item_id), '') END, ")
-                 : QStringLiteral("'', "))
-        + (osoby && rozszerzenia
-                ? QStringLiteral("CASE WHEN e.occupation_id IS NULL THEN '' ELSE COALESCE((SELECT name FROM "
-                                 "archive_item WHERE id = e.occupation_id), '') END, ")
-                : QStringLiteral("'', "))
-        + (rozszerzenia
-                ? QStringLiteral("COALESCE(e.fact_status, ''), COALESCE(e.is_preferred, 0), COALESCE(e.proof_note, '')")
-                : QStringLiteral("'', 0, ''"));
+    QString reszta = QStringLiteral(
+        "e.date_y2 IS NOT NULL OR e.date_m2 IS NOT NULL OR e.date_d2 IS NOT NULL OR e.date_dual <> 0 OR "
+        "e.date_text IS NOT NULL OR e.place_text IS NOT NULL OR e.description IS NOT NULL OR e.age_text IS NOT NULL");
+    QString kolumny = QStringLiteral(
+        "e.date_y2, e.date_m2, e.date_d2, e.date_dual, e.date_text, e.place_text, e.description, e.age_text");
+    if (osoby) {
+        reszta += QStringLiteral(" OR e.address_id IS NOT NULL OR e.item_id IS NOT NULL");
+        kolumny += QStringLiteral(", e.address_id, CASE WHEN e.item_id IS NULL THEN NULL ELSE (SELECT name FROM "
+                                  "archive_item WHERE id = e.item_id) END");
+    }
+    if (rozszerzenia) {
+        reszta += QStringLiteral(" OR e.fact_status <> '' OR e.is_preferred <> 0 OR e.proof_note IS NOT NULL");
+        kolumny += QStringLiteral(", e.fact_status, e.is_preferred, e.proof_note");
+    }
+    if (osoby && rozszerzenia) {
+        reszta += QStringLiteral(" OR e.occupation_id IS NOT NULL");
+        kolumny += QStringLiteral(", CASE WHEN e.occupation_id IS NULL THEN NULL ELSE (SELECT name FROM archive_item "
+                                  "WHERE id = e.occupation_id) END");
+    }
+    return QStringLiteral("e.id, e.event_type, e.date_y, e.date_m, e.date_d, e.date_qual, e.date_cal, e.place_id, "
+                          "e.note, ")
+        + (osoby ? QString() : QStringLiteral("e.is_derived, ")) + u'(' + reszta + QStringLiteral("), ") + kolumny;
 }
 
-// The calendar of a code; the common one without the general lookup.
+// The calendar of a code; the common one (and the empty one) without the
+// general lookup.
 int32_t KalendarzWiersza(const QString& kod)
 {
-    return kod == u"gregorian" ? kKalGregorianski : KalendarzZKodu(kod);
-}
-
-TKroDate DataWiersza(const TStrumien& s, int od, bool zDrugaData = true)
-{
-    TKroDate d;
-    WyczyscDate(d);
-    d.Rok = int(s.L(od));
-    d.Miesiac = int(s.L(od + 1));
-    d.Dzien = int(s.L(od + 2));
-    if (zDrugaData) {
-        d.Rok2 = int(s.L(od + 3));
-        d.Miesiac2 = int(s.L(od + 4));
-        d.Dzien2 = int(s.L(od + 5));
-        od += 3;
-    }
-    d.Kwalifikator = KwalifikatorZKodu(s.T(od + 3));
-    d.Kalendarz = KalendarzWiersza(s.T(od + 4));
-    d.Podwojna = s.L(od + 5) != 0;
-    d.Tekst = s.T(od + 6);
-    return d;
+    return kod.isEmpty() || kod == u"gregorian" ? kKalGregorianski : KalendarzZKodu(kod);
 }
 
 // The place comes from the places in memory: its name, or the event's own
 // text when the place has none or the event names no place that exists.
-TGedExporter::TZdarzenieW ZdarzenieWiersza(const TStrumien& s, const TGrupyWgId<TMiejsceW>& miejsca, bool rozszerzenia)
+// Codes go through kody; the texts most rows leave empty cost nothing.
+void ZdarzenieWiersza(TGedExporter::TZdarzenieW& z, const TStrumien& s, const TGrupyWgId<TMiejsceW>& miejsca,
+    bool osoby, bool rozszerzenia, TKody& kody)
 {
-    TGedExporter::TZdarzenieW z;
-    z.Id = s.L(1);
-    z.Typ = s.T(2);
-    z.Data = DataWiersza(s, 3);
-    const qint64 idMiejsca = s.L(14);
+    z.Id = s.L(2);
+    z.Typ = kody.Tekst(s.B(3));
+    TKroDate& d = z.Data;
+    WyczyscDate(d);
+    d.Rok = int(s.L(4));
+    d.Miesiac = int(s.L(5));
+    d.Dzien = int(s.L(6));
+    d.Kwalifikator = KwalifikatorZKodu(kody.Tekst(s.B(7)));
+    d.Kalendarz = KalendarzWiersza(kody.Tekst(s.B(8)));
+    const qint64 idMiejsca = s.L(9);
+    z.Nota = PrzytnijUtf8(s.B(10)).toByteArray();
+    int k = 11;
+    if (!osoby)
+        z.Pochodne = s.L(k++) == 1;
+    // The rest: all NULL (as read, nothing) unless the flag is set.
+    const bool reszta = s.L(k++) != 0;
+    QByteArrayView tekstMiejsca;
+    if (reszta) {
+        d.Rok2 = int(s.L(k));
+        d.Miesiac2 = int(s.L(k + 1));
+        d.Dzien2 = int(s.L(k + 2));
+        d.Podwojna = s.L(k + 3) != 0;
+        const QByteArrayView tekstDaty = s.B(k + 4);
+        d.Tekst = tekstDaty.isEmpty() ? QString() : QString::fromUtf8(tekstDaty);
+        tekstMiejsca = s.B(k + 5);
+        z.Opis = TekstUtf8(s.B(k + 6));
+        z.Wiek = TekstUtf8(s.B(k + 7));
+        k += 8;
+        if (osoby) {
+            z.AdresId = s.L(k);
+            z.Instytucja = TekstUtf8(s.B(k + 1));
+            k += 2;
+        }
+        if (rozszerzenia) {
+            z.Status = TekstUtf8(s.B(k));
+            z.Preferowany = s.L(k + 1) != 0;
+            z.Uzasadnienie = TekstUtf8(s.B(k + 2));
+            if (osoby)
+                z.Zawod = TekstUtf8(s.B(k + 3));
+        }
+    }
     const auto [m, ile] = idMiejsca != 0 ? miejsca.Wiersze(idMiejsca) : std::pair<const TMiejsceW*, int>(nullptr, 0);
+    z.Wspolrzedne = nullptr;
     if (ile > 0) {
-        z.Miejsce = Przytnij(m->MaNazwe ? m->Nazwa : s.T(13));
+        z.Miejsce = m->MaNazwe ? m->NazwaUtf8 : PrzytnijUtf8(tekstMiejsca).toByteArray();
         z.MiejsceId = idMiejsca;
-        z.MaWspolrzedne = m->MaWspolrzedne;
-        z.Szerokosc = m->Szerokosc;
-        z.Dlugosc = m->Dlugosc;
+        if (m->MaWspolrzedne)
+            z.Wspolrzedne = m;
     } else {
-        z.Miejsce = Przytnij(s.T(13));
+        z.Miejsce = PrzytnijUtf8(tekstMiejsca).toByteArray();
+        z.MiejsceId = 0;
     }
-    z.Opis = Przytnij(s.T(17));
-    z.Nota = Przytnij(s.T(18));
-    z.Wiek = Przytnij(s.T(19));
-    z.AdresId = s.L(20);
-    z.Instytucja = Przytnij(s.T(21));
-    if (rozszerzenia) {
-        z.Zawod = Przytnij(s.T(22));
-        z.Status = Przytnij(s.T(23));
-        z.Preferowany = s.L(24) != 0;
-        z.Uzasadnienie = Przytnij(s.T(25));
-    }
-    return z;
 }
 
 // The events of persons or of unions, owner after owner in the owners' id
@@ -1035,46 +1294,428 @@ TGedExporter::TZdarzenieW ZdarzenieWiersza(const TStrumien& s, const TGrupyWgId<
 class TZdarzeniaWlascicieli {
 public:
     TZdarzeniaWlascicieli(TKroDb& db, const QString& wlasciciel, const QString& warunek, bool osoby, bool rozszerzenia)
-        : rozszerzenia_(rozszerzenia)
+        : osoby_(osoby)
+        , rozszerzenia_(rozszerzenia)
     {
         for (auto w = db.Wiersze(QStringLiteral("SELECT e.%1, MAX(e.id) FROM event e WHERE %2 GROUP BY e.%1")
                                      .arg(wlasciciel, warunek));
-             !w->KoniecWierszy; w->Dalej())
-            ostatnie_.insert(w->PoleNr(0).JakoLiczba64(), w->PoleNr(1).JakoLiczba64());
+             !w->KoniecWierszy; w->Dalej()) {
+            const qint64 o = w->PoleNr(0).JakoLiczba64();
+            const qint64 ostatni = w->PoleNr(1).JakoLiczba64();
+            if (o >= 0 && o < kGranica) {
+                if (o >= ostatnie_.size())
+                    ostatnie_.resize(o + 1, 0);
+                ostatnie_[o] = ostatni;
+            } else {
+                ostatnieDuze_.insert(o, ostatni);
+            }
+        }
         s_ = TStrumien(db,
-            QStringLiteral("SELECT e.%1, ").arg(wlasciciel) + KolumnyZdarzenia(osoby, rozszerzenia)
-                + QStringLiteral(", COALESCE(e.date_sort, 99999999) FROM event e WHERE %1 ORDER BY e.id").arg(warunek));
+            QStringLiteral("SELECT e.%1, COALESCE(e.date_sort, 99999999), ").arg(wlasciciel)
+                + KolumnyZdarzenia(osoby, rozszerzenia)
+                + QStringLiteral(" FROM event e WHERE %1 ORDER BY e.id").arg(warunek));
     }
-    // The events of one owner; each owner is asked once, in id order.
-    QVector<TGedExporter::TZdarzenieW> Wez(qint64 wlasciciel, const TGrupyWgId<TMiejsceW>& miejsca)
+    // The events of one owner, valid until the next call; each owner is
+    // asked once, in id order.
+    const QVector<TGedExporter::TZdarzenieW>& Wez(qint64 wlasciciel, const TGrupyWgId<TMiejsceW>& miejsca)
     {
-        QVector<TGedExporter::TZdarzenieW> wynik;
-        const auto o = ostatnie_.constFind(wlasciciel);
-        if (o == ostatnie_.constEnd())
-            return wynik;
-        for (; !s_.Koniec() && s_.L(1) <= *o; s_.Dalej())
-            czekajace_[s_.L(0)].append({s_.L(26), ZdarzenieWiersza(s_, miejsca, rozszerzenia_)});
-        QVector<TWiersz> wiersze = czekajace_.take(wlasciciel);
-        std::sort(wiersze.begin(), wiersze.end(), [](const TWiersz& a, const TWiersz& b) {
+        wiersze_.clear();
+        wynik_.clear();
+        qint64 ostatni = 0;
+        if (wlasciciel >= 0 && wlasciciel < kGranica) {
+            if (wlasciciel < ostatnie_.size())
+                ostatni = ostatnie_[wlasciciel];
+        } else {
+            ostatni = ostatnieDuze_.value(wlasciciel, 0);
+        }
+        if (ostatni == 0)
+            return wynik_;
+        for (; !s_.Koniec() && s_.L(2) <= ostatni; s_.Dalej()) {
+            const qint64 o = s_.L(0);
+            QVector<TWiersz>& cel = o == wlasciciel ? wiersze_ : czekajace_[o];
+            cel.emplace_back();
+            cel.back().Data = s_.L(1);
+            ZdarzenieWiersza(cel.back().Z, s_, miejsca, osoby_, rozszerzenia_, kody_);
+        }
+        if (!czekajace_.isEmpty()) {
+            const auto it = czekajace_.find(wlasciciel);
+            if (it != czekajace_.end()) {
+                for (TWiersz& w : *it)
+                    wiersze_.append(std::move(w));
+                czekajace_.erase(it);
+            }
+        }
+        std::sort(wiersze_.begin(), wiersze_.end(), [](const TWiersz& a, const TWiersz& b) {
             return a.Data != b.Data ? a.Data < b.Data : a.Z.Id < b.Z.Id;
         });
-        wynik.reserve(wiersze.size());
-        for (TWiersz& w : wiersze)
-            wynik.append(std::move(w.Z));
-        return wynik;
+        wynik_.reserve(wiersze_.size());
+        for (TWiersz& w : wiersze_)
+            wynik_.append(std::move(w.Z));
+        return wynik_;
     }
 
 private:
+    static constexpr qint64 kGranica = 1 << 24;
     struct TWiersz {
         qint64 Data = 0;
         TGedExporter::TZdarzenieW Z;
     };
-    bool rozszerzenia_;
-    QHash<qint64, qint64> ostatnie_;
+    bool osoby_, rozszerzenia_;
+    QVector<qint64> ostatnie_; // by owner id
+    QHash<qint64, qint64> ostatnieDuze_;
     QHash<qint64, QVector<TWiersz>> czekajace_;
+    QVector<TWiersz> wiersze_;
+    QVector<TGedExporter::TZdarzenieW> wynik_;
+    TKody kody_;
     TStrumien s_;
 };
+
 } // namespace
+
+// The primary names of persons (one at most per person, by the schema's
+// unique index), read in table order beside the persons: joined to each
+// person instead, every name costs two lookups. A first pass gives the
+// name row of each person; rows read on the way to it that belong to
+// persons further on are kept until their turn.
+class TNazwyGlowne {
+public:
+    struct TNazwa {
+        QString Imie, DrugieImie, Nazwisko, Rodowe, Przedrostek, Przyrostek; // trimmed
+    };
+    explicit TNazwyGlowne(TKroDb& db)
+    {
+        for (auto w = db.Wiersze(QStringLiteral("SELECT person_id, id FROM person_name WHERE is_primary = 1"));
+             !w->KoniecWierszy; w->Dalej()) {
+            const qint64 o = w->PoleNr(0).JakoLiczba64(), nazwa = w->PoleNr(1).JakoLiczba64();
+            if (o >= 0 && o < kGranica) {
+                if (o >= wiersze_.size())
+                    wiersze_.resize(o + 1, kBrak);
+                wiersze_[o] = nazwa;
+            } else {
+                wierszeDuze_.insert(o, nazwa);
+            }
+        }
+        s_ = TStrumien(db,
+            QStringLiteral("SELECT id, person_id, given1, given2, surname, maiden, surname_pre, suffix FROM "
+                           "person_name WHERE is_primary = 1 ORDER BY id"));
+    }
+    // The name of a person, or nothing; each person is asked once, in id order.
+    std::optional<TNazwa> Wez(qint64 osoba)
+    {
+        qint64 wiersz = kBrak;
+        if (osoba >= 0 && osoba < kGranica)
+            wiersz = osoba < wiersze_.size() ? wiersze_[osoba] : kBrak;
+        else
+            wiersz = wierszeDuze_.value(osoba, kBrak);
+        if (wiersz == kBrak)
+            return std::nullopt;
+        if (!czekajace_.isEmpty())
+            if (const auto it = czekajace_.find(osoba); it != czekajace_.end()) {
+                TNazwa n = std::move(*it);
+                czekajace_.erase(it);
+                return n;
+            }
+        for (; !s_.Koniec() && s_.L(0) <= wiersz; s_.Dalej()) {
+            TNazwa n {TekstUtf8(s_.B(2)), TekstUtf8(s_.B(3)), TekstUtf8(s_.B(4)), TekstUtf8(s_.B(5)),
+                TekstUtf8(s_.B(6)), TekstUtf8(s_.B(7))};
+            if (s_.L(0) == wiersz) {
+                s_.Dalej();
+                return n;
+            }
+            czekajace_.insert(s_.L(1), std::move(n));
+        }
+        return std::nullopt;
+    }
+
+private:
+    static constexpr qint64 kGranica = 1 << 24;
+    static constexpr qint64 kBrak = std::numeric_limits<qint64>::min();
+    QVector<qint64> wiersze_; // by person id: the id of the name row
+    QHash<qint64, qint64> wierszeDuze_;
+    QHash<qint64, TNazwa> czekajace_;
+    TStrumien s_;
+};
+
+// The links of persons to unions (child_link, union_partner), each table
+// read once in its own order and walked in the orders the records need,
+// sorted in memory: SQLite sorting the rows for each order costs several
+// times more. A table whose ordering columns hold anything but whole numbers
+// and NULLs (which SQLite orders by the kind of value first) is read in
+// those orders by SQLite itself instead.
+struct TGedExporter::TPowiazania {
+    struct TDziecko {
+        qint64 Id = 0, Zwiazek = 0, Osoba = 0; // a NULL owner is 0, as TStrumien reads it
+        int Ojciec = 0, Matka = 0; // numbers of Kody
+    };
+    struct TPartner {
+        qint64 Id = 0, Zwiazek = 0, Osoba = 0;
+        int Rola = 0;
+        bool Kobieta = false; // the person's sex is F
+        bool ZwiazekJest = false, OsobaJest = false; // not NULL
+    };
+    // A walk in one order; Przy(k) as TStrumien's.
+    template <typename T> class TPrzejscie {
+    public:
+        TPrzejscie(const QVector<T>& wiersze, qint64 T::*klucz)
+            : wiersze_(wiersze)
+            , klucz_(klucz)
+        {
+        }
+        bool Przy(qint64 k)
+        {
+            while (i_ < kolejnosc_.size() && Klucz() < k)
+                ++i_;
+            return i_ < kolejnosc_.size() && Klucz() == k;
+        }
+        void Dalej() { ++i_; }
+        const T& W() const { return wiersze_[kolejnosc_[i_]]; }
+        QVector<qint32> kolejnosc_;
+
+    private:
+        qint64 Klucz() const { return wiersze_[kolejnosc_[i_]].*klucz_; }
+        const QVector<T>& wiersze_;
+        qint64 T::*klucz_;
+        qsizetype i_ = 0;
+    };
+
+    TKody Kody;
+    // child_link by person (is_primary DESC, id) and by union (sort_order, id).
+    TPrzejscie<TDziecko> DzieciOsob {dzieci_, &TDziecko::Osoba}, DzieciZwiazkow {dzieci_, &TDziecko::Zwiazek};
+    // union_partner by person (COALESCE(seq, 0), id).
+    TPrzejscie<TPartner> ZwiazkiOsob {partnerzy_, &TPartner::Osoba};
+
+    explicit TPowiazania(TKroDb& db)
+        : db_(db)
+    {
+        WczytajDzieci();
+        WczytajPartnerow();
+    }
+
+    // Marks a person written, for the union side of the partners.
+    void Osoba(qint64 id, bool kobieta)
+    {
+        if (id >= 0 && id < kGranica) {
+            if (id >= osoby_.size())
+                osoby_.resize(id + 1, 0);
+            osoby_[id] = kobieta ? 2 : 1;
+        } else {
+            osobyDuze_.insert(id, kobieta);
+        }
+    }
+    // union_partner rows of persons that exist, by union (NULL first) and id;
+    // asked once, after every person was marked.
+    TPrzejscie<TPartner>& PartnerzyZwiazkow()
+    {
+        if (!partnerzyZwiazkowGotowi_) {
+            partnerzyZwiazkowGotowi_ = true;
+            if (partnerzyPoSql_)
+                CzytajPoSql(QStringLiteral("SELECT up.id, up.union_id, up.person_id, up.role, p.sex FROM "
+                                           "union_partner up JOIN person p ON p.id = up.person_id ORDER BY "
+                                           "up.union_id, up.id"),
+                    partnerzy_, PartnerzyZwiazkow_);
+            else
+                UlozPartnerowZwiazkow();
+        }
+        return PartnerzyZwiazkow_;
+    }
+
+private:
+    static constexpr qint64 kGranica = 1 << 24;
+    // The ordering columns hold whole numbers and NULLs only.
+    static QString WarunekLiczb(const QStringList& kolumny)
+    {
+        QStringList w;
+        for (const QString& k : kolumny)
+            w << QStringLiteral("typeof(%1) IN ('integer', 'null')").arg(k);
+        return w.join(QStringLiteral(" AND "));
+    }
+
+    void WczytajDzieci()
+    {
+        if (!CzytajDzieciWgTabeli()) {
+            dzieci_.clear();
+            DzieciOsob.kolejnosc_.clear();
+            DzieciZwiazkow.kolejnosc_.clear();
+            CzytajPoSql(QStringLiteral("SELECT id, union_id, person_id, rel_father, rel_mother FROM child_link WHERE "
+                                       "person_id IS NOT NULL ORDER BY person_id, is_primary DESC, id"),
+                dzieci_, DzieciOsob);
+            CzytajPoSql(QStringLiteral("SELECT id, union_id, person_id, rel_father, rel_mother FROM child_link WHERE "
+                                       "union_id IS NOT NULL ORDER BY union_id, sort_order, id"),
+                dzieci_, DzieciZwiazkow);
+        }
+    }
+
+    // False, having read part of the table, when an ordering column holds
+    // other than a whole number or NULL.
+    bool CzytajDzieciWgTabeli()
+    {
+        // Sort keys beside the rows: a NULL is below every number.
+        struct TKlucze {
+            qint64 Kolejnosc = 0, Glowne = 0;
+            bool KolejnoscJest = false, GlowneJest = false, ZwiazekJest = false, OsobaJest = false;
+        };
+        QVector<TKlucze> klucze;
+        for (auto w = db_.Wiersze(
+                 QStringLiteral("SELECT id, union_id, person_id, rel_father, rel_mother, sort_order, is_primary, ")
+                 + WarunekLiczb({QStringLiteral("union_id"), QStringLiteral("person_id"), QStringLiteral("sort_order"),
+                     QStringLiteral("is_primary")})
+                 + QStringLiteral(" FROM child_link"));
+             !w->KoniecWierszy; w->Dalej()) {
+            const TKroKursor& k = w->Kursor();
+            if (k.KolumnaInt64(7) != 1)
+                return false;
+            TDziecko d;
+            d.Id = k.KolumnaInt64(0);
+            d.Zwiazek = k.KolumnaInt64(1);
+            d.Osoba = k.KolumnaInt64(2);
+            d.Ojciec = Kody.Nr(k.KolumnaUtf8(3));
+            d.Matka = Kody.Nr(k.KolumnaUtf8(4));
+            TKlucze kl;
+            kl.ZwiazekJest = !k.KolumnaNull(1);
+            kl.OsobaJest = !k.KolumnaNull(2);
+            kl.KolejnoscJest = !k.KolumnaNull(5);
+            kl.Kolejnosc = k.KolumnaInt64(5);
+            kl.GlowneJest = !k.KolumnaNull(6);
+            kl.Glowne = k.KolumnaInt64(6);
+            dzieci_.append(d);
+            klucze.append(kl);
+        }
+        for (qint32 i = 0; i < dzieci_.size(); ++i) {
+            if (klucze[i].OsobaJest)
+                DzieciOsob.kolejnosc_.append(i);
+            if (klucze[i].ZwiazekJest)
+                DzieciZwiazkow.kolejnosc_.append(i);
+        }
+        std::sort(DzieciOsob.kolejnosc_.begin(), DzieciOsob.kolejnosc_.end(), [&](qint32 a, qint32 b) {
+            const TDziecko &x = dzieci_[a], &y = dzieci_[b];
+            if (x.Osoba != y.Osoba)
+                return x.Osoba < y.Osoba;
+            const TKlucze &kx = klucze[a], &ky = klucze[b];
+            // is_primary DESC: the NULLs last.
+            if (kx.GlowneJest != ky.GlowneJest)
+                return kx.GlowneJest;
+            if (kx.Glowne != ky.Glowne)
+                return kx.Glowne > ky.Glowne;
+            return x.Id < y.Id;
+        });
+        std::sort(DzieciZwiazkow.kolejnosc_.begin(), DzieciZwiazkow.kolejnosc_.end(), [&](qint32 a, qint32 b) {
+            const TDziecko &x = dzieci_[a], &y = dzieci_[b];
+            if (x.Zwiazek != y.Zwiazek)
+                return x.Zwiazek < y.Zwiazek;
+            const TKlucze &kx = klucze[a], &ky = klucze[b];
+            if (kx.KolejnoscJest != ky.KolejnoscJest)
+                return !kx.KolejnoscJest;
+            if (kx.Kolejnosc != ky.Kolejnosc)
+                return kx.Kolejnosc < ky.Kolejnosc;
+            return x.Id < y.Id;
+        });
+        return true;
+    }
+
+    void WczytajPartnerow()
+    {
+        partnerzyPoSql_ = !CzytajPartnerowWgTabeli();
+        if (partnerzyPoSql_) {
+            partnerzy_.clear();
+            ZwiazkiOsob.kolejnosc_.clear();
+            CzytajPoSql(QStringLiteral("SELECT id, union_id, person_id, NULL, NULL FROM union_partner WHERE "
+                                       "person_id IS NOT NULL ORDER BY person_id, COALESCE(seq, 0), id"),
+                partnerzy_, ZwiazkiOsob);
+        }
+    }
+
+    // False, having read part of the table, when an ordering column holds
+    // other than a whole number or NULL.
+    bool CzytajPartnerowWgTabeli()
+    {
+        QVector<qint64> seq;
+        for (auto w = db_.Wiersze(QStringLiteral("SELECT id, union_id, person_id, role, seq, ")
+                 + WarunekLiczb({QStringLiteral("union_id"), QStringLiteral("person_id"), QStringLiteral("seq")})
+                 + QStringLiteral(" FROM union_partner"));
+             !w->KoniecWierszy; w->Dalej()) {
+            const TKroKursor& k = w->Kursor();
+            if (k.KolumnaInt64(5) != 1)
+                return false;
+            TPartner p;
+            p.Id = k.KolumnaInt64(0);
+            p.Zwiazek = k.KolumnaInt64(1);
+            p.Osoba = k.KolumnaInt64(2);
+            p.Rola = Kody.Nr(k.KolumnaUtf8(3));
+            p.ZwiazekJest = !k.KolumnaNull(1);
+            p.OsobaJest = !k.KolumnaNull(2);
+            if (p.OsobaJest)
+                ZwiazkiOsob.kolejnosc_.append(qint32(partnerzy_.size()));
+            partnerzy_.append(p);
+            seq.append(k.KolumnaInt64(4)); // COALESCE(seq, 0)
+        }
+        std::sort(ZwiazkiOsob.kolejnosc_.begin(), ZwiazkiOsob.kolejnosc_.end(), [&](qint32 a, qint32 b) {
+            const TPartner &x = partnerzy_[a], &y = partnerzy_[b];
+            if (x.Osoba != y.Osoba)
+                return x.Osoba < y.Osoba;
+            if (seq[a] != seq[b])
+                return seq[a] < seq[b];
+            return x.Id < y.Id;
+        });
+        return true;
+    }
+
+    void UlozPartnerowZwiazkow()
+    {
+        // The inner join with person: rows of persons that exist, with their sex.
+        auto& k = PartnerzyZwiazkow_.kolejnosc_;
+        for (qint32 i = 0; i < partnerzy_.size(); ++i) {
+            TPartner& p = partnerzy_[i];
+            const qint64 o = p.Osoba;
+            int stan = 0;
+            if (o >= 0 && o < kGranica)
+                stan = o < osoby_.size() ? osoby_[o] : 0;
+            else if (const auto it = osobyDuze_.constFind(o); it != osobyDuze_.constEnd())
+                stan = *it ? 2 : 1;
+            // A NULL person joins no person.
+            if (stan == 0 || !p.OsobaJest)
+                continue;
+            p.Kobieta = stan == 2;
+            k.append(i);
+        }
+        std::sort(k.begin(), k.end(), [&](qint32 a, qint32 b) {
+            const TPartner &x = partnerzy_[a], &y = partnerzy_[b];
+            if (x.ZwiazekJest != y.ZwiazekJest)
+                return !x.ZwiazekJest; // a NULL union first
+            if (x.Zwiazek != y.Zwiazek)
+                return x.Zwiazek < y.Zwiazek;
+            return x.Id < y.Id;
+        });
+    }
+
+    // Rows read in SQLite's own order into a walk: id, union, person and two
+    // codes (rel_father and rel_mother, or role and sex).
+    template <typename T> void CzytajPoSql(const QString& sql, QVector<T>& wiersze, TPrzejscie<T>& przejscie)
+    {
+        for (auto w = db_.Wiersze(sql); !w->KoniecWierszy; w->Dalej()) {
+            const TKroKursor& k = w->Kursor();
+            T r;
+            r.Id = k.KolumnaInt64(0);
+            r.Zwiazek = k.KolumnaInt64(1);
+            r.Osoba = k.KolumnaInt64(2);
+            if constexpr (std::is_same_v<T, TDziecko>) {
+                r.Ojciec = Kody.Nr(k.KolumnaUtf8(3));
+                r.Matka = Kody.Nr(k.KolumnaUtf8(4));
+            } else {
+                r.Rola = Kody.Nr(k.KolumnaUtf8(3));
+                r.Kobieta = k.KolumnaUtf8(4) == "F";
+            }
+            przejscie.kolejnosc_.append(qint32(wiersze.size()));
+            wiersze.append(r);
+        }
+    }
+    TKroDb& db_;
+    QVector<TDziecko> dzieci_;
+    QVector<TPartner> partnerzy_;
+    bool partnerzyPoSql_ = false, partnerzyZwiazkowGotowi_ = false;
+    TPrzejscie<TPartner> PartnerzyZwiazkow_ {partnerzy_, &TPartner::Zwiazek};
+    QVector<char> osoby_; // by id: 0 none, 1 written, 2 written and F
+    QHash<qint64, bool> osobyDuze_;
+};
 
 void TGedExporter::PiszOsoby()
 {
@@ -1082,12 +1723,9 @@ void TGedExporter::PiszOsoby()
     const bool g7 = st == sgGed7;
     const bool serwis = st == sgMyHeritage || st == sgAncestry;
 
-    TStrumien osoby(db_,
-        QStringLiteral("SELECT p.id, p.uuid, p.sex, p.life_status, COALESCE(p.note, ''), COALESCE(n.given1, ''), "
-                       "COALESCE(n.given2, ''), COALESCE(n.surname, ''), COALESCE(n.maiden, ''), "
-                       "COALESCE(n.surname_pre, ''), COALESCE(n.suffix, ''), COALESCE(p.user_ref, '') FROM person p "
-                       "LEFT JOIN person_name n "
-                       "ON n.person_id = p.id AND n.is_primary = 1 ORDER BY p.id"));
+    TStrumien osoby(
+        db_, QStringLiteral("SELECT p.id, p.uuid, p.sex, p.life_status, p.note, p.user_ref FROM person p ORDER BY p.id"));
+    TNazwyGlowne nazwy(db_);
     TStrumien inne(db_,
         QStringLiteral("SELECT person_id, COALESCE(name_type, ''), TRIM(COALESCE(given1, '') || ' ' || "
                        "COALESCE(given2, '')), COALESCE(surname, ''), COALESCE(note, '') FROM person_name "
@@ -1106,13 +1744,14 @@ void TGedExporter::PiszOsoby()
                        "COALESCE(a.fact_status, ''), COALESCE(a.proof_note, '') FROM person_attr a "
                        "LEFT JOIN place pl ON pl.id = a.place_id WHERE a.person_id IS NOT NULL "
                        "ORDER BY a.person_id, a.sort_order, a.id"));
-    TStrumien zwiazki(db_,
-        QStringLiteral("SELECT person_id, union_id FROM union_partner WHERE person_id IS NOT NULL "
-                       "ORDER BY person_id, COALESCE(seq, 0), id"));
-    TStrumien dzieci(db_,
-        QStringLiteral("SELECT person_id, union_id, rel_father, rel_mother FROM child_link "
-                       "WHERE person_id IS NOT NULL ORDER BY person_id, is_primary DESC, id"));
+    powiazania_ = std::make_unique<TPowiazania>(db_);
+    TPowiazania& pw = *powiazania_;
+    auto& zwiazki = pw.ZwiazkiOsob;
+    auto& dzieci = pw.DzieciOsob;
 
+    TTagiZdarzen tagi;
+    TKody kody;
+    const char* const tagUuid = st == sgGed551 ? "REFN" : g7 ? "UID" : "_UID";
     for (; osoby.Przy(osoby.L(0)); osoby.Dalej()) {
         const qint64 id = osoby.L(0);
         const bool p = Chroniona(id);
@@ -1137,8 +1776,12 @@ void TGedExporter::PiszOsoby()
             formy_.append(f);
         }
 
-        const QString plec = osoby.T(2);
-        PiszNazwe(Zlacz(osoby.T(5), osoby.T(6)), osoby.T(7), osoby.T(8), osoby.T(9), osoby.T(10), plec);
+        const QString plec = kody.Tekst(osoby.B(2));
+        pw.Osoba(id, plec == u"F");
+        if (const auto n = nazwy.Wez(id))
+            PiszNazwe(Zlacz(n->Imie, n->DrugieImie), n->Nazwisko, n->Rodowe, n->Przedrostek, n->Przyrostek, plec);
+        else
+            PiszNazwe(QString(), QString(), QString(), QString(), QString(), plec);
 
         for (bool jest = inne.Przy(id); jest; inne.Dalej(), jest = inne.Przy(id)) {
             const QString typ = inne.T(1);
@@ -1178,14 +1821,17 @@ void TGedExporter::PiszOsoby()
         for (const TZdarzenieW& z : zdarzenia.Wez(id, sz_->Miejsca)) {
             if (z.Typ == u"death")
                 maZgon = true;
-            QString tag = TagZdarzenia(z.Typ);
-            QString typ;
-            if (tag.isEmpty()) {
-                tag = QStringLiteral("EVEN");
-                typ = EtykietaZdarzenia(z.Typ);
-            } else if (tag == u"EVEN") {
-                typ = EtykietaZdarzenia(z.Typ);
-            }
+            const auto& [tag, typ] = tagi.Wez(z.Typ, [](const QString& kod) {
+                QString tag = TagZdarzenia(kod);
+                QString typ;
+                if (tag.isEmpty()) {
+                    tag = QStringLiteral("EVEN");
+                    typ = EtykietaZdarzenia(kod);
+                } else if (tag == u"EVEN") {
+                    typ = EtykietaZdarzenia(kod);
+                }
+                return std::pair(tag, typ);
+            });
             PiszZdarzenie(1, tag, z, typ, p);
         }
 
@@ -1236,26 +1882,26 @@ void TGedExporter::PiszOsoby()
             }
         }
 
-        const QString stan = osoby.T(3);
-        if (stan == u"deceased" && !maZgon)
+        const QByteArrayView stan = osoby.B(3);
+        if (stan == "deceased" && !maZgon)
             Linia(1, "DEAT", "Y");
-        if (UzywaRozszerzen() && stan == u"living")
+        if (UzywaRozszerzen() && stan == "living")
             Linia(1, "_LIVING", "Y");
-        if (!p && !Przytnij(osoby.T(4)).isEmpty())
-            Linia(1, "NOTE", Przytnij(osoby.T(4)));
+        if (const QByteArrayView nota = PrzytnijUtf8(osoby.B(4)); !p && !nota.isEmpty())
+            LiniaUtf8(1, "NOTE", nota);
 
         for (bool jest = zwiazki.Przy(id); jest; zwiazki.Dalej(), jest = zwiazki.Przy(id)) {
-            const int nr = NrRodziny(zwiazki.L(1));
+            const int nr = NrRodziny(zwiazki.W().Zwiazek);
             if (nr > 0)
                 LiniaWskaznika(1, "FAMS", 'F', nr);
         }
         for (bool jest = dzieci.Przy(id); jest; dzieci.Dalej(), jest = dzieci.Przy(id)) {
-            const int nr = NrRodziny(dzieci.L(1));
+            const int nr = NrRodziny(dzieci.W().Zwiazek);
             if (nr <= 0)
                 continue;
             LiniaWskaznika(1, "FAMC", 'F', nr);
-            const QString f = dzieci.T(2);
-            const QString m = dzieci.T(3);
+            const QString& f = pw.Kody.Tekst(dzieci.W().Ojciec);
+            const QString& m = pw.Kody.Tekst(dzieci.W().Matka);
             if (f == m && (f == u"birth" || f == u"adopted" || f == u"foster")) {
                 // GEDCOM 7.0 enumerations are upper case.
                 Linia(2, "PEDI", g7 ? f.toUpper() : f);
@@ -1272,10 +1918,9 @@ void TGedExporter::PiszOsoby()
             PiszCytowania(1, 'p', id);
             PiszOdnosnikiDokumentow(1, 'p', id);
         }
-        const QString uuid = osoby.T(1);
-        Linia(1, st == sgGed551 ? QStringLiteral("REFN") : g7 ? QStringLiteral("UID") : QStringLiteral("_UID"), uuid);
-        if (!Przytnij(osoby.T(11)).isEmpty())
-            Linia(1, "REFN", Przytnij(osoby.T(11)));
+        LiniaUtf8(1, tagUuid, osoby.B(1));
+        if (const QByteArrayView ref = PrzytnijUtf8(osoby.B(5)); !ref.isEmpty())
+            LiniaUtf8(1, "REFN", ref);
         ++Osob;
     }
 }
@@ -1370,12 +2015,12 @@ void TGedExporter::PiszZdarzenie(
         return;
     LiniaDaty(l + 1, z.Data);
     if (!z.Miejsce.isEmpty()) {
-        Linia(l + 1, "PLAC", z.Miejsce);
+        LiniaUtf8(l + 1, "PLAC", z.Miejsce);
         PiszTlumaczeniaMiejsca(l + 2, z.MiejsceId);
-        if (z.MaWspolrzedne) {
+        if (z.Wspolrzedne) {
             Linia(l + 2, "MAP", QString());
-            Linia(l + 3, "LATI", z.Szerokosc);
-            Linia(l + 3, "LONG", z.Dlugosc);
+            LiniaUtf8(l + 3, "LATI", z.Wspolrzedne->SzerokoscUtf8);
+            LiniaUtf8(l + 3, "LONG", z.Wspolrzedne->DlugoscUtf8);
         }
     }
     QString maz, zona;
@@ -1400,7 +2045,7 @@ void TGedExporter::PiszZdarzenie(
     if (!z.Opis.isEmpty() && z.Opis != wartosc)
         Linia(l + 1, "NOTE", z.Opis);
     if (!z.Nota.isEmpty())
-        Linia(l + 1, "NOTE", z.Nota);
+        LiniaUtf8(l + 1, "NOTE", z.Nota);
     if (UzywaRozszerzen()) {
         if (!z.Status.isEmpty())
             Linia(l + 1, "_FSTATUS", z.Status);
@@ -1619,37 +2264,17 @@ void TGedExporter::PiszRodziny()
 {
     const TStandardGed st = opcje_.Standard;
     const bool serwis = st == sgMyHeritage || st == sgAncestry;
-    // Events that stand for facts of the union record: which unions have them.
-    QSet<qint64> zaslubiny, zareczyny, rozwody, uniewaznienia;
-    for (auto w = db_.Wiersze(
-             QStringLiteral(
-                 "SELECT union_id, event_type, COALESCE(is_derived, 0) FROM event WHERE union_id IS NOT NULL AND "
-                 "(event_type IN (")
-             + ListaKodowSlubow() + QStringLiteral(") OR event_type IN ('engagement', 'divorce', 'annulment'))"));
-         !w->KoniecWierszy; w->Dalej()) {
-        const qint64 u = w->PoleNr(0).JakoLiczba64();
-        const QString typ = w->PoleNr(1).JakoTekst();
-        if (typ == u"engagement")
-            zareczyny.insert(u);
-        else if (typ == u"divorce")
-            rozwody.insert(u);
-        else if (typ == u"annulment")
-            uniewaznienia.insert(u);
-        else if (w->PoleNr(2).JakoLiczba64() != 1)
-            zaslubiny.insert(u);
-    }
-
     TStrumien rodziny(db_,
         QStringLiteral("SELECT id, COALESCE(union_kind, ''), COALESCE(union_status, ''), COALESCE(note, ''), "
                        "COALESCE(is_engaged, 0) FROM union_rec ORDER BY id"));
-    TStrumien partnerzy(db_,
-        QStringLiteral("SELECT up.union_id, up.person_id, COALESCE(up.role, ''), COALESCE(p.sex, 'U') FROM "
-                       "union_partner up JOIN person p ON p.id = up.person_id ORDER BY up.union_id, up.id"));
-    TStrumien dzieci(db_,
-        QStringLiteral("SELECT union_id, person_id, rel_father, rel_mother FROM child_link "
-                       "WHERE union_id IS NOT NULL ORDER BY union_id, sort_order, id"));
-    TZdarzeniaWlascicieli zdarzenia(db_, QStringLiteral("union_id"),
-        QStringLiteral("e.union_id IS NOT NULL AND NOT (COALESCE(e.is_derived, 0) = 1)"), false, UzywaRozszerzen());
+    TTagiZdarzen tagi;
+    TPowiazania& pw = *powiazania_;
+    auto& partnerzy = pw.PartnerzyZwiazkow();
+    auto& dzieci = pw.DzieciZwiazkow;
+    // Derived events are not written, but they stand for facts of the union
+    // record as well as the others.
+    TZdarzeniaWlascicieli zdarzenia(
+        db_, QStringLiteral("union_id"), QStringLiteral("e.union_id IS NOT NULL"), false, UzywaRozszerzen());
 
     for (; rodziny.Przy(rodziny.L(0)); rodziny.Dalej()) {
         const qint64 id = rodziny.L(0);
@@ -1659,10 +2284,10 @@ void TGedExporter::PiszRodziny()
 
         qint64 maz = 0, zona = 0;
         for (bool jest = partnerzy.Przy(id); jest; partnerzy.Dalej(), jest = partnerzy.Przy(id)) {
-            const qint64 osoba = partnerzy.L(1);
-            QString rola = partnerzy.T(2);
+            const qint64 osoba = partnerzy.W().Osoba;
+            QString rola = pw.Kody.Tekst(partnerzy.W().Rola);
             if (rola != u"husband" && rola != u"wife")
-                rola = partnerzy.T(3) == u"F" ? QStringLiteral("wife") : QStringLiteral("husband");
+                rola = partnerzy.W().Kobieta ? QStringLiteral("wife") : QStringLiteral("husband");
             qint64& pierwszy = rola == u"wife" ? zona : maz;
             qint64& drugi = rola == u"wife" ? maz : zona;
             if (pierwszy == 0)
@@ -1676,36 +2301,54 @@ void TGedExporter::PiszRodziny()
             LiniaWskaznika(1, "WIFE", 'I', NrOsoby(zona));
 
         for (bool jest = dzieci.Przy(id); jest; dzieci.Dalej(), jest = dzieci.Przy(id)) {
-            const int nr = NrOsoby(dzieci.L(1));
+            const int nr = NrOsoby(dzieci.W().Osoba);
             if (nr <= 0)
                 continue;
             LiniaWskaznika(1, "CHIL", 'I', nr);
-            const QString f = dzieci.T(2), m = dzieci.T(3);
+            const QString &f = pw.Kody.Tekst(dzieci.W().Ojciec), &m = pw.Kody.Tekst(dzieci.W().Matka);
             if (serwis && !(f == u"birth" && m == u"birth")) {
                 Linia(2, "_FREL", EtykietaPochodzenia(f));
                 Linia(2, "_MREL", EtykietaPochodzenia(m));
             }
         }
 
-        for (const TZdarzenieW& z : zdarzenia.Wez(id, sz_->Miejsca)) {
-            QString tag = TagZdarzeniaZwiazku(z.Typ);
-            QString typ;
-            if (tag.isEmpty()) {
-                tag = QStringLiteral("EVEN");
-                typ = EtykietaZdarzenia(z.Typ);
-            } else if (tag == u"MARR" && CzySlubSzczegolowy(z.Typ)) {
-                typ = EtykietaZdarzenia(z.Typ);
-            }
+        // Events that stand for facts of the union record.
+        bool zaslubiny = false, zareczyny = false, rozwod = false, uniewaznienie = false;
+        const QVector<TZdarzenieW>& wydarzenia = zdarzenia.Wez(id, sz_->Miejsca);
+        for (const TZdarzenieW& z : wydarzenia) {
+            if (z.Typ == u"engagement")
+                zareczyny = true;
+            else if (z.Typ == u"divorce")
+                rozwod = true;
+            else if (z.Typ == u"annulment")
+                uniewaznienie = true;
+            else if (!z.Pochodne && CzySlub(z.Typ))
+                zaslubiny = true;
+        }
+        for (const TZdarzenieW& z : wydarzenia) {
+            if (z.Pochodne)
+                continue;
+            const auto& [tag, typ] = tagi.Wez(z.Typ, [](const QString& kod) {
+                QString tag = TagZdarzeniaZwiazku(kod);
+                QString typ;
+                if (tag.isEmpty()) {
+                    tag = QStringLiteral("EVEN");
+                    typ = EtykietaZdarzenia(kod);
+                } else if (tag == u"MARR" && CzySlubSzczegolowy(kod)) {
+                    typ = EtykietaZdarzenia(kod);
+                }
+                return std::pair(tag, typ);
+            });
             PiszZdarzenie(1, tag, z, typ, false, true);
         }
 
-        if (rodzaj == u"marriage" && !zaslubiny.contains(id))
+        if (rodzaj == u"marriage" && !zaslubiny)
             Linia(1, "MARR", "Y");
-        if (rodziny.L(4) == 1 && !zareczyny.contains(id))
+        if (rodziny.L(4) == 1 && !zareczyny)
             Linia(1, "ENGA", "Y");
-        if (status == u"ended_divorce" && !rozwody.contains(id))
+        if (status == u"ended_divorce" && !rozwod)
             Linia(1, "DIV", "Y");
-        if (status == u"annulled" && !uniewaznienia.contains(id))
+        if (status == u"annulled" && !uniewaznienie)
             Linia(1, "ANUL", "Y");
 
         QString opis = rodzaj == u"marriage" ? QString() : EtykietaRodzajuZwiazku(rodzaj);
@@ -1838,3 +2481,5 @@ void TGedExporter::PiszDokumenty()
         ++Dokumentow;
     }
 }
+
+TGedExporter::~TGedExporter() = default;

@@ -6,10 +6,15 @@
 // only when the run succeeded: a failure leaves any earlier file of that
 // name as it was, and memory holds one chunk, not the whole file.
 //
-// The person-side tables are walked once each in person order beside the
-// person query (and the union-side ones in union order), and the tables of
-// event-level details are read once into memory, so the run issues a fixed
-// number of statements whatever the size of the family.
+// The person-side tables are walked once each beside the person query, the
+// events and the primary names in their tables' own order (what belongs to
+// a later owner kept until its turn), the other name forms and facts in
+// person order, and the union-side ones beside the unions in the same way;
+// the links of persons to unions are read once per table and sorted in
+// memory, and the tables of event-level details are read once into memory,
+// so the run issues a fixed number of statements whatever the size of the
+// family. Values go out as the UTF-8 bytes SQLite holds wherever they need
+// no escaping, byte for byte what their text would give.
 #pragma once
 
 #include "core/KroBlad.h"
@@ -17,13 +22,16 @@
 #include "gedcom/KroGedTags.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <array>
 #include <memory>
+#include <utility>
 
 class TKroDb;
 class TKroWiersze;
@@ -74,6 +82,10 @@ public:
     void Linia(int poziom, const char* tag, const QString& wartosc);
     void LiniaWskaznika(int poziom, const char* tag, char litera, int nr);
     void LiniaRekordu(char litera, int nr, const char* tag);
+    // The same line for a value given as UTF-8 bytes (as SQLite holds it):
+    // bytes that need no escaping go out as they are, byte for byte what
+    // the text form writes.
+    void LiniaUtf8(int poziom, const char* tag, QByteArrayView utf8);
 
     int NrOsoby(qint64 id) const { return Nr(nrOsob_, id); }
     int NrRodziny(qint64 id) const { return Nr(nrRodzin_, id); }
@@ -92,6 +104,7 @@ public:
 
     struct TSzczegoly;
     struct TZdarzenieW;
+    struct TPowiazania;
 
 private:
     static int Nr(const QVector<qint32>& tabela, qint64 id)
@@ -103,6 +116,9 @@ private:
     void Splucz();
     void Fizyczna(int poziom, QLatin1StringView tag, const char* wartosc, int dlugosc);
     void LiniaZ(int poziom, QLatin1StringView tag, const QString& wartosc, bool data);
+    // UTF-8 of a value on one line that needs no escaping, cut into CONC
+    // lines of level poziomCONC where 5.5.1 wants it.
+    void LiniaBajtow(int poziom, QLatin1StringView tag, QByteArrayView b, int poziomCONC);
 
     void NumerujRekordy();
     void WczytajSzczegoly();
@@ -135,9 +151,11 @@ private:
     QSaveFile* zapis_ = nullptr;
     QHash<QString, bool> dozwolone_;
     QHash<const char*, bool> dozwoloneLiteraly_; // keyed by the literal's address
+    std::array<std::pair<const char*, bool>, 128> szybkieLiteraly_ {};
     QVector<qint32> nrOsob_, nrRodzin_, nrZrodel_, nrRepo_, nrDok_;
     QVector<char> zyjacy_;
     std::unique_ptr<TSzczegoly> sz_;
+    std::unique_ptr<TPowiazania> powiazania_;
     // The name forms of the person being written (for 7.0 inside NAME).
     struct TForma {
         QString Jezyk, Imiona, Nazwisko, Rodowe;

@@ -466,3 +466,199 @@ TEST(KroGedExportKolejnosc, ZdarzeniaPodWlascicielemWgDat)
     EXPECT_EQ(TagiZdarzen(ged, "INDI"), QStringList({"I1: BIRT/1880 DEAT/1960 RESI", "I2: BIRT/1905 BURI"}));
     EXPECT_EQ(TagiZdarzen(ged, "FAM"), QStringList({"F1: MARR/1925 DIV/1940"}));
 }
+
+namespace {
+
+// The whole file of an export of the family in a dialect, without the byte order mark.
+QByteArray BajtyEksportu(TRodzinaTestowa& r, TStandardGed st)
+{
+    QTemporaryDir katalog;
+    TOpcjeEksportu o;
+    o.Standard = st;
+    TGedExporter e(r.db_, o);
+    e.Chwila = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+    const QString plik = katalog.filePath(QStringLiteral("b.ged"));
+    e.Eksportuj(plik);
+    QFile f(plik);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll().mid(3);
+}
+
+// The records of a file by their first line ("0 @I1@ INDI"), each the list
+// of its lines.
+QHash<QByteArray, QList<QByteArray>> Rekordy(const QByteArray& plik)
+{
+    QHash<QByteArray, QList<QByteArray>> wynik;
+    QByteArray biezacy;
+    for (const QByteArray& linia : plik.split('\n')) {
+        const QByteArray l = linia.endsWith('\r') ? linia.chopped(1) : linia;
+        if (l.startsWith("0 "))
+            biezacy = l;
+        else if (!l.isEmpty())
+            wynik[biezacy].append(l);
+    }
+    return wynik;
+}
+
+// The lines of a record from its first line tagged "1 <tag>" up to the next
+// line of level 1.
+QList<QByteArray> Struktura(const QList<QByteArray>& rekord, const QByteArray& tag)
+{
+    QList<QByteArray> wynik;
+    for (const QByteArray& l : rekord) {
+        if (l.startsWith("1 ") && !wynik.isEmpty())
+            break;
+        if (!wynik.isEmpty() || l == "1 " + tag || l.startsWith("1 " + tag + ' '))
+            wynik.append(l);
+    }
+    return wynik;
+}
+
+} // namespace
+
+// A value stored as its UTF-8 bytes goes out byte for byte as its text would:
+// a person's note (written from the bytes) and a union's note (written from
+// the text) holding the same bytes give the same lines in every dialect,
+// malformed UTF-8, escapes, line ends, blanks and cuts of long lines included.
+TEST(KroGedExportBajty, NotaZBajtowJakNotaZTekstu)
+{
+    const QByteArray dlugi = QByteArray("Zażółć gęślą jaźń, ").repeated(20);
+    const QList<QByteArray> kWartosci = {"prosty tekst", "Zażółć gęślą jaźń", "emoji \xF0\x9F\x98\x80 i dalej",
+        "  z odstępami  ", "\t\ttabulatory\tw środku", "małpa @ w środku", "@na początku", "@@",
+        "wiersz 1\r\nwiersz 2\rwiersz 3\n", "spacja na końcu \nx", "spacja na końcu ", dlugi,
+        QByteArray("ż").repeated(150), QByteArray("\xF0\x9F\x98\x80").repeated(60),
+        QByteArray("a").repeated(179) + "ż", QByteArray(181, 'b'), "\xC3 urwany", "\xC3", "a\xED\xA0\x80" "b",
+        "\xEF\xBB\xBF" "znak kolejności", "\xC0\xAF nadmiarowy", "\xF4\x90\x80\x80 poza zakresem",
+        "\xEF\xBF\xBE nieznak", "\xEF\xB7\x90 nieznak", "\xF0\x9F\x98 urwany", QByteArray("NUL\0w środku", 13),
+        "\xC2\xA0twarda spacja\xC2\xA0", "   "};
+    TRodzinaTestowa r;
+    for (const QByteArray& w : kWartosci) {
+        const qint64 o = r.Osoba(QStringLiteral("Jan"), QStringLiteral("Nowak"), QStringLiteral("M"));
+        const qint64 z = r.Wstaw(QStringLiteral("INSERT INTO union_rec(uuid, union_kind) VALUES (?, 'marriage')"),
+            {ParamTekst(NowyId())});
+        ASSERT_EQ(o, z);
+        const QString hex = QString::fromLatin1(w.toHex());
+        r.Skrypt(QStringLiteral("UPDATE person SET note = CAST(X'%1' AS TEXT) WHERE id = %2;"
+                                "UPDATE union_rec SET note = CAST(X'%1' AS TEXT) WHERE id = %2;")
+                     .arg(hex)
+                     .arg(o)
+                     .toUtf8());
+    }
+    for (const TDialekt& d : kDialekty) {
+        SCOPED_TRACE(d.nazwa);
+        const auto rekordy = Rekordy(BajtyEksportu(r, d.standard));
+        for (int k = 1; k <= kWartosci.size(); ++k) {
+            SCOPED_TRACE(kWartosci[k - 1].toHex().toStdString());
+            const QList<QByteArray> osoby = Struktura(rekordy.value("0 @I" + QByteArray::number(k) + "@ INDI"), "NOTE");
+            EXPECT_EQ(osoby, Struktura(rekordy.value("0 @F" + QByteArray::number(k) + "@ FAM"), "NOTE"));
+            EXPECT_EQ(osoby.isEmpty(), kWartosci[k - 1].trimmed().isEmpty() && kWartosci[k - 1] != "\xC2\xA0twarda spacja\xC2\xA0");
+        }
+    }
+}
+
+// The links of persons to unions come out in the orders SQLite gives them
+// (FAMS by seq, FAMC by is_primary descending, CHIL by sort_order, NULLs in
+// their places), whether the ordering columns hold numbers only or also a
+// text, which SQLite orders after every number.
+TEST(KroGedExportKolejnosc, PowiazaniaWKolejnosciSqlite)
+{
+    for (const bool zTekstem : {false, true}) {
+        SCOPED_TRACE(zTekstem ? "z tekstem" : "liczby");
+        TRodzinaTestowa r;
+        for (int i = 1; i <= 6; ++i)
+            r.Osoba(QStringLiteral("Os%1").arg(i), QStringLiteral("Test"), i % 2 ? QStringLiteral("M") : QStringLiteral("F"));
+        r.Skrypt("INSERT INTO union_rec(id, uuid, union_kind) VALUES (1, 'u1', 'marriage'), (2, 'u2', 'marriage'), "
+                 "(3, 'u3', 'marriage'), (4, 'u4', 'marriage');"
+                 "INSERT INTO union_partner(id, union_id, person_id, role, seq) VALUES (1, 3, 1, 'husband', 2), "
+                 "(2, 1, 1, 'husband', NULL), (3, 2, 1, NULL, -1), (4, NULL, 1, 'husband', 0), (5, 2, 2, NULL, 1), "
+                 "(7, 3, NULL, 'wife', 1), (8, 4, 4, NULL, 5), (9, 4, 2, 'wife', 5), "
+                 "(10, 1, 4, 'wife', 0);"
+                 "INSERT INTO child_link(id, union_id, person_id, rel_father, rel_mother, sort_order, is_primary) "
+                 "VALUES (1, 1, 5, 'birth', 'birth', 2, 0), (2, 2, 5, 'adopted', 'adopted', NULL, NULL), "
+                 "(3, 3, 5, 'foster', 'birth', 1, 1), (4, 1, 6, 'birth', 'birth', NULL, 1), "
+                 "(5, 1, 3, 'birth', 'birth', -4, NULL), (6, 4, 5, 'birth', 'birth', 0, 0), "
+                 "(7, 3, 6, 'birth', 'birth', 1, 0), (8, NULL, 6, 'birth', 'birth', 1, 1), "
+                 "(9, 2, NULL, 'birth', 'birth', 1, 1), (10, 1, 2, 'birth', 'birth', 2, NULL);");
+        if (zTekstem)
+            r.Skrypt("UPDATE child_link SET sort_order = 'x', is_primary = 'y' WHERE id = 1;"
+                     "UPDATE union_partner SET seq = 'z' WHERE id = 3;");
+        const auto lista = [&](const QString& sql, qint64 id, const char* litera) {
+            QList<QByteArray> w;
+            for (auto z = r.db_.Wiersze(sql, {ParamLiczba(id)}); !z->KoniecWierszy; z->Dalej())
+                w.append(QByteArray("@") + litera + QByteArray::number(z->PoleNr(0).JakoLiczba64()) + '@');
+            return w;
+        };
+        const auto wartosci = [](const QList<QByteArray>& rekord, const QByteArray& poczatek) {
+            QList<QByteArray> w;
+            for (const QByteArray& l : rekord)
+                if (l.startsWith(poczatek))
+                    w.append(l.mid(poczatek.size()));
+            return w;
+        };
+        const auto rekordy = Rekordy(BajtyEksportu(r, sgGed551));
+        for (qint64 i = 1; i <= 6; ++i) {
+            SCOPED_TRACE(i);
+            const auto rek = rekordy.value("0 @I" + QByteArray::number(i) + "@ INDI");
+            EXPECT_EQ(wartosci(rek, "1 FAMS "),
+                lista(QStringLiteral("SELECT union_id FROM union_partner WHERE person_id = ? AND union_id IS NOT NULL "
+                                     "ORDER BY COALESCE(seq, 0), id"),
+                    i, "F"));
+            EXPECT_EQ(wartosci(rek, "1 FAMC "),
+                lista(QStringLiteral("SELECT union_id FROM child_link WHERE person_id = ? AND union_id IS NOT NULL "
+                                     "ORDER BY is_primary DESC, id"),
+                    i, "F"));
+        }
+        for (qint64 u = 1; u <= 4; ++u) {
+            SCOPED_TRACE(u);
+            const auto rek = rekordy.value("0 @F" + QByteArray::number(u) + "@ FAM");
+            EXPECT_EQ(wartosci(rek, "1 CHIL "),
+                lista(QStringLiteral("SELECT c.person_id FROM child_link c JOIN person p ON p.id = c.person_id "
+                                     "WHERE c.union_id = ? ORDER BY c.sort_order, c.id"),
+                    u, "I"));
+        }
+        // A partner without a role takes the side of the sex, a second one
+        // for a side taken the other side; a row without a person takes none.
+        EXPECT_EQ(wartosci(rekordy.value("0 @F2@ FAM"), "1 HUSB "), QList<QByteArray>({"@I1@"}));
+        EXPECT_EQ(wartosci(rekordy.value("0 @F2@ FAM"), "1 WIFE "), QList<QByteArray>({"@I2@"}));
+        EXPECT_EQ(wartosci(rekordy.value("0 @F4@ FAM"), "1 WIFE "), QList<QByteArray>({"@I4@"}));
+        EXPECT_EQ(wartosci(rekordy.value("0 @F4@ FAM"), "1 HUSB "), QList<QByteArray>({"@I2@"}));
+        EXPECT_EQ(wartosci(rekordy.value("0 @F3@ FAM"), "1 WIFE "), QList<QByteArray>());
+    }
+}
+
+// The dates written straight (one Gregorian date, qualified or not, without
+// a text of its own) read exactly as the general date writer gives them.
+TEST(KroGedExportDaty, ProsteDatyJakDataGedcom)
+{
+    struct TDataW {
+        const char* kwalifikator;
+        int rok, miesiac, dzien;
+    };
+    const TDataW kDaty[] = {{"exact", 1850, 3, 4}, {"exact", 1850, 0, 0}, {"exact", 1850, 12, 0},
+        {"about", 7, 1, 31}, {"before", 1999, 2, 28}, {"after", 2024, 10, 0}, {"estimated", 1700, 0, 0},
+        {"calculated", 1801, 6, 15}, {"unknown", 1900, 5, 5}, {"exact", 12345, 11, 30}};
+    TRodzinaTestowa r;
+    for (const TDataW& d : kDaty) {
+        const qint64 o = r.Osoba(QStringLiteral("Jan"), QStringLiteral("Nowak"), QStringLiteral("M"));
+        r.Wstaw(QStringLiteral("INSERT INTO event(uuid, event_type, scope, person_id, date_y, date_m, date_d, "
+                               "date_qual) VALUES (?, 'birth', 'person', ?, ?, ?, ?, ?)"),
+            {ParamTekst(NowyId()), ParamLiczba(o), ParamLiczba(d.rok), ParamIdLubNull(d.miesiac),
+                ParamIdLubNull(d.dzien), ParamTekst(QString::fromLatin1(d.kwalifikator))});
+    }
+    for (const TDialekt& dl : kDialekty) {
+        SCOPED_TRACE(dl.nazwa);
+        const auto rekordy = Rekordy(BajtyEksportu(r, dl.standard));
+        for (int k = 1; k <= int(std::size(kDaty)); ++k) {
+            TKroDate d;
+            WyczyscDate(d);
+            d.Rok = kDaty[k - 1].rok;
+            d.Miesiac = kDaty[k - 1].miesiac;
+            d.Dzien = kDaty[k - 1].dzien;
+            d.Kwalifikator = KwalifikatorZKodu(QString::fromLatin1(kDaty[k - 1].kwalifikator));
+            const QString oczekiwana = dl.standard == sgGed7 ? DataGedcom7(d) : DataGedcom551(d);
+            EXPECT_EQ(Struktura(rekordy.value("0 @I" + QByteArray::number(k) + "@ INDI"), "BIRT"),
+                QList<QByteArray>({"1 BIRT", "2 DATE " + oczekiwana.toUtf8()}))
+                << oczekiwana.toStdString();
+        }
+    }
+}
