@@ -572,27 +572,74 @@ TGedImporter::~TGedImporter() = default;
 
 void TGedImporter::Wczytaj(const QString& nazwaPliku)
 {
-    plik_.Wczytaj(nazwaPliku);
+    if (Strumieniowo) {
+        czytnik_ = std::make_unique<TCzytnikGed>();
+        czytnik_->Wczytaj(nazwaPliku, [&](const TGedNode* r) { PierwszePrzejscie(r); });
+    } else {
+        plik_.Wczytaj(nazwaPliku);
+    }
     const QFileInfo fi(nazwaPliku);
     folder_ = QDir::cleanPath(fi.absolutePath()) + u'/';
-    Uwaga(Formatuj(rsLogPlik, {fi.fileName()}));
-    Uwaga(Formatuj(rsLogWersja, {plik_.Wersja()}));
-    Uwaga(Formatuj(rsLogKodowanie, {plik_.Kodowanie()}));
-    Uwaga(Formatuj(rsLogProgram, {plik_.SystemZrodlowy()}));
-    for (const QString& o : plik_.Ostrzezenia())
-        Uwaga(Formatuj(rsLogUwaga, {o}));
+    PoWczytaniu(fi.fileName());
 }
 
 void TGedImporter::WczytajBajty(const QByteArray& bajty, const QString& nazwaPliku, const QString& folder)
 {
-    plik_.WczytajBajty(bajty, nazwaPliku);
+    if (Strumieniowo) {
+        czytnik_ = std::make_unique<TCzytnikGed>();
+        czytnik_->WczytajBajty(bajty, nazwaPliku, [&](const TGedNode* r) { PierwszePrzejscie(r); });
+    } else {
+        plik_.WczytajBajty(bajty, nazwaPliku);
+    }
     folder_ = folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath()) + u'/';
-    Uwaga(Formatuj(rsLogPlik, {QFileInfo(nazwaPliku).fileName()}));
-    Uwaga(Formatuj(rsLogWersja, {plik_.Wersja()}));
-    Uwaga(Formatuj(rsLogKodowanie, {plik_.Kodowanie()}));
-    Uwaga(Formatuj(rsLogProgram, {plik_.SystemZrodlowy()}));
-    for (const QString& o : plik_.Ostrzezenia())
+    PoWczytaniu(QFileInfo(nazwaPliku).fileName());
+}
+
+void TGedImporter::PierwszePrzejscie(const TGedNode* r)
+{
+    if (r->Tag() == u"INDI")
+        ZbierzPochodzenie(r);
+    // The files of media, for the one question about files elsewhere.
+    std::function<void(const TGedNode*)> odwiedz = [&](const TGedNode* w) {
+        for (const TGedNode* d : w->Podwezly()) {
+            if (w->Tag() == u"OBJE" && d->Tag() == u"FILE")
+                plikiDokumentow_.append(d->Wartosc());
+            if (!d->Podwezly().Pusty())
+                odwiedz(d);
+        }
+    };
+    odwiedz(r);
+}
+
+void TGedImporter::PoWczytaniu(const QString& nazwaPliku)
+{
+    wersja_ = czytnik_ ? czytnik_->Wersja() : plik_.Wersja();
+    Uwaga(Formatuj(rsLogPlik, {nazwaPliku}));
+    Uwaga(Formatuj(rsLogWersja, {wersja_}));
+    Uwaga(Formatuj(rsLogKodowanie, {czytnik_ ? czytnik_->Kodowanie() : plik_.Kodowanie()}));
+    Uwaga(Formatuj(rsLogProgram, {czytnik_ ? czytnik_->SystemZrodlowy() : plik_.SystemZrodlowy()}));
+    for (const QString& o : czytnik_ ? czytnik_->Ostrzezenia() : plik_.Ostrzezenia())
         Uwaga(Formatuj(rsLogUwaga, {o}));
+}
+
+int TGedImporter::LiczbaRekordow() const
+{
+    return czytnik_ ? czytnik_->LiczbaRekordow() : plik_.Korzen()->Podwezly().Liczba();
+}
+
+const QString& TGedImporter::TagRekordu(int i) const
+{
+    return czytnik_ ? czytnik_->Tag(i) : plik_.Korzen()->Podwezel(i)->Tag();
+}
+
+QString TGedImporter::XrefRekordu(int i) const
+{
+    return czytnik_ ? czytnik_->Xref(i) : plik_.Korzen()->Podwezel(i)->Xref();
+}
+
+const TGedNode* TGedImporter::Rekord(int i) const
+{
+    return czytnik_ ? czytnik_->Rekord(i) : plik_.Korzen()->Podwezel(i);
 }
 
 QString TGedImporter::NowyUuid()
@@ -616,14 +663,14 @@ void TGedImporter::Etap(const QString& nazwa)
 
 void TGedImporter::Importuj()
 {
-    if (!plik_.Korzen() || plik_.Korzen()->Podwezly().Pusty())
+    if (LiczbaRekordow() == 0)
         throw EKroGedImport(rsNajpierwWczytaj);
     // A page cache that holds the pages a large import keeps coming back to
     // (about 2 KiB per person of the file, at most 512 MiB, never less than
     // the family's own), for the import only.
     qint64 osobWPliku = 0;
-    for (const TGedNode* r : plik_.Korzen()->Podwezly())
-        if (r->Tag() == u"INDI")
+    for (int i = 0, n = LiczbaRekordow(); i < n; ++i)
+        if (TagRekordu(i) == u"INDI")
             ++osobWPliku;
     const qint64 pamiecKiB = qMin<qint64>(512 * 1024, 2 * osobWPliku);
     struct TPamiecImportu {
@@ -674,8 +721,11 @@ void TGedImporter::Importuj()
             ImportujRodziny();
             if (zbiorczo)
                 NaEtapie(rsEtapRodziny, [&] { zbiorczo->Zakoncz(); });
-            if (ZwolnijPlikPoRekordach)
+            if (ZwolnijPlikPoRekordach) {
                 plik_.Zwolnij();
+                if (czytnik_)
+                    czytnik_->Zwolnij();
+            }
             PrzywrocIndeksy();
             Etap(rsEtapRodziny);
             UporzadkujZwiazki();
@@ -709,8 +759,8 @@ void TGedImporter::OdlozIndeksyWBazie()
     // the rows of its table, which for a small file into a large family costs
     // more than keeping the index up to date.
     qint64 osobWPliku = 0;
-    for (const TGedNode* r : plik_.Korzen()->Podwezly())
-        if (r->Tag() == u"INDI")
+    for (int i = 0, n = LiczbaRekordow(); i < n; ++i)
+        if (TagRekordu(i) == u"INDI")
             ++osobWPliku;
     if (osobWPliku < 1000 || osobWPliku < db_.Liczba(QStringLiteral("SELECT COUNT(*) FROM person")))
         return;
@@ -796,9 +846,10 @@ QString TGedImporter::RaportImportu() const
 
 void TGedImporter::CzytajNotatki()
 {
-    for (const TGedNode* r : plik_.Korzen()->Podwezly()) {
-        if (r->Tag() != u"NOTE" && r->Tag() != u"SNOTE")
+    for (int i = 0, n = LiczbaRekordow(); i < n; ++i) {
+        if (TagRekordu(i) != u"NOTE" && TagRekordu(i) != u"SNOTE")
             continue;
+        const TGedNode* r = Rekord(i);
         const QString x = r->Xref();
         if (!x.isEmpty() && !notatki_.contains(x))
             notatki_.insert(x, Przytnij(r->Wartosc()));
@@ -835,10 +886,11 @@ void TGedImporter::OstrzezOPowtorzeniach()
     // the maps keep the first, so every pointer goes there.
     QHash<QString, int> ile;
     QStringList kolejnosc;
-    for (const TGedNode* r : plik_.Korzen()->Podwezly()) {
-        if (r->Xref().isEmpty())
+    for (int i = 0, n = LiczbaRekordow(); i < n; ++i) {
+        const QString x = XrefRekordu(i);
+        if (x.isEmpty())
             continue;
-        const QString klucz = r->Tag() + u'\n' + r->Xref();
+        const QString klucz = TagRekordu(i) + u'\n' + x;
         if (++ile[klucz] == 2)
             kolejnosc.append(klucz);
     }
@@ -851,9 +903,17 @@ void TGedImporter::OstrzezOPowtorzeniach()
 void TGedImporter::ImportujPochodzenieDzieci()
 {
     OstrzezOPowtorzeniach();
-    for (const TGedNode* indi : plik_.Korzen()->Podwezly()) {
-        if (indi->Tag() != u"INDI")
-            continue;
+    // The record reader gathered it in its first pass.
+    if (czytnik_)
+        return;
+    for (const TGedNode* indi : plik_.Korzen()->Podwezly())
+        if (indi->Tag() == u"INDI")
+            ZbierzPochodzenie(indi);
+}
+
+void TGedImporter::ZbierzPochodzenie(const TGedNode* indi)
+{
+    {
         const QString x = indi->Xref();
         wszystkieOsoby_.insert(x);
         for (const TGedNode* famc : indi->Podwezly()) {
@@ -881,9 +941,11 @@ void TGedImporter::ImportujPochodzenieDzieci()
 
 void TGedImporter::ImportujOsoby()
 {
-    for (const TGedNode* indi : plik_.Korzen()->Podwezly())
-        if (indi->Tag() == u"INDI")
+    for (int i = 0, n = LiczbaRekordow(); i < n; ++i)
+        if (TagRekordu(i) == u"INDI") {
+            const TGedNode* indi = Rekord(i);
             NaRekordzie(indi->Xref(), [&] { ImportujOsobe(indi); });
+        }
     // Associations to persons further down the file.
     for (const TRolaOdlozona& r : odlozoneRole_) {
         const qint64 osoba = osoby_.value(r.Xref, 0);
@@ -1312,9 +1374,11 @@ bool TGedImporter::ImportujNieznanyTag(const TGedNode* wezel, qint64 osoba, cons
 
 void TGedImporter::ImportujRodziny()
 {
-    for (const TGedNode* fam : plik_.Korzen()->Podwezly())
-        if (fam->Tag() == u"FAM")
+    for (int i = 0, n = LiczbaRekordow(); i < n; ++i)
+        if (TagRekordu(i) == u"FAM") {
+            const TGedNode* fam = Rekord(i);
             NaRekordzie(fam->Xref(), [&] { ImportujRodzine(fam); });
+        }
 }
 
 void TGedImporter::ImportujRodzine(const TGedNode* fam)
@@ -1962,7 +2026,7 @@ QString TGedImporter::TekstSciezki(const QString& tekst) const
     QString s = Przytnij(tekst);
     // GEDCOM 7 writes a FILE as a URI: a local one names its path, and a
     // relative one has its special characters percent-encoded.
-    if (plik_.Wersja().startsWith(u'7')) {
+    if (wersja_.startsWith(u'7')) {
         if (s.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
             const QString lokalny = QUrl(s).toLocalFile();
             if (!lokalny.isEmpty())
@@ -2053,7 +2117,15 @@ TGedImporter::TDostepPliku TGedImporter::DostepDoPliku(const QString& sciezka)
                 odwiedz(d);
             }
         };
-        odwiedz(plik_.Korzen());
+        if (czytnik_) {
+            for (const QString& v : std::as_const(plikiDokumentow_)) {
+                const QString sc = SciezkaDokumentu(v);
+                if (RozpoznajPlik(sc) == dpPoza)
+                    poza.insert(QFileInfo(sc).canonicalFilePath());
+            }
+        } else {
+            odwiedz(plik_.Korzen());
+        }
         zgodaNaPlikiPoza_ = PlikiPozaFolderem && PlikiPozaFolderem(int(std::max<qsizetype>(poza.size(), 1))) ? 1 : 0;
     }
     return zgodaNaPlikiPoza_ ? dpWolno : dpOdmowa;
@@ -2149,9 +2221,10 @@ qint64 TGedImporter::ImportujDokument(const TGedNode* obje, const TGedNode* file
 
 void TGedImporter::ImportujDokumenty()
 {
-    for (const TGedNode* obje : plik_.Korzen()->Podwezly()) {
-        if (obje->Tag() != u"OBJE")
+    for (int i = 0, n = LiczbaRekordow(); i < n; ++i) {
+        if (TagRekordu(i) != u"OBJE")
             continue;
+        const TGedNode* obje = Rekord(i);
         ++l_.DokumentowWPliku;
         const QString x = obje->Xref();
         QVector<qint64> id;
@@ -2164,14 +2237,15 @@ void TGedImporter::ImportujDokumenty()
 bool TGedImporter::WskaznikPusty(const QString& wartosc) const
 {
     // GEDCOM 7's pointer to nothing.
-    return wartosc == u"VOID" && plik_.Wersja().startsWith(u'7');
+    return wartosc == u"VOID" && wersja_.startsWith(u'7');
 }
 
 void TGedImporter::ImportujRepozytoria()
 {
-    for (const TGedNode* r : plik_.Korzen()->Podwezly()) {
-        if (r->Tag() != u"REPO")
+    for (int i = 0, n = LiczbaRekordow(); i < n; ++i) {
+        if (TagRekordu(i) != u"REPO")
             continue;
+        const TGedNode* r = Rekord(i);
         NaRekordzie(r->Xref(), [&] {
             // The address: its text and the parts the text does not hold yet.
             QString adres;
@@ -2220,9 +2294,11 @@ void TGedImporter::ImportujRepozytoria()
 void TGedImporter::ImportujZrodla()
 {
     ImportujRepozytoria();
-    for (const TGedNode* s : plik_.Korzen()->Podwezly())
-        if (s->Tag() == u"SOUR")
+    for (int i = 0, n = LiczbaRekordow(); i < n; ++i)
+        if (TagRekordu(i) == u"SOUR") {
+            const TGedNode* s = Rekord(i);
             NaRekordzie(s->Xref(), [&] { ImportujZrodlo(s); });
+        }
 }
 
 void TGedImporter::ImportujZrodlo(const TGedNode* s)

@@ -116,6 +116,8 @@ public:
     TGedImporter& operator=(const TGedImporter&) = delete;
 
     // Reads and parses the file and logs its facts; the reader's errors pass on.
+    // With Strumieniowo set, the file is read record by record (TCzytnikGed):
+    // only one record's tree is held at a time, and Plik() stays empty.
     void Wczytaj(const QString& nazwaPliku);
     // The same for bytes in memory; folder is where relative FILE paths lie.
     void WczytajBajty(const QByteArray& bajty, const QString& nazwaPliku, const QString& folder);
@@ -129,6 +131,11 @@ public:
     const QStringList& Uwagi() const { return uwagi_; }
     qint64 UwagiPominiete() const { return uwagiPominiete_; }
     const TGedFile& Plik() const { return plik_; }
+    // The record reader of a file loaded with Strumieniowo; nullptr otherwise.
+    TCzytnikGed* Czytnik() const { return czytnik_.get(); }
+    // Read the file record by record (set before loading it); the import is
+    // the same as from the tree.
+    bool Strumieniowo = false;
     const TLicznikiImportu& Liczniki() const { return l_; }
     // The folder of the loaded file with a trailing '/'; empty before loading.
     const QString& FolderPliku() const { return folder_; }
@@ -246,8 +253,23 @@ private:
     void UstalWlascicieliPlikow();
     void UstalWlascicieliPlikowWBazie();
 
+    // The loaded file's level-0 records, from the tree or the record reader.
+    int LiczbaRekordow() const;
+    const QString& TagRekordu(int i) const;
+    QString XrefRekordu(int i) const;
+    // The record's tree; in the reader, valid until the next record is asked.
+    const TGedNode* Rekord(int i) const;
+    void PoWczytaniu(const QString& nazwaPliku);
+    // What the import needs of an individual before any record goes in.
+    void ZbierzPochodzenie(const TGedNode* indi);
+    // Each record in the reader's first pass.
+    void PierwszePrzejscie(const TGedNode* r);
+    QStringList plikiDokumentow_; // the FILE values under OBJE lines, for the reader
+
     TKroDb& db_;
     TGedFile plik_;
+    std::unique_ptr<TCzytnikGed> czytnik_;
+    QString wersja_;
     QStringList uwagi_;
     qint64 uwagiPominiete_ = 0;
     QString folder_;

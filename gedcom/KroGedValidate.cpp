@@ -93,18 +93,15 @@ QString UtnijUtf8(const QString& tekst, int bajty)
     return QString::fromUtf8(b.left(n));
 }
 
-TZnacznikiPliku SpisZnacznikow(const TGedFile* plik)
+namespace {
+
+// The inventory of the records given one by one (n of them, rekord(i) the
+// i-th); zrodla are the cross-references of the file's SOUR records.
+TZnacznikiPliku SpisRekordow(
+    const QSet<QString>& zrodla, int n, const std::function<const TGedNode*(int)>& rekord)
 {
     TZnacznikiPliku spis;
-    if (!plik || !plik->Korzen())
-        return spis;
     QHash<QString, int> indeksy; // "tag\ncontext"
-    // A SOUR line naming no SOUR record of the file is a source written as
-    // text: it and its lines have a context of their own.
-    QSet<QString> zrodla;
-    for (const TGedNode* r : plik->Korzen()->Podwezly())
-        if (r->Tag() == u"SOUR" && !r->Xref().isEmpty())
-            zrodla.insert(r->Xref());
     std::function<void(const TGedNode*, const QString&)> odwiedz
         = [&](const TGedNode* w, const QString& kontekstRodzica) {
               const QString t = WielkieAscii(Przytnij(w->Tag()));
@@ -159,9 +156,34 @@ TZnacznikiPliku SpisZnacznikow(const TGedFile* plik)
               for (const TGedNode* d : w->Podwezly())
                   odwiedz(d, dalej);
           };
-    for (const TGedNode* r : plik->Korzen()->Podwezly())
-        odwiedz(r, QStringLiteral("*"));
+    for (int i = 0; i < n; ++i)
+        odwiedz(rekord(i), QStringLiteral("*"));
     return spis;
+}
+
+} // namespace
+
+TZnacznikiPliku SpisZnacznikow(const TGedFile* plik)
+{
+    if (!plik || !plik->Korzen())
+        return {};
+    // A SOUR line naming no SOUR record of the file is a source written as
+    // text: it and its lines have a context of their own.
+    QSet<QString> zrodla;
+    for (const TGedNode* r : plik->Korzen()->Podwezly())
+        if (r->Tag() == u"SOUR" && !r->Xref().isEmpty())
+            zrodla.insert(r->Xref());
+    const TPodwezlyGed rekordy = plik->Korzen()->Podwezly();
+    return SpisRekordow(zrodla, rekordy.Liczba(), [&](int i) { return rekordy[i]; });
+}
+
+TZnacznikiPliku SpisZnacznikow(TCzytnikGed& czytnik)
+{
+    QSet<QString> zrodla;
+    for (int i = 0, n = czytnik.LiczbaRekordow(); i < n; ++i)
+        if (czytnik.Tag(i) == u"SOUR" && !czytnik.XrefUtf8(i).isEmpty())
+            zrodla.insert(czytnik.Xref(i));
+    return SpisRekordow(zrodla, czytnik.LiczbaRekordow(), [&](int i) { return czytnik.Rekord(i); });
 }
 
 bool MapowanieZnacznika(
