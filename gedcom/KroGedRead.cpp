@@ -209,10 +209,14 @@ public:
     {
         if (p_ >= n_)
             return false;
-        if (lf_ < p_)
+        if (lf_ < p_) {
             lf_ = Szukaj('\n');
-        if (cr_ < p_)
+            lfOd_ = p_;
+        }
+        if (cr_ < p_) {
             cr_ = Szukaj('\r');
+            crOd_ = p_;
+        }
         b = p_;
         if (lf_ < cr_) {
             e = lf_;
@@ -229,11 +233,16 @@ public:
 
     // Back to the line just read, whose line ends are still the ones remembered.
     void Cofnij(qsizetype b) { p_ = b; }
-    // To any line: its line ends are searched again.
+    // To any line. A remembered line end stays when no other lies between
+    // the line and it (it was searched for from before the line); otherwise
+    // it is searched again.
     void Skocz(qsizetype b)
     {
         p_ = b;
-        lf_ = cr_ = -1;
+        if (b < lfOd_ || b > lf_)
+            lf_ = -1;
+        if (b < crOd_ || b > cr_)
+            cr_ = -1;
     }
 
 private:
@@ -241,6 +250,7 @@ private:
     const char* t_;
     qsizetype p_, n_;
     qsizetype lf_ = -1, cr_ = -1;
+    qsizetype lfOd_ = 0, crOd_ = 0; // where the remembered ones were searched from
 };
 
 qsizetype PoliczWiersze(const char* t, qsizetype od, qsizetype n)

@@ -216,6 +216,25 @@ TEST(KroGedImportZbiorczoTest, RekordPoRekordzieJakZDrzewa)
         EXPECT_EQ(b.Uwagi, a.Uwagi) << p.first;
         EXPECT_EQ(CalaRodzina(strumien), CalaRodzina(zDrzewa)) << p.first;
         EXPECT_EQ(Dziennik(strumien, b.Wpis), Dziennik(zDrzewa, a.Wpis)) << p.first;
+        // The tag inventory the same from both.
+        TGedFile plik;
+        TCzytnikGed czytnik;
+        try {
+            plik.WczytajBajty(p.second, QStringLiteral("test.ged"));
+            czytnik.WczytajBajty(p.second, QStringLiteral("test.ged"));
+        } catch (const EKroGedRead&) {
+            continue;
+        }
+        auto opis = [](const TZnacznikiPliku& spis) {
+            QStringList w;
+            for (const TZnacznikPliku& z : spis)
+                w << z.Tag + u'|' + z.Kontekst + u'|' + QString::number(z.Ile) + u'|' + z.Probka + u'|'
+                        + QString::number(int(z.Opis.Obsluga));
+            return w;
+        };
+        const QStringList zDrzewaSpis = opis(SpisZnacznikow(&plik));
+        EXPECT_FALSE(zDrzewaSpis.isEmpty()) << p.first;
+        EXPECT_EQ(opis(SpisZnacznikow(czytnik)), zDrzewaSpis) << p.first;
     }
 }
 
