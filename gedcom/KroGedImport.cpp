@@ -632,6 +632,11 @@ const QString& TGedImporter::TagRekordu(int i) const
     return czytnik_ ? czytnik_->Tag(i) : plik_.Korzen()->Podwezel(i)->Tag();
 }
 
+QByteArrayView TGedImporter::XrefRekorduUtf8(int i) const
+{
+    return czytnik_ ? czytnik_->XrefUtf8(i) : plik_.Korzen()->Podwezel(i)->XrefUtf8();
+}
+
 QString TGedImporter::XrefRekordu(int i) const
 {
     return czytnik_ ? czytnik_->Xref(i) : plik_.Korzen()->Podwezel(i)->Xref();
@@ -719,6 +724,7 @@ void TGedImporter::Importuj()
             ImportujOsoby();
             Etap(rsEtapOsoby);
             ImportujRodziny();
+            ZwolnijMapyRekordow();
             if (zbiorczo)
                 NaEtapie(rsEtapRodziny, [&] { zbiorczo->Zakoncz(); });
             if (ZwolnijPlikPoRekordach) {
@@ -746,6 +752,22 @@ void TGedImporter::Importuj()
         throw;
     }
     Etap(rsEtapZatwierdzenie);
+}
+
+void TGedImporter::ZwolnijMapyRekordow()
+{
+    // The later stages work on the family alone: for a large file these
+    // maps are a good part of the memory the import holds.
+    auto zwolnij = [](auto& mapa) { std::remove_reference_t<decltype(mapa)>().swap(mapa); };
+    zwolnij(osoby_);
+    zwolnij(rodziny_);
+    zwolnij(pochodzenie_);
+    zwolnij(uuidyOsob_);
+    uuidyWczytane_ = false;
+    zwolnij(partnerstwa_);
+    zwolnij(zmarli_);
+    zwolnij(wszystkieOsoby_);
+    zwolnij(cytowania_);
 }
 
 void TGedImporter::OdlozIndeksy()
@@ -883,21 +905,58 @@ QStringList TGedImporter::Notatki(const TGedNode* wezel) const
 void TGedImporter::OstrzezOPowtorzeniach()
 {
     // Records that share an identifier: each is written on its own, and
-    // the maps keep the first, so every pointer goes there.
-    QHash<QString, int> ile;
-    QStringList kolejnosc;
+    // the maps keep the first, so every pointer goes there. The records
+    // sorted by a digest of tag and cross-reference (a light pair each, not
+    // a text per record), equal digests compared in full.
+    struct TRekordKlucza {
+        std::size_t Skrot;
+        int Rekord;
+    };
+    std::vector<TRekordKlucza> klucze;
+    klucze.reserve(std::size_t(LiczbaRekordow()));
     for (int i = 0, n = LiczbaRekordow(); i < n; ++i) {
-        const QString x = XrefRekordu(i);
-        if (x.isEmpty())
-            continue;
-        const QString klucz = TagRekordu(i) + u'\n' + x;
-        if (++ile[klucz] == 2)
-            kolejnosc.append(klucz);
+        const QByteArrayView x = XrefRekorduUtf8(i);
+        if (!x.isEmpty())
+            klucze.push_back({qHash(x, qHash(TagRekordu(i))), i});
     }
-    for (const QString& k : std::as_const(kolejnosc)) {
-        const int n = k.indexOf(u'\n');
-        Uwaga(Formatuj(rsLogPowtorzonyRekord, {k.mid(n + 1), ile.value(k), k.left(n)}));
+    std::sort(klucze.begin(), klucze.end(), [](const TRekordKlucza& a, const TRekordKlucza& b) {
+        return a.Skrot != b.Skrot ? a.Skrot < b.Skrot : a.Rekord < b.Rekord;
+    });
+    // Each repeated pair: where its second record stands, and how many.
+    struct TPowtorzenie {
+        int Drugi, Pierwszy, Ile;
+    };
+    std::vector<TPowtorzenie> powtorzenia;
+    std::vector<bool> policzony;
+    for (std::size_t a = 0; a < klucze.size();) {
+        std::size_t b = a + 1;
+        while (b < klucze.size() && klucze[b].Skrot == klucze[a].Skrot)
+            ++b;
+        if (b - a > 1) {
+            policzony.assign(b - a, false);
+            for (std::size_t i = a; i < b; ++i) {
+                if (policzony[i - a])
+                    continue;
+                const int r = klucze[i].Rekord;
+                TPowtorzenie p {-1, r, 1};
+                for (std::size_t j = i + 1; j < b; ++j) {
+                    const int q = klucze[j].Rekord;
+                    if (!policzony[j - a] && TagRekordu(q) == TagRekordu(r) && XrefRekorduUtf8(q) == XrefRekorduUtf8(r)) {
+                        policzony[j - a] = true;
+                        if (++p.Ile == 2)
+                            p.Drugi = q;
+                    }
+                }
+                if (p.Ile > 1)
+                    powtorzenia.push_back(p);
+            }
+        }
+        a = b;
     }
+    std::sort(powtorzenia.begin(), powtorzenia.end(),
+        [](const TPowtorzenie& a, const TPowtorzenie& b) { return a.Drugi < b.Drugi; });
+    for (const TPowtorzenie& p : powtorzenia)
+        Uwaga(Formatuj(rsLogPowtorzonyRekord, {XrefRekordu(p.Pierwszy), p.Ile, TagRekordu(p.Pierwszy)}));
 }
 
 void TGedImporter::ImportujPochodzenieDzieci()

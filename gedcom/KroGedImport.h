@@ -257,6 +257,9 @@ private:
     int LiczbaRekordow() const;
     const QString& TagRekordu(int i) const;
     QString XrefRekordu(int i) const;
+    QByteArrayView XrefRekorduUtf8(int i) const;
+    // Lets go of the maps of the file's records once the records are in.
+    void ZwolnijMapyRekordow();
     // The record's tree; in the reader, valid until the next record is asked.
     const TGedNode* Rekord(int i) const;
     void PoWczytaniu(const QString& nazwaPliku);
