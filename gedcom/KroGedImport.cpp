@@ -760,13 +760,12 @@ void TGedImporter::ZwolnijMapyRekordow()
     // maps are a good part of the memory the import holds.
     auto zwolnij = [](auto& mapa) { std::remove_reference_t<decltype(mapa)>().swap(mapa); };
     zwolnij(osoby_);
-    zwolnij(rodziny_);
     zwolnij(pochodzenie_);
     zwolnij(uuidyOsob_);
     uuidyWczytane_ = false;
     zwolnij(partnerstwa_);
     zwolnij(zmarli_);
-    zwolnij(wszystkieOsoby_);
+    zwolnij(osobyPliku_);
     zwolnij(cytowania_);
 }
 
@@ -959,8 +958,25 @@ void TGedImporter::OstrzezOPowtorzeniach()
         Uwaga(Formatuj(rsLogPowtorzonyRekord, {XrefRekordu(p.Pierwszy), p.Ile, TagRekordu(p.Pierwszy)}));
 }
 
+bool TGedImporter::OsobaPliku(const QString& xref) const
+{
+    const QByteArray x = xref.toUtf8();
+    const std::size_t skrot = qHash(QByteArrayView(x));
+    auto it = std::lower_bound(osobyPliku_.begin(), osobyPliku_.end(), std::pair<std::size_t, int>(skrot, -1));
+    for (; it != osobyPliku_.end() && it->first == skrot; ++it)
+        if (XrefRekorduUtf8(it->second) == QByteArrayView(x))
+            return true;
+    return false;
+}
+
 void TGedImporter::ImportujPochodzenieDzieci()
 {
+    // Every INDI cross-reference of the file, as digests beside their records.
+    osobyPliku_.clear();
+    for (int i = 0, n = LiczbaRekordow(); i < n; ++i)
+        if (TagRekordu(i) == u"INDI")
+            osobyPliku_.emplace_back(qHash(XrefRekorduUtf8(i)), i);
+    std::sort(osobyPliku_.begin(), osobyPliku_.end());
     OstrzezOPowtorzeniach();
     // The record reader gathered it in its first pass.
     if (czytnik_)
@@ -974,7 +990,6 @@ void TGedImporter::ZbierzPochodzenie(const TGedNode* indi)
 {
     {
         const QString x = indi->Xref();
-        wszystkieOsoby_.insert(x);
         for (const TGedNode* famc : indi->Podwezly()) {
             if (famc->Tag() != u"FAMC")
                 continue;
@@ -1495,8 +1510,6 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
             ParamTekstLubNull(notatka), ParamTekst(kGedcom), ParamTekst(xref)});
     const qint64 zwiazek = db_.OstatniId();
     ++l_.ZwiazkowWBazie;
-    if (!rodziny_.contains(xref))
-        rodziny_.insert(xref, zwiazek);
 
     const bool partnerzy = rodzaj == u"informal" || rodzaj == u"engagement";
     // A person is one partner and one child of a family however many lines
@@ -2039,7 +2052,7 @@ void TGedImporter::ImportujRole(const TGedNode* wezel, qint64 idZdarzenia)
             }
             const QStringList n = Notatki(d);
             const QString notatka = n.isEmpty() ? QString() : Przytnij(n.first());
-            if (osoba <= 0 && !x.isEmpty() && wszystkieOsoby_.contains(x)) {
+            if (osoba <= 0 && !x.isEmpty() && OsobaPliku(x)) {
                 // A person further down the file: written once all persons are in.
                 odlozoneRole_.append({idZdarzenia, x, rola, tekst, notatka, kolejnosc++});
                 continue;

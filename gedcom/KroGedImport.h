@@ -34,6 +34,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TIdentyfikatoryTabeli;
 
@@ -278,7 +279,7 @@ private:
     QString folder_;
     TLicznikiImportu l_;
 
-    QHash<QString, qint64> osoby_, rodziny_, zrodla_, repozytoria_;
+    QHash<QString, qint64> osoby_, zrodla_, repozytoria_;
     QHash<QString, QVector<qint64>> dokumenty_; // an OBJE record's media rows, one per FILE
     QHash<QString, QString> notatki_; // NOTE and SNOTE records by cross-reference
     QHash<QString, int> pochodzenie_; // "child|family": 0 birth, 1 adopted, 2 foster
@@ -301,7 +302,9 @@ private:
     QSet<QString> dokumentyWiersza_;
     QHash<qint64, int> partnerstwa_; // partnerships of each person in this import
     QSet<qint64> zmarli_; // persons of this import marked deceased
-    QSet<QString> wszystkieOsoby_; // every INDI cross-reference of the file
+    // Every INDI cross-reference of the file: its digest and record, sorted.
+    std::vector<std::pair<std::size_t, int>> osobyPliku_;
+    bool OsobaPliku(const QString& xref) const;
     QSet<qint64> wspolrzedneZrobione_; // places whose coordinates were offered
     QHash<QString, TMapowanie> mapowania_; // by tag
     QHash<QString, QString> kodyZdarzen_;
