@@ -1015,6 +1015,10 @@ void TGedImporter::ZbierzPochodzenie(const TGedNode* indi)
 
 void TGedImporter::ImportujOsoby()
 {
+    // The maps of persons sized once for the file: growing them step by
+    // step holds the old table beside the new one each time.
+    osoby_.reserve(qsizetype(osobyPliku_.size()));
+    partnerstwa_.reserve(qsizetype(osobyPliku_.size()));
     for (int i = 0, n = LiczbaRekordow(); i < n; ++i)
         if (TagRekordu(i) == u"INDI") {
             const TGedNode* indi = Rekord(i);
@@ -1048,6 +1052,8 @@ QString TGedImporter::Identyfikator(const TGedNode* indi, const QString& xref, Q
     }
     if (!uuidyWczytane_) {
         uuidyWczytane_ = true;
+        uuidyOsob_.reserve(qsizetype(osobyPliku_.size())
+            + qsizetype(db_.Liczba(QStringLiteral("SELECT COUNT(*) FROM person"))));
         for (auto w = db_.Wiersze(QStringLiteral("SELECT uuid FROM person")); !w->KoniecWierszy; w->Dalej())
             uuidyOsob_.insert(w->PoleNr(0).JakoTekst());
     }
