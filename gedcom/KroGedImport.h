@@ -147,9 +147,10 @@ public:
     // Unset, they are not read. Links out of that folder, devices and other
     // special files are never read.
     std::function<bool(int ile)> PlikiPozaFolderem;
-    // The loaded file is let go (TGedFile::Zwolnij) once its records are in,
-    // before the stages that work on the family alone: for a large file the
-    // tree is the larger part of the memory the import holds.
+    // The loaded file is let go (TGedFile::Zwolnij, TCzytnikGed::Zwolnij)
+    // once its records are in, before the stages that work on the family
+    // alone: for a large file the tree (or the text) is the larger part of
+    // the memory the import holds.
     bool ZwolnijPlikPoRekordach = false;
     // The records go in as one bulk insertion (core/KroWstawianieZbiorcze.h);
     // false: row by row through every trigger (for comparing the two).
