@@ -121,6 +121,8 @@ TEST(KroCzytnikGed, JakDrzewoNaPlikachUszkodzonych)
         {"GEDCOM 7 @@", "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @N1@ SNOTE @@ poczatek i @@ srodek\n1 CONT @@ dalej\n0 TRLR\n"},
         {"broken UTF-8", naglowek + "0 @I1@ INDI\n1 NAME J\xC3 /N\xFF/\n0 TRLR\n"},
         {"one record only", naglowek},
+        {"mixed line ends", naglowek + "0 @I1@ INDI\r\n1 NAME Jan\r2 GIVN Jan\n0 @I2@ INDI\r1 NOTE a\r\n2 CONT b\n\r"
+                                       "0 @I3@ INDI\n\n\r\r1 SEX M\r\n0 TRLR\r"},
     };
     for (const auto& p : przypadki)
         PorownajZDrzewem(p.bajty, p.nazwa);
