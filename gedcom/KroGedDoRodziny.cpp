@@ -26,6 +26,8 @@ public:
         if (p_.PoEtapieImportera)
             importer_.PoEtapie = p_.PoEtapieImportera;
         importer_.PlikiPozaFolderem = p_.PlikiPozaFolderem;
+        // One record's tree at a time: a large file is never held whole.
+        importer_.Strumieniowo = true;
     }
 
     TWynikImportuGed Wykonaj();
@@ -53,7 +55,7 @@ private:
     // The import with its journal batch into the family open in db now.
     void ImportujWPartii();
     void Wyczysc(const QString& sciezka);
-    // The tag inventory of the file, made from the tree while it is there;
+    // The tag inventory of the file, made while its records are there;
     // SpisZnacznikowPliku stores it after the import.
     void SporzadzSpis();
     void SpisZnacznikowPliku();
@@ -96,7 +98,7 @@ void TPrzebieg::Wyczysc(const QString& sciezka)
 void TPrzebieg::SporzadzSpis()
 {
     try {
-        w_.Spis = SpisZnacznikow(&importer_.Plik());
+        w_.Spis = importer_.Czytnik() ? SpisZnacznikow(*importer_.Czytnik()) : SpisZnacznikow(&importer_.Plik());
         spisGotowy_ = true;
     } catch (const std::exception&) {
         w_.Spis.clear();

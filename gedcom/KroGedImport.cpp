@@ -572,27 +572,79 @@ TGedImporter::~TGedImporter() = default;
 
 void TGedImporter::Wczytaj(const QString& nazwaPliku)
 {
-    plik_.Wczytaj(nazwaPliku);
+    if (Strumieniowo) {
+        czytnik_ = std::make_unique<TCzytnikGed>();
+        czytnik_->Wczytaj(nazwaPliku, [&](const TGedNode* r) { PierwszePrzejscie(r); });
+    } else {
+        plik_.Wczytaj(nazwaPliku);
+    }
     const QFileInfo fi(nazwaPliku);
     folder_ = QDir::cleanPath(fi.absolutePath()) + u'/';
-    Uwaga(Formatuj(rsLogPlik, {fi.fileName()}));
-    Uwaga(Formatuj(rsLogWersja, {plik_.Wersja()}));
-    Uwaga(Formatuj(rsLogKodowanie, {plik_.Kodowanie()}));
-    Uwaga(Formatuj(rsLogProgram, {plik_.SystemZrodlowy()}));
-    for (const QString& o : plik_.Ostrzezenia())
-        Uwaga(Formatuj(rsLogUwaga, {o}));
+    PoWczytaniu(fi.fileName());
 }
 
 void TGedImporter::WczytajBajty(const QByteArray& bajty, const QString& nazwaPliku, const QString& folder)
 {
-    plik_.WczytajBajty(bajty, nazwaPliku);
+    if (Strumieniowo) {
+        czytnik_ = std::make_unique<TCzytnikGed>();
+        czytnik_->WczytajBajty(bajty, nazwaPliku, [&](const TGedNode* r) { PierwszePrzejscie(r); });
+    } else {
+        plik_.WczytajBajty(bajty, nazwaPliku);
+    }
     folder_ = folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath()) + u'/';
-    Uwaga(Formatuj(rsLogPlik, {QFileInfo(nazwaPliku).fileName()}));
-    Uwaga(Formatuj(rsLogWersja, {plik_.Wersja()}));
-    Uwaga(Formatuj(rsLogKodowanie, {plik_.Kodowanie()}));
-    Uwaga(Formatuj(rsLogProgram, {plik_.SystemZrodlowy()}));
-    for (const QString& o : plik_.Ostrzezenia())
+    PoWczytaniu(QFileInfo(nazwaPliku).fileName());
+}
+
+void TGedImporter::PierwszePrzejscie(const TGedNode* r)
+{
+    if (r->Tag() == u"INDI")
+        ZbierzPochodzenie(r);
+    // The files of media, for the one question about files elsewhere.
+    std::function<void(const TGedNode*)> odwiedz = [&](const TGedNode* w) {
+        for (const TGedNode* d : w->Podwezly()) {
+            if (w->Tag() == u"OBJE" && d->Tag() == u"FILE")
+                plikiDokumentow_.append(d->Wartosc());
+            if (!d->Podwezly().Pusty())
+                odwiedz(d);
+        }
+    };
+    odwiedz(r);
+}
+
+void TGedImporter::PoWczytaniu(const QString& nazwaPliku)
+{
+    wersja_ = czytnik_ ? czytnik_->Wersja() : plik_.Wersja();
+    Uwaga(Formatuj(rsLogPlik, {nazwaPliku}));
+    Uwaga(Formatuj(rsLogWersja, {wersja_}));
+    Uwaga(Formatuj(rsLogKodowanie, {czytnik_ ? czytnik_->Kodowanie() : plik_.Kodowanie()}));
+    Uwaga(Formatuj(rsLogProgram, {czytnik_ ? czytnik_->SystemZrodlowy() : plik_.SystemZrodlowy()}));
+    for (const QString& o : czytnik_ ? czytnik_->Ostrzezenia() : plik_.Ostrzezenia())
         Uwaga(Formatuj(rsLogUwaga, {o}));
+}
+
+int TGedImporter::LiczbaRekordow() const
+{
+    return czytnik_ ? czytnik_->LiczbaRekordow() : plik_.Korzen()->Podwezly().Liczba();
+}
+
+const QString& TGedImporter::TagRekordu(int i) const
+{
+    return czytnik_ ? czytnik_->Tag(i) : plik_.Korzen()->Podwezel(i)->Tag();
+}
+
+QByteArrayView TGedImporter::XrefRekorduUtf8(int i) const
+{
+    return czytnik_ ? czytnik_->XrefUtf8(i) : plik_.Korzen()->Podwezel(i)->XrefUtf8();
+}
+
+QString TGedImporter::XrefRekordu(int i) const
+{
+    return czytnik_ ? czytnik_->Xref(i) : plik_.Korzen()->Podwezel(i)->Xref();
+}
+
+const TGedNode* TGedImporter::Rekord(int i) const
+{
+    return czytnik_ ? czytnik_->Rekord(i) : plik_.Korzen()->Podwezel(i);
 }
 
 QString TGedImporter::NowyUuid()
@@ -616,14 +668,14 @@ void TGedImporter::Etap(const QString& nazwa)
 
 void TGedImporter::Importuj()
 {
-    if (!plik_.Korzen() || plik_.Korzen()->Podwezly().Pusty())
+    if (LiczbaRekordow() == 0)
         throw EKroGedImport(rsNajpierwWczytaj);
     // A page cache that holds the pages a large import keeps coming back to
     // (about 2 KiB per person of the file, at most 512 MiB, never less than
     // the family's own), for the import only.
     qint64 osobWPliku = 0;
-    for (const TGedNode* r : plik_.Korzen()->Podwezly())
-        if (r->Tag() == u"INDI")
+    for (int i = 0, n = LiczbaRekordow(); i < n; ++i)
+        if (TagRekordu(i) == u"INDI")
             ++osobWPliku;
     const qint64 pamiecKiB = qMin<qint64>(512 * 1024, 2 * osobWPliku);
     struct TPamiecImportu {
@@ -672,10 +724,14 @@ void TGedImporter::Importuj()
             ImportujOsoby();
             Etap(rsEtapOsoby);
             ImportujRodziny();
+            ZwolnijMapyRekordow();
             if (zbiorczo)
                 NaEtapie(rsEtapRodziny, [&] { zbiorczo->Zakoncz(); });
-            if (ZwolnijPlikPoRekordach)
+            if (ZwolnijPlikPoRekordach) {
                 plik_.Zwolnij();
+                if (czytnik_)
+                    czytnik_->Zwolnij();
+            }
             PrzywrocIndeksy();
             Etap(rsEtapRodziny);
             UporzadkujZwiazki();
@@ -698,6 +754,21 @@ void TGedImporter::Importuj()
     Etap(rsEtapZatwierdzenie);
 }
 
+void TGedImporter::ZwolnijMapyRekordow()
+{
+    // The later stages work on the family alone: for a large file these
+    // maps are a good part of the memory the import holds.
+    auto zwolnij = [](auto& mapa) { std::remove_reference_t<decltype(mapa)>().swap(mapa); };
+    zwolnij(osoby_);
+    zwolnij(pochodzenie_);
+    zwolnij(uuidyOsob_);
+    uuidyWczytane_ = false;
+    zwolnij(partnerstwa_);
+    zwolnij(zmarli_);
+    zwolnij(osobyPliku_);
+    zwolnij(cytowania_);
+}
+
 void TGedImporter::OdlozIndeksy()
 {
     NaEtapie(rsEtapOsoby, [&] { OdlozIndeksyWBazie(); });
@@ -709,8 +780,8 @@ void TGedImporter::OdlozIndeksyWBazie()
     // the rows of its table, which for a small file into a large family costs
     // more than keeping the index up to date.
     qint64 osobWPliku = 0;
-    for (const TGedNode* r : plik_.Korzen()->Podwezly())
-        if (r->Tag() == u"INDI")
+    for (int i = 0, n = LiczbaRekordow(); i < n; ++i)
+        if (TagRekordu(i) == u"INDI")
             ++osobWPliku;
     if (osobWPliku < 1000 || osobWPliku < db_.Liczba(QStringLiteral("SELECT COUNT(*) FROM person")))
         return;
@@ -796,9 +867,10 @@ QString TGedImporter::RaportImportu() const
 
 void TGedImporter::CzytajNotatki()
 {
-    for (const TGedNode* r : plik_.Korzen()->Podwezly()) {
-        if (r->Tag() != u"NOTE" && r->Tag() != u"SNOTE")
+    for (int i = 0, n = LiczbaRekordow(); i < n; ++i) {
+        if (TagRekordu(i) != u"NOTE" && TagRekordu(i) != u"SNOTE")
             continue;
+        const TGedNode* r = Rekord(i);
         const QString x = r->Xref();
         if (!x.isEmpty() && !notatki_.contains(x))
             notatki_.insert(x, Przytnij(r->Wartosc()));
@@ -832,30 +904,92 @@ QStringList TGedImporter::Notatki(const TGedNode* wezel) const
 void TGedImporter::OstrzezOPowtorzeniach()
 {
     // Records that share an identifier: each is written on its own, and
-    // the maps keep the first, so every pointer goes there.
-    QHash<QString, int> ile;
-    QStringList kolejnosc;
-    for (const TGedNode* r : plik_.Korzen()->Podwezly()) {
-        if (r->Xref().isEmpty())
-            continue;
-        const QString klucz = r->Tag() + u'\n' + r->Xref();
-        if (++ile[klucz] == 2)
-            kolejnosc.append(klucz);
+    // the maps keep the first, so every pointer goes there. The records
+    // sorted by a digest of tag and cross-reference (a light pair each, not
+    // a text per record), equal digests compared in full.
+    struct TRekordKlucza {
+        std::size_t Skrot;
+        int Rekord;
+    };
+    std::vector<TRekordKlucza> klucze;
+    klucze.reserve(std::size_t(LiczbaRekordow()));
+    for (int i = 0, n = LiczbaRekordow(); i < n; ++i) {
+        const QByteArrayView x = XrefRekorduUtf8(i);
+        if (!x.isEmpty())
+            klucze.push_back({qHash(x, qHash(TagRekordu(i))), i});
     }
-    for (const QString& k : std::as_const(kolejnosc)) {
-        const int n = k.indexOf(u'\n');
-        Uwaga(Formatuj(rsLogPowtorzonyRekord, {k.mid(n + 1), ile.value(k), k.left(n)}));
+    std::sort(klucze.begin(), klucze.end(), [](const TRekordKlucza& a, const TRekordKlucza& b) {
+        return a.Skrot != b.Skrot ? a.Skrot < b.Skrot : a.Rekord < b.Rekord;
+    });
+    // Each repeated pair: where its second record stands, and how many.
+    struct TPowtorzenie {
+        int Drugi, Pierwszy, Ile;
+    };
+    std::vector<TPowtorzenie> powtorzenia;
+    std::vector<bool> policzony;
+    for (std::size_t a = 0; a < klucze.size();) {
+        std::size_t b = a + 1;
+        while (b < klucze.size() && klucze[b].Skrot == klucze[a].Skrot)
+            ++b;
+        if (b - a > 1) {
+            policzony.assign(b - a, false);
+            for (std::size_t i = a; i < b; ++i) {
+                if (policzony[i - a])
+                    continue;
+                const int r = klucze[i].Rekord;
+                TPowtorzenie p {-1, r, 1};
+                for (std::size_t j = i + 1; j < b; ++j) {
+                    const int q = klucze[j].Rekord;
+                    if (!policzony[j - a] && TagRekordu(q) == TagRekordu(r) && XrefRekorduUtf8(q) == XrefRekorduUtf8(r)) {
+                        policzony[j - a] = true;
+                        if (++p.Ile == 2)
+                            p.Drugi = q;
+                    }
+                }
+                if (p.Ile > 1)
+                    powtorzenia.push_back(p);
+            }
+        }
+        a = b;
     }
+    std::sort(powtorzenia.begin(), powtorzenia.end(),
+        [](const TPowtorzenie& a, const TPowtorzenie& b) { return a.Drugi < b.Drugi; });
+    for (const TPowtorzenie& p : powtorzenia)
+        Uwaga(Formatuj(rsLogPowtorzonyRekord, {XrefRekordu(p.Pierwszy), p.Ile, TagRekordu(p.Pierwszy)}));
+}
+
+bool TGedImporter::OsobaPliku(const QString& xref) const
+{
+    const QByteArray x = xref.toUtf8();
+    const std::size_t skrot = qHash(QByteArrayView(x));
+    auto it = std::lower_bound(osobyPliku_.begin(), osobyPliku_.end(), std::pair<std::size_t, int>(skrot, -1));
+    for (; it != osobyPliku_.end() && it->first == skrot; ++it)
+        if (XrefRekorduUtf8(it->second) == QByteArrayView(x))
+            return true;
+    return false;
 }
 
 void TGedImporter::ImportujPochodzenieDzieci()
 {
+    // Every INDI cross-reference of the file, as digests beside their records.
+    osobyPliku_.clear();
+    for (int i = 0, n = LiczbaRekordow(); i < n; ++i)
+        if (TagRekordu(i) == u"INDI")
+            osobyPliku_.emplace_back(qHash(XrefRekorduUtf8(i)), i);
+    std::sort(osobyPliku_.begin(), osobyPliku_.end());
     OstrzezOPowtorzeniach();
-    for (const TGedNode* indi : plik_.Korzen()->Podwezly()) {
-        if (indi->Tag() != u"INDI")
-            continue;
+    // The record reader gathered it in its first pass.
+    if (czytnik_)
+        return;
+    for (const TGedNode* indi : plik_.Korzen()->Podwezly())
+        if (indi->Tag() == u"INDI")
+            ZbierzPochodzenie(indi);
+}
+
+void TGedImporter::ZbierzPochodzenie(const TGedNode* indi)
+{
+    {
         const QString x = indi->Xref();
-        wszystkieOsoby_.insert(x);
         for (const TGedNode* famc : indi->Podwezly()) {
             if (famc->Tag() != u"FAMC")
                 continue;
@@ -881,9 +1015,15 @@ void TGedImporter::ImportujPochodzenieDzieci()
 
 void TGedImporter::ImportujOsoby()
 {
-    for (const TGedNode* indi : plik_.Korzen()->Podwezly())
-        if (indi->Tag() == u"INDI")
+    // The maps of persons sized once for the file: growing them step by
+    // step holds the old table beside the new one each time.
+    osoby_.reserve(qsizetype(osobyPliku_.size()));
+    partnerstwa_.reserve(qsizetype(osobyPliku_.size()));
+    for (int i = 0, n = LiczbaRekordow(); i < n; ++i)
+        if (TagRekordu(i) == u"INDI") {
+            const TGedNode* indi = Rekord(i);
             NaRekordzie(indi->Xref(), [&] { ImportujOsobe(indi); });
+        }
     // Associations to persons further down the file.
     for (const TRolaOdlozona& r : odlozoneRole_) {
         const qint64 osoba = osoby_.value(r.Xref, 0);
@@ -912,6 +1052,8 @@ QString TGedImporter::Identyfikator(const TGedNode* indi, const QString& xref, Q
     }
     if (!uuidyWczytane_) {
         uuidyWczytane_ = true;
+        uuidyOsob_.reserve(qsizetype(osobyPliku_.size())
+            + qsizetype(db_.Liczba(QStringLiteral("SELECT COUNT(*) FROM person"))));
         for (auto w = db_.Wiersze(QStringLiteral("SELECT uuid FROM person")); !w->KoniecWierszy; w->Dalej())
             uuidyOsob_.insert(w->PoleNr(0).JakoTekst());
     }
@@ -1312,9 +1454,11 @@ bool TGedImporter::ImportujNieznanyTag(const TGedNode* wezel, qint64 osoba, cons
 
 void TGedImporter::ImportujRodziny()
 {
-    for (const TGedNode* fam : plik_.Korzen()->Podwezly())
-        if (fam->Tag() == u"FAM")
+    for (int i = 0, n = LiczbaRekordow(); i < n; ++i)
+        if (TagRekordu(i) == u"FAM") {
+            const TGedNode* fam = Rekord(i);
             NaRekordzie(fam->Xref(), [&] { ImportujRodzine(fam); });
+        }
 }
 
 void TGedImporter::ImportujRodzine(const TGedNode* fam)
@@ -1372,8 +1516,6 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
             ParamTekstLubNull(notatka), ParamTekst(kGedcom), ParamTekst(xref)});
     const qint64 zwiazek = db_.OstatniId();
     ++l_.ZwiazkowWBazie;
-    if (!rodziny_.contains(xref))
-        rodziny_.insert(xref, zwiazek);
 
     const bool partnerzy = rodzaj == u"informal" || rodzaj == u"engagement";
     // A person is one partner and one child of a family however many lines
@@ -1916,7 +2058,7 @@ void TGedImporter::ImportujRole(const TGedNode* wezel, qint64 idZdarzenia)
             }
             const QStringList n = Notatki(d);
             const QString notatka = n.isEmpty() ? QString() : Przytnij(n.first());
-            if (osoba <= 0 && !x.isEmpty() && wszystkieOsoby_.contains(x)) {
+            if (osoba <= 0 && !x.isEmpty() && OsobaPliku(x)) {
                 // A person further down the file: written once all persons are in.
                 odlozoneRole_.append({idZdarzenia, x, rola, tekst, notatka, kolejnosc++});
                 continue;
@@ -1962,7 +2104,7 @@ QString TGedImporter::TekstSciezki(const QString& tekst) const
     QString s = Przytnij(tekst);
     // GEDCOM 7 writes a FILE as a URI: a local one names its path, and a
     // relative one has its special characters percent-encoded.
-    if (plik_.Wersja().startsWith(u'7')) {
+    if (wersja_.startsWith(u'7')) {
         if (s.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
             const QString lokalny = QUrl(s).toLocalFile();
             if (!lokalny.isEmpty())
@@ -2053,7 +2195,15 @@ TGedImporter::TDostepPliku TGedImporter::DostepDoPliku(const QString& sciezka)
                 odwiedz(d);
             }
         };
-        odwiedz(plik_.Korzen());
+        if (czytnik_) {
+            for (const QString& v : std::as_const(plikiDokumentow_)) {
+                const QString sc = SciezkaDokumentu(v);
+                if (RozpoznajPlik(sc) == dpPoza)
+                    poza.insert(QFileInfo(sc).canonicalFilePath());
+            }
+        } else {
+            odwiedz(plik_.Korzen());
+        }
         zgodaNaPlikiPoza_ = PlikiPozaFolderem && PlikiPozaFolderem(int(std::max<qsizetype>(poza.size(), 1))) ? 1 : 0;
     }
     return zgodaNaPlikiPoza_ ? dpWolno : dpOdmowa;
@@ -2149,9 +2299,10 @@ qint64 TGedImporter::ImportujDokument(const TGedNode* obje, const TGedNode* file
 
 void TGedImporter::ImportujDokumenty()
 {
-    for (const TGedNode* obje : plik_.Korzen()->Podwezly()) {
-        if (obje->Tag() != u"OBJE")
+    for (int i = 0, n = LiczbaRekordow(); i < n; ++i) {
+        if (TagRekordu(i) != u"OBJE")
             continue;
+        const TGedNode* obje = Rekord(i);
         ++l_.DokumentowWPliku;
         const QString x = obje->Xref();
         QVector<qint64> id;
@@ -2164,14 +2315,15 @@ void TGedImporter::ImportujDokumenty()
 bool TGedImporter::WskaznikPusty(const QString& wartosc) const
 {
     // GEDCOM 7's pointer to nothing.
-    return wartosc == u"VOID" && plik_.Wersja().startsWith(u'7');
+    return wartosc == u"VOID" && wersja_.startsWith(u'7');
 }
 
 void TGedImporter::ImportujRepozytoria()
 {
-    for (const TGedNode* r : plik_.Korzen()->Podwezly()) {
-        if (r->Tag() != u"REPO")
+    for (int i = 0, n = LiczbaRekordow(); i < n; ++i) {
+        if (TagRekordu(i) != u"REPO")
             continue;
+        const TGedNode* r = Rekord(i);
         NaRekordzie(r->Xref(), [&] {
             // The address: its text and the parts the text does not hold yet.
             QString adres;
@@ -2220,9 +2372,11 @@ void TGedImporter::ImportujRepozytoria()
 void TGedImporter::ImportujZrodla()
 {
     ImportujRepozytoria();
-    for (const TGedNode* s : plik_.Korzen()->Podwezly())
-        if (s->Tag() == u"SOUR")
+    for (int i = 0, n = LiczbaRekordow(); i < n; ++i)
+        if (TagRekordu(i) == u"SOUR") {
+            const TGedNode* s = Rekord(i);
             NaRekordzie(s->Xref(), [&] { ImportujZrodlo(s); });
+        }
 }
 
 void TGedImporter::ImportujZrodlo(const TGedNode* s)

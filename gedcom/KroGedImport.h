@@ -34,6 +34,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TIdentyfikatoryTabeli;
 
@@ -116,6 +117,8 @@ public:
     TGedImporter& operator=(const TGedImporter&) = delete;
 
     // Reads and parses the file and logs its facts; the reader's errors pass on.
+    // With Strumieniowo set, the file is read record by record (TCzytnikGed):
+    // only one record's tree is held at a time, and Plik() stays empty.
     void Wczytaj(const QString& nazwaPliku);
     // The same for bytes in memory; folder is where relative FILE paths lie.
     void WczytajBajty(const QByteArray& bajty, const QString& nazwaPliku, const QString& folder);
@@ -129,6 +132,11 @@ public:
     const QStringList& Uwagi() const { return uwagi_; }
     qint64 UwagiPominiete() const { return uwagiPominiete_; }
     const TGedFile& Plik() const { return plik_; }
+    // The record reader of a file loaded with Strumieniowo; nullptr otherwise.
+    TCzytnikGed* Czytnik() const { return czytnik_.get(); }
+    // Read the file record by record (set before loading it); the import is
+    // the same as from the tree.
+    bool Strumieniowo = false;
     const TLicznikiImportu& Liczniki() const { return l_; }
     // The folder of the loaded file with a trailing '/'; empty before loading.
     const QString& FolderPliku() const { return folder_; }
@@ -139,9 +147,10 @@ public:
     // Unset, they are not read. Links out of that folder, devices and other
     // special files are never read.
     std::function<bool(int ile)> PlikiPozaFolderem;
-    // The loaded file is let go (TGedFile::Zwolnij) once its records are in,
-    // before the stages that work on the family alone: for a large file the
-    // tree is the larger part of the memory the import holds.
+    // The loaded file is let go (TGedFile::Zwolnij, TCzytnikGed::Zwolnij)
+    // once its records are in, before the stages that work on the family
+    // alone: for a large file the tree (or the text) is the larger part of
+    // the memory the import holds.
     bool ZwolnijPlikPoRekordach = false;
     // The records go in as one bulk insertion (core/KroWstawianieZbiorcze.h);
     // false: row by row through every trigger (for comparing the two).
@@ -246,14 +255,32 @@ private:
     void UstalWlascicieliPlikow();
     void UstalWlascicieliPlikowWBazie();
 
+    // The loaded file's level-0 records, from the tree or the record reader.
+    int LiczbaRekordow() const;
+    const QString& TagRekordu(int i) const;
+    QString XrefRekordu(int i) const;
+    QByteArrayView XrefRekorduUtf8(int i) const;
+    // Lets go of the maps of the file's records once the records are in.
+    void ZwolnijMapyRekordow();
+    // The record's tree; in the reader, valid until the next record is asked.
+    const TGedNode* Rekord(int i) const;
+    void PoWczytaniu(const QString& nazwaPliku);
+    // What the import needs of an individual before any record goes in.
+    void ZbierzPochodzenie(const TGedNode* indi);
+    // Each record in the reader's first pass.
+    void PierwszePrzejscie(const TGedNode* r);
+    QStringList plikiDokumentow_; // the FILE values under OBJE lines, for the reader
+
     TKroDb& db_;
     TGedFile plik_;
+    std::unique_ptr<TCzytnikGed> czytnik_;
+    QString wersja_;
     QStringList uwagi_;
     qint64 uwagiPominiete_ = 0;
     QString folder_;
     TLicznikiImportu l_;
 
-    QHash<QString, qint64> osoby_, rodziny_, zrodla_, repozytoria_;
+    QHash<QString, qint64> osoby_, zrodla_, repozytoria_;
     QHash<QString, QVector<qint64>> dokumenty_; // an OBJE record's media rows, one per FILE
     QHash<QString, QString> notatki_; // NOTE and SNOTE records by cross-reference
     QHash<QString, int> pochodzenie_; // "child|family": 0 birth, 1 adopted, 2 foster
@@ -276,7 +303,9 @@ private:
     QSet<QString> dokumentyWiersza_;
     QHash<qint64, int> partnerstwa_; // partnerships of each person in this import
     QSet<qint64> zmarli_; // persons of this import marked deceased
-    QSet<QString> wszystkieOsoby_; // every INDI cross-reference of the file
+    // Every INDI cross-reference of the file: its digest and record, sorted.
+    std::vector<std::pair<std::size_t, int>> osobyPliku_;
+    bool OsobaPliku(const QString& xref) const;
     QSet<qint64> wspolrzedneZrobione_; // places whose coordinates were offered
     QHash<QString, TMapowanie> mapowania_; // by tag
     QHash<QString, QString> kodyZdarzen_;

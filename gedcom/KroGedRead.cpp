@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -208,10 +209,14 @@ public:
     {
         if (p_ >= n_)
             return false;
-        if (lf_ < p_)
+        if (lf_ < p_) {
             lf_ = Szukaj('\n');
-        if (cr_ < p_)
+            lfOd_ = p_;
+        }
+        if (cr_ < p_) {
             cr_ = Szukaj('\r');
+            crOd_ = p_;
+        }
         b = p_;
         if (lf_ < cr_) {
             e = lf_;
@@ -226,11 +231,26 @@ public:
         return true;
     }
 
+    // Back to the line just read, whose line ends are still the ones remembered.
+    void Cofnij(qsizetype b) { p_ = b; }
+    // To any line. A remembered line end stays when no other lies between
+    // the line and it (it was searched for from before the line); otherwise
+    // it is searched again.
+    void Skocz(qsizetype b)
+    {
+        p_ = b;
+        if (b < lfOd_ || b > lf_)
+            lf_ = -1;
+        if (b < crOd_ || b > cr_)
+            cr_ = -1;
+    }
+
 private:
     qsizetype Szukaj(char c) const { return SzukajBajtu(t_, p_, n_, t_ + n_, c); }
     const char* t_;
     qsizetype p_, n_;
     qsizetype lf_ = -1, cr_ = -1;
+    qsizetype lfOd_ = 0, crOd_ = 0; // where the remembered ones were searched from
 };
 
 qsizetype PoliczWiersze(const char* t, qsizetype od, qsizetype n)
@@ -925,11 +945,60 @@ struct TParserGed {
         return cel;
     }
 
-    void Parsuj(const QByteArray& tekst, qsizetype poczatek)
+    // The walk through the lines, kept between the records of a reader.
+    std::optional<TWiersze> wiersze;
+    qint64 nr = 0;
+    std::uint32_t korzen = 0, tagConc = 0, tagCont = 0;
+    std::uint32_t sloty[100];
+    int szczyt = -1;
+    std::uint32_t ostatni = 0;
+    // The value that ended the last line, with the end it had before its
+    // trailing blanks were cut: a CONC after it gets them back, since
+    // programs split a value after a space.
+    std::uint32_t konczacy = kBrak; // node, or kBrak
+    bool konczacyKawalek = false;
+    qsizetype koniecSurowy = 0, koniecWartosci = 0;
+    // Where the level-0 line of the record last read begins, and the
+    // number of lines before it.
+    qsizetype poczatekRekordu = 0;
+    qint64 nrRekordu = 0;
+
+    void Przygotuj(const QByteArray& tekst, qsizetype poczatek)
     {
         t = tekst.constData();
+        koniec = t + tekst.size();
+        wiersze.emplace(t, poczatek, tekst.size());
+        nr = 0;
+        TagPelny("ROOT", 4);
+        tagConc = TagPelny("CONC", 4);
+        tagCont = TagPelny("CONT", 4);
+    }
+
+    // An empty tree of only the root, and the path cleared.
+    void ZacznijDrzewo()
+    {
+        korzen = m.Nowy();
+        m.wezly[korzen].Ustaw(-1, 0);
+        std::fill(std::begin(sloty), std::end(sloty), kBrak);
+        szczyt = -1;
+        ostatni = korzen;
+        konczacy = kBrak;
+        konczacyKawalek = false;
+        koniecSurowy = koniecWartosci = 0;
+    }
+
+    void DomknijDrzewo()
+    {
+        Zamknij(sloty, 0, szczyt);
+        szczyt = -1;
+        ZamknijWezel(korzen);
+        Dolacz();
+    }
+
+    void Parsuj(const QByteArray& tekst, qsizetype poczatek)
+    {
+        Przygotuj(tekst, poczatek);
         const qsizetype n = tekst.size();
-        koniec = t + n;
         // A line that makes a node holds at least "0 X" and a line end.
         const std::size_t wierszy = std::size_t(std::min(PoliczWiersze(t, poczatek, n), (n - poczatek + 1) / 4 + 1));
         m.Rezerwuj(wierszy + 1);
@@ -937,29 +1006,42 @@ struct TParserGed {
         m.dzieci.reserve(2 * wierszy + 2); // untouched capacity costs no memory
         DuzeStrony(m.dzieci.data(), (2 * wierszy + 2) * sizeof(std::uint32_t));
         m.dzieci.push_back(0); // the shared count of nodes without sub-lines
-        TagPelny("ROOT", 4);
-        const std::uint32_t tagConc = TagPelny("CONC", 4);
-        const std::uint32_t tagCont = TagPelny("CONT", 4);
+        ZacznijDrzewo();
+        CzytajWiersze(false);
+        DomknijDrzewo();
+        std::vector<std::uint32_t>().swap(oczekujace);
+    }
 
-        const std::uint32_t korzen = m.Nowy();
-        m.wezly[korzen].Ustaw(-1, 0);
+    // One record into the (emptied) store, from the current line on: false
+    // at the end of the text with no record read.
+    bool ParsujRekord()
+    {
+        m.liczba = 0;
+        m.dzieci.clear();
+        m.dzieci.push_back(0);
+        m.dodatki.clear();
+        oczekujace.clear();
+        ZacznijDrzewo();
+        CzytajWiersze(true);
+        DomknijDrzewo();
+        return m.wezly[korzen].dzieciOd_ != 0;
+    }
 
-        std::uint32_t sloty[100];
-        std::fill(std::begin(sloty), std::end(sloty), kBrak);
-        int szczyt = -1;
-        std::uint32_t ostatni = korzen;
+    // Parses record by record from the line at `od`, with nrPrzed lines before it.
+    void Ustaw(qsizetype od, qint64 nrPrzed)
+    {
+        wiersze->Skocz(od);
+        nr = nrPrzed;
+    }
 
-        TWiersze wiersze(t, poczatek, n);
+    // Reads lines into the tree; one record only stops before the level-0
+    // line that follows a record read.
+    void CzytajWiersze(bool jedenRekord)
+    {
         qsizetype b, e;
-        qint64 nr = 0;
-        // The value that ended the last line, with the end it had before its
-        // trailing blanks were cut: a CONC after it gets them back, since
-        // programs split a value after a space.
-        std::uint32_t konczacy = kBrak; // node, or kBrak
-        bool konczacyKawalek = false;
-        qsizetype koniecSurowy = 0, koniecWartosci = 0;
-        while (wiersze.Nastepny(b, e)) {
+        while (wiersze->Nastepny(b, e)) {
             ++nr;
+            const qsizetype poczatekWiersza = b;
             while (e > b && (t[e - 1] == '\r' || t[e - 1] == '\n' || t[e - 1] == '\0'))
                 --e;
             const qsizetype eSurowy = e;
@@ -1022,6 +1104,16 @@ struct TParserGed {
                 ostrz << Formatuj(tBezRodzica, {nr});
                 continue;
             }
+            if (lv == 0 && jedenRekord) {
+                if (m.wezly[korzen].dzieciOd_ != 0) {
+                    // The next record's line: read again on the next call.
+                    wiersze->Cofnij(poczatekWiersza);
+                    --nr;
+                    return;
+                }
+                poczatekRekordu = poczatekWiersza;
+                nrRekordu = nr - 1;
+            }
             if (t[tb] == '@')
                 ostrz << Formatuj(tZlyId, {nr, m.tagi[tag]});
             Zamknij(sloty, lv, szczyt);
@@ -1041,10 +1133,6 @@ struct TParserGed {
             szczyt = lv;
             ostatni = i;
         }
-        Zamknij(sloty, 0, szczyt);
-        ZamknijWezel(korzen);
-        std::vector<std::uint32_t>().swap(oczekujace);
-        Dolacz();
     }
 
     // The end of the spaces and TABs that follow a value's end, up to the
@@ -1165,30 +1253,24 @@ struct TParserGed {
 // ---------------------------------------------------------------------------
 // TGedFile
 
-std::unique_ptr<TMagazynGed> TMagazynGed::Pusty()
+namespace {
+
+// The facts of the header record.
+void FaktyNaglowka(const TGedNode* head, QString& wersja, QString& systemZrodlowy)
 {
-    auto m = std::make_unique<TMagazynGed>();
-    m->Rezerwuj(1);
-    m->tagi.push_back(QStringLiteral("ROOT"));
-    const std::uint32_t k = m->Nowy();
-    m->wezly[k].Ustaw(-1, 0);
-    m->dzieci.push_back(0);
-    return m;
+    if (const TGedNode* gedc = head->ZnajdzPodwezel(QStringLiteral("GEDC")))
+        wersja = gedc->WartoscPodwezla(QStringLiteral("VERS"));
+    if (const TGedNode* sour = head->ZnajdzPodwezel(QStringLiteral("SOUR"))) {
+        // The program's name once (its NAME, else the system id, which
+        // NAME usually repeats), then its version.
+        const QString nazwa = Przytnij(sour->WartoscPodwezla(QStringLiteral("NAME")));
+        const QString wersjaProgramu = Przytnij(sour->WartoscPodwezla(QStringLiteral("VERS")));
+        systemZrodlowy = Przytnij((nazwa.isEmpty() ? Przytnij(sour->Wartosc()) : nazwa) + QLatin1Char(' ') + wersjaProgramu);
+    }
 }
 
-TGedFile::TGedFile()
-    : mag_(TMagazynGed::Pusty())
-{
-}
-
-TGedFile::~TGedFile() = default;
-
-const TGedNode* TGedFile::Korzen() const
-{
-    return mag_->wezly;
-}
-
-void TGedFile::Wczytaj(const QString& nazwaPliku)
+// The bytes of a file, read whole, with TGedFile's checks.
+QByteArray BajtyPliku(const QString& nazwaPliku)
 {
     QFileInfo info(nazwaPliku);
     if (nazwaPliku.isEmpty() || !info.exists() || info.isDir())
@@ -1221,7 +1303,50 @@ void TGedFile::Wczytaj(const QString& nazwaPliku)
     if (bajty.size() > kNajwiekszyTekst)
         throw EKroGedRead(Formatuj(rsPlikZaDuzy, {nazwaPliku}));
     f.close();
-    WczytajBajty(bajty, nazwaPliku);
+    return bajty;
+}
+
+// The decoded text of the bytes, as TGedFile reads it.
+KroGedRead::TTekst TekstPliku(const QByteArray& bajty, const QString& nazwaPliku, QString& kodowanie, QStringList& ostrz)
+{
+    if (bajty.size() > kNajwiekszyTekst)
+        throw EKroGedRead(Formatuj(rsPlikZaDuzy, {nazwaPliku}));
+    KroGedRead::TTekst t = KroGedRead::Dekoduj(bajty, nazwaPliku, kodowanie, ostrz);
+    KroGedRead::UsunNul(t);
+    KroGedRead::Skomponuj(t);
+    if (t.tekst.size() > kNajwiekszyTekst)
+        throw EKroGedRead(Formatuj(rsPlikZaDuzy, {nazwaPliku}));
+    return t;
+}
+
+} // namespace
+
+std::unique_ptr<TMagazynGed> TMagazynGed::Pusty()
+{
+    auto m = std::make_unique<TMagazynGed>();
+    m->Rezerwuj(1);
+    m->tagi.push_back(QStringLiteral("ROOT"));
+    const std::uint32_t k = m->Nowy();
+    m->wezly[k].Ustaw(-1, 0);
+    m->dzieci.push_back(0);
+    return m;
+}
+
+TGedFile::TGedFile()
+    : mag_(TMagazynGed::Pusty())
+{
+}
+
+TGedFile::~TGedFile() = default;
+
+const TGedNode* TGedFile::Korzen() const
+{
+    return mag_->wezly;
+}
+
+void TGedFile::Wczytaj(const QString& nazwaPliku)
+{
+    WczytajBajty(BajtyPliku(nazwaPliku), nazwaPliku);
 }
 
 void TGedFile::Zwolnij()
@@ -1236,14 +1361,7 @@ void TGedFile::WczytajBajty(const QByteArray& bajty, const QString& nazwaPliku)
     kodowanie_.clear();
     wersja_.clear();
     systemZrodlowy_.clear();
-    if (bajty.size() > kNajwiekszyTekst)
-        throw EKroGedRead(Formatuj(rsPlikZaDuzy, {nazwaPliku}));
-
-    KroGedRead::TTekst t = KroGedRead::Dekoduj(bajty, nazwaPliku, kodowanie_, ostrzezenia_);
-    KroGedRead::UsunNul(t);
-    KroGedRead::Skomponuj(t);
-    if (t.tekst.size() > kNajwiekszyTekst)
-        throw EKroGedRead(Formatuj(rsPlikZaDuzy, {nazwaPliku}));
+    KroGedRead::TTekst t = TekstPliku(bajty, nazwaPliku, kodowanie_, ostrzezenia_);
 
     auto m = std::make_unique<TMagazynGed>();
     m->tekst = t.tekst;
@@ -1258,20 +1376,9 @@ void TGedFile::WczytajBajty(const QByteArray& bajty, const QString& nazwaPliku)
     mag_ = std::move(m);
 
     const TGedNode* head = Korzen()->ZnajdzPodwezel(QStringLiteral("HEAD"));
-    if (head) {
-        if (const TGedNode* gedc = head->ZnajdzPodwezel(QStringLiteral("GEDC")))
-            wersja_ = gedc->WartoscPodwezla(QStringLiteral("VERS"));
-        if (const TGedNode* sour = head->ZnajdzPodwezel(QStringLiteral("SOUR"))) {
-            // The program's name once (its NAME, else the system id, which
-            // NAME usually repeats), then its version.
-            const QString nazwa = Przytnij(sour->WartoscPodwezla(QStringLiteral("NAME")));
-            const QString wersja = Przytnij(sour->WartoscPodwezla(QStringLiteral("VERS")));
-            systemZrodlowy_
-                = Przytnij((nazwa.isEmpty() ? Przytnij(sour->Wartosc()) : nazwa) + QLatin1Char(' ') + wersja);
-        }
-    }
     if (!head)
         throw EKroGedRead(rsBrakHead);
+    FaktyNaglowka(head, wersja_, systemZrodlowy_);
 }
 
 TListaWezlowGed TGedFile::Rekordy(const QString& tag) const
@@ -1281,4 +1388,114 @@ TListaWezlowGed TGedFile::Rekordy(const QString& tag) const
         if (w->Tag() == tag)
             lista.Dodaj(w);
     return lista;
+}
+
+// ---------------------------------------------------------------------------
+// TCzytnikGed
+
+TCzytnikGed::TCzytnikGed()
+    : mag_(TMagazynGed::Pusty())
+{
+}
+
+TCzytnikGed::~TCzytnikGed() = default;
+
+void TCzytnikGed::Zwolnij()
+{
+    parser_.reset();
+    mag_ = TMagazynGed::Pusty();
+    std::vector<TRekord>().swap(rekordy_);
+}
+
+void TCzytnikGed::Wczytaj(const QString& nazwaPliku, const std::function<void(const TGedNode*)>& kazdy)
+{
+    Czytaj(BajtyPliku(nazwaPliku), nazwaPliku, kazdy);
+}
+
+void TCzytnikGed::WczytajBajty(
+    const QByteArray& bajty, const QString& nazwaPliku, const std::function<void(const TGedNode*)>& kazdy)
+{
+    Czytaj(bajty, nazwaPliku, kazdy);
+}
+
+void TCzytnikGed::Czytaj(
+    const QByteArray& bajty, const QString& nazwaPliku, const std::function<void(const TGedNode*)>& kazdy)
+{
+    Zwolnij();
+    ostrzezenia_.clear();
+    kodowanie_.clear();
+    wersja_.clear();
+    systemZrodlowy_.clear();
+
+    KroGedRead::TTekst t = TekstPliku(bajty, nazwaPliku, kodowanie_, ostrzezenia_);
+    auto m = std::make_unique<TMagazynGed>();
+    m->tekst = t.tekst;
+    t.tekst = QByteArray();
+    bool head = false;
+    try {
+        m->Rezerwuj(256);
+        auto parser = std::make_unique<TParserGed>(*m, ostrzezenia_);
+        parser->siedem = WersjaSiedem(m->tekst.constData(), t.poczatek, m->tekst.size());
+        parser->Przygotuj(m->tekst, t.poczatek);
+        while (parser->ParsujRekord()) {
+            const TGedNode* r = m->wezly + m->dzieci[m->wezly[parser->korzen].dzieciOd_ + 1];
+            rekordy_.push_back({std::uint32_t(parser->poczatekRekordu), std::uint32_t(parser->nrRekordu),
+                r->TagIndeks(), r->xrefOd_, r->xrefDl_});
+            if (!head && r->Tag() == u"HEAD") {
+                head = true;
+                FaktyNaglowka(r, wersja_, systemZrodlowy_);
+            }
+            if (kazdy)
+                kazdy(r);
+        }
+        rekordy_.shrink_to_fit();
+        parser_ = std::move(parser);
+    } catch (const std::bad_alloc&) {
+        rekordy_.clear();
+        throw EKroGedRead(Formatuj(rsPlikZaDuzy, {nazwaPliku}));
+    }
+    mag_ = std::move(m);
+    if (!head) {
+        Zwolnij();
+        wersja_.clear();
+        systemZrodlowy_.clear();
+        throw EKroGedRead(rsBrakHead);
+    }
+}
+
+const QString& TCzytnikGed::Tag(int rekord) const
+{
+    static const QString kPusty;
+    if (rekord < 0 || rekord >= LiczbaRekordow())
+        return kPusty;
+    return mag_->tagi[rekordy_[std::size_t(rekord)].Tag];
+}
+
+QByteArrayView TCzytnikGed::XrefUtf8(int rekord) const
+{
+    if (rekord < 0 || rekord >= LiczbaRekordow())
+        return {};
+    const TRekord& r = rekordy_[std::size_t(rekord)];
+    return QByteArrayView(mag_->tekst.constData() + r.XrefOd, qsizetype(r.XrefDl));
+}
+
+QString TCzytnikGed::Xref(int rekord) const
+{
+    return ZUtf8(XrefUtf8(rekord));
+}
+
+const TGedNode* TCzytnikGed::Rekord(int rekord)
+{
+    if (rekord < 0 || rekord >= LiczbaRekordow() || !parser_)
+        return nullptr;
+    const TRekord& r = rekordy_[std::size_t(rekord)];
+    // The record's warnings were told in the first pass.
+    const qsizetype ostrzezen = ostrzezenia_.size();
+    parser_->Ustaw(qsizetype(r.Od), qint64(r.Wiersz));
+    const bool jest = parser_->ParsujRekord();
+    while (ostrzezenia_.size() > ostrzezen)
+        ostrzezenia_.removeLast();
+    if (!jest)
+        return nullptr;
+    return mag_->wezly + mag_->dzieci[mag_->wezly[parser_->korzen].dzieciOd_ + 1];
 }

@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,7 @@ KRO_WYJATEK(EKroGedRead, EKro);
 
 class TGedNode;
 struct TMagazynGed;
+struct TParserGed;
 
 // The direct sub-lines of one node, in file order. A light view: the nodes
 // stay owned by their tree and live as long as the file.
@@ -101,6 +103,7 @@ private:
     friend struct TMagazynGed;
     friend struct TParserGed;
     friend class TGedFile;
+    friend class TCzytnikGed;
     TGedNode() = default;
 
     const TMagazynGed* mag_ = nullptr;
@@ -182,6 +185,61 @@ public:
 
 private:
     std::unique_ptr<TMagazynGed> mag_;
+    QString kodowanie_;
+    QString wersja_;
+    QString systemZrodlowy_;
+    QStringList ostrzezenia_;
+};
+
+// The same file read one level-0 record at a time, for files too large to
+// hold as a tree: Wczytaj decodes the text and goes through every line once,
+// so the header facts and every warning (the same ones, in the same order,
+// with the same line numbers as TGedFile's) are known after it, and lists
+// the records with their tags and cross-references. Rekord then parses one
+// record again on demand; only that record's nodes are held, until the next
+// call. The decoded text stays in memory while the reader lives.
+class TCzytnikGed {
+public:
+    TCzytnikGed();
+    ~TCzytnikGed();
+    TCzytnikGed(const TCzytnikGed&) = delete;
+    TCzytnikGed& operator=(const TCzytnikGed&) = delete;
+
+    // Raise EKroGedRead as TGedFile's do. Each record is shown to kazdy (when
+    // given) as it is met in the first pass, before the next one is read.
+    void Wczytaj(const QString& nazwaPliku, const std::function<void(const TGedNode*)>& kazdy = {});
+    void WczytajBajty(
+        const QByteArray& bajty, const QString& nazwaPliku, const std::function<void(const TGedNode*)>& kazdy = {});
+    // Lets go of the text and the list of records; the facts and warnings stay.
+    void Zwolnij();
+
+    const QString& Kodowanie() const { return kodowanie_; }
+    const QString& Wersja() const { return wersja_; }
+    const QString& SystemZrodlowy() const { return systemZrodlowy_; }
+    const QStringList& Ostrzezenia() const { return ostrzezenia_; }
+
+    int LiczbaRekordow() const { return int(rekordy_.size()); }
+    // The tag and cross-reference of a record (0-based, file order).
+    const QString& Tag(int rekord) const;
+    QString Xref(int rekord) const;
+    QByteArrayView XrefUtf8(int rekord) const;
+    // The record parsed again: a level-0 node, valid until the next call (or
+    // Zwolnij); nullptr outside 0..LiczbaRekordow()-1.
+    const TGedNode* Rekord(int rekord);
+
+private:
+    struct TRekord {
+        std::uint32_t Od; // where its level-0 line begins in the text
+        std::uint32_t Wiersz; // the number of lines before it
+        std::uint32_t Tag; // index into the reader's tag table
+        std::uint32_t XrefOd, XrefDl;
+    };
+    void Czytaj(const QByteArray& bajty, const QString& nazwaPliku, const std::function<void(const TGedNode*)>& kazdy);
+
+    std::unique_ptr<TMagazynGed> mag_;
+    std::unique_ptr<TParserGed> parser_;
+    std::vector<TRekord> rekordy_;
+    QStringList odrzucone_; // warnings of a record parsed again, already told once
     QString kodowanie_;
     QString wersja_;
     QString systemZrodlowy_;

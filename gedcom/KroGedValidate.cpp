@@ -10,6 +10,8 @@
 
 #include <QSet>
 
+#include <unordered_map>
+
 #include <functional>
 
 namespace {
@@ -93,75 +95,167 @@ QString UtnijUtf8(const QString& tekst, int bajty)
     return QString::fromUtf8(b.left(n));
 }
 
-TZnacznikiPliku SpisZnacznikow(const TGedFile* plik)
+namespace {
+
+// The inventory of the records given one by one (n of them, rekord(i) the
+// i-th); zrodla are the cross-references of the file's SOUR records.
+TZnacznikiPliku SpisRekordow(
+    const QSet<QString>& zrodla, int n, const std::function<const TGedNode*(int)>& rekord)
 {
     TZnacznikiPliku spis;
-    if (!plik || !plik->Korzen())
-        return spis;
     QHash<QString, int> indeksy; // "tag\ncontext"
+    // Contexts by number, and what a tag (by its text, which a file keeps
+    // once) does in a context, worked out once: its entry and the context
+    // of its sub-lines.
+    QVector<QString> konteksty;
+    QHash<QString, int> numeryKontekstow;
+    auto numer = [&](const QString& k) {
+        auto it = numeryKontekstow.constFind(k);
+        if (it != numeryKontekstow.constEnd())
+            return *it;
+        const int i = int(konteksty.size());
+        konteksty.append(k);
+        numeryKontekstow.insert(k, i);
+        return i;
+    };
+    struct TKlucz {
+        const QChar* tag;
+        qsizetype dlugosc;
+        int kontekst;
+        bool tekstowe;
+        bool operator==(const TKlucz& k) const
+        {
+            return tag == k.tag && dlugosc == k.dlugosc && kontekst == k.kontekst && tekstowe == k.tekstowe;
+        }
+    };
+    struct TSkrotKlucza {
+        std::size_t operator()(const TKlucz& k) const
+        {
+            return std::hash<const void*>()(k.tag) ^ (std::size_t(k.dlugosc) << 40) ^ (std::size_t(k.kontekst) << 1)
+                ^ std::size_t(k.tekstowe);
+        }
+    };
+    struct TKrok {
+        int wpis = -1; // -1: a line without a tag counts nowhere
+        int dalej = 0;
+    };
+    std::unordered_map<TKlucz, TKrok, TSkrotKlucza> kroki;
+    // The step of a tag in the context; tekstowe: a SOUR line whose value
+    // names no source record of the file (a source written as text).
+    auto policz = [&](const QString& tag, int numerRodzica, bool tekstowe) {
+        TKrok krok;
+        const QString kontekstRodzica = konteksty[numerRodzica];
+        const QString t = WielkieAscii(Przytnij(tag));
+        QString dalej = t;
+        QString kontekst = kontekstRodzica;
+        if (tekstowe) {
+            kontekst += QLatin1String(kPrzyrostekTekstu);
+            dalej = t + QLatin1String(kPrzyrostekTekstu);
+        }
+        if (!t.isEmpty()) {
+            const QString klucz = t + u'\n' + kontekst;
+            auto it = indeksy.constFind(klucz);
+            if (it == indeksy.constEnd()) {
+                TZnacznikPliku z;
+                z.Tag = t;
+                z.Kontekst = kontekst;
+                z.Opis = OpiszTagWKontekscie(t, kontekst);
+                krok.wpis = int(spis.size());
+                spis.append(z);
+                indeksy.insert(klucz, krok.wpis);
+            } else {
+                krok.wpis = *it;
+            }
+            if (t == u"TRAN" && (kontekst == u"PLAC" || kontekst == u"NAME"))
+                dalej = kontekst + QStringLiteral(".TRAN");
+            if (kontekstRodzica.endsWith(QLatin1String(kPrzyrostekTekstu)))
+                dalej = kontekstRodzica; // everything inside a source written as text
+            // Everything inside an association of a person or a family.
+            if (t == u"ASSO" && (kontekst == u"INDI" || kontekst == u"FAM"))
+                dalej = kontekst + QLatin1String(kPrzyrostekPowiazania);
+            // Everything inside a citation the importer does not take.
+            if (t == u"SOUR" && !kontekst.contains(u'.') && kontekst != u"*" && kontekst != u"HEAD"
+                && !CytowaniaCzytanePod(kontekst))
+                dalej = kontekst + QLatin1String(kPrzyrostekCytowania);
+            if ((kontekstRodzica.endsWith(QLatin1String(kPrzyrostekPowiazania))
+                    || kontekstRodzica.endsWith(QLatin1String(kPrzyrostekCytowania)))
+                && kontekstRodzica.contains(u'.'))
+                dalej = kontekstRodzica;
+        }
+        krok.dalej = numer(dalej);
+        return krok;
+    };
+    auto krokDla = [&](const QString& tag, int numerRodzica, bool tekstowe) -> TKrok {
+        const TKlucz k {tag.constData(), tag.size(), numerRodzica, tekstowe};
+        auto it = kroki.find(k);
+        if (it != kroki.end())
+            return it->second;
+        const TKrok krok = policz(tag, numerRodzica, tekstowe);
+        kroki.emplace(k, krok);
+        return krok;
+    };
+    // Whether a SOUR line's value decides its context there, asked before
+    // its entry is made (an entry is made when first met).
+    std::unordered_map<TKlucz, bool, TSkrotKlucza> zrodlowe;
+    auto zrodlowy = [&](const QString& tag, int numerRodzica) {
+        const TKlucz k {tag.constData(), tag.size(), numerRodzica, false};
+        auto it = zrodlowe.find(k);
+        if (it != zrodlowe.end())
+            return it->second;
+        const QString& kontekst = konteksty[numerRodzica];
+        const bool z = WielkieAscii(Przytnij(tag)) == u"SOUR" && kontekst != u"*" && kontekst != u"HEAD"
+            && !kontekst.endsWith(QLatin1String(kPrzyrostekTekstu));
+        zrodlowe.emplace(k, z);
+        return z;
+    };
+    std::function<void(const TGedNode*, int)> odwiedz = [&](const TGedNode* w, int numerRodzica) {
+        bool tekstowe = false;
+        if (zrodlowy(w->Tag(), numerRodzica)) {
+            const QString v = Przytnij(w->Wartosc());
+            tekstowe = !v.isEmpty() && !zrodla.contains(v);
+        }
+        const TKrok krok = krokDla(w->Tag(), numerRodzica, tekstowe);
+        if (krok.wpis >= 0) {
+            TZnacznikPliku& z = spis[krok.wpis];
+            ++z.Ile;
+            if (z.Probka.isEmpty() && !w->WartoscUtf8().isEmpty()) {
+                const QString v = Przytnij(w->Wartosc());
+                if (!v.isEmpty())
+                    z.Probka = UtnijUtf8(v, 120);
+            }
+        }
+        for (const TGedNode* d : w->Podwezly())
+            odwiedz(d, krok.dalej);
+    };
+    const int poczatek = numer(QStringLiteral("*"));
+    for (int i = 0; i < n; ++i)
+        odwiedz(rekord(i), poczatek);
+    return spis;
+}
+
+} // namespace
+
+TZnacznikiPliku SpisZnacznikow(const TGedFile* plik)
+{
+    if (!plik || !plik->Korzen())
+        return {};
     // A SOUR line naming no SOUR record of the file is a source written as
     // text: it and its lines have a context of their own.
     QSet<QString> zrodla;
     for (const TGedNode* r : plik->Korzen()->Podwezly())
         if (r->Tag() == u"SOUR" && !r->Xref().isEmpty())
             zrodla.insert(r->Xref());
-    std::function<void(const TGedNode*, const QString&)> odwiedz
-        = [&](const TGedNode* w, const QString& kontekstRodzica) {
-              const QString t = WielkieAscii(Przytnij(w->Tag()));
-              QString dalej = t;
-              QString kontekst = kontekstRodzica;
-              if (t == u"SOUR" && kontekst != u"*" && kontekst != u"HEAD"
-                  && !kontekst.endsWith(QLatin1String(kPrzyrostekTekstu))) {
-                  const QString v = Przytnij(w->Wartosc());
-                  if (!v.isEmpty() && !zrodla.contains(v)) {
-                      kontekst += QLatin1String(kPrzyrostekTekstu);
-                      dalej = t + QLatin1String(kPrzyrostekTekstu);
-                  }
-              }
-              if (!t.isEmpty()) {
-                  const QString klucz = t + u'\n' + kontekst;
-                  auto it = indeksy.constFind(klucz);
-                  int i;
-                  if (it == indeksy.constEnd()) {
-                      TZnacznikPliku z;
-                      z.Tag = t;
-                      z.Kontekst = kontekst;
-                      z.Opis = OpiszTagWKontekscie(t, kontekst);
-                      i = int(spis.size());
-                      spis.append(z);
-                      indeksy.insert(klucz, i);
-                  } else {
-                      i = *it;
-                  }
-                  TZnacznikPliku& z = spis[i];
-                  ++z.Ile;
-                  if (z.Probka.isEmpty()) {
-                      const QString v = Przytnij(w->Wartosc());
-                      if (!v.isEmpty())
-                          z.Probka = UtnijUtf8(v, 120);
-                  }
-                  if (t == u"TRAN" && (kontekst == u"PLAC" || kontekst == u"NAME"))
-                      dalej = kontekst + QStringLiteral(".TRAN");
-                  if (kontekstRodzica.endsWith(QLatin1String(kPrzyrostekTekstu)))
-                      dalej = kontekstRodzica; // everything inside a source written as text
-                  // Everything inside an association of a person or a family.
-                  if (t == u"ASSO" && (kontekst == u"INDI" || kontekst == u"FAM"))
-                      dalej = kontekst + QLatin1String(kPrzyrostekPowiazania);
-                  // Everything inside a citation the importer does not take.
-                  if (t == u"SOUR" && !kontekst.contains(u'.') && kontekst != u"*" && kontekst != u"HEAD"
-                      && !CytowaniaCzytanePod(kontekst))
-                      dalej = kontekst + QLatin1String(kPrzyrostekCytowania);
-                  if ((kontekstRodzica.endsWith(QLatin1String(kPrzyrostekPowiazania))
-                          || kontekstRodzica.endsWith(QLatin1String(kPrzyrostekCytowania)))
-                      && kontekstRodzica.contains(u'.'))
-                      dalej = kontekstRodzica;
-              }
-              for (const TGedNode* d : w->Podwezly())
-                  odwiedz(d, dalej);
-          };
-    for (const TGedNode* r : plik->Korzen()->Podwezly())
-        odwiedz(r, QStringLiteral("*"));
-    return spis;
+    const TPodwezlyGed rekordy = plik->Korzen()->Podwezly();
+    return SpisRekordow(zrodla, rekordy.Liczba(), [&](int i) { return rekordy[i]; });
+}
+
+TZnacznikiPliku SpisZnacznikow(TCzytnikGed& czytnik)
+{
+    QSet<QString> zrodla;
+    for (int i = 0, n = czytnik.LiczbaRekordow(); i < n; ++i)
+        if (czytnik.Tag(i) == u"SOUR" && !czytnik.XrefUtf8(i).isEmpty())
+            zrodla.insert(czytnik.Xref(i));
+    return SpisRekordow(zrodla, czytnik.LiczbaRekordow(), [&](int i) { return czytnik.Rekord(i); });
 }
 
 bool MapowanieZnacznika(

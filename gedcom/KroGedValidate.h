@@ -18,6 +18,7 @@
 
 class TKroDb;
 class TGedFile;
+class TCzytnikGed;
 
 KRO_WYJATEK(EKroGedValidate, EKro);
 
@@ -52,6 +53,8 @@ struct TPodsumowanieZnacznikow {
 };
 
 TZnacznikiPliku SpisZnacznikow(const TGedFile* plik);
+// The same, reading the records again one by one.
+TZnacznikiPliku SpisZnacznikow(TCzytnikGed& czytnik);
 // Whether the importer carries out a user mapping of the tag in this
 // context: only for the sub-lines of a person (INDI) other than those it
 // reads itself (TagCzytanyWOsobie: names, sex, notes, citations, files,

@@ -82,6 +82,32 @@ TEST_F(KroGedImportNaprawy, PowtorzoneIdentyfikatory)
         "Pierwszy");
 }
 
+// Several repeated identifiers: one warning each, in the order their second
+// record comes in the file, with the count; the same identifier on records
+// of different tags (or differing in letter case) is no repetition. The
+// same from the tree and from the record reader.
+TEST_F(KroGedImportNaprawy, PowtorzeniaWKolejnosciDrugiegoRekordu)
+{
+    const QByteArray plik = "0 HEAD\n1 CHAR UTF-8\n0 @A@ INDI\n0 @B@ INDI\n0 @A@ FAM\n0 @b@ INDI\n0 @B@ INDI\n"
+                            "0 @C@ SOUR\n0 @A@ INDI\n0 @C@ SOUR\n0 @B@ INDI\n0 @A@ INDI\n0 @D@ NOTE x\n0 TRLR\n";
+    for (const bool strumieniowo : {false, true}) {
+        TRodzinaTestowa r;
+        TGedImporter imp(r.db_);
+        imp.Strumieniowo = strumieniowo;
+        imp.WczytajBajty(plik, QStringLiteral("p.ged"), QString());
+        imp.Importuj();
+        const QStringList uwagi = imp.Uwagi().filter(QStringLiteral("ma w pliku"));
+        EXPECT_EQ(uwagi,
+            QStringList({QStringLiteral("UWAGA: identyfikator @B@ ma w pliku 3 rekordy INDI - każdy zapisano osobno, "
+                                        "odnośniki wskazują pierwszy"),
+                QStringLiteral("UWAGA: identyfikator @A@ ma w pliku 3 rekordy INDI - każdy zapisano osobno, "
+                               "odnośniki wskazują pierwszy"),
+                QStringLiteral("UWAGA: identyfikator @C@ ma w pliku 2 rekordy SOUR - każdy zapisano osobno, "
+                               "odnośniki wskazują pierwszy")}))
+            << strumieniowo;
+    }
+}
+
 // A database error of the import names the record in the program's words,
 // and no SQL text.
 TEST_F(KroGedImportNaprawy, BladBazyNazywaRekord)

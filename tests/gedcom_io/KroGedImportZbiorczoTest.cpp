@@ -8,7 +8,10 @@
 #include "core/KroDziennik.h"
 #include "core/KroUndo.h"
 #include "tests/RodzinaTestowa.h"
+#include "tests/TestUtil.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -105,16 +108,52 @@ QString Rodzina(TRodzinaTestowa& r)
     return czesci.join(u'\n');
 }
 
-qint64 Importuj(TRodzinaTestowa& r, bool zbiorczo)
+struct TWynik {
+    qint64 Wpis = 0;
+    QStringList Uwagi;
+    QString Raport;
+};
+
+TWynik Importuj(TRodzinaTestowa& r, bool zbiorczo, const QByteArray& plik = QByteArray(kPlik),
+    bool strumieniowo = false, const QString& folder = QString())
 {
     TPartiaImportu partia(r.db_, riGedcom, QStringLiteral("Import z pliku test.ged"), QString());
     TGedImporter imp(r.db_);
     imp.Zbiorczo = zbiorczo;
-    imp.WczytajBajty(QByteArray(kPlik), QStringLiteral("test.ged"), QString());
+    imp.Strumieniowo = strumieniowo;
+    imp.WczytajBajty(plik, QStringLiteral("test.ged"), folder);
     imp.Importuj();
-    const qint64 wpis = partia.Id();
-    partia.Zakoncz(imp.RaportImportu());
-    return wpis;
+    TWynik w;
+    w.Wpis = partia.Id();
+    w.Uwagi = imp.Uwagi();
+    w.Raport = imp.RaportImportu();
+    partia.Zakoncz(w.Raport);
+    return w;
+}
+
+// Every row of the family but what an import draws anew.
+QString CalaRodzina(TRodzinaTestowa& r)
+{
+    QStringList tabele;
+    for (auto w = r.db_.Wiersze(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
+                                               "LIKE 'sqlite%' AND name NOT LIKE 'undo%' AND name <> 'schema_meta' ORDER BY name"));
+         !w->KoniecWierszy; w->Dalej())
+        tabele << w->PoleNr(0).JakoTekst();
+    QString wynik;
+    for (const QString& t : tabele) {
+        QStringList kolumny;
+        for (auto w = r.db_.Wiersze(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {ParamTekst(t)});
+             !w->KoniecWierszy; w->Dalej()) {
+            const QString k = w->PoleNr(0).JakoTekst();
+            if (k != u"uuid" && k != u"created_at" && k != u"updated_at" && k != u"imported_at")
+                kolumny << QStringLiteral("quote(\"%1\")").arg(k);
+        }
+        wynik += t + u'\n'
+            + r.Tekst(QStringLiteral("SELECT group_concat(x, char(10)) FROM (SELECT %1 AS x FROM \"%2\" ORDER BY rowid)")
+                          .arg(kolumny.join(QStringLiteral(" || ',' || ")), t))
+            + u'\n';
+    }
+    return wynik;
 }
 
 TEST(KroGedImportZbiorczoTest, DziennikIRodzinaJakWierszPoWierszu)
@@ -122,10 +161,10 @@ TEST(KroGedImportZbiorczoTest, DziennikIRodzinaJakWierszPoWierszu)
     TRodzinaTestowa wierszami;
     PrzedImportem(wierszami);
     const QString przed = Rodzina(wierszami);
-    const qint64 wpisA = Importuj(wierszami, false);
+    const qint64 wpisA = Importuj(wierszami, false).Wpis;
     TRodzinaTestowa zbiorczo;
     PrzedImportem(zbiorczo);
-    const qint64 wpisB = Importuj(zbiorczo, true);
+    const qint64 wpisB = Importuj(zbiorczo, true).Wpis;
 
     EXPECT_EQ(Rodzina(zbiorczo), Rodzina(wierszami));
     const QStringList oczekiwany = Dziennik(wierszami, wpisA);
@@ -138,6 +177,65 @@ TEST(KroGedImportZbiorczoTest, DziennikIRodzinaJakWierszPoWierszu)
     CofnijImport(zbiorczo.db_, wpisB);
     EXPECT_EQ(Rodzina(wierszami), przed);
     EXPECT_EQ(Rodzina(zbiorczo), przed);
+}
+
+// The file read record by record gives the family, the journal, the
+// warnings and the report the tree gives: for the file above and for every
+// shared sample file.
+TEST(KroGedImportZbiorczoTest, RekordPoRekordzieJakZDrzewa)
+{
+    QList<QPair<std::string, QByteArray>> pliki = {{"test.ged", QByteArray(kPlik)}};
+    QString folder;
+    const QString katalog = SciezkaDanychTestowych(QStringLiteral("gedcom"));
+    if (katalog.isEmpty())
+        std::printf("%s\n", BrakDanychTestowych(QStringLiteral("gedcom")).c_str());
+    else
+        for (QDirIterator it(katalog, {QStringLiteral("*.ged")}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString sciezka = it.next();
+            QFile f(sciezka);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            pliki.append({sciezka.toStdString(), f.readAll()});
+        }
+    for (const auto& p : pliki) {
+        TRodzinaTestowa zDrzewa, strumien;
+        PrzedImportem(zDrzewa);
+        PrzedImportem(strumien);
+        TWynik a, b;
+        try {
+            a = Importuj(zDrzewa, true, p.second, false);
+        } catch (const EKro& e) {
+            a.Raport = e.Komunikat();
+        }
+        try {
+            b = Importuj(strumien, true, p.second, true);
+        } catch (const EKro& e) {
+            b.Raport = e.Komunikat();
+        }
+        EXPECT_EQ(b.Raport, a.Raport) << p.first;
+        EXPECT_EQ(b.Uwagi, a.Uwagi) << p.first;
+        EXPECT_EQ(CalaRodzina(strumien), CalaRodzina(zDrzewa)) << p.first;
+        EXPECT_EQ(Dziennik(strumien, b.Wpis), Dziennik(zDrzewa, a.Wpis)) << p.first;
+        // The tag inventory the same from both.
+        TGedFile plik;
+        TCzytnikGed czytnik;
+        try {
+            plik.WczytajBajty(p.second, QStringLiteral("test.ged"));
+            czytnik.WczytajBajty(p.second, QStringLiteral("test.ged"));
+        } catch (const EKroGedRead&) {
+            continue;
+        }
+        auto opis = [](const TZnacznikiPliku& spis) {
+            QStringList w;
+            for (const TZnacznikPliku& z : spis)
+                w << z.Tag + u'|' + z.Kontekst + u'|' + QString::number(z.Ile) + u'|' + z.Probka + u'|'
+                        + QString::number(int(z.Opis.Obsluga));
+            return w;
+        };
+        const QStringList zDrzewaSpis = opis(SpisZnacznikow(&plik));
+        EXPECT_FALSE(zDrzewaSpis.isEmpty()) << p.first;
+        EXPECT_EQ(opis(SpisZnacznikow(czytnik)), zDrzewaSpis) << p.first;
+    }
 }
 
 } // namespace
