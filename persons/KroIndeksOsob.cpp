@@ -174,18 +174,8 @@ bool TIndeksOsob::Aktualny(TKroDb& db) const
 
 void TIndeksOsob::Odswiez(TKroDb& db)
 {
-    if (Aktualny(db))
-        return;
-    bool wMiejscu = false;
-    try {
-        wMiejscu = Popraw(db);
-    } catch (...) {
-        Wyczysc();
-        throw;
-    }
-    if (!wMiejscu)
+    if (!Aktualny(db) && !OdswiezWMiejscu(db))
         Zbuduj(db);
-    wMiejscu_ = wMiejscu;
 }
 
 bool TIndeksOsob::OdswiezWMiejscu(TKroDb& db)
