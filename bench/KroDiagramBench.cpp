@@ -252,8 +252,7 @@ double PodlogaOdczytu(const QString& plik)
         sqlite3_close(db);
         return 0;
     }
-    const char* zapytania[] = {"SELECT id, sex FROM person",
-        "SELECT id, union_kind FROM union_rec",
+    const char* zapytania[] = {"SELECT id, sex FROM person", "SELECT id, union_kind FROM union_rec",
         "SELECT union_id, person_id, role, seq FROM union_partner",
         "SELECT union_id, person_id, is_primary, sort_order FROM child_link",
         "SELECT person_id, given1, given2, surname, maiden FROM person_name WHERE is_primary = 1",
@@ -345,7 +344,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QList<int> rozmiary;
     for (const QString& t : qEnvironmentVariable("KRO_BENCH_DIAGRAM_OSOB", QStringLiteral("50000,300000,1000000"))
-             .split(QLatin1Char(','), Qt::SkipEmptyParts))
+                                .split(QLatin1Char(','), Qt::SkipEmptyParts))
         if (const int n = t.trimmed().toInt(); n > 0)
             rozmiary.append(n);
     struct TWynik {
@@ -365,7 +364,8 @@ int main(int argc, char** argv)
         TOpcjeDiagramu pelny = DomyslneOpcjeDiagramu();
         pelny.Tryb = tdPelny;
         pelny.MaksOsob = 0;
-        wyniki.append({osob, Diagram(db, "Full diagram, no person limit", pelny, true, QStringLiteral("pelny-%1").arg(osob))});
+        wyniki.append(
+            {osob, Diagram(db, "Full diagram, no person limit", pelny, true, QStringLiteral("pelny-%1").arg(osob))});
         if (podloga > 0)
             std::printf("  graph load + Zbuduj of the full diagram against the floor: x%.2f\n",
                 (wyniki.last().Czasy.Wczytanie + wyniki.last().Czasy.Zbuduj) / podloga);
@@ -378,8 +378,8 @@ int main(int argc, char** argv)
             czesc.Miejsca = true;
             czesc.Utajnij = true;
             czesc.AnalizaBrakow = true;
-            Diagram(db, "Person diagram of one person (fresh model)", czesc, false,
-                QStringLiteral("czesc-%1").arg(osob));
+            Diagram(
+                db, "Person diagram of one person (fresh model)", czesc, false, QStringLiteral("czesc-%1").arg(osob));
         }
         if (wyniki.size() == 1) {
             TOpcjeDiagramu osoba = DomyslneOpcjeDiagramu();

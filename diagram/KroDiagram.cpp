@@ -137,10 +137,9 @@ qsizetype DlugoscUtf8(QStringView s)
 // The fact text of the event e with the place pl: year|month|day|
 // qualifier|date as written|place. A NULL year or qualifier must not
 // swallow the whole text, hence COALESCE on every part.
-const QString kTekstFaktu = QStringLiteral(
-    "COALESCE(e.date_y, 0) || '|' || COALESCE(e.date_m, 0) || '|' || "
-    "COALESCE(e.date_d, 0) || '|' || COALESCE(e.date_qual, '') || '|' || "
-    "COALESCE(e.date_text, '') || '|' || COALESCE(pl.name, e.place_text, '')");
+const QString kTekstFaktu = QStringLiteral("COALESCE(e.date_y, 0) || '|' || COALESCE(e.date_m, 0) || '|' || "
+                                           "COALESCE(e.date_d, 0) || '|' || COALESCE(e.date_qual, '') || '|' || "
+                                           "COALESCE(e.date_text, '') || '|' || COALESCE(pl.name, e.place_text, '')");
 
 // The fact text of an event of the given owner column and type.
 QString SqlFaktu(const QString& wlasciciel, const QString& typ)
@@ -283,8 +282,9 @@ QList<TWierszLacza> WierszeLaczy(TKroDb* db, const QString& kolumny, const QStri
     for (int proba = 0; proba < 2; ++proba) {
         wiersze.clear();
         bool zgodne = true;
-        auto k = db->Kursor(
-            proba == 0 ? zapytanie : zapytanie + QStringLiteral(" ORDER BY union_id, ") + porzadek + QStringLiteral(", id"));
+        auto k = db->Kursor(proba == 0
+                ? zapytanie
+                : zapytanie + QStringLiteral(" ORDER BY union_id, ") + porzadek + QStringLiteral(", id"));
         while (k->Krok()) {
             if (proba == 0 && k->KolumnaInt64(6) != 1) {
                 zgodne = false;
@@ -406,11 +406,11 @@ void TKroDiagram::WczytajZwiazki(qint64 maksZwiazku, QList<std::pair<QByteArray,
     };
     QList<TSlub> sluby(qsizetype(maksZwiazku + 1));
     {
-        auto k = Db->Kursor(QStringLiteral("SELECT e.union_id, COALESCE(e.fact_status, '') <> 'rejected', ")
-            + kTekstFaktu
-            + QStringLiteral(", e.date_sort IS NOT NULL, typeof(e.date_sort) = 'integer', e.date_sort FROM event e "
-                             "LEFT JOIN place pl ON pl.id = e.place_id WHERE e.event_type = 'marriage' AND "
-                             "typeof(e.union_id) = 'integer'"));
+        auto k
+            = Db->Kursor(QStringLiteral("SELECT e.union_id, COALESCE(e.fact_status, '') <> 'rejected', ") + kTekstFaktu
+                + QStringLiteral(", e.date_sort IS NOT NULL, typeof(e.date_sort) = 'integer', e.date_sort FROM event e "
+                                 "LEFT JOIN place pl ON pl.id = e.place_id WHERE e.event_type = 'marriage' AND "
+                                 "typeof(e.union_id) = 'integer'"));
         while (k->Krok()) {
             const qint64 u = k->KolumnaInt64(0);
             if (u < 0 || u > maksZwiazku)
@@ -636,8 +636,8 @@ int32_t TKroDiagram::ZwiazekGrafu(qint64 id)
         // (The events are found through the covering index: with the other
         // columns asked for at once, a family without marriage dates in its
         // statistics would have every event scanned.)
-        static const QString sluby = QStringLiteral(
-            "SELECT x.id FROM event x WHERE x.union_id = ? AND x.event_type = 'marriage' LIMIT 2");
+        static const QString sluby
+            = QStringLiteral("SELECT x.id FROM event x WHERE x.union_id = ? AND x.event_type = 'marriage' LIMIT 2");
         QList<qint64> ids;
         {
             auto k = Db->KursorPowtarzany(sluby, {ParamLiczba(id)});
@@ -1133,10 +1133,10 @@ void TKroDiagram::WypelnijRamki()
             if (ile.at(i) < 2)
                 continue;
             const QString typ = i % 2 == 0 ? QStringLiteral("birth") : QStringLiteral("death");
-            auto w = Db->WierszePowtarzane(QStringLiteral("SELECT ")
-                    + SqlFaktu(QStringLiteral("e.person_id = p.id"), typ)
-                    + QStringLiteral(" FROM person p WHERE p.id = ?"),
-                {ParamLiczba(Wezly.at(i / 2).OsobaId)});
+            auto w
+                = Db->WierszePowtarzane(QStringLiteral("SELECT ") + SqlFaktu(QStringLiteral("e.person_id = p.id"), typ)
+                        + QStringLiteral(" FROM person p WHERE p.id = ?"),
+                    {ParamLiczba(Wezly.at(i / 2).OsobaId)});
             fakty[i] = w->KoniecWierszy ? QString() : w->PoleNr(0).JakoTekst();
         }
         auto k = Db->Kursor(imiona + zrodla + nazwa);
@@ -1145,15 +1145,13 @@ void TKroDiagram::WypelnijRamki()
             if (wezel < 0)
                 continue;
             WypelnijRamke(wezel, k->KolumnaTekst(1), k->KolumnaTekst(2), k->KolumnaTekst(3),
-                fakty.at(qsizetype(wezel) * 2), fakty.at(qsizetype(wezel) * 2 + 1), k->KolumnaInt64(4) != 0,
-                teksty);
+                fakty.at(qsizetype(wezel) * 2), fakty.at(qsizetype(wezel) * 2 + 1), k->KolumnaInt64(4) != 0, teksty);
             gotowe[wezel] = true;
         }
     } else {
-        const QString sql = imiona
-            + SqlFaktu(QStringLiteral("e.person_id = p.id"), QStringLiteral("birth")) + QStringLiteral(" AS ur, ")
-            + SqlFaktu(QStringLiteral("e.person_id = p.id"), QStringLiteral("death")) + QStringLiteral(" AS zm, ")
-            + zrodla + nazwa + QStringLiteral(" WHERE p.id IN (%1)");
+        const QString sql = imiona + SqlFaktu(QStringLiteral("e.person_id = p.id"), QStringLiteral("birth"))
+            + QStringLiteral(" AS ur, ") + SqlFaktu(QStringLiteral("e.person_id = p.id"), QStringLiteral("death"))
+            + QStringLiteral(" AS zm, ") + zrodla + nazwa + QStringLiteral(" WHERE p.id IN (%1)");
         // The persons asked for in the order of their ids, so that each batch
         // reads neighbouring pages of the family file.
         QList<qint64> porzadek(LiczbaWezlow);
@@ -1237,8 +1235,8 @@ void TKroDiagram::WypelnijRamke(int32_t wezel, const QString& imie, const QStrin
             }
         } else if (Opcje.Daty) {
             const TCzesciFaktu fz = RozlozFakt(zm);
-            const std::pair<const TCzesciFaktu*, const QString*> fakty[] = {
-                {&fu, &teksty.Urodzony}, {&fz, &teksty.Zmarly}};
+            const std::pair<const TCzesciFaktu*, const QString*> fakty[]
+                = {{&fu, &teksty.Urodzony}, {&fz, &teksty.Zmarly}};
             for (const auto& [fakt, wzor] : fakty) {
                 const QString data = DataCzesci(*fakt);
                 if (data.isEmpty())
