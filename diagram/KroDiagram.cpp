@@ -1192,10 +1192,9 @@ void TKroDiagram::WypelnijRamke(int32_t wezel, const QString& imie, const QStrin
     QStringList linie;
     auto dodaj = [&linie](const QString& s) {
         const QStringView t = PrzytnijWidok(s);
-        if (t.size() == s.size())
-            linie.append(s);
-        else if (!t.isEmpty())
-            linie.append(t.toString());
+        if (t.isEmpty())
+            return;
+        linie.append(t.size() == s.size() ? s : t.toString());
     };
     const TCzesciFaktu fu = RozlozFakt(ur);
     const QStringView rokUr = RokCzesci(fu);

@@ -241,7 +241,8 @@ TEST_F(KroDiagramWczytanie, JedynyFaktOdrzuconyToBrakFaktu)
 {
     // A union whose only marriage is rejected has no marriage date and
     // comes after the dated ones; a person whose only birth is rejected has
-    // no birth year, whatever the size of the diagram.
+    // no birth year, whatever the size of the diagram; a fact without a
+    // place adds no line for it.
     const qint64 a = M(QStringLiteral("Adam"));
     const qint64 b = K(QStringLiteral("Beata"));
     const qint64 c = K(QStringLiteral("Celina"));
@@ -251,12 +252,14 @@ TEST_F(KroDiagramWczytanie, JedynyFaktOdrzuconyToBrakFaktu)
     Fakt(0, odrzucony, QStringLiteral("marriage"), 1870, QStringLiteral("rejected"), false);
     Slub(pozny, 1890);
     Fakt(b, 0, QStringLiteral("birth"), 1850, QStringLiteral("rejected"), false);
+    Zdarzenie(c, QStringLiteral("birth"), 1860); // no place: no empty line for it
     for (const TTrybDiagramu tryb : {tdOsoba, tdPelny}) {
         TKroDiagram d(&db_);
         TOpcjeDiagramu o;
         o.Tryb = tryb;
         o.Probant = a;
         o.Daty = true;
+        o.Miejsca = true;
         d.Zbuduj(o);
         QList<qint64> kolejnosc;
         for (int32_t z : d.Osoby.at(d.IndeksOsoby.at(a)).Zwiazki)
@@ -266,6 +269,9 @@ TEST_F(KroDiagramWczytanie, JedynyFaktOdrzuconyToBrakFaktu)
             EXPECT_EQ(r.Slub, r.ZwiazekId == pozny ? QStringLiteral("1890") : QString()) << tryb;
         EXPECT_EQ(d.Wezly.at(d.WezelOsoby(b)).RokUrodzenia, 0) << tryb;
         EXPECT_EQ(d.Wezly.at(d.WezelOsoby(b)).Wiersze, QStringList({QStringLiteral("Beata Nowak")})) << tryb;
+        EXPECT_EQ(d.Wezly.at(d.WezelOsoby(c)).Wiersze,
+            QStringList({QStringLiteral("Celina Nowak"), QStringLiteral("ur. 1860")}))
+            << tryb;
     }
 }
 
