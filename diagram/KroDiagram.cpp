@@ -149,6 +149,40 @@ QString SqlFaktu(const QString& wlasciciel, const QString& typ)
         + QStringLiteral(" AND e.event_type = '") + typ + QStringLiteral("' LIMIT 1)");
 }
 
+// The columns of an event e with its place pl from which FaktZKolumn puts
+// together the text kTekstFaktu gives, byte for byte, without SQL's
+// concatenation of every row (a NULL date part as 0, other NULLs as
+// nothing, the place's name before the place as written).
+const QString kKolumnyFaktu
+    = QStringLiteral("e.date_y, e.date_m, e.date_d, e.date_qual, e.date_text, pl.name, e.place_text");
+
+QString FaktZKolumn(const TKroKursor& k, int od)
+{
+    QByteArray b;
+    b.reserve(48);
+    auto czesc = [&](int nr, const char* brak) {
+        if (k.KolumnaNull(od + nr))
+            b += brak;
+        else
+            b += k.KolumnaUtf8(od + nr);
+    };
+    czesc(0, "0");
+    b += '|';
+    czesc(1, "0");
+    b += '|';
+    czesc(2, "0");
+    b += '|';
+    czesc(3, "");
+    b += '|';
+    czesc(4, "");
+    b += '|';
+    if (!k.KolumnaNull(od + 5))
+        b += k.KolumnaUtf8(od + 5);
+    else
+        czesc(6, "");
+    return QString::fromUtf8(b);
+}
+
 } // namespace
 
 TOpcjeDiagramu DomyslneOpcjeDiagramu()
@@ -406,11 +440,11 @@ void TKroDiagram::WczytajZwiazki(qint64 maksZwiazku, QList<std::pair<QByteArray,
     };
     QList<TSlub> sluby(qsizetype(maksZwiazku + 1));
     {
-        auto k
-            = Db->Kursor(QStringLiteral("SELECT e.union_id, COALESCE(e.fact_status, '') <> 'rejected', ") + kTekstFaktu
-                + QStringLiteral(", e.date_sort IS NOT NULL, typeof(e.date_sort) = 'integer', e.date_sort FROM event e "
-                                 "LEFT JOIN place pl ON pl.id = e.place_id WHERE e.event_type = 'marriage' AND "
-                                 "typeof(e.union_id) = 'integer'"));
+        auto k = Db->Kursor(QStringLiteral("SELECT e.union_id, COALESCE(e.fact_status, '') <> 'rejected', ")
+            + kKolumnyFaktu
+            + QStringLiteral(", e.date_sort IS NOT NULL, typeof(e.date_sort) = 'integer', e.date_sort FROM event e "
+                             "LEFT JOIN place pl ON pl.id = e.place_id WHERE e.event_type = 'marriage' AND "
+                             "typeof(e.union_id) = 'integer'"));
         while (k->Krok()) {
             const qint64 u = k->KolumnaInt64(0);
             if (u < 0 || u > maksZwiazku)
@@ -421,10 +455,10 @@ void TKroDiagram::WczytajZwiazki(qint64 maksZwiazku, QList<std::pair<QByteArray,
             s.Wazny = k->KolumnaInt64(1) != 0;
             if (!s.Wazny)
                 continue;
-            s.Fakt = k->KolumnaTekst(2);
-            s.JestData = k->KolumnaInt64(3) != 0;
-            s.DataLiczba = k->KolumnaInt64(4) != 0;
-            s.Data = k->KolumnaInt64(5);
+            s.Fakt = FaktZKolumn(*k, 2);
+            s.JestData = k->KolumnaInt64(9) != 0;
+            s.DataLiczba = k->KolumnaInt64(10) != 0;
+            s.Data = k->KolumnaInt64(11);
         }
     }
     struct TWiersz {
@@ -1016,6 +1050,9 @@ void TKroDiagram::RozwinWezel(int32_t wezel)
 
 void TKroDiagram::ZbudujPelny()
 {
+    Wezly.reserve(std::min<qsizetype>(Osoby.size(), Opcje.MaksOsob));
+    if (Opcje.MaksOsob >= Osoby.size())
+        Rodziny.reserve(Zwiazki.size());
     auto rozwinOd = [this](int32_t k) {
         for (int32_t i = k; i < LiczbaWezlow; ++i) {
             RozwinWezel(i);
@@ -1115,7 +1152,7 @@ void TKroDiagram::WypelnijRamki()
         {
             auto k = Db->Kursor(QStringLiteral("SELECT e.person_id, e.event_type = 'death', "
                                                "COALESCE(e.fact_status, '') <> 'rejected', ")
-                + kTekstFaktu
+                + kKolumnyFaktu
                 + QStringLiteral(" FROM event e LEFT JOIN place pl ON pl.id = e.place_id WHERE e.event_type IN "
                                  "('birth', 'death') AND typeof(e.person_id) = 'integer'"));
             while (k->Krok()) {
@@ -1126,7 +1163,7 @@ void TKroDiagram::WypelnijRamki()
                 if (ile.at(i) < 2)
                     ++ile[i];
                 if (ile.at(i) == 1 && k->KolumnaInt64(2) != 0)
-                    fakty[i] = k->KolumnaTekst(3);
+                    fakty[i] = FaktZKolumn(*k, 3);
             }
         }
         for (qsizetype i = 0; i < ile.size(); ++i) {
@@ -1139,14 +1176,55 @@ void TKroDiagram::WypelnijRamki()
                     {ParamLiczba(Wezly.at(i / 2).OsobaId)});
             fakty[i] = w->KoniecWierszy ? QString() : w->PoleNr(0).JakoTekst();
         }
-        auto k = Db->Kursor(imiona + zrodla + nazwa);
-        while (k->Krok()) {
-            const int32_t wezel = WezelOsoby(k->KolumnaInt64(0));
-            if (wezel < 0)
-                continue;
-            WypelnijRamke(wezel, k->KolumnaTekst(1), k->KolumnaTekst(2), k->KolumnaTekst(3),
-                fakty.at(qsizetype(wezel) * 2), fakty.at(qsizetype(wezel) * 2 + 1), k->KolumnaInt64(4) != 0, teksty);
-            gotowe[wezel] = true;
+        if (SaFormyWJezykach(Db)) {
+            auto k = Db->Kursor(imiona + zrodla + nazwa);
+            while (k->Krok()) {
+                const int32_t wezel = WezelOsoby(k->KolumnaInt64(0));
+                if (wezel < 0)
+                    continue;
+                WypelnijRamke(wezel, k->KolumnaTekst(1), k->KolumnaTekst(2), k->KolumnaTekst(3),
+                    fakty.at(qsizetype(wezel) * 2), fakty.at(qsizetype(wezel) * 2 + 1), k->KolumnaInt64(4) != 0,
+                    teksty);
+                gotowe[wezel] = true;
+            }
+        } else {
+            // Without names in other languages the name shown is the
+            // person's only primary one: the names table is read on its own
+            // (and the sources, when asked for, with the persons' rows).
+            QList<bool> zrodlo(LiczbaWezlow, false);
+            if (Opcje.AnalizaBrakow) {
+                auto k = Db->Kursor(QStringLiteral("SELECT p.id, ") + zrodla + QStringLiteral("FROM person p"));
+                while (k->Krok()) {
+                    const int32_t wezel = WezelOsoby(k->KolumnaInt64(0));
+                    if (wezel >= 0)
+                        zrodlo[wezel] = k->KolumnaInt64(1) != 0;
+                }
+            }
+            // (The name's parts put together here as SQL would, without its
+            // concatenation per row: the given names around a blank, which
+            // the frame trims, the surname or else the maiden name.)
+            auto k = Db->Kursor(QStringLiteral("SELECT n.person_id, n.given1, n.given2, n.surname, n.maiden FROM "
+                                               "person_name n WHERE n.is_primary = 1"));
+            QByteArray imie;
+            while (k->Krok()) {
+                const int32_t wezel = WezelOsoby(k->KolumnaInt64(0));
+                if (wezel < 0)
+                    continue;
+                imie = k->KolumnaUtf8(1).toByteArray();
+                imie += ' ';
+                imie += k->KolumnaUtf8(2);
+                const QString rodowe = k->KolumnaTekst(4);
+                WypelnijRamke(wezel, QString::fromUtf8(imie), k->KolumnaNull(3) ? rodowe : k->KolumnaTekst(3), rodowe,
+                    fakty.at(qsizetype(wezel) * 2), fakty.at(qsizetype(wezel) * 2 + 1), zrodlo.at(wezel), teksty);
+                gotowe[wezel] = true;
+            }
+            // A person without a primary name: the frame of its facts alone.
+            for (int32_t i = 0; i < LiczbaWezlow; ++i)
+                if (!gotowe.at(i)) {
+                    WypelnijRamke(i, QString(), QString(), QString(), fakty.at(qsizetype(i) * 2),
+                        fakty.at(qsizetype(i) * 2 + 1), zrodlo.at(i), teksty);
+                    gotowe[i] = true;
+                }
         }
     } else {
         const QString sql = imiona + SqlFaktu(QStringLiteral("e.person_id = p.id"), QStringLiteral("birth"))
