@@ -266,6 +266,13 @@ namespace {
 // anew for every row.
 QString TekstWspolny(QByteArrayView b, QList<std::pair<QByteArray, QString>>& wspolne)
 {
+    // The sex codes as literals, which copies share without counting.
+    if (b == "M")
+        return QStringLiteral("M");
+    if (b == "F")
+        return QStringLiteral("F");
+    if (b == "U")
+        return QStringLiteral("U");
     for (const auto& [bajty, tekst] : wspolne)
         if (bajty == b)
             return tekst;
