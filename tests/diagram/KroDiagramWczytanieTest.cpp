@@ -275,6 +275,51 @@ TEST_F(KroDiagramWczytanie, JedynyFaktOdrzuconyToBrakFaktu)
     }
 }
 
+TEST_F(KroDiagramWczytanie, PorzadkiNieLiczboweJakWSql)
+{
+    // A marriage date, a partner's order and a child's order that are no
+    // integers sort as SQL sorts them (after every number, where reading
+    // them as numbers would put them first), in the whole graph as in one
+    // read as the walk goes.
+    const qint64 a = M(QStringLiteral("Adam"));
+    const qint64 b = K(QStringLiteral("Beata"));
+    const qint64 c = K(QStringLiteral("Celina"));
+    const qint64 tekstowy = Para(a, b);
+    const qint64 liczbowy = Zwiazek(a, QStringLiteral("partner"), c, QStringLiteral("partner"));
+    Slub(liczbowy, 1890);
+    Slub(tekstowy, 1880);
+    Wstaw(QStringLiteral("UPDATE event SET date_sort = 'wczesnie' WHERE union_id = ?"), {ParamLiczba(tekstowy)});
+    Wstaw(QStringLiteral("UPDATE union_partner SET seq = 'pierwszy' WHERE union_id = ? AND person_id = ?"),
+        {ParamLiczba(liczbowy), ParamLiczba(a)});
+    const qint64 d1 = M(QStringLiteral("Dawid"));
+    const qint64 d2 = K(QStringLiteral("Ewa"));
+    Dziecko(liczbowy, d1);
+    Dziecko(liczbowy, d2);
+    Wstaw(QStringLiteral("UPDATE child_link SET sort_order = 'ostatni' WHERE person_id = ?"), {ParamLiczba(d1)});
+    TOpcjeDiagramu o;
+    o.Probant = a;
+    TKroDiagram czesc(&db_);
+    czesc.Zbuduj(o);
+    TKroDiagram calosc(&db_);
+    TOpcjeDiagramu pelny;
+    pelny.Tryb = tdPelny;
+    calosc.Zbuduj(pelny);
+    calosc.Zbuduj(o);
+    EXPECT_EQ(ZapisModelu(calosc), ZapisModelu(czesc));
+    for (const TKroDiagram* d : {&czesc, &calosc}) {
+        QList<qint64> kolejnosc;
+        for (int32_t z : d->Osoby.at(d->IndeksOsoby.at(a)).Zwiazki)
+            kolejnosc << d->Zwiazki.at(z).ZwiazekId;
+        EXPECT_EQ(kolejnosc, QList<qint64>({liczbowy, tekstowy}));
+        const TGrafZwiazek& z = d->Zwiazki.at(d->IndeksZwiazku.at(liczbowy));
+        EXPECT_EQ(d->Osoby.at(z.PartnerA).OsobaId, c) << "the partner with a number comes first";
+        QList<qint64> dzieci;
+        for (int32_t i : z.Dzieci)
+            dzieci << d->Osoby.at(i).OsobaId;
+        EXPECT_EQ(dzieci, QList<qint64>({d2, d1}));
+    }
+}
+
 TEST_F(KroDiagramWczytanie, NajdluzszyWierszWBajtach)
 {
     // The longest line is the longest in UTF-8: two-byte letters and a pair
