@@ -10,7 +10,16 @@
 // KRO_BENCH_DIAGRAM (as Diagram-<persons>.db, made there when missing).
 // KRO_BENCH_DIAGRAM_ZAPIS names a folder for the exact layout records of
 // every diagram timed (every length in hex), written after the timing, so
-// that two builds of the layout engine compare with diff.
+// that two builds of the layout engine compare with diff; beside each, the
+// record of the built model (<name>-model.txt: every frame's texts, the
+// families, the messages). KRO_BENCH_DIAGRAM_BEZ_UKLADU=1 leaves Oblicz out
+// (the load and Zbuduj alone, for the largest sizes). For every size also
+// the floor of the load and Zbuduj: SQLite alone stepping through the rows
+// they read (persons, unions, partners, children, the shown names and the
+// birth, death and marriage events), with the ratio; and a person diagram
+// of one person's ancestors and descendants with dates, places, the living
+// hidden and the gap analysis, built by a fresh model, so that a small
+// diagram of a large family shows what it costs.
 #include "app/KroProgram.h"
 #include "bench/BenchRodzina.h"
 #include "core/KroDb.h"
@@ -55,6 +64,7 @@ struct TRodzina {
     QTemporaryDir katalog;
     QString plik;
     qint64 Probant = 0;
+    qint64 Srodkowa = 0; // a person of the middle generation, with ancestors and descendants
 
     explicit TRodzina(int osob)
     {
@@ -146,6 +156,11 @@ struct TRodzina {
                 if (potomkow.at(zwiazki.at(u).Maz) > potomkow.at(najlepszy))
                     najlepszy = zwiazki.at(u).Maz;
             Probant = 1 + najlepszy;
+            for (int i = 0; i < osoby.size(); ++i)
+                if (osoby.at(i).Pokolenie == kPokolen / 2 && potomkow.at(i) > 0) {
+                    Srodkowa = 1 + i;
+                    break;
+                }
         }
         if (QFile::exists(plik))
             return;
@@ -205,11 +220,63 @@ struct TCzasy {
     qsizetype Ramek = 0;
     double Zbuduj = 0;
     double Oblicz = 0;
+    double Wczytanie = 0; // the graph load, when timed on its own
 };
 
 QString NaRamke(double s, qsizetype ramek)
 {
     return ramek > 0 ? QStringLiteral("%1 us per frame").arg(s * 1e6 / double(ramek), 0, 'f', 2) : QString();
+}
+
+bool BezUkladu()
+{
+    return qEnvironmentVariable("KRO_BENCH_DIAGRAM_BEZ_UKLADU") == QLatin1String("1");
+}
+
+void ZapiszModel(const TKroDiagram& model, const QString& nazwa)
+{
+    const QString folder = qEnvironmentVariable("KRO_BENCH_DIAGRAM_ZAPIS");
+    if (folder.isEmpty())
+        return;
+    QFile f(folder + QLatin1Char('/') + nazwa + QStringLiteral("-model.txt"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(ZapisModelu(model).toUtf8()) < 0)
+        std::printf("  cannot write the model record %s\n", qPrintable(f.fileName()));
+}
+
+// SQLite alone reading, in table order, the rows the graph load and the
+// frames read: every value is fetched so that none is skipped.
+double PodlogaOdczytu(const QString& plik)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(plik.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return 0;
+    }
+    const char* zapytania[] = {"SELECT id, sex FROM person", "SELECT id, union_kind FROM union_rec",
+        "SELECT union_id, person_id, role, seq FROM union_partner",
+        "SELECT union_id, person_id, is_primary, sort_order FROM child_link",
+        "SELECT person_id, given1, given2, surname, maiden FROM person_name WHERE is_primary = 1",
+        "SELECT person_id, union_id, event_type, date_y, date_m, date_d, date_qual, date_text, place_text, place_id "
+        "FROM event WHERE event_type IN ('birth', 'death', 'marriage')"};
+    qint64 bajtow = 0;
+    const double s = Czas([&] {
+        for (const char* sql : zapytania) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+                continue;
+            while (sqlite3_step(st) == SQLITE_ROW)
+                for (int k = 0; k < sqlite3_column_count(st); ++k) {
+                    if (sqlite3_column_type(st, k) == SQLITE_TEXT) {
+                        sqlite3_column_text(st, k);
+                        bajtow += sqlite3_column_bytes(st, k);
+                    } else
+                        bajtow += sqlite3_column_int64(st, k) & 1;
+                }
+            sqlite3_finalize(st);
+        }
+    });
+    sqlite3_close(db);
+    return bajtow >= 0 ? s : 0;
 }
 
 void ZapiszUklad(const TKroDiagramLayout& uklad, const QString& nazwa)
@@ -231,15 +298,25 @@ TCzasy Diagram(TKroDb& db, const char* nazwa, const TOpcjeDiagramu& opcje, bool 
         TOpcjeDiagramu pusty = opcje;
         pusty.MaksOsob = 1;
         const double s = Czas([&] { model.Zbuduj(pusty); });
+        czasy.Wczytanie = s;
         Wiersz("graph load (with a 1-person Zbuduj)", s,
             QStringLiteral("%1 persons, %2 unions").arg(model.Osoby.size()).arg(model.Zwiazki.size()));
     }
     const double sz = Czas([&] { model.Zbuduj(opcje); });
     Wiersz(zWczytaniem ? "Zbuduj" : "Zbuduj (graph loaded with it)", sz,
-        QStringLiteral("%1 nodes, %2 families").arg(model.LiczbaWezlow).arg(model.LiczbaRodzin));
+        QStringLiteral("%1 nodes, %2 families; %3")
+            .arg(model.LiczbaWezlow)
+            .arg(model.LiczbaRodzin)
+            .arg(NaRamke(sz, model.LiczbaWezlow)));
+    ZapiszModel(model, zapis);
+    czasy.Ramek = model.LiczbaWezlow;
+    czasy.Zbuduj = sz;
+    if (BezUkladu())
+        return czasy;
     TKroDiagramLayout uklad(&model);
     const double s = Czas([&] { uklad.Oblicz(DomyslneOpcjeUkladu()); });
-    czasy = {uklad.Ramki.size(), sz, s};
+    czasy.Ramek = uklad.Ramki.size();
+    czasy.Oblicz = s;
     Wiersz("Oblicz", s,
         QStringLiteral("%1 frames, %2 lines, %3; %4")
             .arg(uklad.Ramki.size())
@@ -267,7 +344,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QList<int> rozmiary;
     for (const QString& t : qEnvironmentVariable("KRO_BENCH_DIAGRAM_OSOB", QStringLiteral("50000,300000,1000000"))
-             .split(QLatin1Char(','), Qt::SkipEmptyParts))
+                                .split(QLatin1Char(','), Qt::SkipEmptyParts))
         if (const int n = t.trimmed().toInt(); n > 0)
             rozmiary.append(n);
     struct TWynik {
@@ -280,12 +357,30 @@ int main(int argc, char** argv)
             int(qint64(osob) * 17 / 50));
         TRodzina* rodzina = nullptr;
         Wiersz("generation of the family file", Czas([&] { rodzina = new TRodzina(osob); }));
+        const double podloga = PodlogaOdczytu(rodzina->plik);
+        Wiersz("floor: SQLite alone reading the rows", podloga);
         TKroDb db;
         db.Otworz(rodzina->plik);
         TOpcjeDiagramu pelny = DomyslneOpcjeDiagramu();
         pelny.Tryb = tdPelny;
         pelny.MaksOsob = 0;
-        wyniki.append({osob, Diagram(db, "Full diagram, no person limit", pelny, true, QStringLiteral("pelny-%1").arg(osob))});
+        wyniki.append(
+            {osob, Diagram(db, "Full diagram, no person limit", pelny, true, QStringLiteral("pelny-%1").arg(osob))});
+        if (podloga > 0)
+            std::printf("  graph load + Zbuduj of the full diagram against the floor: x%.2f\n",
+                (wyniki.last().Czasy.Wczytanie + wyniki.last().Czasy.Zbuduj) / podloga);
+        {
+            TOpcjeDiagramu czesc = DomyslneOpcjeDiagramu();
+            czesc.Tryb = tdOsoba;
+            czesc.Probant = rodzina->Srodkowa;
+            czesc.MaksOsob = 0;
+            czesc.Daty = true;
+            czesc.Miejsca = true;
+            czesc.Utajnij = true;
+            czesc.AnalizaBrakow = true;
+            Diagram(
+                db, "Person diagram of one person (fresh model)", czesc, false, QStringLiteral("czesc-%1").arg(osob));
+        }
         if (wyniki.size() == 1) {
             TOpcjeDiagramu osoba = DomyslneOpcjeDiagramu();
             osoba.Tryb = tdOsoba;

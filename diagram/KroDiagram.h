@@ -1,5 +1,6 @@
-// The family diagram model: the whole family read once as a graph of
-// persons and unions, and from it, for a mode and a set of options, the
+// The family diagram model: the family read as a graph of persons and
+// unions (the whole family for a full diagram, else only what the diagram's
+// walk reaches, read as it goes), and from it, for a mode and a set of options, the
 // persons (nodes) and unions (families) that one diagram shows, with a
 // generation and a role per person and the text lines of every frame.
 // Nodes and families are addressed by their index (creation order); -1
@@ -8,12 +9,14 @@
 
 #include "core/KroBlad.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class TKroDb;
 class TMapaNazwisk;
@@ -121,7 +124,10 @@ public:
     QList<TGrafZwiazek> Zwiazki;
     TIndeksy IndeksOsoby;
     QList<bool> ZyjeZnane; // per graph person: Zyje has been read
-    bool GrafWczytany = false;
+    QList<bool> Rozwinieta; // per graph person: its unions and parents have been read
+    TIndeksy IndeksZwiazku; // graph union by union id
+    bool GrafWczytany = false; // the whole family
+    bool GrafCzesciowy = false; // read as the walks go
     TWezlyDiagramu Wezly;
     int32_t LiczbaWezlow = 0;
     TRodzinyDiagramu Rodziny;
@@ -136,7 +142,18 @@ public:
     int32_t MaksWierszy = 0;
 
 private:
+    struct TTekstyRamki;
     void WczytajGraf();
+    void WczytajZwiazki(qint64 maksZwiazku, QList<std::pair<QByteArray, QString>>& wspolne);
+    void WczytajZwiazkiWSql();
+    static void PrzydzielMiejsce(TGrafZwiazek& zw, int32_t o, bool zona);
+    void ZacznijGrafCzesciowy();
+    int32_t NowaOsoba(qint64 id, const QString& plec);
+    int32_t OsobaGrafu(qint64 id);
+    int32_t ZwiazekGrafu(qint64 id);
+    void RozwinOsobe(int32_t osoba);
+    void WypelnijRamke(int32_t wezel, const QString& imie, const QString& nazwisko, const QString& rodowe,
+        const QString& ur, const QString& zm, bool zrodla, const TTekstyRamki& teksty);
     void Wyczysc();
     int32_t DodajWezel(int32_t osoba, int32_t pokolenie, int32_t rola);
     int32_t DodajRodzine(int32_t zwiazek, int32_t pokolenie);

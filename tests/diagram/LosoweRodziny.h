@@ -181,3 +181,51 @@ inline QString ZapisUkladu(const TKroDiagramLayout& l, bool dokladnie = false)
     }
     return w.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
+
+// Everything a built diagram model holds for the layout and the outputs,
+// one node or family a line: the persons with their generation, role,
+// hiding, frame lines, surname, birth year, families and gap mark, the
+// families with their partners and children, and the messages, the root
+// and the description, so that two builds of the model compare as text.
+inline QString ZapisModelu(const TKroDiagram& m)
+{
+    auto lista = [](const TIndeksy& l) {
+        QStringList s;
+        for (int32_t i : l)
+            s << QString::number(i);
+        return s.join(QLatin1Char(','));
+    };
+    QStringList w;
+    w << QStringLiteral("wezlow %1 rodzin %2 pokolenia %3..%4 przyciety %5 wierszy %6 najdluzszy %7")
+             .arg(m.LiczbaWezlow)
+             .arg(m.LiczbaRodzin)
+             .arg(m.MinPokolenie)
+             .arg(m.MaxPokolenie)
+             .arg(int(m.Przyciety))
+             .arg(m.MaksWierszy)
+             .arg(m.NajdluzszyWiersz);
+    w << QStringLiteral("korzen %1 opis %2").arg(m.Korzen()).arg(m.Opis());
+    for (const QString& k : m.Komunikaty)
+        w << QStringLiteral("komunikat ") + k;
+    for (const TWezelDiagramu& n : m.Wezly)
+        w << QStringLiteral("wezel %1 %2 g%3 r%4 u%5 [%6] %7 %8 rr%9 [%10] b%11")
+                 .arg(n.OsobaId)
+                 .arg(n.Plec)
+                 .arg(n.Pokolenie)
+                 .arg(n.Rola)
+                 .arg(int(n.Ukryta))
+                 .arg(n.Wiersze.join(QLatin1Char('|')), n.Nazwisko)
+                 .arg(n.RokUrodzenia)
+                 .arg(n.RodzinaRodzicow)
+                 .arg(lista(n.Rodziny))
+                 .arg(n.Braki);
+    for (const TRodzinaDiagramu& r : m.Rodziny)
+        w << QStringLiteral("rodzina %1 %2 '%3' g%4 %5+%6 [%7]")
+                 .arg(r.ZwiazekId)
+                 .arg(r.Rodzaj, r.Slub)
+                 .arg(r.Pokolenie)
+                 .arg(r.PartnerA)
+                 .arg(r.PartnerB)
+                 .arg(lista(r.Dzieci));
+    return w.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
