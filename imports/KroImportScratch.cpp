@@ -117,8 +117,12 @@ void TBrudnopisImportu::WczytajGedcom(const QString& plikGed)
     Zamknij();
     Utworz();
     TGedImporter importer(*db_);
+    // Record by record, as the whole-file import reads: only one record's
+    // tree is held at a time, and the text goes once the records are in.
+    importer.Strumieniowo = true;
+    importer.ZwolnijPlikPoRekordach = true;
     importer.Wczytaj(plikGed);
-    kodowanie_ = importer.Plik().Kodowanie();
+    kodowanie_ = importer.Czytnik()->Kodowanie();
     importer.Importuj();
 }
 
