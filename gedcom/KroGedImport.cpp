@@ -305,14 +305,19 @@ QString TekstWezla(const TGedNode* w)
     return t;
 }
 
-// The AGE under a line; GEDCOM 7 gives a text that is no age as its phrase.
-QString WiekWezla(const TGedNode* wezel)
+// The age of an AGE line; GEDCOM 7 gives a text that is no age as its phrase.
+QString WiekZWezla(const TGedNode* age)
 {
-    const TGedNode* age = Pod(wezel, QStringLiteral("AGE"));
     if (!age)
         return QString();
     const QString v = Przytnij(age->Wartosc());
     return v.isEmpty() ? W(age, QStringLiteral("PHRASE")) : v;
+}
+
+// The AGE under a line.
+QString WiekWezla(const TGedNode* wezel)
+{
+    return WiekZWezla(Pod(wezel, QStringLiteral("AGE")));
 }
 
 // GIVN lists the given names separated by commas: one blank between them.
@@ -1612,7 +1617,7 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
         }
         dzieci.insert(osoba);
         QString rel = QStringLiteral("birth");
-        auto it = pochodzenie_.constFind(v + u'|' + xref);
+        auto it = pochodzenie_.isEmpty() ? pochodzenie_.constEnd() : pochodzenie_.constFind(v + u'|' + xref);
         if (it != pochodzenie_.constEnd() && *it == 1)
             rel = QStringLiteral("adopted");
         else if (it != pochodzenie_.constEnd() && *it == 2)
@@ -1892,9 +1897,44 @@ qint64 TGedImporter::ImportujZdarzenie(
 {
     QString typ = typWejscia;
     const TKroDate data = CzytajDateWezla(wezel);
-    const TGedNode* plac = wezel->ZnajdzPodwezel(QStringLiteral("PLAC"));
-    const QString miejsce = plac ? Przytnij(plac->Wartosc()) : QString();
-    const QString typTekst = W(wezel, QStringLiteral("TYPE"));
+    // The first sub-line of each tag read below, found in one pass.
+    const TGedNode *plac = nullptr, *typWezel = nullptr, *agncWezel = nullptr, *occuWezel = nullptr,
+                   *causWezel = nullptr, *ageWezel = nullptr, *adres = nullptr, *fstatus = nullptr,
+                   *fpref = nullptr, *proof = nullptr;
+    for (const TGedNode* d : wezel->Podwezly()) {
+        const QString& t = d->Tag();
+        auto pierwszy = [&](const TGedNode*& w, QStringView tag) {
+            if (!w && t == tag)
+                w = d;
+        };
+        switch (t.size()) {
+        case 3:
+            pierwszy(ageWezel, u"AGE");
+            break;
+        case 4:
+            pierwszy(plac, u"PLAC");
+            pierwszy(typWezel, u"TYPE");
+            pierwszy(agncWezel, u"AGNC");
+            pierwszy(causWezel, u"CAUS");
+            pierwszy(adres, u"ADDR");
+            break;
+        case 5:
+            pierwszy(occuWezel, u"_OCCU");
+            break;
+        case 6:
+            pierwszy(fpref, u"_FPREF");
+            pierwszy(proof, u"_PROOF");
+            break;
+        case 8:
+            pierwszy(fstatus, u"_FSTATUS");
+            break;
+        default:
+            break;
+        }
+    }
+    auto wartoscPod = [](const TGedNode* w) { return w ? Przytnij(w->Wartosc()) : QString(); };
+    const QString miejsce = wartoscPod(plac);
+    const QString typTekst = wartoscPod(typWezel);
     QString opis = typTekst;
     QString notatka;
     if (typ == u"other" && !typTekst.isEmpty()) {
@@ -1941,16 +1981,16 @@ qint64 TGedImporter::ImportujZdarzenie(
         DolaczTekst(opis, wartosc, true);
     // An agency no dictionary of the event's type takes (the employer of an
     // occupation, say) goes into the description rather than nowhere.
-    const QString agnc = W(wezel, QStringLiteral("AGNC")), occu = W(wezel, QStringLiteral("_OCCU"));
+    const QString agnc = wartoscPod(agncWezel), occu = wartoscPod(occuWezel);
     const bool agencjaWSlowniku = !SlownikDlaZdarzenia(typ).isEmpty();
     if (!agnc.isEmpty() && !agencjaWSlowniku)
         DolaczTekst(opis, agnc, false);
     // The cause (of a death, say) is told in the description.
-    DolaczTekst(opis, W(wezel, QStringLiteral("CAUS")), false);
+    DolaczTekst(opis, wartoscPod(causWezel), false);
     if (wezel->Tag() == u"ADOP" && opis.isEmpty())
         opis = rsOpisAdopcji;
     // The age at the event: the person's own, or each partner's at a couple event.
-    QString wiek = WiekWezla(wezel);
+    QString wiek = WiekZWezla(ageWezel);
     for (const TGedNode* d : wezel->Podwezly()) {
         if (d->Tag() != u"HUSB" && d->Tag() != u"WIFE")
             continue;
@@ -2007,12 +2047,11 @@ qint64 TGedImporter::ImportujZdarzenie(
     ++l_.Zdarzen;
     PoliczDate(data);
 
-    if (const TGedNode* adres = wezel->ZnajdzPodwezel(QStringLiteral("ADDR")))
+    if (adres)
         ImportujAdresZdarzenia(adres, id, idMiejsca, miejsce, opis);
     if ((!agnc.isEmpty() && agencjaWSlowniku) || !occu.isEmpty())
         PowiazWpisZeSlownikami(db_, false, typ, id, occu, agencjaWSlowniku ? agnc : QString());
-    const TOcenaFaktu ocena = OcenaFaktuZGedcom(
-        W(wezel, QStringLiteral("_FSTATUS")), W(wezel, QStringLiteral("_FPREF")), W(wezel, QStringLiteral("_PROOF")));
+    const TOcenaFaktu ocena = OcenaFaktuZGedcom(wartoscPod(fstatus), wartoscPod(fpref), wartoscPod(proof));
     if (ocena.Wczytana)
         ZapiszOceneFaktu(db_, QStringLiteral("event"), id, ocena);
     if (role)
