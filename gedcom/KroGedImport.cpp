@@ -1139,8 +1139,9 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
         }
     db_.WykonajZ(QStringLiteral("INSERT INTO person(uuid, sex, life_status, note, src_system, src_id, user_ref) VALUES "
                                 "(?, ?, ?, ?, ?, ?, ?)"),
-        Wypelnij(paramyOsoby_, {ParamTekst(uuid), ParamTekst(plec), ParamTekst(stan), ParamTekstLubNull(notatka), ParamTekst(kGedcom),
-            ParamTekst(srcId), ParamTekstLubNull(numer)}));
+        Wypelnij(paramyOsoby_,
+            {ParamTekst(uuid), ParamTekst(plec), ParamTekst(stan), ParamTekstLubNull(notatka), ParamTekst(kGedcom),
+                ParamTekst(srcId), ParamTekstLubNull(numer)}));
     const qint64 osoba = db_.OstatniId();
     ++l_.OsobWBazie;
     if (!osoby_.contains(xref))
@@ -1233,10 +1234,11 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
             Dopisz(notatkaNazwy, t);
         db_.WykonajZ(QStringLiteral("INSERT INTO person_name(person_id, name_type, given1, given2, surname, maiden, "
                                     "surname_pre, suffix, is_primary, note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            Wypelnij(paramyNazwiska_, {ParamLiczba(osoba), ParamTekst(rodzaj), ParamTekstLubNull(imie1), ParamTekstLubNull(imie2),
-                ParamTekstLubNull(nazwisko), ParamTekstLubNull(rodowe), ParamTekstLubNull(W(n, QStringLiteral("SPFX"))),
-                ParamTekstLubNull(W(n, QStringLiteral("NSFX"))), ParamLiczba(pierwsza ? 1 : 0),
-                ParamTekstLubNull(notatkaNazwy)}));
+            Wypelnij(paramyNazwiska_,
+                {ParamLiczba(osoba), ParamTekst(rodzaj), ParamTekstLubNull(imie1), ParamTekstLubNull(imie2),
+                    ParamTekstLubNull(nazwisko), ParamTekstLubNull(rodowe),
+                    ParamTekstLubNull(W(n, QStringLiteral("SPFX"))), ParamTekstLubNull(W(n, QStringLiteral("NSFX"))),
+                    ParamLiczba(pierwsza ? 1 : 0), ParamTekstLubNull(notatkaNazwy)}));
         ++l_.Nazwisk;
         pierwsza = false;
         // A nickname is a name of its own kind.
@@ -1560,8 +1562,9 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
     }
     db_.WykonajZ(QStringLiteral("INSERT INTO union_rec(uuid, union_kind, union_status, is_engaged, note, src_system, "
                                 "src_id) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        Wypelnij(paramyZwiazku_, {ParamTekst(NowyUuid()), ParamTekst(rodzaj), ParamTekst(status), ParamLiczba(zareczyny ? 1 : 0),
-            ParamTekstLubNull(notatka), ParamTekst(kGedcom), ParamTekst(xref)}));
+        Wypelnij(paramyZwiazku_,
+            {ParamTekst(NowyUuid()), ParamTekst(rodzaj), ParamTekst(status), ParamLiczba(zareczyny ? 1 : 0),
+                ParamTekstLubNull(notatka), ParamTekst(kGedcom), ParamTekst(xref)}));
     const qint64 zwiazek = db_.OstatniId();
     ++l_.ZwiazkowWBazie;
 
@@ -1590,11 +1593,12 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
         // are the ones counted here.
         const int seq = ++partnerstwa_[osoba];
         db_.WykonajZ(QStringLiteral("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, ?, ?)"),
-            Wypelnij(paramyPartnera_, {ParamLiczba(zwiazek), ParamLiczba(osoba),
-                ParamTekst(partnerzy ? QStringLiteral("partner")
-                        : maz        ? QStringLiteral("husband")
-                                     : QStringLiteral("wife")),
-                ParamLiczba(seq)}));
+            Wypelnij(paramyPartnera_,
+                {ParamLiczba(zwiazek), ParamLiczba(osoba),
+                    ParamTekst(partnerzy ? QStringLiteral("partner")
+                            : maz        ? QStringLiteral("husband")
+                                         : QStringLiteral("wife")),
+                    ParamLiczba(seq)}));
         ++l_.Partnerow;
     }
 
@@ -1629,7 +1633,9 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
         const QString relOjca = ojciec.isEmpty() ? rel : ojciec, relMatki = matka.isEmpty() ? rel : matka;
         db_.WykonajZ(QStringLiteral("INSERT INTO child_link(union_id, person_id, rel_father, rel_mother, sort_order) "
                                     "VALUES (?, ?, ?, ?, ?)"),
-            Wypelnij(paramyDziecka_, {ParamLiczba(zwiazek), ParamLiczba(osoba), ParamTekst(relOjca), ParamTekst(relMatki), ParamLiczba(++nr)}));
+            Wypelnij(paramyDziecka_,
+                {ParamLiczba(zwiazek), ParamLiczba(osoba), ParamTekst(relOjca), ParamTekst(relMatki),
+                    ParamLiczba(++nr)}));
         ++l_.Dzieci;
     }
     for (const TGedNode* d : fam->Podwezly()) {
@@ -1678,7 +1684,8 @@ void TGedImporter::WstawParametryDaty(TKroParamy& p, qsizetype od, const TKroDat
     if (pusta)
         p[od + 6] = ParamTekst(QStringLiteral("unknown"));
     else if (d.Kwalifikator >= 0 && d.Kwalifikator < 9)
-        p[od + 6] = ParamTekst(kod(kodyKwalifikatorow_, d.Kwalifikator, [&] { return KodKwalifikatora(d.Kwalifikator); }));
+        p[od + 6]
+            = ParamTekst(kod(kodyKwalifikatorow_, d.Kwalifikator, [&] { return KodKwalifikatora(d.Kwalifikator); }));
     else
         p[od + 6] = ParamTekst(KodKwalifikatora(d.Kwalifikator));
     p[od + 7] = d.Rok > 0 ? ParamLiczba(DataSort(d)) : ParamNull();
@@ -1899,8 +1906,8 @@ qint64 TGedImporter::ImportujZdarzenie(
     const TKroDate data = CzytajDateWezla(wezel);
     // The first sub-line of each tag read below, found in one pass.
     const TGedNode *plac = nullptr, *typWezel = nullptr, *agncWezel = nullptr, *occuWezel = nullptr,
-                   *causWezel = nullptr, *ageWezel = nullptr, *adres = nullptr, *fstatus = nullptr,
-                   *fpref = nullptr, *proof = nullptr;
+                   *causWezel = nullptr, *ageWezel = nullptr, *adres = nullptr, *fstatus = nullptr, *fpref = nullptr,
+                   *proof = nullptr;
     for (const TGedNode* d : wezel->Podwezly()) {
         const QString& t = d->Tag();
         auto pierwszy = [&](const TGedNode*& w, QStringView tag) {
@@ -2657,15 +2664,16 @@ void TGedImporter::ImportujCytowania(const TGedNode* wlasciciel, const QString& 
                                     "act_type, act_date, confidence, src_class, info_class, evidence_class, "
                                     "transcription, translation, lang_orig, note, src_system) VALUES (?, ?, ?, ?, ?, "
                                     "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            Wypelnij(paramyCytowania_, {ParamTekst(idCytowan_->Nowy()), ParamLiczba(zrodlo), ParamTekst(typCelu), ParamLiczba(idCelu),
-                ParamTekstLubNull(W(s, QStringLiteral("PAGE"))), ParamTekstLubNull(W(s, QStringLiteral("_ACTNO"))),
-                ParamTekstLubNull(W(s, QStringLiteral("_ACTTYPE"))),
-                ParamTekstLubNull(W(s, QStringLiteral("_ACTDATE"))), pewnosc,
-                ParamTekst(NormalizujKod(KlasyZrodla, W(s, QStringLiteral("_MSOURCE")))),
-                ParamTekst(NormalizujKod(KlasyInformacji, W(s, QStringLiteral("_MINFO")))),
-                ParamTekst(NormalizujKod(KlasyDowodu, W(s, QStringLiteral("_MEVID")))), ParamTekstLubNull(transkrypcja),
-                ParamTekstLubNull(tlumaczenie), ParamTekstLubNull(jezyk), ParamTekstLubNull(notatka),
-                ParamTekst(kGedcom)}));
+            Wypelnij(paramyCytowania_,
+                {ParamTekst(idCytowan_->Nowy()), ParamLiczba(zrodlo), ParamTekst(typCelu), ParamLiczba(idCelu),
+                    ParamTekstLubNull(W(s, QStringLiteral("PAGE"))), ParamTekstLubNull(W(s, QStringLiteral("_ACTNO"))),
+                    ParamTekstLubNull(W(s, QStringLiteral("_ACTTYPE"))),
+                    ParamTekstLubNull(W(s, QStringLiteral("_ACTDATE"))), pewnosc,
+                    ParamTekst(NormalizujKod(KlasyZrodla, W(s, QStringLiteral("_MSOURCE")))),
+                    ParamTekst(NormalizujKod(KlasyInformacji, W(s, QStringLiteral("_MINFO")))),
+                    ParamTekst(NormalizujKod(KlasyDowodu, W(s, QStringLiteral("_MEVID")))),
+                    ParamTekstLubNull(transkrypcja), ParamTekstLubNull(tlumaczenie), ParamTekstLubNull(jezyk),
+                    ParamTekstLubNull(notatka), ParamTekst(kGedcom)}));
         const qint64 id = db_.OstatniId();
         ++l_.Cytowan;
         ImportujOdnosnikiDokumentow(s, QStringLiteral("citation"), id, etykieta);
