@@ -1144,8 +1144,9 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
                 ParamTekst(srcId), ParamTekstLubNull(numer)}));
     const qint64 osoba = db_.OstatniId();
     ++l_.OsobWBazie;
-    if (!osoby_.contains(xref))
-        osoby_.insert(xref, osoba);
+    // The first record of a cross-reference keeps it (row ids are never 0).
+    if (qint64& pod = osoby_[xref]; pod == 0)
+        pod = osoba;
     if (zgon)
         zmarli_.insert(osoba);
     else
