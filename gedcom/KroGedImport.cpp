@@ -2625,8 +2625,43 @@ void TGedImporter::ImportujCytowania(const TGedNode* wlasciciel, const QString& 
         // Confidence: _CONF, else QUAY, when it is a whole number (0 when
         // neither is); a number outside the 0..4 scale is left out with a
         // warning.
+        // The first sub-line of each tag read below, found in one pass.
+        const TGedNode *page = nullptr, *actNo = nullptr, *actType = nullptr, *actDate = nullptr, *confW = nullptr,
+                       *quayW = nullptr, *mSource = nullptr, *mInfo = nullptr, *mEvid = nullptr, *tekst = nullptr,
+                       *dane = nullptr;
+        for (const TGedNode* d : s->Podwezly()) {
+            const QString& t = d->Tag();
+            auto pierwszy = [&](const TGedNode*& w, QStringView tag) {
+                if (!w && t == tag)
+                    w = d;
+            };
+            switch (t.size()) {
+            case 4:
+                pierwszy(page, u"PAGE");
+                pierwszy(quayW, u"QUAY");
+                pierwszy(tekst, u"TEXT");
+                pierwszy(dane, u"DATA");
+                break;
+            case 5:
+                pierwszy(confW, u"_CONF");
+                break;
+            case 6:
+                pierwszy(actNo, u"_ACTNO");
+                pierwszy(mInfo, u"_MINFO");
+                pierwszy(mEvid, u"_MEVID");
+                break;
+            case 8:
+                pierwszy(actType, u"_ACTTYPE");
+                pierwszy(actDate, u"_ACTDATE");
+                pierwszy(mSource, u"_MSOURCE");
+                break;
+            default:
+                break;
+            }
+        }
+        auto wartoscPod = [](const TGedNode* w) { return w ? Przytnij(w->Wartosc()) : QString(); };
         TKroParam pewnosc = ParamNull();
-        const QString conf = W(s, QStringLiteral("_CONF")), quay = W(s, QStringLiteral("QUAY"));
+        const QString conf = wartoscPod(confW), quay = wartoscPod(quayW);
         qint64 n = 0;
         const QString uzyta = LiczbaCala(conf, n) ? conf : LiczbaCala(quay, n) ? quay : QString();
         if (uzyta.isEmpty())
@@ -2635,10 +2670,9 @@ void TGedImporter::ImportujCytowania(const TGedNode* wlasciciel, const QString& 
             pewnosc = ParamLiczba(n);
         else
             Uwaga(Formatuj(rsLogWiarygodnosc, {etykieta, uzyta}));
-        const TGedNode* tekst = s->ZnajdzPodwezel(QStringLiteral("TEXT"));
         const TGedNode* zTekstem = s;
         if (!tekst || Pusty(tekst->Wartosc()))
-            if (const TGedNode* data = s->ZnajdzPodwezel(QStringLiteral("DATA")))
+            if (const TGedNode* data = dane)
                 if (const TGedNode* t2 = data->ZnajdzPodwezel(QStringLiteral("TEXT"))) {
                     tekst = t2;
                     zTekstem = data;
@@ -2667,14 +2701,13 @@ void TGedImporter::ImportujCytowania(const TGedNode* wlasciciel, const QString& 
                                     "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             Wypelnij(paramyCytowania_,
                 {ParamTekst(idCytowan_->Nowy()), ParamLiczba(zrodlo), ParamTekst(typCelu), ParamLiczba(idCelu),
-                    ParamTekstLubNull(W(s, QStringLiteral("PAGE"))), ParamTekstLubNull(W(s, QStringLiteral("_ACTNO"))),
-                    ParamTekstLubNull(W(s, QStringLiteral("_ACTTYPE"))),
-                    ParamTekstLubNull(W(s, QStringLiteral("_ACTDATE"))), pewnosc,
-                    ParamTekst(NormalizujKod(KlasyZrodla, W(s, QStringLiteral("_MSOURCE")))),
-                    ParamTekst(NormalizujKod(KlasyInformacji, W(s, QStringLiteral("_MINFO")))),
-                    ParamTekst(NormalizujKod(KlasyDowodu, W(s, QStringLiteral("_MEVID")))),
-                    ParamTekstLubNull(transkrypcja), ParamTekstLubNull(tlumaczenie), ParamTekstLubNull(jezyk),
-                    ParamTekstLubNull(notatka), ParamTekst(kGedcom)}));
+                    ParamTekstLubNull(wartoscPod(page)), ParamTekstLubNull(wartoscPod(actNo)),
+                    ParamTekstLubNull(wartoscPod(actType)), ParamTekstLubNull(wartoscPod(actDate)), pewnosc,
+                    ParamTekst(NormalizujKod(KlasyZrodla, wartoscPod(mSource))),
+                    ParamTekst(NormalizujKod(KlasyInformacji, wartoscPod(mInfo))),
+                    ParamTekst(NormalizujKod(KlasyDowodu, wartoscPod(mEvid))), ParamTekstLubNull(transkrypcja),
+                    ParamTekstLubNull(tlumaczenie), ParamTekstLubNull(jezyk), ParamTekstLubNull(notatka),
+                    ParamTekst(kGedcom)}));
         const qint64 id = db_.OstatniId();
         ++l_.Cytowan;
         ImportujOdnosnikiDokumentow(s, QStringLiteral("citation"), id, etykieta);
