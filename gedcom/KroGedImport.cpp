@@ -276,6 +276,15 @@ QString PrzyczynaBleduBazy(const EKroDb& e)
     return rsBazaBlad;
 }
 
+// The list of parameters of one of the import's frequent statements, filled
+// anew for each row: the list keeps its storage between rows.
+const TKroParamy& Wypelnij(TKroParamy& lista, std::initializer_list<TKroParam> wartosci)
+{
+    lista.resize(qsizetype(wartosci.size()));
+    std::copy(wartosci.begin(), wartosci.end(), lista.begin());
+    return lista;
+}
+
 // Runs the import of one record; a database error becomes the importer's
 // error naming the record.
 template <class F> void NaRekordzie(const QString& xref, F&& zapis)
@@ -296,14 +305,19 @@ QString TekstWezla(const TGedNode* w)
     return t;
 }
 
-// The AGE under a line; GEDCOM 7 gives a text that is no age as its phrase.
-QString WiekWezla(const TGedNode* wezel)
+// The age of an AGE line; GEDCOM 7 gives a text that is no age as its phrase.
+QString WiekZWezla(const TGedNode* age)
 {
-    const TGedNode* age = Pod(wezel, QStringLiteral("AGE"));
     if (!age)
         return QString();
     const QString v = Przytnij(age->Wartosc());
     return v.isEmpty() ? W(age, QStringLiteral("PHRASE")) : v;
+}
+
+// The AGE under a line.
+QString WiekWezla(const TGedNode* wezel)
+{
+    return WiekZWezla(Pod(wezel, QStringLiteral("AGE")));
 }
 
 // GIVN lists the given names separated by commas: one blank between them.
@@ -655,9 +669,28 @@ QString TGedImporter::NowyUuid()
     if (!losowanie_)
         losowanie_ = std::make_unique<QRandomGenerator>(QRandomGenerator::securelySeeded());
     const quint64 a = losowanie_->generate64(), b = losowanie_->generate64();
-    const QUuid u(quint32(a >> 32), quint16(a >> 16), quint16((a & 0x0FFF) | 0x4000), uchar(((b >> 56) & 0x3F) | 0x80),
-        uchar(b >> 48), uchar(b >> 40), uchar(b >> 32), uchar(b >> 24), uchar(b >> 16), uchar(b >> 8), uchar(b));
-    return u.toString(QUuid::WithoutBraces).toLower();
+    // The 128 bits of the version 4 identifier, as QUuid lays them out
+    // (time fields, then the clock sequence and node bytes), written in the
+    // lower-case 8-4-4-4-12 form straight into the text.
+    const quint64 wysokie = (a & ~quint64(0xF000)) | 0x4000;
+    const quint64 niskie = (b & ~(quint64(0xC0) << 56)) | (quint64(0x80) << 56);
+    static constexpr char16_t kCyfry[] = u"0123456789abcdef";
+    QString u(36, Qt::Uninitialized);
+    char16_t* z = reinterpret_cast<char16_t*>(u.data());
+    auto pisz = [&z](quint64 v, int cyfr) {
+        for (int i = cyfr - 1; i >= 0; --i)
+            *z++ = kCyfry[(v >> (4 * i)) & 0xF];
+    };
+    pisz(wysokie >> 32, 8);
+    *z++ = u'-';
+    pisz(wysokie >> 16, 4);
+    *z++ = u'-';
+    pisz(wysokie, 4);
+    *z++ = u'-';
+    pisz(niskie >> 48, 4);
+    *z++ = u'-';
+    pisz(niskie, 12);
+    return u;
 }
 
 void TGedImporter::Etap(const QString& nazwa)
@@ -767,6 +800,7 @@ void TGedImporter::ZwolnijMapyRekordow()
     zwolnij(zmarli_);
     zwolnij(osobyPliku_);
     zwolnij(cytowania_);
+    zwolnij(cytowaniaWedlugKlucza_);
 }
 
 void TGedImporter::OdlozIndeksy()
@@ -1078,7 +1112,7 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
 {
     ++l_.OsobWPliku;
     // Every citation of a record points at a row of that record.
-    cytowania_.clear();
+    NowyRekordCytowan();
     const QString xref = indi->Xref();
     TFormyOsoby formy;
 
@@ -1105,12 +1139,14 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
         }
     db_.WykonajZ(QStringLiteral("INSERT INTO person(uuid, sex, life_status, note, src_system, src_id, user_ref) VALUES "
                                 "(?, ?, ?, ?, ?, ?, ?)"),
-        {ParamTekst(uuid), ParamTekst(plec), ParamTekst(stan), ParamTekstLubNull(notatka), ParamTekst(kGedcom),
-            ParamTekst(srcId), ParamTekstLubNull(numer)});
+        Wypelnij(paramyOsoby_,
+            {ParamTekst(uuid), ParamTekst(plec), ParamTekst(stan), ParamTekstLubNull(notatka), ParamTekst(kGedcom),
+                ParamTekst(srcId), ParamTekstLubNull(numer)}));
     const qint64 osoba = db_.OstatniId();
     ++l_.OsobWBazie;
-    if (!osoby_.contains(xref))
-        osoby_.insert(xref, osoba);
+    // The first record of a cross-reference keeps it (row ids are never 0).
+    if (qint64& pod = osoby_[xref]; pod == 0)
+        pod = osoba;
     if (zgon)
         zmarli_.insert(osoba);
     else
@@ -1199,10 +1235,11 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
             Dopisz(notatkaNazwy, t);
         db_.WykonajZ(QStringLiteral("INSERT INTO person_name(person_id, name_type, given1, given2, surname, maiden, "
                                     "surname_pre, suffix, is_primary, note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {ParamLiczba(osoba), ParamTekst(rodzaj), ParamTekstLubNull(imie1), ParamTekstLubNull(imie2),
-                ParamTekstLubNull(nazwisko), ParamTekstLubNull(rodowe), ParamTekstLubNull(W(n, QStringLiteral("SPFX"))),
-                ParamTekstLubNull(W(n, QStringLiteral("NSFX"))), ParamLiczba(pierwsza ? 1 : 0),
-                ParamTekstLubNull(notatkaNazwy)});
+            Wypelnij(paramyNazwiska_,
+                {ParamLiczba(osoba), ParamTekst(rodzaj), ParamTekstLubNull(imie1), ParamTekstLubNull(imie2),
+                    ParamTekstLubNull(nazwisko), ParamTekstLubNull(rodowe),
+                    ParamTekstLubNull(W(n, QStringLiteral("SPFX"))), ParamTekstLubNull(W(n, QStringLiteral("NSFX"))),
+                    ParamLiczba(pierwsza ? 1 : 0), ParamTekstLubNull(notatkaNazwy)}));
         ++l_.Nazwisk;
         pierwsza = false;
         // A nickname is a name of its own kind.
@@ -1233,14 +1270,15 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
     for (const TGedNode* d : indi->Podwezly()) {
         if (ImportujFakt(d, osoba))
             continue;
-        const QString typ = TypZdarzeniaOsoby(d->Tag());
+        const TTagOsoby& rodzajTagu = TagOsoby(d->Tag());
+        const QString& typ = rodzajTagu.Zdarzenie;
         if (!typ.isEmpty() && ZdarzenieZaprzeczone(d))
             continue;
         if (d->Tag() == u"RESI" && ImportujKontaktyZamieszkania(d, osoba))
             continue;
         if (!typ.isEmpty())
             ImportujZdarzenie(QStringLiteral("person"), osoba, typ, d, xref);
-        else
+        else if (rodzajTagu.DoMapowania)
             ImportujNieznanyTag(d, osoba, xref);
     }
     ImportujCytowania(indi, QStringLiteral("person"), osoba);
@@ -1288,10 +1326,23 @@ void TGedImporter::DodajFormeOsoby(
     formy.append(f);
 }
 
+const TGedImporter::TTagOsoby& TGedImporter::TagOsoby(const QString& tag)
+{
+    auto it = tagiOsob_.constFind(tag);
+    if (it == tagiOsob_.constEnd()) {
+        TTagOsoby t;
+        t.Pole = PoleZTagu(tag);
+        t.Zdarzenie = TypZdarzeniaOsoby(tag);
+        t.DoMapowania = MapowanieHonorowane(tag, QStringLiteral("INDI"));
+        it = tagiOsob_.insert(tag, t);
+    }
+    return *it;
+}
+
 bool TGedImporter::ImportujFakt(const TGedNode* wezel, qint64 osoba)
 {
     const QString& tag = wezel->Tag();
-    QString klucz = PoleZTagu(tag);
+    QString klucz = TagOsoby(tag).Pole;
     const bool fact = tag == u"FACT";
     if (klucz.isEmpty() && (fact || tag == u"EVEN")) {
         const QString typ = W(wezel, QStringLiteral("TYPE"));
@@ -1464,7 +1515,7 @@ void TGedImporter::ImportujRodziny()
 void TGedImporter::ImportujRodzine(const TGedNode* fam)
 {
     ++l_.RodzinWPliku;
-    cytowania_.clear();
+    NowyRekordCytowan();
     const QString xref = fam->Xref();
     // "1 DIV N" says there was no divorce: only a line that tells of the
     // event counts.
@@ -1512,8 +1563,9 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
     }
     db_.WykonajZ(QStringLiteral("INSERT INTO union_rec(uuid, union_kind, union_status, is_engaged, note, src_system, "
                                 "src_id) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {ParamTekst(NowyUuid()), ParamTekst(rodzaj), ParamTekst(status), ParamLiczba(zareczyny ? 1 : 0),
-            ParamTekstLubNull(notatka), ParamTekst(kGedcom), ParamTekst(xref)});
+        Wypelnij(paramyZwiazku_,
+            {ParamTekst(NowyUuid()), ParamTekst(rodzaj), ParamTekst(status), ParamLiczba(zareczyny ? 1 : 0),
+                ParamTekstLubNull(notatka), ParamTekst(kGedcom), ParamTekst(xref)}));
     const qint64 zwiazek = db_.OstatniId();
     ++l_.ZwiazkowWBazie;
 
@@ -1542,11 +1594,12 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
         // are the ones counted here.
         const int seq = ++partnerstwa_[osoba];
         db_.WykonajZ(QStringLiteral("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, ?, ?)"),
-            {ParamLiczba(zwiazek), ParamLiczba(osoba),
-                ParamTekst(partnerzy ? QStringLiteral("partner")
-                        : maz        ? QStringLiteral("husband")
-                                     : QStringLiteral("wife")),
-                ParamLiczba(seq)});
+            Wypelnij(paramyPartnera_,
+                {ParamLiczba(zwiazek), ParamLiczba(osoba),
+                    ParamTekst(partnerzy ? QStringLiteral("partner")
+                            : maz        ? QStringLiteral("husband")
+                                         : QStringLiteral("wife")),
+                    ParamLiczba(seq)}));
         ++l_.Partnerow;
     }
 
@@ -1569,7 +1622,7 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
         }
         dzieci.insert(osoba);
         QString rel = QStringLiteral("birth");
-        auto it = pochodzenie_.constFind(v + u'|' + xref);
+        auto it = pochodzenie_.isEmpty() ? pochodzenie_.constEnd() : pochodzenie_.constFind(v + u'|' + xref);
         if (it != pochodzenie_.constEnd() && *it == 1)
             rel = QStringLiteral("adopted");
         else if (it != pochodzenie_.constEnd() && *it == 2)
@@ -1581,7 +1634,9 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
         const QString relOjca = ojciec.isEmpty() ? rel : ojciec, relMatki = matka.isEmpty() ? rel : matka;
         db_.WykonajZ(QStringLiteral("INSERT INTO child_link(union_id, person_id, rel_father, rel_mother, sort_order) "
                                     "VALUES (?, ?, ?, ?, ?)"),
-            {ParamLiczba(zwiazek), ParamLiczba(osoba), ParamTekst(relOjca), ParamTekst(relMatki), ParamLiczba(++nr)});
+            Wypelnij(paramyDziecka_,
+                {ParamLiczba(zwiazek), ParamLiczba(osoba), ParamTekst(relOjca), ParamTekst(relMatki),
+                    ParamLiczba(++nr)}));
         ++l_.Dzieci;
     }
     for (const TGedNode* d : fam->Podwezly()) {
@@ -1610,6 +1665,36 @@ void TGedImporter::UporzadkujZwiazkiWBazie()
 }
 
 // ---------------------------------------------------------------- events, dates, places
+
+void TGedImporter::WstawParametryDaty(TKroParamy& p, qsizetype od, const TKroDate& d)
+{
+    // The texts of the codes made once each (ParametryDaty makes them anew).
+    auto kod = [](std::array<QString, 9>& znane, int i, auto&& tekst) -> const QString& {
+        QString& k = znane[std::size_t(i)];
+        if (k.isNull())
+            k = tekst();
+        return k;
+    };
+    const bool pusta = DataPusta(d);
+    p[od] = ParamIdLubNull(d.Rok);
+    p[od + 1] = ParamIdLubNull(d.Miesiac);
+    p[od + 2] = ParamIdLubNull(d.Dzien);
+    p[od + 3] = ParamIdLubNull(d.Rok2);
+    p[od + 4] = ParamIdLubNull(d.Miesiac2);
+    p[od + 5] = ParamIdLubNull(d.Dzien2);
+    if (pusta)
+        p[od + 6] = ParamTekst(QStringLiteral("unknown"));
+    else if (d.Kwalifikator >= 0 && d.Kwalifikator < 9)
+        p[od + 6]
+            = ParamTekst(kod(kodyKwalifikatorow_, d.Kwalifikator, [&] { return KodKwalifikatora(d.Kwalifikator); }));
+    else
+        p[od + 6] = ParamTekst(KodKwalifikatora(d.Kwalifikator));
+    p[od + 7] = d.Rok > 0 ? ParamLiczba(DataSort(d)) : ParamNull();
+    const int kalendarz = d.Kalendarz >= 1 && d.Kalendarz <= 4 ? d.Kalendarz : 0;
+    p[od + 8] = ParamTekst(kod(kodyKalendarzy_, kalendarz, [&] { return KodKalendarza(d.Kalendarz); }));
+    p[od + 9] = ParamLiczba(d.Podwojna && DataPrzeliczalna(d) ? 1 : 0);
+    p[od + 10] = ParamTekstLubNull(d.Tekst);
+}
 
 TKroDate TGedImporter::CzytajDateWezla(const TGedNode* wezel)
 {
@@ -1742,7 +1827,7 @@ qint64 TGedImporter::MiejsceDlaNazwy(const QString& tekst)
         id = nazwyObceMiejsc_.value(t, 0);
     if (id <= 0) {
         db_.WykonajZ(QStringLiteral("INSERT INTO place(uuid, name, src_system) VALUES (?, ?, ?)"),
-            {ParamTekst(NowyUuid()), ParamTekst(t), ParamTekst(kGedcom)});
+            Wypelnij(paramyMiejsca_, {ParamTekst(NowyUuid()), ParamTekst(t), ParamTekst(kGedcom)}));
         id = db_.OstatniId();
         ++l_.Miejsc;
         nazwyMiejsc_.insert(t, id);
@@ -1820,9 +1905,44 @@ qint64 TGedImporter::ImportujZdarzenie(
 {
     QString typ = typWejscia;
     const TKroDate data = CzytajDateWezla(wezel);
-    const TGedNode* plac = wezel->ZnajdzPodwezel(QStringLiteral("PLAC"));
-    const QString miejsce = plac ? Przytnij(plac->Wartosc()) : QString();
-    const QString typTekst = W(wezel, QStringLiteral("TYPE"));
+    // The first sub-line of each tag read below, found in one pass.
+    const TGedNode *plac = nullptr, *typWezel = nullptr, *agncWezel = nullptr, *occuWezel = nullptr,
+                   *causWezel = nullptr, *ageWezel = nullptr, *adres = nullptr, *fstatus = nullptr, *fpref = nullptr,
+                   *proof = nullptr;
+    for (const TGedNode* d : wezel->Podwezly()) {
+        const QString& t = d->Tag();
+        auto pierwszy = [&](const TGedNode*& w, QStringView tag) {
+            if (!w && t == tag)
+                w = d;
+        };
+        switch (t.size()) {
+        case 3:
+            pierwszy(ageWezel, u"AGE");
+            break;
+        case 4:
+            pierwszy(plac, u"PLAC");
+            pierwszy(typWezel, u"TYPE");
+            pierwszy(agncWezel, u"AGNC");
+            pierwszy(causWezel, u"CAUS");
+            pierwszy(adres, u"ADDR");
+            break;
+        case 5:
+            pierwszy(occuWezel, u"_OCCU");
+            break;
+        case 6:
+            pierwszy(fpref, u"_FPREF");
+            pierwszy(proof, u"_PROOF");
+            break;
+        case 8:
+            pierwszy(fstatus, u"_FSTATUS");
+            break;
+        default:
+            break;
+        }
+    }
+    auto wartoscPod = [](const TGedNode* w) { return w ? Przytnij(w->Wartosc()) : QString(); };
+    const QString miejsce = wartoscPod(plac);
+    const QString typTekst = wartoscPod(typWezel);
     QString opis = typTekst;
     QString notatka;
     if (typ == u"other" && !typTekst.isEmpty()) {
@@ -1869,16 +1989,16 @@ qint64 TGedImporter::ImportujZdarzenie(
         DolaczTekst(opis, wartosc, true);
     // An agency no dictionary of the event's type takes (the employer of an
     // occupation, say) goes into the description rather than nowhere.
-    const QString agnc = W(wezel, QStringLiteral("AGNC")), occu = W(wezel, QStringLiteral("_OCCU"));
+    const QString agnc = wartoscPod(agncWezel), occu = wartoscPod(occuWezel);
     const bool agencjaWSlowniku = !SlownikDlaZdarzenia(typ).isEmpty();
     if (!agnc.isEmpty() && !agencjaWSlowniku)
         DolaczTekst(opis, agnc, false);
     // The cause (of a death, say) is told in the description.
-    DolaczTekst(opis, W(wezel, QStringLiteral("CAUS")), false);
+    DolaczTekst(opis, wartoscPod(causWezel), false);
     if (wezel->Tag() == u"ADOP" && opis.isEmpty())
         opis = rsOpisAdopcji;
     // The age at the event: the person's own, or each partner's at a couple event.
-    QString wiek = WiekWezla(wezel);
+    QString wiek = WiekZWezla(ageWezel);
     for (const TGedNode* d : wezel->Podwezly()) {
         if (d->Tag() != u"HUSB" && d->Tag() != u"WIFE")
             continue;
@@ -1903,15 +2023,28 @@ qint64 TGedImporter::ImportujZdarzenie(
         NazwyObceMiejsca(idMiejsca, plac);
     }
     const bool osoba = zakres == u"person";
-    TKroParamy p = {ParamTekst(NowyUuid()), ParamTekst(typ), ParamTekst(zakres),
-        osoba ? ParamLiczba(wlasciciel) : ParamNull(), osoba ? ParamNull() : ParamLiczba(wlasciciel)};
-    p += ParametryDaty(data);
-    p += {ParamIdLubNull(idMiejsca), idMiejsca > 0 ? ParamNull() : ParamTekstLubNull(miejsce), ParamTekstLubNull(opis),
-        ParamTekstLubNull(notatka), ParamTekst(kGedcom), ParamTekst(srcId), ParamTekstLubNull(wiek)};
     // The occupation item the dictionary stage would give the event, given
     // at once: updating every occupation event afterwards costs more than
     // inserting it.
-    p += ParamIdLubNull(typ == u"occupation" ? PozycjaZawodu(opis) : 0);
+    const qint64 zawod = typ == u"occupation" ? PozycjaZawodu(opis) : 0;
+    // The list is the importer's own, filled anew for each event: a row
+    // allocates none.
+    TKroParamy& p = paramyZdarzenia_;
+    p.resize(24);
+    p[0] = ParamTekst(NowyUuid());
+    p[1] = ParamTekst(typ);
+    p[2] = ParamTekst(zakres);
+    p[3] = osoba ? ParamLiczba(wlasciciel) : ParamNull();
+    p[4] = osoba ? ParamNull() : ParamLiczba(wlasciciel);
+    WstawParametryDaty(p, 5, data);
+    p[16] = ParamIdLubNull(idMiejsca);
+    p[17] = idMiejsca > 0 ? ParamNull() : ParamTekstLubNull(miejsce);
+    p[18] = ParamTekstLubNull(opis);
+    p[19] = ParamTekstLubNull(notatka);
+    p[20] = ParamTekst(kGedcom);
+    p[21] = ParamTekst(srcId);
+    p[22] = ParamTekstLubNull(wiek);
+    p[23] = ParamIdLubNull(zawod);
     db_.WykonajZ(QStringLiteral("INSERT INTO event(uuid, event_type, scope, person_id, union_id, date_y, date_m, "
                                 "date_d, date_y2, date_m2, date_d2, date_qual, date_sort, date_cal, date_dual, "
                                 "date_text, place_id, place_text, description, note, src_system, src_id, "
@@ -1922,12 +2055,11 @@ qint64 TGedImporter::ImportujZdarzenie(
     ++l_.Zdarzen;
     PoliczDate(data);
 
-    if (const TGedNode* adres = wezel->ZnajdzPodwezel(QStringLiteral("ADDR")))
+    if (adres)
         ImportujAdresZdarzenia(adres, id, idMiejsca, miejsce, opis);
     if ((!agnc.isEmpty() && agencjaWSlowniku) || !occu.isEmpty())
         PowiazWpisZeSlownikami(db_, false, typ, id, occu, agencjaWSlowniku ? agnc : QString());
-    const TOcenaFaktu ocena = OcenaFaktuZGedcom(
-        W(wezel, QStringLiteral("_FSTATUS")), W(wezel, QStringLiteral("_FPREF")), W(wezel, QStringLiteral("_PROOF")));
+    const TOcenaFaktu ocena = OcenaFaktuZGedcom(wartoscPod(fstatus), wartoscPod(fpref), wartoscPod(proof));
     if (ocena.Wczytana)
         ZapiszOceneFaktu(db_, QStringLiteral("event"), id, ocena);
     if (role)
@@ -2424,6 +2556,55 @@ void TGedImporter::ImportujZrodlo(const TGedNode* s)
     ImportujOdnosnikiDokumentow(s, QStringLiteral("source"), id, x);
 }
 
+void TGedImporter::NowyRekordCytowan()
+{
+    cytowania_.clear();
+    cytowaniaWedlugKlucza_.clear();
+}
+
+bool TGedImporter::CytowaniePowtorzone(const QString& typCelu, qint64 idCelu, qint64 zrodlo, const TGedNode* s)
+{
+    // The rows of the same target and source: all of them while there are
+    // few, else those the index links.
+    auto kluczRzedu = [](qint64 cel, qint64 zr) { return quint64(cel) * 0x9E3779B97F4A7C15ull ^ quint64(zr); };
+    constexpr std::size_t kBezIndeksu = 16;
+    if (cytowania_.size() == kBezIndeksu && cytowaniaWedlugKlucza_.isEmpty())
+        for (int i = 0; i < int(kBezIndeksu); ++i) {
+            TCytowanieRekordu& c = cytowania_[std::size_t(i)];
+            const quint64 k = kluczRzedu(c.IdCelu, c.Zrodlo);
+            c.Nastepne = cytowaniaWedlugKlucza_.value(k, -1);
+            cytowaniaWedlugKlucza_.insert(k, i);
+        }
+    const bool zIndeksem = cytowania_.size() >= kBezIndeksu;
+    const quint64 klucz = kluczRzedu(idCelu, zrodlo);
+    QString tekstWezla;
+    auto takieSamo = [&](TCytowanieRekordu& c) {
+        if (c.IdCelu != idCelu || c.Zrodlo != zrodlo || c.TypCelu != typCelu)
+            return false;
+        if (tekstWezla.isNull())
+            tekstWezla = TekstWezla(s);
+        if (c.Tekst.isNull())
+            c.Tekst = TekstWezla(c.Wezel);
+        return c.Tekst == tekstWezla;
+    };
+    if (zIndeksem) {
+        for (int i = cytowaniaWedlugKlucza_.value(klucz, -1); i >= 0; i = cytowania_[std::size_t(i)].Nastepne)
+            if (takieSamo(cytowania_[std::size_t(i)]))
+                return true;
+    } else {
+        for (TCytowanieRekordu& c : cytowania_)
+            if (takieSamo(c))
+                return true;
+    }
+    TCytowanieRekordu nowe {typCelu, idCelu, zrodlo, s, tekstWezla, -1};
+    if (zIndeksem) {
+        nowe.Nastepne = cytowaniaWedlugKlucza_.value(klucz, -1);
+        cytowaniaWedlugKlucza_.insert(klucz, int(cytowania_.size()));
+    }
+    cytowania_.push_back(std::move(nowe));
+    return false;
+}
+
 void TGedImporter::ImportujCytowania(const TGedNode* wlasciciel, const QString& typCelu, qint64 idCelu)
 {
     if (!wlasciciel || idCelu <= 0)
@@ -2434,17 +2615,53 @@ void TGedImporter::ImportujCytowania(const TGedNode* wlasciciel, const QString& 
         const qint64 zrodlo = zrodla_.value(Przytnij(s->Wartosc()), 0);
         if (zrodlo <= 0)
             continue;
-        const QString etykieta = typCelu + u' ' + QString::number(idCelu);
-        // The same citation given again (under a name and the record, say) is one row.
-        const QString klucz = etykieta + u'\t' + QString::number(zrodlo) + u'\t' + TekstWezla(s);
-        if (cytowania_.contains(klucz))
+        // The same citation given again (under a name and the record, say)
+        // is one row: the same target and source, and the same text of the
+        // line with everything under it. The texts are made only for lines
+        // that meet one of the same target and source.
+        if (CytowaniePowtorzone(typCelu, idCelu, zrodlo, s))
             continue;
-        cytowania_.insert(klucz);
+        const QString etykieta = typCelu + u' ' + QString::number(idCelu);
         // Confidence: _CONF, else QUAY, when it is a whole number (0 when
         // neither is); a number outside the 0..4 scale is left out with a
         // warning.
+        // The first sub-line of each tag read below, found in one pass.
+        const TGedNode *page = nullptr, *actNo = nullptr, *actType = nullptr, *actDate = nullptr, *confW = nullptr,
+                       *quayW = nullptr, *mSource = nullptr, *mInfo = nullptr, *mEvid = nullptr, *tekst = nullptr,
+                       *dane = nullptr;
+        for (const TGedNode* d : s->Podwezly()) {
+            const QString& t = d->Tag();
+            auto pierwszy = [&](const TGedNode*& w, QStringView tag) {
+                if (!w && t == tag)
+                    w = d;
+            };
+            switch (t.size()) {
+            case 4:
+                pierwszy(page, u"PAGE");
+                pierwszy(quayW, u"QUAY");
+                pierwszy(tekst, u"TEXT");
+                pierwszy(dane, u"DATA");
+                break;
+            case 5:
+                pierwszy(confW, u"_CONF");
+                break;
+            case 6:
+                pierwszy(actNo, u"_ACTNO");
+                pierwszy(mInfo, u"_MINFO");
+                pierwszy(mEvid, u"_MEVID");
+                break;
+            case 8:
+                pierwszy(actType, u"_ACTTYPE");
+                pierwszy(actDate, u"_ACTDATE");
+                pierwszy(mSource, u"_MSOURCE");
+                break;
+            default:
+                break;
+            }
+        }
+        auto wartoscPod = [](const TGedNode* w) { return w ? Przytnij(w->Wartosc()) : QString(); };
         TKroParam pewnosc = ParamNull();
-        const QString conf = W(s, QStringLiteral("_CONF")), quay = W(s, QStringLiteral("QUAY"));
+        const QString conf = wartoscPod(confW), quay = wartoscPod(quayW);
         qint64 n = 0;
         const QString uzyta = LiczbaCala(conf, n) ? conf : LiczbaCala(quay, n) ? quay : QString();
         if (uzyta.isEmpty())
@@ -2453,10 +2670,9 @@ void TGedImporter::ImportujCytowania(const TGedNode* wlasciciel, const QString& 
             pewnosc = ParamLiczba(n);
         else
             Uwaga(Formatuj(rsLogWiarygodnosc, {etykieta, uzyta}));
-        const TGedNode* tekst = s->ZnajdzPodwezel(QStringLiteral("TEXT"));
         const TGedNode* zTekstem = s;
         if (!tekst || Pusty(tekst->Wartosc()))
-            if (const TGedNode* data = s->ZnajdzPodwezel(QStringLiteral("DATA")))
+            if (const TGedNode* data = dane)
                 if (const TGedNode* t2 = data->ZnajdzPodwezel(QStringLiteral("TEXT"))) {
                     tekst = t2;
                     zTekstem = data;
@@ -2483,15 +2699,15 @@ void TGedImporter::ImportujCytowania(const TGedNode* wlasciciel, const QString& 
                                     "act_type, act_date, confidence, src_class, info_class, evidence_class, "
                                     "transcription, translation, lang_orig, note, src_system) VALUES (?, ?, ?, ?, ?, "
                                     "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {ParamTekst(idCytowan_->Nowy()), ParamLiczba(zrodlo), ParamTekst(typCelu), ParamLiczba(idCelu),
-                ParamTekstLubNull(W(s, QStringLiteral("PAGE"))), ParamTekstLubNull(W(s, QStringLiteral("_ACTNO"))),
-                ParamTekstLubNull(W(s, QStringLiteral("_ACTTYPE"))),
-                ParamTekstLubNull(W(s, QStringLiteral("_ACTDATE"))), pewnosc,
-                ParamTekst(NormalizujKod(KlasyZrodla, W(s, QStringLiteral("_MSOURCE")))),
-                ParamTekst(NormalizujKod(KlasyInformacji, W(s, QStringLiteral("_MINFO")))),
-                ParamTekst(NormalizujKod(KlasyDowodu, W(s, QStringLiteral("_MEVID")))), ParamTekstLubNull(transkrypcja),
-                ParamTekstLubNull(tlumaczenie), ParamTekstLubNull(jezyk), ParamTekstLubNull(notatka),
-                ParamTekst(kGedcom)});
+            Wypelnij(paramyCytowania_,
+                {ParamTekst(idCytowan_->Nowy()), ParamLiczba(zrodlo), ParamTekst(typCelu), ParamLiczba(idCelu),
+                    ParamTekstLubNull(wartoscPod(page)), ParamTekstLubNull(wartoscPod(actNo)),
+                    ParamTekstLubNull(wartoscPod(actType)), ParamTekstLubNull(wartoscPod(actDate)), pewnosc,
+                    ParamTekst(NormalizujKod(KlasyZrodla, wartoscPod(mSource))),
+                    ParamTekst(NormalizujKod(KlasyInformacji, wartoscPod(mInfo))),
+                    ParamTekst(NormalizujKod(KlasyDowodu, wartoscPod(mEvid))), ParamTekstLubNull(transkrypcja),
+                    ParamTekstLubNull(tlumaczenie), ParamTekstLubNull(jezyk), ParamTekstLubNull(notatka),
+                    ParamTekst(kGedcom)}));
         const qint64 id = db_.OstatniId();
         ++l_.Cytowan;
         ImportujOdnosnikiDokumentow(s, QStringLiteral("citation"), id, etykieta);
@@ -2502,6 +2718,15 @@ void TGedImporter::ImportujOdnosnikiDokumentow(
     const TGedNode* wlasciciel, const QString& typCelu, qint64 idCelu, const QString& etykieta)
 {
     if (!wlasciciel || idCelu <= 0)
+        return;
+    // Most owners have no file line: nothing to build for them.
+    bool saPliki = false;
+    for (const TGedNode* o : wlasciciel->Podwezly())
+        if (o->Tag() == u"OBJE" || o->Tag() == u"_PHOTO") {
+            saPliki = true;
+            break;
+        }
+    if (!saPliki)
         return;
     int nr = 0;
     const QString cel = typCelu + u'\t' + QString::number(idCelu);

@@ -32,6 +32,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -198,6 +199,14 @@ private:
     void DodajFormeOsoby(
         TFormyOsoby& formy, const TGedNode* wezel, const QString& jezyk, bool zawsze, const QString& xref);
     bool ImportujFakt(const TGedNode* wezel, qint64 osoba);
+    // What a tag is as a sub-line of an individual (PoleZTagu,
+    // TypZdarzeniaOsoby, MapowanieHonorowane), worked out once per tag.
+    struct TTagOsoby {
+        QString Pole, Zdarzenie;
+        bool DoMapowania = false;
+    };
+    const TTagOsoby& TagOsoby(const QString& tag);
+    QHash<QString, TTagOsoby> tagiOsob_;
     // The value is the node's own unless given.
     bool ImportujAtrybut(qint64 osoba, const QString& klucz, const TGedNode* wezel, const QString* wartosc = nullptr);
     bool ImportujKontaktyZamieszkania(const TGedNode* resi, qint64 osoba);
@@ -215,6 +224,11 @@ private:
     qint64 ImportujZdarzenie(
         const QString& zakres, qint64 wlasciciel, const QString& typ, const TGedNode* wezel, const QString& srcId);
     TKroDate CzytajDateWezla(const TGedNode* wezel);
+    // The eleven parameters of ParametryDaty, from p[od] on.
+    void WstawParametryDaty(TKroParamy& p, qsizetype od, const TKroDate& data);
+    std::array<QString, 9> kodyKwalifikatorow_, kodyKalendarzy_;
+    TKroParamy paramyZdarzenia_, paramyOsoby_, paramyNazwiska_, paramyCytowania_, paramyZwiazku_, paramyPartnera_,
+        paramyDziecka_, paramyMiejsca_;
     // KodZdarzenia of a TYPE text, once per distinct text.
     QString KodZdarzeniaZTypu(const QString& typ);
     // The occupation dictionary item of an occupation event's description.
@@ -294,9 +308,24 @@ private:
     // File links written in this import ("media\ttype\tid"), and the targets
     // that got a primary link (every target is a row of this import).
     QSet<QString> odnosniki_, glowneOdnosniki_;
-    // Citations written for the record being imported: target, source,
-    // page, texts (every target is a row of that record).
-    QSet<QString> cytowania_;
+    // Citations written for the record being imported: target, source and
+    // the line (every target is a row of that record, every line one of
+    // its lines), with the line's text once it was needed.
+    struct TCytowanieRekordu {
+        QString TypCelu;
+        qint64 IdCelu = 0;
+        qint64 Zrodlo = 0;
+        const TGedNode* Wezel = nullptr;
+        QString Tekst;
+        int Nastepne = -1; // the row before it of the same target and source, in the index
+    };
+    std::vector<TCytowanieRekordu> cytowania_;
+    // For a record of many citations: the last row of each target and source.
+    QHash<quint64, int> cytowaniaWedlugKlucza_;
+    void NowyRekordCytowan();
+    // Whether the citation line s of the target and source is one already
+    // written for the record; when not, it is noted as written.
+    bool CytowaniePowtorzone(const QString& typCelu, qint64 idCelu, qint64 zrodlo, const TGedNode* s);
     QVector<const TGedNode*> atrybutyZCytowaniami_; // of the person being imported
     // The files of the documents written inline under their owners (OBJE
     // with FILE, not a pointer), each counted once as a document of the file.

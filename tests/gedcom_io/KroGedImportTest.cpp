@@ -876,6 +876,37 @@ TEST_F(KroGedImportTest, ZawodWSlownikuOdRazu)
         Licz("SELECT COUNT(*) FROM archive_item WHERE kind = 'occupation'"));
 }
 
+// A citation given again in one record (the same target, source and lines
+// under it) is one row, however many citations the record holds; a line
+// that differs in anything under it is a row of its own.
+TEST_F(KroGedImportTest, CytowaniePowtorzoneWRekordzieJednymWierszem)
+{
+    struct TPrzypadek {
+        int Roznych; // distinct pages of S1 under the record
+        int Razy; // how often each is given
+    };
+    for (const TPrzypadek p : {TPrzypadek {1, 3}, {5, 2}, {15, 1}, {16, 2}, {40, 3}}) {
+        db_.Wykonaj(QStringLiteral("DELETE FROM citation"));
+        QByteArray cialo = "0 @S1@ SOUR\n1 TITL Księga\n0 @S2@ SOUR\n1 TITL Spis\n0 @I1@ INDI\n1 NAME Jan /Nowak/\n"
+                           "2 SOUR @S1@\n3 PAGE 1\n";
+        for (int r = 0; r < p.Razy; ++r)
+            for (int i = 1; i <= p.Roznych; ++i)
+                cialo += "1 SOUR @S1@\n2 PAGE " + QByteArray::number(i) + "\n";
+        // The same page of the other source, and one with a note under it.
+        cialo += "1 SOUR @S2@\n2 PAGE 1\n1 SOUR @S1@\n2 PAGE 1\n3 NOTE inna\n";
+        // An event's citations are the event's own.
+        cialo += "1 BIRT\n2 DATE 1900\n2 SOUR @S1@\n3 PAGE 1\n2 SOUR @S1@\n3 PAGE 1\n";
+        Importuj(Ged(cialo.constData()));
+        const std::string przypadek = std::to_string(p.Roznych) + "x" + std::to_string(p.Razy);
+        EXPECT_EQ(Licz("SELECT COUNT(*) FROM citation WHERE target_type = 'person'"), p.Roznych + 2) << przypadek;
+        EXPECT_EQ(Licz("SELECT COUNT(DISTINCT page) FROM citation c JOIN source s ON s.id = c.source_id WHERE "
+                       "c.target_type = 'person' AND s.title = 'Księga'"),
+            p.Roznych)
+            << przypadek;
+        EXPECT_EQ(Licz("SELECT COUNT(*) FROM citation WHERE target_type = 'event'"), 1) << przypadek;
+    }
+}
+
 } // namespace
 
 namespace {
