@@ -253,7 +253,7 @@ int SladCzesci(unsigned rodzaj, void* kontekst, void* p, void* x)
     } else if (zaczyna("INSERT INTO main.undo_row") || zaczyna("INSERT INTO temp.dz_faza")
         || zaczyna("DELETE FROM main.undo_row"))
         c->Dziennik += ns;
-    else if (zaczyna("SELECT EXISTS (SELECT 1 FROM main.") && std::strstr(sql, "x.id > ?"))
+    else if (zaczyna("SELECT EXISTS (SELECT 1 FROM main.") && std::strstr(sql, " x WHERE x.id > "))
         c->Straznicy += ns;
     else if (zaczyna("CREATE TRIGGER ") || zaczyna("CREATE TEMP TRIGGER "))
         c->Wyzwalacze += ns;
