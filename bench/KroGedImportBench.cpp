@@ -5,10 +5,11 @@
 // into an empty family with the journal's triggers installed, inside one
 // import batch as the program runs it. A plain timing program (the run is
 // too long for repeated runs): prints the time of reading the file, of each
-// stage of the import and of closing the batch, the whole, and the peak
-// memory of the process, and in the same run the floor: the rows the import
-// added written again by raw SQLite into a new family of the same schema,
-// with the ratio of the import to it. Goals: the import's writing at most
+// stage of the import and of closing the batch, the end of the bulk span
+// taken apart by statement, the whole, and the peak memory of the process,
+// and in the same run the floor: the rows the import added written again by
+// raw SQLite into a new family of the same schema, with the ratio of the
+// import to it. Goals: the import's writing at most
 // 1.5 times the floor, at 1,000,000 persons under 90 s and under 2 GB.
 // With KRO_BENCH_WYNIK_GED set to a file name the generated file is kept;
 // with KRO_BENCH_COFNIJ set the import is undone afterwards and timed (goal
