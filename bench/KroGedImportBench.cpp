@@ -5,10 +5,11 @@
 // into an empty family with the journal's triggers installed, inside one
 // import batch as the program runs it. A plain timing program (the run is
 // too long for repeated runs): prints the time of reading the file, of each
-// stage of the import and of closing the batch, the whole, and the peak
-// memory of the process, and in the same run the floor: the rows the import
-// added written again by raw SQLite into a new family of the same schema,
-// with the ratio of the import to it. Goals: the import's writing at most
+// stage of the import and of closing the batch, the end of the bulk span
+// taken apart by statement, the whole, and the peak memory of the process,
+// and in the same run the floor: the rows the import added written again by
+// raw SQLite into a new family of the same schema, with the ratio of the
+// import to it. Goals: the import's writing at most
 // 1.5 times the floor, at 1,000,000 persons under 90 s and under 2 GB.
 // With KRO_BENCH_WYNIK_GED set to a file name the generated file is kept;
 // with KRO_BENCH_COFNIJ set the import is undone afterwards and timed (goal
@@ -31,6 +32,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -223,6 +225,44 @@ double Podloga(const QString& zaimportowana, const QString& plik, qint64& wiersz
     return czas;
 }
 
+// The end of the bulk span taken apart by the statements the connection
+// runs (SQLite's own timing of each): the deferred indexes made again (each
+// by name), the journal's rows of the inserted rows, the guards' checks and
+// their triggers made again, and the commit.
+struct TCzesciKonca {
+    QList<QPair<QByteArray, qint64>> Indeksy; // CREATE INDEX, by name
+    qint64 Dziennik = 0; // the journal's rows written set-wise
+    qint64 Straznicy = 0; // the guards' checks over the inserted rows
+    qint64 Wyzwalacze = 0; // triggers made again
+    qint64 Zatwierdzenie = 0; // COMMIT
+};
+
+int SladCzesci(unsigned rodzaj, void* kontekst, void* p, void* x)
+{
+    if (rodzaj != SQLITE_TRACE_PROFILE)
+        return 0;
+    auto* c = static_cast<TCzesciKonca*>(kontekst);
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(p));
+    const qint64 ns = *static_cast<const qint64*>(x);
+    if (!sql)
+        return 0;
+    auto zaczyna = [&](const char* poczatek) { return std::strncmp(sql, poczatek, std::strlen(poczatek)) == 0; };
+    if (zaczyna("CREATE INDEX ")) {
+        const QByteArray s(sql);
+        const qsizetype od = qstrlen("CREATE INDEX ");
+        c->Indeksy.append({s.mid(od, s.indexOf(' ', od) - od), ns});
+    } else if (zaczyna("INSERT INTO main.undo_row") || zaczyna("INSERT INTO temp.dz_faza")
+        || zaczyna("DELETE FROM main.undo_row"))
+        c->Dziennik += ns;
+    else if (zaczyna("SELECT EXISTS (SELECT 1 FROM main.") && std::strstr(sql, " x WHERE x.id > "))
+        c->Straznicy += ns;
+    else if (zaczyna("CREATE TRIGGER ") || zaczyna("CREATE TEMP TRIGGER "))
+        c->Wyzwalacze += ns;
+    else if (zaczyna("COMMIT"))
+        c->Zatwierdzenie += ns;
+    return 0;
+}
+
 double Sekundy(const QElapsedTimer& t)
 {
     return double(t.nsecsElapsed()) / 1e9;
@@ -310,8 +350,12 @@ int main(int argc, char* argv[])
         etapy.append({etap, Sekundy(t)});
         t.restart();
     };
+    TCzesciKonca czesci;
+    sqlite3_trace_v2(db.Uchwyt(), SQLITE_TRACE_PROFILE, SladCzesci, &czesci);
     t.restart();
     const TWynikImportuGed wynik = ImportujGedDoRodziny(db, ged, pytania);
+    if (db.Otwarta())
+        sqlite3_trace_v2(db.Uchwyt(), 0, nullptr, nullptr);
     const double czasCaly = Sekundy(calosc);
     const double procesorKonca = CzasProcesora();
     const qint64 osob = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM person"));
@@ -341,6 +385,20 @@ int main(int argc, char* argv[])
     for (const auto& e : etapy)
         std::printf("  %-27s%8.3f s\n", qPrintable(e.first + u':'), e.second);
     std::printf("zamkniecie partii dziennika:  %8.3f s\n", czasZamkniecia);
+    {
+        qint64 indeksy = 0;
+        for (const auto& i : std::as_const(czesci.Indeksy))
+            indeksy += i.second;
+        std::printf("koniec wstawiania zbiorczego (czasy polecen SQLite):\n");
+        std::printf("  odbudowa indeksow:          %8.3f s (%lld)\n", indeksy / 1e9,
+            static_cast<long long>(czesci.Indeksy.size()));
+        for (const auto& i : std::as_const(czesci.Indeksy))
+            std::printf("    %-26s%8.3f s\n", i.first.constData(), i.second / 1e9);
+        std::printf("  wiersze dziennika:          %8.3f s\n", czesci.Dziennik / 1e9);
+        std::printf("  sprawdzenie straznikow:     %8.3f s\n", czesci.Straznicy / 1e9);
+        std::printf("  wyzwalacze na nowo:         %8.3f s\n", czesci.Wyzwalacze / 1e9);
+        std::printf("  zatwierdzenie (COMMIT):     %8.3f s\n", czesci.Zatwierdzenie / 1e9);
+    }
     std::printf("calosc (cel < 6 s):           %8.3f s\n", czasCaly);
     std::printf(
         "szczyt pamieci (cel < 600):   %8.1f MiB (po generowaniu %.1f MiB)\n", SzczytPamieciMiB(), pamiecPoGenerowaniu);

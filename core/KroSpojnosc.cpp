@@ -5,6 +5,7 @@
 #include "sources/KroFakt.h"
 
 #include <QMap>
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -413,11 +414,32 @@ QVector<TZdjetyStraznik> ZdejmijStraznikowWstawiania(TKroDb& db)
 
 void PrzywrocStraznikowWstawiania(TKroDb& db, const QVector<TZdjetyStraznik>& straznicy)
 {
+    // One pass over each table's inserted rows for all of its guards; only
+    // when some row breaks one are they checked one at a time, in their
+    // order, for the refusal to name the same guard.
+    QVector<QPair<QPair<QString, qint64>, QStringList>> tabele;
+    for (const TZdjetyStraznik& z : straznicy) {
+        const QPair<QString, qint64> klucz(z.Tabela, z.Granica);
+        auto t = std::find_if(tabele.begin(), tabele.end(), [&](const auto& x) { return x.first == klucz; });
+        if (t == tabele.end())
+            t = tabele.insert(tabele.end(), {klucz, {}});
+        t->second.append(QStringLiteral("NOT (%1)").arg(z.Warunek));
+    }
+    bool zlamany = false;
+    for (const auto& t : std::as_const(tabele))
+        if (db.LiczbaZ(QStringLiteral("SELECT EXISTS (SELECT 1 FROM main.%1 x WHERE x.id > ? AND (%2))")
+                           .arg(t.first.first, t.second.join(QStringLiteral(" OR "))),
+                {ParamLiczba(t.first.second)})
+            == 1) {
+            zlamany = true;
+            break;
+        }
     for (const TZdjetyStraznik& z : straznicy)
-        if (db.LiczbaZ(QStringLiteral("SELECT EXISTS (SELECT 1 FROM main.%1 x WHERE x.id > ? AND NOT (%2))")
-                           .arg(z.Tabela, z.Warunek),
-                {ParamLiczba(z.Granica)})
-            == 1)
+        if (zlamany
+            && db.LiczbaZ(QStringLiteral("SELECT EXISTS (SELECT 1 FROM main.%1 x WHERE x.id > ? AND NOT (%2))")
+                              .arg(z.Tabela, z.Warunek),
+                   {ParamLiczba(z.Granica)})
+                == 1)
             throw EKroDbRegula(Formatuj(rsOdmowaStraznika, {z.Komunikat}), z.Komunikat);
     for (const TZdjetyStraznik& z : straznicy)
         db.Wykonaj(z.Tekst);

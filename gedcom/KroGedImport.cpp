@@ -843,6 +843,37 @@ void TGedImporter::OdlozIndeksyWBazie()
 void TGedImporter::PrzywrocIndeksy()
 {
     NaEtapie(rsEtapRodziny, [&] {
+        // With the connection's temporary storage in files, SQLite sorts each
+        // index in runs of the page cache's size, on worker threads, and
+        // merges them: a smaller cache for the rebuild (every remade index
+        // reads its whole table, which at this size does not stay in the
+        // cache anyway) bounds the memory of the sort and lets the threads
+        // share it. With the storage in memory it sorts on one thread
+        // whatever these say, and they are left alone.
+        struct TSortowanie {
+            TKroDb& db;
+            qint64 pamiec = 0, watki = 0;
+            bool zmienione = false;
+            ~TSortowanie()
+            {
+                if (zmienione && db.Otwarta()) {
+                    sqlite3_exec(db.Uchwyt(), QByteArray("PRAGMA threads = " + QByteArray::number(watki)).constData(),
+                        nullptr, nullptr, nullptr);
+                    sqlite3_exec(db.Uchwyt(),
+                        QByteArray("PRAGMA cache_size = " + QByteArray::number(pamiec)).constData(), nullptr, nullptr,
+                        nullptr);
+                }
+            }
+        } sortowanie {db_};
+        constexpr qint64 kPamiecSortowaniaKiB = 65536;
+        if (!odlozoneIndeksy_.isEmpty() && db_.Liczba(QStringLiteral("PRAGMA temp_store")) != 2) {
+            sortowanie.pamiec = db_.Liczba(QStringLiteral("PRAGMA cache_size"));
+            sortowanie.watki = db_.Liczba(QStringLiteral("PRAGMA threads"));
+            sortowanie.zmienione = true;
+            db_.Wykonaj(QStringLiteral("PRAGMA threads = 4"));
+            if (sortowanie.pamiec < -kPamiecSortowaniaKiB)
+                db_.Wykonaj(QStringLiteral("PRAGMA cache_size = -%1").arg(kPamiecSortowaniaKiB));
+        }
         for (const auto& i : std::as_const(odlozoneIndeksy_))
             db_.Wykonaj(i.second);
     });

@@ -138,6 +138,12 @@ TEST(KroWstawianieZbiorczeTest, StraznikOdmawiaZeSwoimKomunikatemIWszystkoWraca)
             "Kronikarium: niepoprawny zapis daty"},
         {"wspolrzedne", "INSERT INTO place(uuid, name, lat) VALUES ('z', 'X', 91)",
             "Kronikarium: współrzędne poza kulą ziemską"},
+        // Two guards of one table broken, the later one's in the earlier
+        // row: the refusal names the guard that comes first.
+        {"dwa na tabeli",
+            "INSERT INTO event(uuid, event_type, fact_status, date_y, date_m, date_qual) VALUES ('z0', 'birth', "
+            "'zly', NULL, NULL, 'exact'), ('z', 'birth', '', 1900, 13, 'exact')",
+            "Kronikarium: niepoprawny zapis daty"},
         {"poprawny", "INSERT INTO person(uuid, privacy) VALUES ('z', 10)", nullptr},
     };
     for (const TPrzypadek& p : przypadki) {

@@ -238,4 +238,57 @@ TEST(KroGedImportZbiorczoTest, RekordPoRekordzieJakZDrzewa)
     }
 }
 
+// A file large enough for the import to set the family's indexes aside
+// and make them again at the end.
+QByteArray DuzyPlik()
+{
+    QByteArray b = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n0 @S1@ SOUR\n1 TITL Księga\n";
+    for (int i = 1; i <= 1200; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        b += "0 @I" + n + "@ INDI\n1 NAME Jan" + n + " /Nowak" + QByteArray::number(i % 37) + "/\n1 SEX "
+            + (i % 2 ? "M" : "F") + "\n1 BIRT\n2 DATE " + QByteArray::number(1 + i % 28) + " MAR "
+            + QByteArray::number(1800 + i % 150) + "\n2 PLAC Wieś " + QByteArray::number(i % 90)
+            + "\n2 SOUR @S1@\n3 PAGE k. " + n + "\n1 RESI\n2 DATE " + QByteArray::number(1830 + i % 120)
+            + "\n2 PLAC Miasto " + QByteArray::number(i % 40) + "\n1 OCCU rolnik\n";
+        if (i % 2 == 0)
+            b += "1 FAMS @F" + QByteArray::number(i / 2) + "@\n";
+    }
+    for (int r = 1; r <= 600; ++r)
+        b += "0 @F" + QByteArray::number(r) + "@ FAM\n1 WIFE @I" + QByteArray::number(2 * r) + "@\n1 MARR\n2 DATE "
+            + QByteArray::number(1820 + r % 150) + "\n";
+    return b + "0 TRLR\n";
+}
+
+QString Indeksy(TRodzinaTestowa& r)
+{
+    return r.Tekst("SELECT group_concat(name || ':' || sql, char(10)) FROM (SELECT name, sql FROM sqlite_master "
+                   "WHERE type = 'index' AND sql IS NOT NULL ORDER BY rowid)");
+}
+
+// With the connection's temporary storage in files the indexes set aside are
+// made again with worker threads and a smaller page cache: the same family,
+// indexes (in their order) and journal as with the storage in memory, and
+// the connection's settings as they were.
+TEST(KroGedImportZbiorczoTest, IndeksyOdkladaneTakSamoZSortowaniemWPlikach)
+{
+    TRodzinaTestowa pamiec, pliki;
+    pliki.db_.WykonajPozaBlokiem(QStringLiteral("PRAGMA temp_store = FILE"), {});
+    ASSERT_EQ(pliki.Licz("PRAGMA temp_store"), 1);
+    // A cache larger than the rebuild's, as a large import sets it.
+    pliki.db_.WykonajPozaBlokiem(QStringLiteral("PRAGMA cache_size = -100000"), {});
+    ZalozDziennik(pamiec.db_);
+    ZalozDziennik(pliki.db_);
+    const qint64 wpisA = Importuj(pamiec, true, DuzyPlik()).Wpis;
+    const qint64 pamiecPrzed = pliki.Licz("PRAGMA cache_size"), watkiPrzed = pliki.Licz("PRAGMA threads");
+    const qint64 wpisB = Importuj(pliki, true, DuzyPlik()).Wpis;
+
+    ASSERT_EQ(pliki.Licz("SELECT COUNT(*) FROM person"), 1200);
+    EXPECT_EQ(CalaRodzina(pliki), CalaRodzina(pamiec));
+    EXPECT_EQ(Indeksy(pliki), Indeksy(pamiec));
+    EXPECT_TRUE(Indeksy(pliki).contains("ix_event_rocznica"));
+    EXPECT_EQ(Dziennik(pliki, wpisB), Dziennik(pamiec, wpisA));
+    EXPECT_EQ(pliki.Licz("PRAGMA cache_size"), pamiecPrzed);
+    EXPECT_EQ(pliki.Licz("PRAGMA threads"), watkiPrzed);
+}
+
 } // namespace
