@@ -686,10 +686,16 @@ namespace {
 // Before SQLite's first use in the process: no count of the memory in use
 // (the program reads none and sets no heap limit), which spares every
 // allocation of SQLite a global lock.
+// Statement journals are held in memory whatever their size (the temporary
+// storage itself may then be in files: see TKroDb::Otworz). False when
+// SQLite was already started by someone else and kept its own setting.
+bool dziennikiPolecenWPamieci = false;
+
 void UstawSqlite()
 {
     static const bool ustawione = [] {
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        dziennikiPolecenWPamieci = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, -1) == SQLITE_OK;
         return true;
     }();
     Q_UNUSED(ustawione);
@@ -809,10 +815,15 @@ void TKroDb::Polacz()
     czekajReszte();
     Surowo(db_, QStringLiteral("PRAGMA cache_size = %1").arg(-65536).toUtf8().constData());
     // Statement journals in memory: in exclusive locking mode the first one
-    // that outgrows its memory stays a file in the temporary folder for the
-    // life of the connection, and every later statement of a long block then
-    // writes each page it touches there (a system call per page).
-    Surowo(db_, "PRAGMA temp_store = MEMORY");
+    // that outgrows its memory would stay a file in the temporary folder for
+    // the life of the connection, and every later statement of a long block
+    // would then write each page it touches there (a system call per page).
+    // They are held in memory by the process-wide setting; the other
+    // temporary storage then stays in files, so that a large sort (an index
+    // made anew) is merged from sorted runs, by worker threads where allowed,
+    // instead of one list in memory. Without that setting everything
+    // temporary stays in memory.
+    Surowo(db_, dziennikiPolecenWPamieci ? "PRAGMA temp_store = FILE" : "PRAGMA temp_store = MEMORY");
 
     const QString zajeta = Formatuj(rsRodzinaZajeta, {kCrLf, plik_, kCrLf, kCrLf});
     const bool usun = TrybDziennika.compare(QLatin1String("DELETE"), Qt::CaseInsensitive) == 0;
