@@ -56,6 +56,18 @@ const TNapis rsRamkiZawiniete("krodiagramlayout.rsramkizawiniete",
 const TNapis rsOpisArkusza("krodiagramlayout.rsopisarkusza", "arkusz %s x %s, ramek %d, plik PDF około %.1f MB");
 
 constexpr double kPusty = 1e15;
+
+// The unit of the whole-number spare room of a row: 2^-32 mm, so a power
+// of two (lengths in mm scale to units exactly) and far below any length
+// that matters, while a row of a million sheet metres still fits.
+constexpr double kJednostekNaMm = 4294967296.0;
+constexpr double kJednostkaLuzu = 1.0 / kJednostekNaMm;
+constexpr double kNajwiekszaDlugosc = 1e8; // mm; beyond it the units are not used
+
+int64_t WJednostkach(double mm)
+{
+    return std::llround(std::clamp(mm, -kNajwiekszaDlugosc, kNajwiekszaDlugosc) * kJednostekNaMm);
+}
 const double kSzerokosci[4] = {40.0, 50.0, 60.0, 80.0};
 
 // Inserts into a sorted text list, without duplicates.
@@ -796,6 +808,13 @@ struct TKroDiagramLayout::TPraca {
     // the row's present numbers); made again from the first position that
     // changed, the sums before it standing as they were.
     std::vector<std::vector<double>> luz, luzy;
+    // The same spare room in whole units of kJednostkaLuzu (so its sums are
+    // exact and a cascade's sum follows without the rounding of a long
+    // row): luzC[j] the units of the gaps before blocks 1 .. j, luzyC[j]
+    // the sum of luzC[0 .. j - 1], ujemneC[j] the units by which the gaps
+    // before blocks 1 .. j fall short of their required width.
+    std::vector<std::vector<int64_t>> luzC, ujemneC;
+    std::vector<std::vector<__int128>> luzyC;
     std::vector<double> skalaWiersza;
     std::vector<qsizetype> luzOd; // the first position whose sums are stale
     static constexpr qsizetype kLuzAktualny = std::numeric_limits<qsizetype>::max();
@@ -809,7 +828,12 @@ struct TKroDiagramLayout::TPraca {
     QList<double> TL, TR;
     std::vector<double> dolneWierszy; // per row, the lower bound of the candidate being scored
     int32_t wierszProby = -1; // the row tried first on the next candidate
+    // The best candidate so far: S, its cost within najlepszyBlad of
+    // najlepszySzacunek (exact when the error is 0), and najlepszyKoszt, the
+    // upper end, against which every bound turns candidates away.
     double najlepszyKoszt = kPusty;
+    double najlepszySzacunek = kPusty;
+    double najlepszyBlad = 0;
     double S = 0;
     double P = 0;
 
@@ -832,6 +856,9 @@ struct TKroDiagramLayout::TPraca {
         zasiegAktualny = std::vector<char>(size_t(wierszy), 0);
         luz = std::vector<std::vector<double>>(size_t(wierszy));
         luzy = std::vector<std::vector<double>>(size_t(wierszy));
+        luzC = std::vector<std::vector<int64_t>>(size_t(wierszy));
+        ujemneC = std::vector<std::vector<int64_t>>(size_t(wierszy));
+        luzyC = std::vector<std::vector<__int128>>(size_t(wierszy));
         skalaWiersza = std::vector<double>(size_t(wierszy), 0.0);
         luzOd = std::vector<qsizetype>(size_t(wierszy), 0);
         dolneWierszy = std::vector<double>(size_t(wierszy), 0.0);
@@ -1097,16 +1124,29 @@ struct TKroDiagramLayout::TPraca {
         std::vector<double>& q = luz[size_t(r)];
         std::vector<double>& qq = luzy[size_t(r)];
         const size_t od = size_t(std::min<qsizetype>(luzOd.at(size_t(r)), qsizetype(n)));
+        std::vector<int64_t>& qc = luzC[size_t(r)];
+        std::vector<int64_t>& uc = ujemneC[size_t(r)];
+        std::vector<__int128>& qqc = luzyC[size_t(r)];
         q.resize(n, 0.0);
         qq.resize(n + 1, 0.0);
+        qc.resize(n, 0);
+        uc.resize(n, 0);
+        qqc.resize(n + 1, 0);
         double skala = od > 0 ? skalaWiersza.at(size_t(r)) : 0.0;
         if (od == 0)
             qq[0] = 0;
         for (size_t j = od; j < n; ++j) {
             q[j] = 0;
-            if (j > 0)
-                q[j] = q[j - 1] + std::max(0.0, lw.at(qsizetype(j)) - pw.at(qsizetype(j) - 1) - ow.at(qsizetype(j)));
+            qc[j] = 0;
+            uc[j] = 0;
+            if (j > 0) {
+                const double wolne = lw.at(qsizetype(j)) - pw.at(qsizetype(j) - 1) - ow.at(qsizetype(j));
+                q[j] = q[j - 1] + std::max(0.0, wolne);
+                qc[j] = qc[j - 1] + WJednostkach(std::max(0.0, wolne));
+                uc[j] = uc[j - 1] + WJednostkach(std::max(0.0, -wolne));
+            }
             qq[j + 1] = qq[j] + q[j];
+            qqc[j + 1] = qqc[j] + qc[j];
             skala = std::max(
                 {skala, std::abs(lw.at(qsizetype(j))), std::abs(pw.at(qsizetype(j))), std::abs(ow.at(qsizetype(j)))});
         }
@@ -1239,6 +1279,105 @@ struct TKroDiagramLayout::TPraca {
         if (k > 0 && k < n && odstepy.at(r).at(k) < odstep && pw.at(k - 1) > a - odstep && lw.at(k) < b + odstep)
             return true;
         return RozdzielaRodzenstwo(r, k);
+    }
+
+    // The row penalty of KaraWiersza while scoring (no push), without the
+    // walk along the row: each push of a cascade is the first one less the
+    // spare room passed, so with the spare room in whole units (exact sums)
+    // the cascade's length and the sum of its pushes follow by bisection.
+    // blad bounds the distance from what the walk returns: the walk and the
+    // spare room each round by at most a few ulps of the row's magnitude per
+    // block passed, the units by one each, the pushes the walk adds over
+    // gaps narrower than required by their sum; blocks whose push is within
+    // that of zero may be in one cascade and not the other, so the length is
+    // taken up to that drift, and the drift counts once per block for each
+    // push (the square of the length). A short cascade, one over gaps much
+    // narrower than required, or a row of unusual magnitude is walked
+    // (blad 0, the walk's own number). False for a forbidden place.
+    bool SzacunekKary(int32_t r, double a, double b, double& wartosc, double& blad)
+    {
+        const QList<double>& lw = lewe.at(r);
+        const QList<double>& pw = prawe.at(r);
+        const qsizetype n = lw.size();
+        const double odstep = L.Opcje.OdstepRodzin;
+        const qsizetype k = Pozycja(r, a, b);
+        if (Zakazana(r, k, a, b))
+            return false;
+        blad = 0;
+        wartosc = 0;
+        double lewa = 0, prawa = 0;
+        const double granicaL = a - odstep;
+        if (k > 0 && pw.at(k - 1) > granicaL)
+            lewa = pw.at(k - 1) - granicaL;
+        const double granicaP = b + odstep;
+        if (k < n && lw.at(k) < granicaP)
+            prawa = granicaP - lw.at(k);
+        if (!(lewa > 0) && !(prawa > 0))
+            return true; // both walks stop at once: 0
+        Luz(r);
+        const double skala
+            = skalaWiersza.at(size_t(r)) + std::abs(a) + std::abs(b) + std::abs(odstep) + lewa + prawa + 1.0;
+        auto walk = [&] {
+            wartosc = KaraWiersza(r, a, b, false);
+            blad = 0;
+            return wartosc < kPusty;
+        };
+        if (!(skala < kNajwiekszaDlugosc))
+            return walk();
+        const std::vector<int64_t>& qc = luzC.at(size_t(r));
+        const std::vector<int64_t>& uc = ujemneC.at(size_t(r));
+        const std::vector<__int128>& qqc = luzyC.at(size_t(r));
+        constexpr double eps = std::numeric_limits<double>::epsilon();
+        const double krok = 8 * eps * skala + 2 * kJednostkaLuzu; // the drift per block passed
+        const int64_t dryf = WJednostkach(double(n + 2) * krok) + 2;
+        constexpr int64_t kNiedobor = int64_t(1) << 12; // units of narrower gaps still estimated
+        // Left: blocks k - 1 down to j0 (j0g with the drift).
+        qsizetype mL = 0, mLg = 0;
+        double sumaL = 0;
+        int64_t ujL = 0;
+        if (lewa > 0) {
+            const int64_t t = int64_t(std::floor(lewa * kJednostekNaMm));
+            const int64_t baza = qc.at(size_t(k - 1));
+            const qsizetype j0 = Podzial(0, k, k - 1, [&](qsizetype j) { return qc[size_t(j)] <= baza - t; });
+            const int64_t tg = t + dryf + kNiedobor;
+            const qsizetype j0g = Podzial(0, k, j0, [&](qsizetype j) { return qc[size_t(j)] <= baza - tg; });
+            mL = k - j0;
+            mLg = k - j0g;
+            ujL = j0g < k ? uc.at(size_t(k - 1)) - uc.at(size_t(j0g)) : 0;
+            const __int128 suma = __int128(mL) * (t - baza) + (qqc.at(size_t(k)) - qqc.at(size_t(j0)));
+            sumaL = double(suma) * kJednostkaLuzu;
+        }
+        qsizetype mP = 0, mPg = 0;
+        double sumaP = 0;
+        int64_t ujP = 0;
+        if (prawa > 0) {
+            const int64_t t = int64_t(std::floor(prawa * kJednostekNaMm));
+            const int64_t baza = qc.at(size_t(k));
+            const qsizetype j1 = Podzial(k, n, k, [&](qsizetype j) { return qc[size_t(j)] < baza + t; });
+            const int64_t tg = t + dryf + kNiedobor;
+            const qsizetype j1g = Podzial(k, n, j1, [&](qsizetype j) { return qc[size_t(j)] < baza + tg; });
+            mP = j1 - k;
+            mPg = j1g - k;
+            ujP = j1g > k + 1 ? uc.at(size_t(j1g - 1)) - uc.at(size_t(k)) : 0;
+            const __int128 suma = __int128(mP) * (t + baza) - (qqc.at(size_t(j1)) - qqc.at(size_t(k)));
+            sumaP = double(suma) * kJednostkaLuzu;
+        }
+        if (mLg + mPg <= 24 || ujL > kNiedobor || ujP > kNiedobor)
+            return walk();
+        auto bladStrony = [&](qsizetype mg, int64_t uj, double pierwsza, double suma) {
+            const double m = double(mg) + 2;
+            const double niedobor = double(uj + 1) * kJednostkaLuzu;
+            const double najwiekszy = niedobor + m * krok; // the walk's largest push over the first
+            const double sumy = m * niedobor + m * m * krok; // its sum of pushes over the estimate's
+            return najwiekszy + sumy + (m + 4) * 4 * eps * (suma + pierwsza + 1.0);
+        };
+        const double karaL = lewa > 0 ? lewa + 0.15 * (sumaL - lewa) : 0.0;
+        const double karaP = prawa > 0 ? prawa + 0.15 * (sumaP - prawa) : 0.0;
+        wartosc = karaL + karaP;
+        blad = (lewa > 0 ? bladStrony(mLg, ujL, lewa, sumaL) : 0.0) + (prawa > 0 ? bladStrony(mPg, ujP, prawa, sumaP) : 0.0)
+            + 8 * eps * (wartosc + 1.0);
+        blad *= 2;
+        return true;
     }
 
     // A lower bound of the row penalty that needs no walk along the row, or
@@ -1481,24 +1620,64 @@ struct TKroDiagramLayout::TPraca {
                     return;
             }
         }
+        // The full scoring, each row's penalty estimated within its error
+        // (exact where walked); the candidate is turned away once its cost
+        // is certain to reach the best one's, taken on where it is certain
+        // to fall below, and otherwise both are scored exactly by the walk.
+        double szacunek = koszt;
+        double blad = 0;
         for (int32_t r = 0; r < wierszy; ++r) {
             if (TL.at(r) >= kPusty)
                 continue;
-            double reszta = 0;
-            for (int32_t s = r + 1; s < wierszy; ++s)
-                reszta += dolneWierszy.at(size_t(s));
-            koszt += KaraWiersza(r, TL.at(r) + x, TR.at(r) + x, false, koszt + reszta, najlepszyKoszt);
-            if (koszt >= najlepszyKoszt)
+            double wartosc = 0, bladWiersza = 0;
+            if (!SzacunekKary(r, TL.at(r) + x, TR.at(r) + x, wartosc, bladWiersza))
+                return; // forbidden: never below any cost
+            szacunek += wartosc;
+            blad += bladWiersza;
+            const double dolny = blad > 0 ? szacunek - 2 * blad : szacunek;
+            if (dolny >= najlepszyKoszt * (1 + 1e-12) + (blad > 0 ? 1e-12 : 0.0))
                 return;
-            double zDolnymi = koszt;
+            double zDolnymi = dolny;
             for (int32_t s = r + 1; s < wierszy; ++s)
                 if (TL.at(s) < kPusty)
                     zDolnymi += dolneWierszy.at(size_t(s));
-            if (zDolnymi >= najlepszyKoszt)
+            if (zDolnymi >= najlepszyKoszt * (1 + 1e-12) + 1e-12)
                 return;
         }
-        najlepszyKoszt = koszt;
+        if (blad > 0)
+            blad = 2 * blad + 64 * std::numeric_limits<double>::epsilon() * (std::abs(szacunek) + 1.0);
+        if (najlepszyKoszt < kPusty) {
+            if (szacunek - blad >= najlepszySzacunek + najlepszyBlad)
+                return;
+            if (!(szacunek + blad < najlepszySzacunek - najlepszyBlad)) {
+                if (blad > 0) {
+                    szacunek = KosztDokladny(x);
+                    blad = 0;
+                }
+                if (najlepszyBlad > 0) {
+                    najlepszySzacunek = KosztDokladny(S);
+                    najlepszyBlad = 0;
+                    najlepszyKoszt = najlepszySzacunek;
+                }
+                if (!(szacunek < najlepszySzacunek))
+                    return;
+            }
+        } else if (!(szacunek + blad < kPusty))
+            return;
+        najlepszySzacunek = szacunek;
+        najlepszyBlad = blad;
+        najlepszyKoszt = szacunek + blad;
         S = x;
+    }
+
+    // The cost of candidate x as the full scoring sums it, row by row.
+    double KosztDokladny(double x)
+    {
+        double koszt = std::abs(x - P);
+        for (int32_t r = 0; r < wierszy; ++r)
+            if (TL.at(r) < kPusty)
+                koszt += KaraWiersza(r, TL.at(r) + x, TR.at(r) + x, false);
+        return koszt;
     }
 
     qsizetype KolizjaWWierszu(int32_t r, double a, double b, bool wPrawo) const
@@ -1683,6 +1862,8 @@ struct TKroDiagramLayout::TPraca {
         wierszProby = -1;
         P = preferowane;
         najlepszyKoszt = kPusty;
+        najlepszySzacunek = kPusty;
+        najlepszyBlad = 0;
         bool jest = false;
         double awaryjne = 0;
         for (int32_t r = 0; r < wierszy; ++r) {
