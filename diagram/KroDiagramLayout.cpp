@@ -1797,6 +1797,56 @@ struct TKroDiagramLayout::TPraca {
         }
     }
 
+    // Where the tree's span in the row tried first lands inside a sibling
+    // group (a place forbidden whatever the shift), every candidate up to
+    // the one that takes it past the group's last gap is forbidden there
+    // too (the position only grows with the shift): the first gap candidate
+    // from i on that is not, found by bisection among the candidates of an
+    // ordered row (kandydat(j) for j < n - 1, growing with j); i itself
+    // when its place is not such a one.
+    template <class TKandydat>
+    qsizetype ZaRozdzielonymi(qsizetype i, qsizetype n, const TKandydat& kandydat)
+    {
+        const int32_t w = wierszProby;
+        if (w < 0 || TL.at(w) >= kPusty || !uporzadkowany.at(size_t(w)))
+            return i;
+        const QList<double>& lw = lewe.at(w);
+        const QList<double>& pw = prawe.at(w);
+        const qsizetype nw = lw.size();
+        const double x = kandydat(i);
+        const qsizetype k = Pozycja(w, TL.at(w) + x, TR.at(w) + x);
+        if (!RozdzielaRodzenstwo(w, k)) {
+            // The candidates whose span lands at the same position k of
+            // that row: together they have that row's interval bound, which
+            // with the distance from P, out of the order of the sum, turns
+            // them away with the margin of the single row tried first.
+            if (najlepszyKoszt >= kPusty || k >= nw)
+                return i;
+            const double srodekK = (lw.at(k) + pw.at(k)) / 2;
+            const qsizetype koniec = Podzial(i + 1, n - 1, i + 1, [&](qsizetype j) {
+                const double xj = kandydat(j);
+                return !(srodekK < ((TL.at(w) + xj) + (TR.at(w) + xj)) / 2);
+            });
+            if (koniec <= i + 1)
+                return i;
+            const double x2 = kandydat(koniec - 1);
+            const double odleglosc = x2 < P ? std::abs(x2 - P) : x > P ? std::abs(x - P) : 0.0;
+            if (odleglosc + DolnaKaraPrzedzialu(w, x, x2) >= najlepszyKoszt * (1 + 1e-12) + 1e-12)
+                return koniec;
+            return i;
+        }
+        qsizetype wolna = k + 1;
+        while (wolna < nw && RozdzielaRodzenstwo(w, wolna))
+            ++wolna;
+        // Position wolna or beyond once block wolna - 1's centre lies left
+        // of the span's centre, computed as Pozycja computes them.
+        const double srodekBloku = (lw.at(wolna - 1) + pw.at(wolna - 1)) / 2;
+        return Podzial(i + 1, n - 1, i + 1, [&](qsizetype j) {
+            const double xj = kandydat(j);
+            return !(srodekBloku < ((TL.at(w) + xj) + (TR.at(w) + xj)) / 2);
+        });
+    }
+
     // The gap candidates of one row: the tree's span in the row centred in
     // each gap between placed blocks. In an ordered row these shifts grow
     // along the row, so those whose distance from P already reaches the best
@@ -1847,6 +1897,15 @@ struct TKroDiagramLayout::TPraca {
                 }
                 czekaj = zwloka;
                 zwloka = std::min(2 * zwloka, 1024);
+            }
+            if (uporzadkowany.at(size_t(r))) {
+                const qsizetype dalej = ZaRozdzielonymi(i, n, kandydat);
+                if (dalej > i) {
+                    i = dalej;
+                    if (czekaj > 0)
+                        --czekaj;
+                    continue;
+                }
             }
             OcenKandydata(x);
             ++i;
