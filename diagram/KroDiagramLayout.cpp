@@ -824,10 +824,12 @@ struct TKroDiagramLayout::TPraca {
     // with a guess of its own.
     mutable std::vector<qsizetype> ostatniaPoz, ostatniaKolizjaOd, ostatniaKolizjaDo;
     mutable std::vector<qsizetype> ostatniaPozOd, ostatniaPozDo;
+    mutable std::vector<qsizetype> wolnyWierszDo; // for PrzesunDoWolnego
     // The current insertion.
     QList<double> TL, TR;
     std::vector<double> dolneWierszy; // per row, the lower bound of the candidate being scored
     int32_t wierszProby = -1; // the row tried first on the next candidate
+    int32_t wierszPrzedzialu = -1; // the same for the next run of candidates
     // The best candidate so far: S, its cost within najlepszyBlad of
     // najlepszySzacunek (exact when the error is 0), and najlepszyKoszt, the
     // upper end, against which every bound turns candidates away.
@@ -1569,11 +1571,28 @@ struct TKroDiagramLayout::TPraca {
         double dolny = x2 < P ? std::abs(x2 - P) : x1 > P ? std::abs(x1 - P) : 0.0;
         if (dolny >= najlepszyKoszt)
             return true;
+        auto dolnaWiersza = [&](int32_t r) {
+            return r == wiersz ? DolnaKaraPrzerw(r, i1, i2, (TL.at(r) + TR.at(r)) / 2) : DolnaKaraPrzedzialu(r, x1, x2);
+        };
+        // First the row whose bound was the largest in the run before,
+        // alone with the margin of the row tried first in OcenKandydata.
+        const int32_t w = wierszPrzedzialu;
+        double proba = -1;
+        if (w >= 0 && TL.at(w) < kPusty) {
+            proba = dolnaWiersza(w);
+            if (dolny + proba >= najlepszyKoszt * (1 + 1e-12) + 1e-12)
+                return true;
+        }
+        double najwiekszy = -1;
         for (int32_t r = 0; r < wierszy; ++r) {
             if (TL.at(r) >= kPusty)
                 continue;
-            dolny += r == wiersz ? DolnaKaraPrzerw(r, i1, i2, (TL.at(r) + TR.at(r)) / 2)
-                                 : DolnaKaraPrzedzialu(r, x1, x2);
+            const double d = r == w ? proba : dolnaWiersza(r);
+            if (d > najwiekszy) {
+                najwiekszy = d;
+                wierszPrzedzialu = r;
+            }
+            dolny += d;
             if (dolny >= najlepszyKoszt)
                 return true;
         }
@@ -1714,6 +1733,14 @@ struct TKroDiagramLayout::TPraca {
     double PrzesunDoWolnego(double x, bool wPrawo) const
     {
         const double odstep = L.Opcje.OdstepRodzin;
+        // An ordered row found free stays free while the shift moves on
+        // until the span comes within the gap of the block beyond it (the
+        // first block not before the span's end, or the last one not after
+        // its start, sliding left): then the conflicting run found by
+        // KolizjaWWierszu would be as empty as before, so only that block
+        // is looked at; -1 where the row must be searched.
+        std::vector<qsizetype>& wolny = wolnyWierszDo;
+        wolny.assign(size_t(wierszy), -1);
         bool ruch = true;
         for (int przebieg = 0; ruch && przebieg <= 100000; ++przebieg) {
             ruch = false;
@@ -1721,9 +1748,18 @@ struct TKroDiagramLayout::TPraca {
             for (int32_t r = 0; r < wierszy; ++r) {
                 if (TL.at(r) >= kPusty)
                     continue;
+                if (const qsizetype g = wolny.at(size_t(r)); g >= 0) {
+                    if (wPrawo ? g >= lewe.at(r).size() || !(lewe.at(r).at(g) < (TR.at(r) + x) + odstep)
+                               : g == 0 || !((TL.at(r) + x) - odstep < prawe.at(r).at(g - 1)))
+                        continue;
+                }
                 const qsizetype i = KolizjaWWierszu(r, TL.at(r) + x, TR.at(r) + x, wPrawo);
-                if (i < 0)
+                wolny[size_t(r)] = -1;
+                if (i < 0) {
+                    if (uporzadkowany.at(size_t(r)))
+                        wolny[size_t(r)] = wPrawo ? ostatniaKolizjaDo.at(size_t(r)) : ostatniaKolizjaOd.at(size_t(r));
                     continue;
+                }
                 x = wPrawo ? prawe.at(r).at(i) + odstep - TL.at(r) : lewe.at(r).at(i) - odstep - TR.at(r);
                 ruch = true;
             }
@@ -1919,6 +1955,7 @@ struct TKroDiagramLayout::TPraca {
         const TIndeksy drzewo = BlokiDrzewa(korzen);
         ObliczZasieg(drzewo);
         wierszProby = -1;
+        wierszPrzedzialu = -1;
         P = preferowane;
         najlepszyKoszt = kPusty;
         najlepszySzacunek = kPusty;
