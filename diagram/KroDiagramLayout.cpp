@@ -66,7 +66,8 @@ constexpr double kNajwiekszaDlugosc = 1e8; // mm; beyond it the units are not us
 
 int64_t WJednostkach(double mm)
 {
-    return std::llround(std::clamp(mm, -kNajwiekszaDlugosc, kNajwiekszaDlugosc) * kJednostekNaMm);
+    // Truncated: less than a unit off, as the error bounds allow.
+    return static_cast<int64_t>(std::clamp(mm, -kNajwiekszaDlugosc, kNajwiekszaDlugosc) * kJednostekNaMm);
 }
 const double kSzerokosci[4] = {40.0, 50.0, 60.0, 80.0};
 
@@ -817,6 +818,7 @@ struct TKroDiagramLayout::TPraca {
     std::vector<std::vector<__int128>> luzyC;
     std::vector<double> skalaWiersza;
     std::vector<qsizetype> luzOd; // the first position whose sums are stale
+    std::vector<qsizetype> luzCOd; // the same for the whole-unit sums
     static constexpr qsizetype kLuzAktualny = std::numeric_limits<qsizetype>::max();
     // Per row, the last answers of the searches in an ordered row, where
     // the next search starts: the places asked about come along the row.
@@ -863,6 +865,7 @@ struct TKroDiagramLayout::TPraca {
         luzyC = std::vector<std::vector<__int128>>(size_t(wierszy));
         skalaWiersza = std::vector<double>(size_t(wierszy), 0.0);
         luzOd = std::vector<qsizetype>(size_t(wierszy), 0);
+        luzCOd = std::vector<qsizetype>(size_t(wierszy), 0);
         dolneWierszy = std::vector<double>(size_t(wierszy), 0.0);
         for (auto* w : {&ostatniaPoz, &ostatniaKolizjaOd, &ostatniaKolizjaDo, &ostatniaPozOd, &ostatniaPozDo})
             *w = std::vector<qsizetype>(size_t(wierszy), 0);
@@ -1111,7 +1114,11 @@ struct TKroDiagramLayout::TPraca {
         z.erase(z.begin() + i + 1);
     }
 
-    void ZmienionyLuz(int32_t r, qsizetype od) { luzOd[size_t(r)] = std::min(luzOd.at(size_t(r)), od); }
+    void ZmienionyLuz(int32_t r, qsizetype od)
+    {
+        luzOd[size_t(r)] = std::min(luzOd.at(size_t(r)), od);
+        luzCOd[size_t(r)] = std::min(luzCOd.at(size_t(r)), od);
+    }
 
     // The sums of row r brought up to date (computed in the same order as
     // from the front, so the same numbers).
@@ -1120,40 +1127,58 @@ struct TKroDiagramLayout::TPraca {
         const size_t n = size_t(lewe.at(r).size());
         if (luzOd.at(size_t(r)) >= qsizetype(n) && luz.at(size_t(r)).size() == n)
             return;
-        const QList<double>& lw = lewe.at(r);
-        const QList<double>& pw = prawe.at(r);
-        const QList<double>& ow = odstepy.at(r);
+        const double* lw = lewe.at(r).constData();
+        const double* pw = prawe.at(r).constData();
+        const double* ow = odstepy.at(r).constData();
         std::vector<double>& q = luz[size_t(r)];
         std::vector<double>& qq = luzy[size_t(r)];
         const size_t od = size_t(std::min<qsizetype>(luzOd.at(size_t(r)), qsizetype(n)));
-        std::vector<int64_t>& qc = luzC[size_t(r)];
-        std::vector<int64_t>& uc = ujemneC[size_t(r)];
-        std::vector<__int128>& qqc = luzyC[size_t(r)];
         q.resize(n, 0.0);
         qq.resize(n + 1, 0.0);
-        qc.resize(n, 0);
-        uc.resize(n, 0);
-        qqc.resize(n + 1, 0);
         double skala = od > 0 ? skalaWiersza.at(size_t(r)) : 0.0;
         if (od == 0)
             qq[0] = 0;
         for (size_t j = od; j < n; ++j) {
             q[j] = 0;
-            qc[j] = 0;
-            uc[j] = 0;
-            if (j > 0) {
-                const double wolne = lw.at(qsizetype(j)) - pw.at(qsizetype(j) - 1) - ow.at(qsizetype(j));
-                q[j] = q[j - 1] + std::max(0.0, wolne);
-                qc[j] = qc[j - 1] + WJednostkach(std::max(0.0, wolne));
-                uc[j] = uc[j - 1] + WJednostkach(std::max(0.0, -wolne));
-            }
+            if (j > 0)
+                q[j] = q[j - 1] + std::max(0.0, lw[j] - pw[j - 1] - ow[j]);
             qq[j + 1] = qq[j] + q[j];
-            qqc[j + 1] = qqc[j] + qc[j];
-            skala = std::max(
-                {skala, std::abs(lw.at(qsizetype(j))), std::abs(pw.at(qsizetype(j))), std::abs(ow.at(qsizetype(j)))});
+            skala = std::max({skala, std::abs(lw[j]), std::abs(pw[j]), std::abs(ow[j])});
         }
         skalaWiersza[size_t(r)] = skala;
         luzOd[size_t(r)] = kLuzAktualny;
+    }
+
+    // The whole-unit sums of row r brought up to date, apart from the
+    // others since only the full scoring asks for them.
+    void LuzC(int32_t r)
+    {
+        const size_t n = size_t(lewe.at(r).size());
+        if (luzCOd.at(size_t(r)) >= qsizetype(n) && luzC.at(size_t(r)).size() == n)
+            return;
+        const double* lw = lewe.at(r).constData();
+        const double* pw = prawe.at(r).constData();
+        const double* ow = odstepy.at(r).constData();
+        std::vector<int64_t>& qc = luzC[size_t(r)];
+        std::vector<int64_t>& uc = ujemneC[size_t(r)];
+        std::vector<__int128>& qqc = luzyC[size_t(r)];
+        const size_t od = size_t(std::min<qsizetype>(luzCOd.at(size_t(r)), qsizetype(n)));
+        qc.resize(n, 0);
+        uc.resize(n, 0);
+        qqc.resize(n + 1, 0);
+        if (od == 0)
+            qqc[0] = 0;
+        for (size_t j = od; j < n; ++j) {
+            qc[j] = 0;
+            uc[j] = 0;
+            if (j > 0) {
+                const double wolne = lw[j] - pw[j - 1] - ow[j];
+                qc[j] = qc[j - 1] + WJednostkach(std::max(0.0, wolne));
+                uc[j] = uc[j - 1] + WJednostkach(std::max(0.0, -wolne));
+            }
+            qqc[j + 1] = qqc[j] + qc[j];
+        }
+        luzCOd[size_t(r)] = kLuzAktualny;
     }
 
     bool RozdzielaRodzenstwo(int32_t r, qsizetype k)
@@ -1326,6 +1351,7 @@ struct TKroDiagramLayout::TPraca {
         };
         if (!(skala < kNajwiekszaDlugosc))
             return walk();
+        LuzC(r);
         const std::vector<int64_t>& qc = luzC.at(size_t(r));
         const std::vector<int64_t>& uc = ujemneC.at(size_t(r));
         const std::vector<__int128>& qqc = luzyC.at(size_t(r));
