@@ -1349,7 +1349,7 @@ struct TKroDiagramLayout::TPraca {
             blad = 0;
             return wartosc < kPusty;
         };
-        if (!(skala < kNajwiekszaDlugosc))
+        if (!(skala < kNajwiekszaDlugosc) || L.KaskadyPrzejsciem)
             return walk();
         LuzC(r);
         const std::vector<int64_t>& qc = luzC.at(size_t(r));
@@ -1392,6 +1392,7 @@ struct TKroDiagramLayout::TPraca {
         }
         if (mLg + mPg <= 24 || ujL > kNiedobor || ujP > kNiedobor)
             return walk();
+        ++L.LiczbaOszacowanychKaskad;
         auto bladStrony = [&](qsizetype mg, int64_t uj, double pierwsza, double suma) {
             const double m = double(mg) + 2;
             const double niedobor = double(uj + 1) * kJednostkaLuzu;
@@ -3161,6 +3162,7 @@ void TKroDiagramLayout::Oblicz(const TOpcjeUkladu& opcje, const TStanGalezi* sta
 {
     Opcje = opcje;
     Komunikaty.clear();
+    LiczbaOszacowanychKaskad = 0;
     if (Opcje.CzcionkaPt < 4.0)
         Opcje.CzcionkaPt = 4.0;
     UstalWidocznosc(stan);
