@@ -1739,6 +1739,27 @@ struct TKroDiagramLayout::TPraca {
             const double za = a - odstep;
             qsizetype& gOd = ostatniaKolizjaOd[size_t(r)];
             qsizetype& gDo = ostatniaKolizjaDo[size_t(r)];
+            if (odstep > 0) {
+                // With a positive gap no block lies wholly between the two
+                // ends of the run (its left edge beyond b + gap, its right
+                // edge before a - gap), so the run is empty exactly when
+                // its one end blocks nothing: the first block right of
+                // a - gap starts no earlier than b + gap (sliding right),
+                // or the last one left of b + gap ends no later than
+                // a - gap (sliding left); the two ends are then equal.
+                if (wPrawo) {
+                    gOd = Podzial(0, pw.size(), gOd, [&](qsizetype i) { return !(za < pw.at(i)); });
+                    if (gOd < lw.size() && lw.at(gOd) < przed)
+                        return gOd;
+                    gDo = gOd;
+                    return -1;
+                }
+                gDo = Podzial(0, lw.size(), gDo, [&](qsizetype i) { return lw.at(i) < przed; });
+                if (gDo > 0 && za < pw.at(gDo - 1))
+                    return gDo - 1;
+                gOd = gDo;
+                return -1;
+            }
             gOd = Podzial(0, pw.size(), gOd, [&](qsizetype i) { return !(za < pw.at(i)); });
             gDo = Podzial(0, lw.size(), gDo, [&](qsizetype i) { return lw.at(i) < przed; });
             const qsizetype od = gOd;
