@@ -23,21 +23,22 @@ qsizetype Podzial(qsizetype od, qsizetype do_, qsizetype zgadniete, TWarunek pra
 // spare room of the gap between, so with the spare room summed along the row
 // (q, and its sums qq) the cascade's length and the sum of its pushes follow
 // by bisection, searched outwards from k: cascades are mostly short.
-void SumyKaskad(const std::vector<double>& q, const std::vector<double>& qq, qsizetype k, double lewa, double prawa,
-    double& sumaL, double& sumaP)
+// q(j) and qq(j) read the sums, n is the row's length.
+template <class TQ, class TQQ>
+void SumyKaskad(const TQ& q, const TQQ& qq, qsizetype n, qsizetype k, double lewa, double prawa, double& sumaL,
+    double& sumaP)
 {
     if (lewa > 0) {
-        const double prog = q.at(size_t(k - 1)) - lewa;
-        const qsizetype j0 = Podzial(0, k - 1, k - 2, [&](qsizetype j) { return !(prog < q[size_t(j)]); });
+        const double prog = q(k - 1) - lewa;
+        const qsizetype j0 = Podzial(0, k - 1, k - 2, [&](qsizetype j) { return !(prog < q(j)); });
         const double m = double(k - j0);
-        sumaL = m * lewa - m * q.at(size_t(k - 1)) + (qq.at(size_t(k)) - qq.at(size_t(j0)));
+        sumaL = m * lewa - m * q(k - 1) + (qq(k) - qq(j0));
     }
     if (prawa > 0) {
-        const double prog = q.at(size_t(k)) + prawa;
-        const qsizetype j1
-            = Podzial(k, qsizetype(q.size()), k, [&](qsizetype j) { return q[size_t(j)] < prog; });
+        const double prog = q(k) + prawa;
+        const qsizetype j1 = Podzial(k, n, k, [&](qsizetype j) { return q(j) < prog; });
         const double m = double(j1 - k);
-        sumaP = m * prawa + m * q.at(size_t(k)) - (qq.at(size_t(j1)) - qq.at(size_t(k)));
+        sumaP = m * prawa + m * q(k) - (qq(j1) - qq(k));
     }
 }
 
@@ -819,7 +820,6 @@ struct TKroDiagramLayout::TPraca {
     std::vector<double> skalaWiersza;
     std::vector<qsizetype> luzOd; // the first position whose sums are stale
     std::vector<qsizetype> luzCOd; // the same for the whole-unit sums
-    static constexpr qsizetype kLuzAktualny = std::numeric_limits<qsizetype>::max();
     // Per row, the last answers of the searches in an ordered row, where
     // the next search starts: the places asked about come along the row.
     // The interval bounds ask about both ends of their range, each end
@@ -1120,65 +1120,100 @@ struct TKroDiagramLayout::TPraca {
         luzCOd[size_t(r)] = std::min(luzCOd.at(size_t(r)), od);
     }
 
-    // The sums of row r brought up to date (computed in the same order as
-    // from the front, so the same numbers).
-    void Luz(int32_t r)
+    // The sums of row r brought up to date as far as position j at least
+    // (a stretch more, so that the searches along the row rarely come back
+    // for more), computed in the same order as from the front, so the same
+    // numbers: a change near the front of a long row costs only what the
+    // searches after it read.
+    static constexpr qsizetype kKawalekLuzu = 512;
+
+    void Luz(int32_t r, qsizetype j)
     {
-        const size_t n = size_t(lewe.at(r).size());
-        if (luzOd.at(size_t(r)) >= qsizetype(n) && luz.at(size_t(r)).size() == n)
-            return;
-        const double* lw = lewe.at(r).constData();
-        const double* pw = prawe.at(r).constData();
-        const double* ow = odstepy.at(r).constData();
+        const qsizetype n = lewe.at(r).size();
         std::vector<double>& q = luz[size_t(r)];
         std::vector<double>& qq = luzy[size_t(r)];
-        const size_t od = size_t(std::min<qsizetype>(luzOd.at(size_t(r)), qsizetype(n)));
-        q.resize(n, 0.0);
-        qq.resize(n + 1, 0.0);
-        double skala = od > 0 ? skalaWiersza.at(size_t(r)) : 0.0;
-        if (od == 0)
-            qq[0] = 0;
-        for (size_t j = od; j < n; ++j) {
-            q[j] = 0;
-            if (j > 0)
-                q[j] = q[j - 1] + std::max(0.0, lw[j] - pw[j - 1] - ow[j]);
-            qq[j + 1] = qq[j] + q[j];
-            skala = std::max({skala, std::abs(lw[j]), std::abs(pw[j]), std::abs(ow[j])});
+        if (q.size() != size_t(n)) {
+            q.resize(size_t(n), 0.0);
+            qq.resize(size_t(n) + 1, 0.0);
         }
-        skalaWiersza[size_t(r)] = skala;
-        luzOd[size_t(r)] = kLuzAktualny;
-    }
-
-    // The whole-unit sums of row r brought up to date, apart from the
-    // others since only the full scoring asks for them.
-    void LuzC(int32_t r)
-    {
-        const size_t n = size_t(lewe.at(r).size());
-        if (luzCOd.at(size_t(r)) >= qsizetype(n) && luzC.at(size_t(r)).size() == n)
+        const qsizetype od = std::min(luzOd.at(size_t(r)), n);
+        const qsizetype doPoz = std::min(n, std::max(j + 1, od + kKawalekLuzu));
+        if (od >= doPoz)
             return;
         const double* lw = lewe.at(r).constData();
         const double* pw = prawe.at(r).constData();
         const double* ow = odstepy.at(r).constData();
+        if (od == 0)
+            qq[0] = 0;
+        for (qsizetype i = od; i < doPoz; ++i) {
+            q[size_t(i)] = 0;
+            if (i > 0)
+                q[size_t(i)] = q[size_t(i) - 1] + std::max(0.0, lw[i] - pw[i - 1] - ow[i]);
+            qq[size_t(i) + 1] = qq[size_t(i)] + q[size_t(i)];
+        }
+        luzOd[size_t(r)] = doPoz;
+    }
+
+    // Readers of the sums of row r that bring them up to date as needed:
+    // q at positions 0 .. n - 1, qq at 0 .. n.
+    auto LuzWiersza(int32_t r)
+    {
+        return [this, r](qsizetype j) {
+            if (j >= luzOd[size_t(r)])
+                Luz(r, j);
+            return luz[size_t(r)][size_t(j)];
+        };
+    }
+    auto LuzyWiersza(int32_t r)
+    {
+        return [this, r](qsizetype j) {
+            if (j > luzOd[size_t(r)])
+                Luz(r, j - 1);
+            return luzy[size_t(r)][size_t(j)];
+        };
+    }
+
+    // The largest magnitude of row r's numbers kept up as they change (it
+    // only grows, so the margins built on it only widen); the edges and
+    // gaps change only in ZajmijBlok, UsunDrzewo and KaraWiersza's push.
+    void Skala(int32_t r, double v)
+    {
+        skalaWiersza[size_t(r)] = std::max(skalaWiersza.at(size_t(r)), std::abs(v));
+    }
+
+    // The whole-unit sums of row r, the same way apart from the others
+    // since only the full scoring asks for them.
+    void LuzC(int32_t r, qsizetype j)
+    {
+        const qsizetype n = lewe.at(r).size();
         std::vector<int64_t>& qc = luzC[size_t(r)];
         std::vector<int64_t>& uc = ujemneC[size_t(r)];
         std::vector<__int128>& qqc = luzyC[size_t(r)];
-        const size_t od = size_t(std::min<qsizetype>(luzCOd.at(size_t(r)), qsizetype(n)));
-        qc.resize(n, 0);
-        uc.resize(n, 0);
-        qqc.resize(n + 1, 0);
+        if (qc.size() != size_t(n)) {
+            qc.resize(size_t(n), 0);
+            uc.resize(size_t(n), 0);
+            qqc.resize(size_t(n) + 1, 0);
+        }
+        const qsizetype od = std::min(luzCOd.at(size_t(r)), n);
+        const qsizetype doPoz = std::min(n, std::max(j + 1, od + kKawalekLuzu));
+        if (od >= doPoz)
+            return;
+        const double* lw = lewe.at(r).constData();
+        const double* pw = prawe.at(r).constData();
+        const double* ow = odstepy.at(r).constData();
         if (od == 0)
             qqc[0] = 0;
-        for (size_t j = od; j < n; ++j) {
-            qc[j] = 0;
-            uc[j] = 0;
-            if (j > 0) {
-                const double wolne = lw[j] - pw[j - 1] - ow[j];
-                qc[j] = qc[j - 1] + WJednostkach(std::max(0.0, wolne));
-                uc[j] = uc[j - 1] + WJednostkach(std::max(0.0, -wolne));
+        for (qsizetype i = od; i < doPoz; ++i) {
+            qc[size_t(i)] = 0;
+            uc[size_t(i)] = 0;
+            if (i > 0) {
+                const double wolne = lw[i] - pw[i - 1] - ow[i];
+                qc[size_t(i)] = qc[size_t(i) - 1] + WJednostkach(std::max(0.0, wolne));
+                uc[size_t(i)] = uc[size_t(i) - 1] + WJednostkach(std::max(0.0, -wolne));
             }
-            qqc[j + 1] = qqc[j] + qc[j];
+            qqc[size_t(i) + 1] = qqc[size_t(i)] + qc[size_t(i)];
         }
-        luzCOd[size_t(r)] = kLuzAktualny;
+        luzCOd[size_t(r)] = doPoz;
     }
 
     bool RozdzielaRodzenstwo(int32_t r, qsizetype k)
@@ -1245,6 +1280,8 @@ struct TKroDiagramLayout::TPraca {
                 lw[j] = nowaLewa;
                 pw[j] = pw.at(j) - push;
                 L.Bloki[bw.at(j)].X = nowaLewa;
+                Skala(r, lw.at(j));
+                Skala(r, pw.at(j));
                 zmienioneOd = j;
             } else if (przerywaj && dotad + (maxL + 0.15 * (sumL - maxL)) > prog)
                 return kPusty;
@@ -1264,6 +1301,8 @@ struct TKroDiagramLayout::TPraca {
                 lw[j] = lw.at(j) + push;
                 pw[j] = prawa;
                 L.Bloki[bw.at(j)].X = lw.at(j);
+                Skala(r, lw.at(j));
+                Skala(r, pw.at(j));
                 zmienioneDo = j;
             } else if (przerywaj && dotad + (karaL + maxR + 0.15 * (sumR - maxR)) > prog)
                 return kPusty;
@@ -1341,7 +1380,6 @@ struct TKroDiagramLayout::TPraca {
             prawa = granicaP - lw.at(k);
         if (!(lewa > 0) && !(prawa > 0))
             return true; // both walks stop at once: 0
-        Luz(r);
         const double skala
             = skalaWiersza.at(size_t(r)) + std::abs(a) + std::abs(b) + std::abs(odstep) + lewa + prawa + 1.0;
         auto walk = [&] {
@@ -1351,10 +1389,23 @@ struct TKroDiagramLayout::TPraca {
         };
         if (!(skala < kNajwiekszaDlugosc) || L.KaskadyPrzejsciem)
             return walk();
-        LuzC(r);
-        const std::vector<int64_t>& qc = luzC.at(size_t(r));
-        const std::vector<int64_t>& uc = ujemneC.at(size_t(r));
-        const std::vector<__int128>& qqc = luzyC.at(size_t(r));
+        // Readers of the whole-unit sums (qc and uc at 0 .. n - 1, qqc at
+        // 0 .. n), brought up to date as far as read.
+        auto qc = [&](qsizetype j) {
+            if (j >= luzCOd[size_t(r)])
+                LuzC(r, j);
+            return luzC[size_t(r)][size_t(j)];
+        };
+        auto uc = [&](qsizetype j) {
+            if (j >= luzCOd[size_t(r)])
+                LuzC(r, j);
+            return ujemneC[size_t(r)][size_t(j)];
+        };
+        auto qqc = [&](qsizetype j) {
+            if (j > luzCOd[size_t(r)])
+                LuzC(r, j - 1);
+            return luzyC[size_t(r)][size_t(j)];
+        };
         constexpr double eps = std::numeric_limits<double>::epsilon();
         const double krok = 8 * eps * skala + 2 * kJednostkaLuzu; // the drift per block passed
         const int64_t dryf = WJednostkach(double(n + 2) * krok) + 2;
@@ -1365,14 +1416,14 @@ struct TKroDiagramLayout::TPraca {
         int64_t ujL = 0;
         if (lewa > 0) {
             const int64_t t = int64_t(std::floor(lewa * kJednostekNaMm));
-            const int64_t baza = qc.at(size_t(k - 1));
-            const qsizetype j0 = Podzial(0, k, k - 1, [&](qsizetype j) { return qc[size_t(j)] <= baza - t; });
+            const int64_t baza = qc(k - 1);
+            const qsizetype j0 = Podzial(0, k, k - 1, [&](qsizetype j) { return qc(j) <= baza - t; });
             const int64_t tg = t + dryf + kNiedobor;
-            const qsizetype j0g = Podzial(0, k, j0, [&](qsizetype j) { return qc[size_t(j)] <= baza - tg; });
+            const qsizetype j0g = Podzial(0, k, j0, [&](qsizetype j) { return qc(j) <= baza - tg; });
             mL = k - j0;
             mLg = k - j0g;
-            ujL = j0g < k ? uc.at(size_t(k - 1)) - uc.at(size_t(j0g)) : 0;
-            const __int128 suma = __int128(mL) * (t - baza) + (qqc.at(size_t(k)) - qqc.at(size_t(j0)));
+            ujL = j0g < k ? uc(k - 1) - uc(j0g) : 0;
+            const __int128 suma = __int128(mL) * (t - baza) + (qqc(k) - qqc(j0));
             sumaL = double(suma) * kJednostkaLuzu;
         }
         qsizetype mP = 0, mPg = 0;
@@ -1380,14 +1431,14 @@ struct TKroDiagramLayout::TPraca {
         int64_t ujP = 0;
         if (prawa > 0) {
             const int64_t t = int64_t(std::floor(prawa * kJednostekNaMm));
-            const int64_t baza = qc.at(size_t(k));
-            const qsizetype j1 = Podzial(k, n, k, [&](qsizetype j) { return qc[size_t(j)] < baza + t; });
+            const int64_t baza = qc(k);
+            const qsizetype j1 = Podzial(k, n, k, [&](qsizetype j) { return qc(j) < baza + t; });
             const int64_t tg = t + dryf + kNiedobor;
-            const qsizetype j1g = Podzial(k, n, j1, [&](qsizetype j) { return qc[size_t(j)] < baza + tg; });
+            const qsizetype j1g = Podzial(k, n, j1, [&](qsizetype j) { return qc(j) < baza + tg; });
             mP = j1 - k;
             mPg = j1g - k;
-            ujP = j1g > k + 1 ? uc.at(size_t(j1g - 1)) - uc.at(size_t(k)) : 0;
-            const __int128 suma = __int128(mP) * (t + baza) - (qqc.at(size_t(j1)) - qqc.at(size_t(k)));
+            ujP = j1g > k + 1 ? uc(j1g - 1) - uc(k) : 0;
+            const __int128 suma = __int128(mP) * (t + baza) - (qqc(j1) - qqc(k));
             sumaP = double(suma) * kJednostkaLuzu;
         }
         if (mLg + mPg <= 24 || ujL > kNiedobor || ujP > kNiedobor)
@@ -1440,11 +1491,8 @@ struct TKroDiagramLayout::TPraca {
         // bisection. Spare room counted no lower than 0 only shortens the
         // pushes. The margin covers the rounding of the walk and of these
         // sums many times over.
-        Luz(r);
-        const std::vector<double>& q = luz.at(size_t(r));
-        const std::vector<double>& qq = luzy.at(size_t(r));
         double sumaL = 0, sumaP = 0;
-        SumyKaskad(q, qq, k, lewa, prawa, sumaL, sumaP);
+        SumyKaskad(LuzWiersza(r), LuzyWiersza(r), n, k, lewa, prawa, sumaL, sumaP);
         const double skala = std::max({skalaWiersza.at(size_t(r)), std::abs(a), std::abs(b), std::abs(odstep)}) + 1.0;
         const double zapas = 1e-14 * skala * double(n + 2) * double(n + 2) + 1e-9;
         const double kaskada = 0.85 * (lewa + prawa) + 0.15 * (sumaL + sumaP) - zapas;
@@ -1482,9 +1530,8 @@ struct TKroDiagramLayout::TPraca {
         const qsizetype k2 = Pozycja(r, a2, b2, &ostatniaPozDo);
         if (k1 > k2 || (k1 != k2 && (k1 < 1 || k2 > n - 1)))
             return 0;
-        Luz(r);
-        const std::vector<double>& q = luz.at(size_t(r));
-        const std::vector<double>& qq = luzy.at(size_t(r));
+        const auto q = LuzWiersza(r);
+        const auto qq = LuzyWiersza(r);
         const double odstep = L.Opcje.OdstepRodzin;
         const double najwiekszyOdstep = std::max({L.Opcje.OdstepRodzin, L.Opcje.OdstepRodzenstwa, 0.0});
         const double skala = std::max({skalaWiersza.at(size_t(r)), std::abs(a1), std::abs(b1), std::abs(a2),
@@ -1504,11 +1551,11 @@ struct TKroDiagramLayout::TPraca {
             if (!(pierwsze > 0))
                 return 0;
             double sumaL = 0, sumaP = 0;
-            SumyKaskad(q, qq, k, lewa, prawa, sumaL, sumaP);
+            SumyKaskad(q, qq, n, k, lewa, prawa, sumaL, sumaP);
             const double wynik = std::max(pierwsze, 0.85 * pierwsze + 0.15 * (sumaL + sumaP));
             return std::max(0.0, wynik - 4 * zapas - 1e-12 * wynik);
         }
-        const double Q = q.at(size_t(k2)) - q.at(size_t(k1 - 1));
+        const double Q = q(k2) - q(k1 - 1);
         const double D = (TR.at(r) - TL.at(r)) + 2 * odstep - najwiekszyOdstep - Q;
         if (!(D > 0))
             return 0;
@@ -1516,14 +1563,14 @@ struct TKroDiagramLayout::TPraca {
         double M = 0;
         if (t > 0) {
             const qsizetype s = k1 - 1;
-            const double progL = q.at(size_t(s)) - t;
-            const qsizetype j0 = Podzial(0, s, s - 1, [&](qsizetype j) { return !(progL < q[size_t(j)]); });
+            const double progL = q(s) - t;
+            const qsizetype j0 = Podzial(0, s, s - 1, [&](qsizetype j) { return !(progL < q(j)); });
             const double mL = double(s + 1 - j0);
-            const double lewa = mL * t - mL * q.at(size_t(s)) + (qq.at(size_t(s + 1)) - qq.at(size_t(j0)));
-            const double progP = q.at(size_t(k2)) + t;
-            const qsizetype j1 = Podzial(k2, qsizetype(q.size()), k2, [&](qsizetype j) { return q[size_t(j)] < progP; });
+            const double lewa = mL * t - mL * q(s) + (qq(s + 1) - qq(j0));
+            const double progP = q(k2) + t;
+            const qsizetype j1 = Podzial(k2, n, k2, [&](qsizetype j) { return q(j) < progP; });
             const double mP = double(j1 - k2);
-            const double prawa = mP * t + mP * q.at(size_t(k2)) - (qq.at(size_t(j1)) - qq.at(size_t(k2)));
+            const double prawa = mP * t + mP * q(k2) - (qq(j1) - qq(k2));
             M = std::max(0.0, std::min(lewa, prawa));
         }
         const double wynik = std::max(D, 0.85 * D + 0.15 * M);
@@ -1552,9 +1599,8 @@ struct TKroDiagramLayout::TPraca {
                 return DolnaKaraPrzedzialu(r, x1, x2);
             najszersza = std::max(najszersza, lw.at(i + 1) - pw.at(i));
         }
-        Luz(r);
-        const std::vector<double>& q = luz.at(size_t(r));
-        const std::vector<double>& qq = luzy.at(size_t(r));
+        const auto q = LuzWiersza(r);
+        const auto qq = LuzyWiersza(r);
         const double odstep = L.Opcje.OdstepRodzin;
         const double skala = std::max({skalaWiersza.at(size_t(r)), std::abs(TL.at(r) + x1), std::abs(TR.at(r) + x1),
                                  std::abs(TL.at(r) + x2), std::abs(TR.at(r) + x2), std::abs(odstep)})
@@ -1563,20 +1609,20 @@ struct TKroDiagramLayout::TPraca {
         const double H = ((TR.at(r) - TL.at(r)) + 2 * odstep - najszersza) / 2;
         if (!(H > 0))
             return 0;
-        const double Q = q.at(size_t(i2 + 1)) - q.at(size_t(i1));
+        const double Q = q(i2 + 1) - q(i1);
         const double t = H - Q;
         double M = 0;
         if (t > 0) {
             const qsizetype s = i1;
-            const double progL = q.at(size_t(s)) - t;
-            const qsizetype j0 = Podzial(0, s, s - 1, [&](qsizetype j) { return !(progL < q[size_t(j)]); });
+            const double progL = q(s) - t;
+            const qsizetype j0 = Podzial(0, s, s - 1, [&](qsizetype j) { return !(progL < q(j)); });
             const double mL = double(s + 1 - j0);
-            const double lewa = mL * t - mL * q.at(size_t(s)) + (qq.at(size_t(s + 1)) - qq.at(size_t(j0)));
+            const double lewa = mL * t - mL * q(s) + (qq(s + 1) - qq(j0));
             const qsizetype e = i2 + 1;
-            const double progP = q.at(size_t(e)) + t;
-            const qsizetype j1 = Podzial(e, qsizetype(q.size()), e, [&](qsizetype j) { return q[size_t(j)] < progP; });
+            const double progP = q(e) + t;
+            const qsizetype j1 = Podzial(e, n, e, [&](qsizetype j) { return q(j) < progP; });
             const double mP = double(j1 - e);
-            const double prawa = mP * t + mP * q.at(size_t(e)) - (qq.at(size_t(j1)) - qq.at(size_t(e)));
+            const double prawa = mP * t + mP * q(e) - (qq(j1) - qq(e));
             M = std::max(0.0, lewa) + std::max(0.0, prawa);
         }
         const double wynik = std::max(2 * H, 0.85 * (2 * H) + 0.15 * M);
@@ -1844,6 +1890,11 @@ struct TKroDiagramLayout::TPraca {
         if (k + 1 < odstepy.at(r).size())
             odstepy[r][k + 1] = OdstepPrzed(r, k + 1);
         ZmienionyLuz(r, k);
+        for (qsizetype i = k; i <= k + 1 && i < odstepy.at(r).size(); ++i) {
+            Skala(r, lewe.at(r).at(i));
+            Skala(r, prawe.at(r).at(i));
+            Skala(r, odstepy.at(r).at(i));
+        }
         if (uporzadkowany.at(size_t(r)))
             SprawdzPorzadek(r, k, k);
         if (rodzinaZawieszenia.at(b) >= 0)
@@ -1874,8 +1925,10 @@ struct TKroDiagramLayout::TPraca {
                 prawe[r].removeAt(i);
                 bloki[r].removeAt(i);
                 odstepy[r].removeAt(i);
-                if (i < odstepy.at(r).size())
+                if (i < odstepy.at(r).size()) {
                     odstepy[r][i] = OdstepPrzed(r, i);
+                    Skala(r, odstepy.at(r).at(i));
+                }
                 ZmienionyLuz(r, i);
             }
         }
