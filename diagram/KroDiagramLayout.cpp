@@ -64,6 +64,9 @@ constexpr double kPusty = 1e15;
 constexpr double kJednostekNaMm = 4294967296.0;
 constexpr double kJednostkaLuzu = 1.0 / kJednostekNaMm;
 constexpr double kNajwiekszaDlugosc = 1e8; // mm; beyond it the units are not used
+// The sums of units stop growing here (one more gap's units added to it
+// still fit): a sum that reached it is not used.
+constexpr int64_t kNasycenie = int64_t(1) << 62;
 
 int64_t WJednostkach(double mm)
 {
@@ -1208,8 +1211,8 @@ struct TKroDiagramLayout::TPraca {
             uc[size_t(i)] = 0;
             if (i > 0) {
                 const double wolne = lw[i] - pw[i - 1] - ow[i];
-                qc[size_t(i)] = qc[size_t(i) - 1] + WJednostkach(std::max(0.0, wolne));
-                uc[size_t(i)] = uc[size_t(i) - 1] + WJednostkach(std::max(0.0, -wolne));
+                qc[size_t(i)] = std::min(kNasycenie, qc[size_t(i) - 1] + WJednostkach(std::max(0.0, wolne)));
+                uc[size_t(i)] = std::min(kNasycenie, uc[size_t(i) - 1] + WJednostkach(std::max(0.0, -wolne)));
             }
             qqc[size_t(i) + 1] = qqc[size_t(i)] + qc[size_t(i)];
         }
@@ -1417,6 +1420,8 @@ struct TKroDiagramLayout::TPraca {
         if (lewa > 0) {
             const int64_t t = int64_t(std::floor(lewa * kJednostekNaMm));
             const int64_t baza = qc(k - 1);
+            if (baza >= kNasycenie || uc(k - 1) >= kNasycenie)
+                return walk(); // the sums up to k - 1 (all that is read) are not exact
             const qsizetype j0 = Podzial(0, k, k - 1, [&](qsizetype j) { return qc(j) <= baza - t; });
             const int64_t tg = t + dryf + kNiedobor;
             const qsizetype j0g = Podzial(0, k, j0, [&](qsizetype j) { return qc(j) <= baza - tg; });
@@ -1432,9 +1437,15 @@ struct TKroDiagramLayout::TPraca {
         if (prawa > 0) {
             const int64_t t = int64_t(std::floor(prawa * kJednostekNaMm));
             const int64_t baza = qc(k);
+            if (baza + t + dryf + kNiedobor >= kNasycenie)
+                return walk();
             const qsizetype j1 = Podzial(k, n, k, [&](qsizetype j) { return qc(j) < baza + t; });
             const int64_t tg = t + dryf + kNiedobor;
             const qsizetype j1g = Podzial(k, n, j1, [&](qsizetype j) { return qc(j) < baza + tg; });
+            // Exact below j1g, and the sum at j1g (if any) reaches the bound
+            // even where it stopped growing.
+            if (qc(j1g - 1) >= kNasycenie || uc(j1g - 1) >= kNasycenie)
+                return walk();
             mP = j1 - k;
             mPg = j1g - k;
             ujP = j1g > k + 1 ? uc(j1g - 1) - uc(k) : 0;
