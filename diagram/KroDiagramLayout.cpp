@@ -23,21 +23,22 @@ qsizetype Podzial(qsizetype od, qsizetype do_, qsizetype zgadniete, TWarunek pra
 // spare room of the gap between, so with the spare room summed along the row
 // (q, and its sums qq) the cascade's length and the sum of its pushes follow
 // by bisection, searched outwards from k: cascades are mostly short.
-void SumyKaskad(const std::vector<double>& q, const std::vector<double>& qq, qsizetype k, double lewa, double prawa,
-    double& sumaL, double& sumaP)
+// q(j) and qq(j) read the sums, n is the row's length.
+template <class TQ, class TQQ>
+void SumyKaskad(const TQ& q, const TQQ& qq, qsizetype n, qsizetype k, double lewa, double prawa, double& sumaL,
+    double& sumaP)
 {
     if (lewa > 0) {
-        const double prog = q.at(size_t(k - 1)) - lewa;
-        const qsizetype j0 = Podzial(0, k - 1, k - 2, [&](qsizetype j) { return !(prog < q[size_t(j)]); });
+        const double prog = q(k - 1) - lewa;
+        const qsizetype j0 = Podzial(0, k - 1, k - 2, [&](qsizetype j) { return !(prog < q(j)); });
         const double m = double(k - j0);
-        sumaL = m * lewa - m * q.at(size_t(k - 1)) + (qq.at(size_t(k)) - qq.at(size_t(j0)));
+        sumaL = m * lewa - m * q(k - 1) + (qq(k) - qq(j0));
     }
     if (prawa > 0) {
-        const double prog = q.at(size_t(k)) + prawa;
-        const qsizetype j1
-            = Podzial(k, qsizetype(q.size()), k, [&](qsizetype j) { return q[size_t(j)] < prog; });
+        const double prog = q(k) + prawa;
+        const qsizetype j1 = Podzial(k, n, k, [&](qsizetype j) { return q(j) < prog; });
         const double m = double(j1 - k);
-        sumaP = m * prawa + m * q.at(size_t(k)) - (qq.at(size_t(j1)) - qq.at(size_t(k)));
+        sumaP = m * prawa + m * q(k) - (qq(j1) - qq(k));
     }
 }
 
@@ -56,6 +57,22 @@ const TNapis rsRamkiZawiniete("krodiagramlayout.rsramkizawiniete",
 const TNapis rsOpisArkusza("krodiagramlayout.rsopisarkusza", "arkusz %s x %s, ramek %d, plik PDF około %.1f MB");
 
 constexpr double kPusty = 1e15;
+
+// The unit of the whole-number spare room of a row: 2^-32 mm, so a power
+// of two (lengths in mm scale to units exactly) and far below any length
+// that matters, while a row of a million sheet metres still fits.
+constexpr double kJednostekNaMm = 4294967296.0;
+constexpr double kJednostkaLuzu = 1.0 / kJednostekNaMm;
+constexpr double kNajwiekszaDlugosc = 1e8; // mm; beyond it the units are not used
+// The sums of units stop growing here (one more gap's units added to it
+// still fit): a sum that reached it is not used.
+constexpr int64_t kNasycenie = int64_t(1) << 62;
+
+int64_t WJednostkach(double mm)
+{
+    // Truncated: less than a unit off, as the error bounds allow.
+    return static_cast<int64_t>(std::clamp(mm, -kNajwiekszaDlugosc, kNajwiekszaDlugosc) * kJednostekNaMm);
+}
 const double kSzerokosci[4] = {40.0, 50.0, 60.0, 80.0};
 
 // Inserts into a sorted text list, without duplicates.
@@ -796,20 +813,34 @@ struct TKroDiagramLayout::TPraca {
     // the row's present numbers); made again from the first position that
     // changed, the sums before it standing as they were.
     std::vector<std::vector<double>> luz, luzy;
+    // The same spare room in whole units of kJednostkaLuzu (so its sums are
+    // exact and a cascade's sum follows without the rounding of a long
+    // row): luzC[j] the units of the gaps before blocks 1 .. j, luzyC[j]
+    // the sum of luzC[0 .. j - 1], ujemneC[j] the units by which the gaps
+    // before blocks 1 .. j fall short of their required width.
+    std::vector<std::vector<int64_t>> luzC, ujemneC;
+    std::vector<std::vector<__int128>> luzyC;
     std::vector<double> skalaWiersza;
     std::vector<qsizetype> luzOd; // the first position whose sums are stale
-    static constexpr qsizetype kLuzAktualny = std::numeric_limits<qsizetype>::max();
+    std::vector<qsizetype> luzCOd; // the same for the whole-unit sums
     // Per row, the last answers of the searches in an ordered row, where
     // the next search starts: the places asked about come along the row.
     // The interval bounds ask about both ends of their range, each end
     // with a guess of its own.
     mutable std::vector<qsizetype> ostatniaPoz, ostatniaKolizjaOd, ostatniaKolizjaDo;
     mutable std::vector<qsizetype> ostatniaPozOd, ostatniaPozDo;
+    mutable std::vector<qsizetype> wolnyWierszDo; // for PrzesunDoWolnego
     // The current insertion.
     QList<double> TL, TR;
     std::vector<double> dolneWierszy; // per row, the lower bound of the candidate being scored
     int32_t wierszProby = -1; // the row tried first on the next candidate
+    int32_t wierszPrzedzialu = -1; // the same for the next run of candidates
+    // The best candidate so far: S, its cost within najlepszyBlad of
+    // najlepszySzacunek (exact when the error is 0), and najlepszyKoszt, the
+    // upper end, against which every bound turns candidates away.
     double najlepszyKoszt = kPusty;
+    double najlepszySzacunek = kPusty;
+    double najlepszyBlad = 0;
     double S = 0;
     double P = 0;
 
@@ -832,8 +863,12 @@ struct TKroDiagramLayout::TPraca {
         zasiegAktualny = std::vector<char>(size_t(wierszy), 0);
         luz = std::vector<std::vector<double>>(size_t(wierszy));
         luzy = std::vector<std::vector<double>>(size_t(wierszy));
+        luzC = std::vector<std::vector<int64_t>>(size_t(wierszy));
+        ujemneC = std::vector<std::vector<int64_t>>(size_t(wierszy));
+        luzyC = std::vector<std::vector<__int128>>(size_t(wierszy));
         skalaWiersza = std::vector<double>(size_t(wierszy), 0.0);
         luzOd = std::vector<qsizetype>(size_t(wierszy), 0);
+        luzCOd = std::vector<qsizetype>(size_t(wierszy), 0);
         dolneWierszy = std::vector<double>(size_t(wierszy), 0.0);
         for (auto* w : {&ostatniaPoz, &ostatniaKolizjaOd, &ostatniaKolizjaDo, &ostatniaPozOd, &ostatniaPozDo})
             *w = std::vector<qsizetype>(size_t(wierszy), 0);
@@ -1082,36 +1117,106 @@ struct TKroDiagramLayout::TPraca {
         z.erase(z.begin() + i + 1);
     }
 
-    void ZmienionyLuz(int32_t r, qsizetype od) { luzOd[size_t(r)] = std::min(luzOd.at(size_t(r)), od); }
-
-    // The sums of row r brought up to date (computed in the same order as
-    // from the front, so the same numbers).
-    void Luz(int32_t r)
+    void ZmienionyLuz(int32_t r, qsizetype od)
     {
-        const size_t n = size_t(lewe.at(r).size());
-        if (luzOd.at(size_t(r)) >= qsizetype(n) && luz.at(size_t(r)).size() == n)
-            return;
-        const QList<double>& lw = lewe.at(r);
-        const QList<double>& pw = prawe.at(r);
-        const QList<double>& ow = odstepy.at(r);
+        luzOd[size_t(r)] = std::min(luzOd.at(size_t(r)), od);
+        luzCOd[size_t(r)] = std::min(luzCOd.at(size_t(r)), od);
+    }
+
+    // The sums of row r brought up to date as far as position j at least
+    // (a stretch more, so that the searches along the row rarely come back
+    // for more), computed in the same order as from the front, so the same
+    // numbers: a change near the front of a long row costs only what the
+    // searches after it read.
+    static constexpr qsizetype kKawalekLuzu = 512;
+
+    void Luz(int32_t r, qsizetype j)
+    {
+        const qsizetype n = lewe.at(r).size();
         std::vector<double>& q = luz[size_t(r)];
         std::vector<double>& qq = luzy[size_t(r)];
-        const size_t od = size_t(std::min<qsizetype>(luzOd.at(size_t(r)), qsizetype(n)));
-        q.resize(n, 0.0);
-        qq.resize(n + 1, 0.0);
-        double skala = od > 0 ? skalaWiersza.at(size_t(r)) : 0.0;
+        if (q.size() != size_t(n)) {
+            q.resize(size_t(n), 0.0);
+            qq.resize(size_t(n) + 1, 0.0);
+        }
+        const qsizetype od = std::min(luzOd.at(size_t(r)), n);
+        const qsizetype doPoz = std::min(n, std::max(j + 1, od + kKawalekLuzu));
+        if (od >= doPoz)
+            return;
+        const double* lw = lewe.at(r).constData();
+        const double* pw = prawe.at(r).constData();
+        const double* ow = odstepy.at(r).constData();
         if (od == 0)
             qq[0] = 0;
-        for (size_t j = od; j < n; ++j) {
-            q[j] = 0;
-            if (j > 0)
-                q[j] = q[j - 1] + std::max(0.0, lw.at(qsizetype(j)) - pw.at(qsizetype(j) - 1) - ow.at(qsizetype(j)));
-            qq[j + 1] = qq[j] + q[j];
-            skala = std::max(
-                {skala, std::abs(lw.at(qsizetype(j))), std::abs(pw.at(qsizetype(j))), std::abs(ow.at(qsizetype(j)))});
+        for (qsizetype i = od; i < doPoz; ++i) {
+            q[size_t(i)] = 0;
+            if (i > 0)
+                q[size_t(i)] = q[size_t(i) - 1] + std::max(0.0, lw[i] - pw[i - 1] - ow[i]);
+            qq[size_t(i) + 1] = qq[size_t(i)] + q[size_t(i)];
         }
-        skalaWiersza[size_t(r)] = skala;
-        luzOd[size_t(r)] = kLuzAktualny;
+        luzOd[size_t(r)] = doPoz;
+    }
+
+    // Readers of the sums of row r that bring them up to date as needed:
+    // q at positions 0 .. n - 1, qq at 0 .. n.
+    auto LuzWiersza(int32_t r)
+    {
+        return [this, r](qsizetype j) {
+            if (j >= luzOd[size_t(r)])
+                Luz(r, j);
+            return luz[size_t(r)][size_t(j)];
+        };
+    }
+    auto LuzyWiersza(int32_t r)
+    {
+        return [this, r](qsizetype j) {
+            if (j > luzOd[size_t(r)])
+                Luz(r, j - 1);
+            return luzy[size_t(r)][size_t(j)];
+        };
+    }
+
+    // The largest magnitude of row r's numbers kept up as they change (it
+    // only grows, so the margins built on it only widen); the edges and
+    // gaps change only in ZajmijBlok, UsunDrzewo and KaraWiersza's push.
+    void Skala(int32_t r, double v)
+    {
+        skalaWiersza[size_t(r)] = std::max(skalaWiersza.at(size_t(r)), std::abs(v));
+    }
+
+    // The whole-unit sums of row r, the same way apart from the others
+    // since only the full scoring asks for them.
+    void LuzC(int32_t r, qsizetype j)
+    {
+        const qsizetype n = lewe.at(r).size();
+        std::vector<int64_t>& qc = luzC[size_t(r)];
+        std::vector<int64_t>& uc = ujemneC[size_t(r)];
+        std::vector<__int128>& qqc = luzyC[size_t(r)];
+        if (qc.size() != size_t(n)) {
+            qc.resize(size_t(n), 0);
+            uc.resize(size_t(n), 0);
+            qqc.resize(size_t(n) + 1, 0);
+        }
+        const qsizetype od = std::min(luzCOd.at(size_t(r)), n);
+        const qsizetype doPoz = std::min(n, std::max(j + 1, od + kKawalekLuzu));
+        if (od >= doPoz)
+            return;
+        const double* lw = lewe.at(r).constData();
+        const double* pw = prawe.at(r).constData();
+        const double* ow = odstepy.at(r).constData();
+        if (od == 0)
+            qqc[0] = 0;
+        for (qsizetype i = od; i < doPoz; ++i) {
+            qc[size_t(i)] = 0;
+            uc[size_t(i)] = 0;
+            if (i > 0) {
+                const double wolne = lw[i] - pw[i - 1] - ow[i];
+                qc[size_t(i)] = std::min(kNasycenie, qc[size_t(i) - 1] + WJednostkach(std::max(0.0, wolne)));
+                uc[size_t(i)] = std::min(kNasycenie, uc[size_t(i) - 1] + WJednostkach(std::max(0.0, -wolne)));
+            }
+            qqc[size_t(i) + 1] = qqc[size_t(i)] + qc[size_t(i)];
+        }
+        luzCOd[size_t(r)] = doPoz;
     }
 
     bool RozdzielaRodzenstwo(int32_t r, qsizetype k)
@@ -1178,6 +1283,8 @@ struct TKroDiagramLayout::TPraca {
                 lw[j] = nowaLewa;
                 pw[j] = pw.at(j) - push;
                 L.Bloki[bw.at(j)].X = nowaLewa;
+                Skala(r, lw.at(j));
+                Skala(r, pw.at(j));
                 zmienioneOd = j;
             } else if (przerywaj && dotad + (maxL + 0.15 * (sumL - maxL)) > prog)
                 return kPusty;
@@ -1197,6 +1304,8 @@ struct TKroDiagramLayout::TPraca {
                 lw[j] = lw.at(j) + push;
                 pw[j] = prawa;
                 L.Bloki[bw.at(j)].X = lw.at(j);
+                Skala(r, lw.at(j));
+                Skala(r, pw.at(j));
                 zmienioneDo = j;
             } else if (przerywaj && dotad + (karaL + maxR + 0.15 * (sumR - maxR)) > prog)
                 return kPusty;
@@ -1241,6 +1350,127 @@ struct TKroDiagramLayout::TPraca {
         return RozdzielaRodzenstwo(r, k);
     }
 
+    // The row penalty of KaraWiersza while scoring (no push), without the
+    // walk along the row: each push of a cascade is the first one less the
+    // spare room passed, so with the spare room in whole units (exact sums)
+    // the cascade's length and the sum of its pushes follow by bisection.
+    // blad bounds the distance from what the walk returns: the walk and the
+    // spare room each round by at most a few ulps of the row's magnitude per
+    // block passed, the units by one each, the pushes the walk adds over
+    // gaps narrower than required by their sum; blocks whose push is within
+    // that of zero may be in one cascade and not the other, so the length is
+    // taken up to that drift, and the drift counts once per block for each
+    // push (the square of the length). A short cascade, one over gaps much
+    // narrower than required, or a row of unusual magnitude is walked
+    // (blad 0, the walk's own number). False for a forbidden place.
+    bool SzacunekKary(int32_t r, double a, double b, double& wartosc, double& blad)
+    {
+        const QList<double>& lw = lewe.at(r);
+        const QList<double>& pw = prawe.at(r);
+        const qsizetype n = lw.size();
+        const double odstep = L.Opcje.OdstepRodzin;
+        const qsizetype k = Pozycja(r, a, b);
+        if (Zakazana(r, k, a, b))
+            return false;
+        blad = 0;
+        wartosc = 0;
+        double lewa = 0, prawa = 0;
+        const double granicaL = a - odstep;
+        if (k > 0 && pw.at(k - 1) > granicaL)
+            lewa = pw.at(k - 1) - granicaL;
+        const double granicaP = b + odstep;
+        if (k < n && lw.at(k) < granicaP)
+            prawa = granicaP - lw.at(k);
+        if (!(lewa > 0) && !(prawa > 0))
+            return true; // both walks stop at once: 0
+        const double skala
+            = skalaWiersza.at(size_t(r)) + std::abs(a) + std::abs(b) + std::abs(odstep) + lewa + prawa + 1.0;
+        auto walk = [&] {
+            wartosc = KaraWiersza(r, a, b, false);
+            blad = 0;
+            return wartosc < kPusty;
+        };
+        if (!(skala < kNajwiekszaDlugosc) || L.KaskadyPrzejsciem)
+            return walk();
+        // Readers of the whole-unit sums (qc and uc at 0 .. n - 1, qqc at
+        // 0 .. n), brought up to date as far as read.
+        auto qc = [&](qsizetype j) {
+            if (j >= luzCOd[size_t(r)])
+                LuzC(r, j);
+            return luzC[size_t(r)][size_t(j)];
+        };
+        auto uc = [&](qsizetype j) {
+            if (j >= luzCOd[size_t(r)])
+                LuzC(r, j);
+            return ujemneC[size_t(r)][size_t(j)];
+        };
+        auto qqc = [&](qsizetype j) {
+            if (j > luzCOd[size_t(r)])
+                LuzC(r, j - 1);
+            return luzyC[size_t(r)][size_t(j)];
+        };
+        constexpr double eps = std::numeric_limits<double>::epsilon();
+        const double krok = 8 * eps * skala + 2 * kJednostkaLuzu; // the drift per block passed
+        const int64_t dryf = WJednostkach(double(n + 2) * krok) + 2;
+        constexpr int64_t kNiedobor = int64_t(1) << 12; // units of narrower gaps still estimated
+        // Left: blocks k - 1 down to j0 (j0g with the drift).
+        qsizetype mL = 0, mLg = 0;
+        double sumaL = 0;
+        int64_t ujL = 0;
+        if (lewa > 0) {
+            const int64_t t = int64_t(std::floor(lewa * kJednostekNaMm));
+            const int64_t baza = qc(k - 1);
+            if (baza >= kNasycenie || uc(k - 1) >= kNasycenie)
+                return walk(); // the sums up to k - 1 (all that is read) are not exact
+            const qsizetype j0 = Podzial(0, k, k - 1, [&](qsizetype j) { return qc(j) <= baza - t; });
+            const int64_t tg = t + dryf + kNiedobor;
+            const qsizetype j0g = Podzial(0, k, j0, [&](qsizetype j) { return qc(j) <= baza - tg; });
+            mL = k - j0;
+            mLg = k - j0g;
+            ujL = j0g < k ? uc(k - 1) - uc(j0g) : 0;
+            const __int128 suma = __int128(mL) * (t - baza) + (qqc(k) - qqc(j0));
+            sumaL = double(suma) * kJednostkaLuzu;
+        }
+        qsizetype mP = 0, mPg = 0;
+        double sumaP = 0;
+        int64_t ujP = 0;
+        if (prawa > 0) {
+            const int64_t t = int64_t(std::floor(prawa * kJednostekNaMm));
+            const int64_t baza = qc(k);
+            if (baza + t + dryf + kNiedobor >= kNasycenie)
+                return walk();
+            const qsizetype j1 = Podzial(k, n, k, [&](qsizetype j) { return qc(j) < baza + t; });
+            const int64_t tg = t + dryf + kNiedobor;
+            const qsizetype j1g = Podzial(k, n, j1, [&](qsizetype j) { return qc(j) < baza + tg; });
+            // Exact below j1g, and the sum at j1g (if any) reaches the bound
+            // even where it stopped growing.
+            if (qc(j1g - 1) >= kNasycenie || uc(j1g - 1) >= kNasycenie)
+                return walk();
+            mP = j1 - k;
+            mPg = j1g - k;
+            ujP = j1g > k + 1 ? uc(j1g - 1) - uc(k) : 0;
+            const __int128 suma = __int128(mP) * (t + baza) - (qqc(j1) - qqc(k));
+            sumaP = double(suma) * kJednostkaLuzu;
+        }
+        if (mLg + mPg <= 24 || ujL > kNiedobor || ujP > kNiedobor)
+            return walk();
+        ++L.LiczbaOszacowanychKaskad;
+        auto bladStrony = [&](qsizetype mg, int64_t uj, double pierwsza, double suma) {
+            const double m = double(mg) + 2;
+            const double niedobor = double(uj + 1) * kJednostkaLuzu;
+            const double najwiekszy = niedobor + m * krok; // the walk's largest push over the first
+            const double sumy = m * niedobor + m * m * krok; // its sum of pushes over the estimate's
+            return najwiekszy + sumy + (m + 4) * 4 * eps * (suma + pierwsza + 1.0);
+        };
+        const double karaL = lewa > 0 ? lewa + 0.15 * (sumaL - lewa) : 0.0;
+        const double karaP = prawa > 0 ? prawa + 0.15 * (sumaP - prawa) : 0.0;
+        wartosc = karaL + karaP;
+        blad = (lewa > 0 ? bladStrony(mLg, ujL, lewa, sumaL) : 0.0) + (prawa > 0 ? bladStrony(mPg, ujP, prawa, sumaP) : 0.0)
+            + 8 * eps * (wartosc + 1.0);
+        blad *= 2;
+        return true;
+    }
+
     // A lower bound of the row penalty that needs no walk along the row, or
     // kPusty for a forbidden place. The plain bound is the first push on
     // each side: each is the largest of its side, and the penalty only adds
@@ -1272,11 +1502,8 @@ struct TKroDiagramLayout::TPraca {
         // bisection. Spare room counted no lower than 0 only shortens the
         // pushes. The margin covers the rounding of the walk and of these
         // sums many times over.
-        Luz(r);
-        const std::vector<double>& q = luz.at(size_t(r));
-        const std::vector<double>& qq = luzy.at(size_t(r));
         double sumaL = 0, sumaP = 0;
-        SumyKaskad(q, qq, k, lewa, prawa, sumaL, sumaP);
+        SumyKaskad(LuzWiersza(r), LuzyWiersza(r), n, k, lewa, prawa, sumaL, sumaP);
         const double skala = std::max({skalaWiersza.at(size_t(r)), std::abs(a), std::abs(b), std::abs(odstep)}) + 1.0;
         const double zapas = 1e-14 * skala * double(n + 2) * double(n + 2) + 1e-9;
         const double kaskada = 0.85 * (lewa + prawa) + 0.15 * (sumaL + sumaP) - zapas;
@@ -1314,9 +1541,8 @@ struct TKroDiagramLayout::TPraca {
         const qsizetype k2 = Pozycja(r, a2, b2, &ostatniaPozDo);
         if (k1 > k2 || (k1 != k2 && (k1 < 1 || k2 > n - 1)))
             return 0;
-        Luz(r);
-        const std::vector<double>& q = luz.at(size_t(r));
-        const std::vector<double>& qq = luzy.at(size_t(r));
+        const auto q = LuzWiersza(r);
+        const auto qq = LuzyWiersza(r);
         const double odstep = L.Opcje.OdstepRodzin;
         const double najwiekszyOdstep = std::max({L.Opcje.OdstepRodzin, L.Opcje.OdstepRodzenstwa, 0.0});
         const double skala = std::max({skalaWiersza.at(size_t(r)), std::abs(a1), std::abs(b1), std::abs(a2),
@@ -1336,11 +1562,11 @@ struct TKroDiagramLayout::TPraca {
             if (!(pierwsze > 0))
                 return 0;
             double sumaL = 0, sumaP = 0;
-            SumyKaskad(q, qq, k, lewa, prawa, sumaL, sumaP);
+            SumyKaskad(q, qq, n, k, lewa, prawa, sumaL, sumaP);
             const double wynik = std::max(pierwsze, 0.85 * pierwsze + 0.15 * (sumaL + sumaP));
             return std::max(0.0, wynik - 4 * zapas - 1e-12 * wynik);
         }
-        const double Q = q.at(size_t(k2)) - q.at(size_t(k1 - 1));
+        const double Q = q(k2) - q(k1 - 1);
         const double D = (TR.at(r) - TL.at(r)) + 2 * odstep - najwiekszyOdstep - Q;
         if (!(D > 0))
             return 0;
@@ -1348,14 +1574,14 @@ struct TKroDiagramLayout::TPraca {
         double M = 0;
         if (t > 0) {
             const qsizetype s = k1 - 1;
-            const double progL = q.at(size_t(s)) - t;
-            const qsizetype j0 = Podzial(0, s, s - 1, [&](qsizetype j) { return !(progL < q[size_t(j)]); });
+            const double progL = q(s) - t;
+            const qsizetype j0 = Podzial(0, s, s - 1, [&](qsizetype j) { return !(progL < q(j)); });
             const double mL = double(s + 1 - j0);
-            const double lewa = mL * t - mL * q.at(size_t(s)) + (qq.at(size_t(s + 1)) - qq.at(size_t(j0)));
-            const double progP = q.at(size_t(k2)) + t;
-            const qsizetype j1 = Podzial(k2, qsizetype(q.size()), k2, [&](qsizetype j) { return q[size_t(j)] < progP; });
+            const double lewa = mL * t - mL * q(s) + (qq(s + 1) - qq(j0));
+            const double progP = q(k2) + t;
+            const qsizetype j1 = Podzial(k2, n, k2, [&](qsizetype j) { return q(j) < progP; });
             const double mP = double(j1 - k2);
-            const double prawa = mP * t + mP * q.at(size_t(k2)) - (qq.at(size_t(j1)) - qq.at(size_t(k2)));
+            const double prawa = mP * t + mP * q(k2) - (qq(j1) - qq(k2));
             M = std::max(0.0, std::min(lewa, prawa));
         }
         const double wynik = std::max(D, 0.85 * D + 0.15 * M);
@@ -1384,9 +1610,8 @@ struct TKroDiagramLayout::TPraca {
                 return DolnaKaraPrzedzialu(r, x1, x2);
             najszersza = std::max(najszersza, lw.at(i + 1) - pw.at(i));
         }
-        Luz(r);
-        const std::vector<double>& q = luz.at(size_t(r));
-        const std::vector<double>& qq = luzy.at(size_t(r));
+        const auto q = LuzWiersza(r);
+        const auto qq = LuzyWiersza(r);
         const double odstep = L.Opcje.OdstepRodzin;
         const double skala = std::max({skalaWiersza.at(size_t(r)), std::abs(TL.at(r) + x1), std::abs(TR.at(r) + x1),
                                  std::abs(TL.at(r) + x2), std::abs(TR.at(r) + x2), std::abs(odstep)})
@@ -1395,20 +1620,20 @@ struct TKroDiagramLayout::TPraca {
         const double H = ((TR.at(r) - TL.at(r)) + 2 * odstep - najszersza) / 2;
         if (!(H > 0))
             return 0;
-        const double Q = q.at(size_t(i2 + 1)) - q.at(size_t(i1));
+        const double Q = q(i2 + 1) - q(i1);
         const double t = H - Q;
         double M = 0;
         if (t > 0) {
             const qsizetype s = i1;
-            const double progL = q.at(size_t(s)) - t;
-            const qsizetype j0 = Podzial(0, s, s - 1, [&](qsizetype j) { return !(progL < q[size_t(j)]); });
+            const double progL = q(s) - t;
+            const qsizetype j0 = Podzial(0, s, s - 1, [&](qsizetype j) { return !(progL < q(j)); });
             const double mL = double(s + 1 - j0);
-            const double lewa = mL * t - mL * q.at(size_t(s)) + (qq.at(size_t(s + 1)) - qq.at(size_t(j0)));
+            const double lewa = mL * t - mL * q(s) + (qq(s + 1) - qq(j0));
             const qsizetype e = i2 + 1;
-            const double progP = q.at(size_t(e)) + t;
-            const qsizetype j1 = Podzial(e, qsizetype(q.size()), e, [&](qsizetype j) { return q[size_t(j)] < progP; });
+            const double progP = q(e) + t;
+            const qsizetype j1 = Podzial(e, n, e, [&](qsizetype j) { return q(j) < progP; });
             const double mP = double(j1 - e);
-            const double prawa = mP * t + mP * q.at(size_t(e)) - (qq.at(size_t(j1)) - qq.at(size_t(e)));
+            const double prawa = mP * t + mP * q(e) - (qq(j1) - qq(e));
             M = std::max(0.0, lewa) + std::max(0.0, prawa);
         }
         const double wynik = std::max(2 * H, 0.85 * (2 * H) + 0.15 * M);
@@ -1430,11 +1655,28 @@ struct TKroDiagramLayout::TPraca {
         double dolny = x2 < P ? std::abs(x2 - P) : x1 > P ? std::abs(x1 - P) : 0.0;
         if (dolny >= najlepszyKoszt)
             return true;
+        auto dolnaWiersza = [&](int32_t r) {
+            return r == wiersz ? DolnaKaraPrzerw(r, i1, i2, (TL.at(r) + TR.at(r)) / 2) : DolnaKaraPrzedzialu(r, x1, x2);
+        };
+        // First the row whose bound was the largest in the run before,
+        // alone with the margin of the row tried first in OcenKandydata.
+        const int32_t w = wierszPrzedzialu;
+        double proba = -1;
+        if (w >= 0 && TL.at(w) < kPusty) {
+            proba = dolnaWiersza(w);
+            if (dolny + proba >= najlepszyKoszt * (1 + 1e-12) + 1e-12)
+                return true;
+        }
+        double najwiekszy = -1;
         for (int32_t r = 0; r < wierszy; ++r) {
             if (TL.at(r) >= kPusty)
                 continue;
-            dolny += r == wiersz ? DolnaKaraPrzerw(r, i1, i2, (TL.at(r) + TR.at(r)) / 2)
-                                 : DolnaKaraPrzedzialu(r, x1, x2);
+            const double d = r == w ? proba : dolnaWiersza(r);
+            if (d > najwiekszy) {
+                najwiekszy = d;
+                wierszPrzedzialu = r;
+            }
+            dolny += d;
             if (dolny >= najlepszyKoszt)
                 return true;
         }
@@ -1481,24 +1723,64 @@ struct TKroDiagramLayout::TPraca {
                     return;
             }
         }
+        // The full scoring, each row's penalty estimated within its error
+        // (exact where walked); the candidate is turned away once its cost
+        // is certain to reach the best one's, taken on where it is certain
+        // to fall below, and otherwise both are scored exactly by the walk.
+        double szacunek = koszt;
+        double blad = 0;
         for (int32_t r = 0; r < wierszy; ++r) {
             if (TL.at(r) >= kPusty)
                 continue;
-            double reszta = 0;
-            for (int32_t s = r + 1; s < wierszy; ++s)
-                reszta += dolneWierszy.at(size_t(s));
-            koszt += KaraWiersza(r, TL.at(r) + x, TR.at(r) + x, false, koszt + reszta, najlepszyKoszt);
-            if (koszt >= najlepszyKoszt)
+            double wartosc = 0, bladWiersza = 0;
+            if (!SzacunekKary(r, TL.at(r) + x, TR.at(r) + x, wartosc, bladWiersza))
+                return; // forbidden: never below any cost
+            szacunek += wartosc;
+            blad += bladWiersza;
+            const double dolny = blad > 0 ? szacunek - 2 * blad : szacunek;
+            if (dolny >= najlepszyKoszt * (1 + 1e-12) + (blad > 0 ? 1e-12 : 0.0))
                 return;
-            double zDolnymi = koszt;
+            double zDolnymi = dolny;
             for (int32_t s = r + 1; s < wierszy; ++s)
                 if (TL.at(s) < kPusty)
                     zDolnymi += dolneWierszy.at(size_t(s));
-            if (zDolnymi >= najlepszyKoszt)
+            if (zDolnymi >= najlepszyKoszt * (1 + 1e-12) + 1e-12)
                 return;
         }
-        najlepszyKoszt = koszt;
+        if (blad > 0)
+            blad = 2 * blad + 64 * std::numeric_limits<double>::epsilon() * (std::abs(szacunek) + 1.0);
+        if (najlepszyKoszt < kPusty) {
+            if (szacunek - blad >= najlepszySzacunek + najlepszyBlad)
+                return;
+            if (!(szacunek + blad < najlepszySzacunek - najlepszyBlad)) {
+                if (blad > 0) {
+                    szacunek = KosztDokladny(x);
+                    blad = 0;
+                }
+                if (najlepszyBlad > 0) {
+                    najlepszySzacunek = KosztDokladny(S);
+                    najlepszyBlad = 0;
+                    najlepszyKoszt = najlepszySzacunek;
+                }
+                if (!(szacunek < najlepszySzacunek))
+                    return;
+            }
+        } else if (!(szacunek + blad < kPusty))
+            return;
+        najlepszySzacunek = szacunek;
+        najlepszyBlad = blad;
+        najlepszyKoszt = szacunek + blad;
         S = x;
+    }
+
+    // The cost of candidate x as the full scoring sums it, row by row.
+    double KosztDokladny(double x)
+    {
+        double koszt = std::abs(x - P);
+        for (int32_t r = 0; r < wierszy; ++r)
+            if (TL.at(r) < kPusty)
+                koszt += KaraWiersza(r, TL.at(r) + x, TR.at(r) + x, false);
+        return koszt;
     }
 
     qsizetype KolizjaWWierszu(int32_t r, double a, double b, bool wPrawo) const
@@ -1514,6 +1796,27 @@ struct TKroDiagramLayout::TPraca {
             const double za = a - odstep;
             qsizetype& gOd = ostatniaKolizjaOd[size_t(r)];
             qsizetype& gDo = ostatniaKolizjaDo[size_t(r)];
+            if (odstep > 0) {
+                // With a positive gap no block lies wholly between the two
+                // ends of the run (its left edge beyond b + gap, its right
+                // edge before a - gap), so the run is empty exactly when
+                // its one end blocks nothing: the first block right of
+                // a - gap starts no earlier than b + gap (sliding right),
+                // or the last one left of b + gap ends no later than
+                // a - gap (sliding left); the two ends are then equal.
+                if (wPrawo) {
+                    gOd = Podzial(0, pw.size(), gOd, [&](qsizetype i) { return !(za < pw.at(i)); });
+                    if (gOd < lw.size() && lw.at(gOd) < przed)
+                        return gOd;
+                    gDo = gOd;
+                    return -1;
+                }
+                gDo = Podzial(0, lw.size(), gDo, [&](qsizetype i) { return lw.at(i) < przed; });
+                if (gDo > 0 && za < pw.at(gDo - 1))
+                    return gDo - 1;
+                gOd = gDo;
+                return -1;
+            }
             gOd = Podzial(0, pw.size(), gOd, [&](qsizetype i) { return !(za < pw.at(i)); });
             gDo = Podzial(0, lw.size(), gDo, [&](qsizetype i) { return lw.at(i) < przed; });
             const qsizetype od = gOd;
@@ -1535,6 +1838,14 @@ struct TKroDiagramLayout::TPraca {
     double PrzesunDoWolnego(double x, bool wPrawo) const
     {
         const double odstep = L.Opcje.OdstepRodzin;
+        // An ordered row found free stays free while the shift moves on
+        // until the span comes within the gap of the block beyond it (the
+        // first block not before the span's end, or the last one not after
+        // its start, sliding left): then the conflicting run found by
+        // KolizjaWWierszu would be as empty as before, so only that block
+        // is looked at; -1 where the row must be searched.
+        std::vector<qsizetype>& wolny = wolnyWierszDo;
+        wolny.assign(size_t(wierszy), -1);
         bool ruch = true;
         for (int przebieg = 0; ruch && przebieg <= 100000; ++przebieg) {
             ruch = false;
@@ -1542,9 +1853,18 @@ struct TKroDiagramLayout::TPraca {
             for (int32_t r = 0; r < wierszy; ++r) {
                 if (TL.at(r) >= kPusty)
                     continue;
+                if (const qsizetype g = wolny.at(size_t(r)); g >= 0) {
+                    if (wPrawo ? g >= lewe.at(r).size() || !(lewe.at(r).at(g) < (TR.at(r) + x) + odstep)
+                               : g == 0 || !((TL.at(r) + x) - odstep < prawe.at(r).at(g - 1)))
+                        continue;
+                }
                 const qsizetype i = KolizjaWWierszu(r, TL.at(r) + x, TR.at(r) + x, wPrawo);
-                if (i < 0)
+                wolny[size_t(r)] = -1;
+                if (i < 0) {
+                    if (uporzadkowany.at(size_t(r)))
+                        wolny[size_t(r)] = wPrawo ? ostatniaKolizjaDo.at(size_t(r)) : ostatniaKolizjaOd.at(size_t(r));
                     continue;
+                }
                 x = wPrawo ? prawe.at(r).at(i) + odstep - TL.at(r) : lewe.at(r).at(i) - odstep - TR.at(r);
                 ruch = true;
             }
@@ -1581,6 +1901,11 @@ struct TKroDiagramLayout::TPraca {
         if (k + 1 < odstepy.at(r).size())
             odstepy[r][k + 1] = OdstepPrzed(r, k + 1);
         ZmienionyLuz(r, k);
+        for (qsizetype i = k; i <= k + 1 && i < odstepy.at(r).size(); ++i) {
+            Skala(r, lewe.at(r).at(i));
+            Skala(r, prawe.at(r).at(i));
+            Skala(r, odstepy.at(r).at(i));
+        }
         if (uporzadkowany.at(size_t(r)))
             SprawdzPorzadek(r, k, k);
         if (rodzinaZawieszenia.at(b) >= 0)
@@ -1611,11 +1936,63 @@ struct TKroDiagramLayout::TPraca {
                 prawe[r].removeAt(i);
                 bloki[r].removeAt(i);
                 odstepy[r].removeAt(i);
-                if (i < odstepy.at(r).size())
+                if (i < odstepy.at(r).size()) {
                     odstepy[r][i] = OdstepPrzed(r, i);
+                    Skala(r, odstepy.at(r).at(i));
+                }
                 ZmienionyLuz(r, i);
             }
         }
+    }
+
+    // Where the tree's span in the row tried first lands inside a sibling
+    // group (a place forbidden whatever the shift), every candidate up to
+    // the one that takes it past the group's last gap is forbidden there
+    // too (the position only grows with the shift): the first gap candidate
+    // from i on that is not, found by bisection among the candidates of an
+    // ordered row (kandydat(j) for j < n - 1, growing with j); i itself
+    // when its place is not such a one.
+    template <class TKandydat>
+    qsizetype ZaRozdzielonymi(qsizetype i, qsizetype n, const TKandydat& kandydat)
+    {
+        const int32_t w = wierszProby;
+        if (w < 0 || TL.at(w) >= kPusty || !uporzadkowany.at(size_t(w)))
+            return i;
+        const QList<double>& lw = lewe.at(w);
+        const QList<double>& pw = prawe.at(w);
+        const qsizetype nw = lw.size();
+        const double x = kandydat(i);
+        const qsizetype k = Pozycja(w, TL.at(w) + x, TR.at(w) + x);
+        if (!RozdzielaRodzenstwo(w, k)) {
+            // The candidates whose span lands at the same position k of
+            // that row: together they have that row's interval bound, which
+            // with the distance from P, out of the order of the sum, turns
+            // them away with the margin of the single row tried first.
+            if (najlepszyKoszt >= kPusty || k >= nw)
+                return i;
+            const double srodekK = (lw.at(k) + pw.at(k)) / 2;
+            const qsizetype koniec = Podzial(i + 1, n - 1, i + 1, [&](qsizetype j) {
+                const double xj = kandydat(j);
+                return !(srodekK < ((TL.at(w) + xj) + (TR.at(w) + xj)) / 2);
+            });
+            if (koniec <= i + 1)
+                return i;
+            const double x2 = kandydat(koniec - 1);
+            const double odleglosc = x2 < P ? std::abs(x2 - P) : x > P ? std::abs(x - P) : 0.0;
+            if (odleglosc + DolnaKaraPrzedzialu(w, x, x2) >= najlepszyKoszt * (1 + 1e-12) + 1e-12)
+                return koniec;
+            return i;
+        }
+        qsizetype wolna = k + 1;
+        while (wolna < nw && RozdzielaRodzenstwo(w, wolna))
+            ++wolna;
+        // Position wolna or beyond once block wolna - 1's centre lies left
+        // of the span's centre, computed as Pozycja computes them.
+        const double srodekBloku = (lw.at(wolna - 1) + pw.at(wolna - 1)) / 2;
+        return Podzial(i + 1, n - 1, i + 1, [&](qsizetype j) {
+            const double xj = kandydat(j);
+            return !(srodekBloku < ((TL.at(w) + xj) + (TR.at(w) + xj)) / 2);
+        });
     }
 
     // The gap candidates of one row: the tree's span in the row centred in
@@ -1669,6 +2046,15 @@ struct TKroDiagramLayout::TPraca {
                 czekaj = zwloka;
                 zwloka = std::min(2 * zwloka, 1024);
             }
+            if (uporzadkowany.at(size_t(r))) {
+                const qsizetype dalej = ZaRozdzielonymi(i, n, kandydat);
+                if (dalej > i) {
+                    i = dalej;
+                    if (czekaj > 0)
+                        --czekaj;
+                    continue;
+                }
+            }
             OcenKandydata(x);
             ++i;
             if (czekaj > 0)
@@ -1681,8 +2067,11 @@ struct TKroDiagramLayout::TPraca {
         const TIndeksy drzewo = BlokiDrzewa(korzen);
         ObliczZasieg(drzewo);
         wierszProby = -1;
+        wierszPrzedzialu = -1;
         P = preferowane;
         najlepszyKoszt = kPusty;
+        najlepszySzacunek = kPusty;
+        najlepszyBlad = 0;
         bool jest = false;
         double awaryjne = 0;
         for (int32_t r = 0; r < wierszy; ++r) {
@@ -2858,6 +3247,7 @@ void TKroDiagramLayout::Oblicz(const TOpcjeUkladu& opcje, const TStanGalezi* sta
 {
     Opcje = opcje;
     Komunikaty.clear();
+    LiczbaOszacowanychKaskad = 0;
     if (Opcje.CzcionkaPt < 4.0)
         Opcje.CzcionkaPt = 4.0;
     UstalWidocznosc(stan);

@@ -175,6 +175,11 @@ public:
     double SzerokoscArkusza = 297;
     double WysokoscArkusza = 210;
     QStringList Komunikaty;
+    // For the tests: every push cascade of the placement walked along its
+    // row rather than estimated from the row's sums (the same layout, only
+    // slower), and how many cascades the last Oblicz estimated.
+    bool KaskadyPrzejsciem = false;
+    qint64 LiczbaOszacowanychKaskad = 0;
 
 private:
     struct TPraca; // the working data of one general placement

@@ -82,6 +82,52 @@ TEST_P(KroDiagramLosowe, UkladJakZapisany)
 INSTANTIATE_TEST_SUITE_P(Rodziny, KroDiagramLosowe, ::testing::ValuesIn(kPrzypadki),
     [](const ::testing::TestParamInfo<TPrzypadek>& i) { return std::string(i.param.Nazwa); });
 
+// Long push cascades are scored from the rows' sums of spare room within a
+// bound of the walk's own rounding, and walked only where that cannot
+// decide: large families, where trees are pushed into long packed rows,
+// must come out exactly (every length in hex) as when every cascade is
+// walked. Across the cases some cascades have to be estimated at all.
+class KroDiagramLosoweKaskady : public TDiagramTestu { };
+
+TEST_F(KroDiagramLosoweKaskady, OszacowaneJakPrzejscie)
+{
+    struct TDuza {
+        uint64_t Ziarno;
+        TTrybDiagramu Tryb;
+        int Osob;
+        TOpcjeUkladu Opcje;
+        int Zwinietych;
+    };
+    const TDuza przypadki[] = {
+        {101, tdPelny, 12000, DomyslneOpcjeUkladu(), 0},
+        {102, tdPelny, 20000, DomyslneOpcjeUkladu(), 3},
+        {103, tdPelny, 8000, Odstepy(30, 10, 4), 0},
+        {104, tdPelny, 8000, Odstepy(3.5, 12.25, 2, 1.5), 0},
+        {105, tdPelny, 8000, Odstepy(0, 0, 0), 0},
+        {106, tdOsoba, 12000, DomyslneOpcjeUkladu(), 2},
+    };
+    qint64 oszacowanych = 0;
+    for (const TDuza& p : przypadki) {
+        TModelReczny m(&db_, p.Tryb);
+        LosowaRodzina(m, p.Ziarno, p.Tryb, p.Osob);
+        TStanGalezi stan;
+        TLosowanie los(p.Ziarno + 1000);
+        for (int i = 0; i < p.Zwinietych && m.LiczbaWezlow > 1; ++i)
+            stan.Zwin(m.Wezly.at(1 + los.Do(m.LiczbaWezlow - 1)).OsobaId, i % 2 == 1);
+        TKroDiagramLayout szacowany(&m, kBezCzcionki);
+        szacowany.Oblicz(p.Opcje, &stan);
+        oszacowanych += szacowany.LiczbaOszacowanychKaskad;
+        TKroDiagramLayout przejsciem(&m, kBezCzcionki);
+        przejsciem.KaskadyPrzejsciem = true;
+        przejsciem.Oblicz(p.Opcje, &stan);
+        EXPECT_EQ(przejsciem.LiczbaOszacowanychKaskad, 0);
+        EXPECT_TRUE(ZapisUkladu(szacowany, true) == ZapisUkladu(przejsciem, true))
+            << "seed " << p.Ziarno << ", " << p.Osob << " persons";
+    }
+    EXPECT_GT(oszacowanych, 0);
+    std::printf("%lld cascades estimated\n", static_cast<long long>(oszacowanych));
+}
+
 // Exact records (every length in hex) of many generated families, written
 // into the folder named by KRO_ZRZUT_UKLADOW, one file per family: a run
 // before and a run after a change of the layout engine compare with diff -r.
