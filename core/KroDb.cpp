@@ -147,9 +147,13 @@ char* Utf8(char* p, QStringView t)
 // Binds parameter i to position i + 1 by its kind. With teksty the UTF-8
 // bytes of all texts are written one after another there and SQLite reads
 // them in place (the caller keeps teksty unchanged until the statement is
-// reset); without, SQLite copies them.
+// reset); without, SQLite copies them. Every caller hands over a statement
+// whose parameters are all NULL (new, or reset with its bindings cleared), so
+// a NULL is bound only past the statement's own parameters, where SQLite
+// refuses it as before.
 void Zwiaz(sqlite3_stmt* stmt, const TKroParamy& parametry, QByteArray* teksty = nullptr)
 {
+    const int wStatemencie = sqlite3_bind_parameter_count(stmt);
     char* p = nullptr;
     if (teksty) {
         qsizetype miejsce = 0;
@@ -182,7 +186,7 @@ void Zwiaz(sqlite3_stmt* stmt, const TKroParamy& parametry, QByteArray* teksty =
             rc = sqlite3_bind_double(stmt, i + 1, x.Ulamek);
             break;
         default:
-            rc = sqlite3_bind_null(stmt, i + 1);
+            rc = i < wStatemencie ? SQLITE_OK : sqlite3_bind_null(stmt, i + 1);
         }
         if (rc != SQLITE_OK)
             throw EKroDb(Formatuj(rsBladParametru, {i + 1, rc}));

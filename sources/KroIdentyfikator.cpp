@@ -116,11 +116,12 @@ TIdentyfikatoryTabeli::TIdentyfikatoryTabeli(
 
 QString TIdentyfikatoryTabeli::Nowy()
 {
+    // The maker never gives the same identifier twice, so only the table's
+    // earlier ones need checking; keeping each new one as well would grow the
+    // set by one identifier per row imported.
     for (;;) {
         const QString id = generator_->Nastepny(prefiks_);
-        if (!zajete_.contains(id)) {
-            zajete_.insert(id);
+        if (!zajete_.contains(id))
             return id;
-        }
     }
 }

@@ -103,6 +103,40 @@ TEST_F(KroDbTest, ParametryWiazanePoRodzaju)
     EXPECT_TRUE(w->KoniecWierszy);
 }
 
+// A statement kept for reuse binds a NULL where its last run had a value: the
+// value must not stay behind, whichever way the statement is reused.
+TEST_F(KroDbTest, PonownieUzytePolecenieNieZostawiaWartosciPoprzednika)
+{
+    const QString wstaw = QStringLiteral("INSERT INTO t (a, b, c) VALUES (?, ?, ?)");
+    WBloku(db, [&] {
+        db.WykonajZ(wstaw, {ParamTekst(QStringLiteral("x")), ParamLiczba(7), ParamUlamek(2.5)});
+        db.WykonajZ(wstaw, {ParamNull(), ParamNull(), ParamLiczba(1)});
+        db.WykonajZ(wstaw, {ParamTekst(QStringLiteral("y")), ParamNull(), ParamNull()});
+    });
+    const QString czytaj = QStringLiteral("SELECT COUNT(*), COUNT(a), COUNT(b), COUNT(c) FROM t WHERE ? IS NULL OR id = ?");
+    const struct {
+        TKroParamy Parametry;
+        QList<qint64> Liczby;
+    } przypadki[] = {
+        {{ParamLiczba(1), ParamLiczba(1)}, {1, 1, 1, 1}},
+        {{ParamNull(), ParamNull()}, {3, 2, 1, 2}},
+        {{ParamLiczba(2), ParamLiczba(2)}, {1, 0, 0, 1}},
+        {{ParamNull(), ParamLiczba(3)}, {3, 2, 1, 2}},
+    };
+    for (const auto& p : przypadki) {
+        for (const bool powtarzany : {true, false}) {
+            auto w = powtarzany ? db.WierszePowtarzane(czytaj, p.Parametry) : db.Wiersze(czytaj, p.Parametry);
+            ASSERT_FALSE(w->KoniecWierszy);
+            QList<qint64> liczby;
+            for (int i = 0; i < 4; ++i)
+                liczby << w->PoleNr(i).JakoLiczba64();
+            EXPECT_EQ(liczby, p.Liczby) << powtarzany << " " << p.Parametry.first().Rodzaj;
+        }
+    }
+    EXPECT_EQ(db.Liczba(QStringLiteral("SELECT COUNT(*) FROM t WHERE a IS NULL AND b IS NULL AND c = 1")), 1);
+    EXPECT_EQ(db.Liczba(QStringLiteral("SELECT COUNT(*) FROM t WHERE a = 'y' AND b IS NULL AND c IS NULL")), 1);
+}
+
 TEST_F(KroDbTest, NazwyKolumnCzytnikaIPustyWynik)
 {
     auto w = db.Wiersze(QStringLiteral("SELECT 1 AS Żona, 2 AS Abc WHERE 0"));
