@@ -1,6 +1,7 @@
 #include "diagram/KroDiagram.h"
 
 #include "app/KroNapisy.h"
+#include "core/KroAscii.h"
 #include "core/KroDb.h"
 #include "persons/KroFormyOsoby.h"
 #include "persons/KroSurnames.h"
@@ -50,17 +51,6 @@ QStringView PrzytnijWidok(QStringView s)
     while (b > a && s.at(b - 1).unicode() <= 32)
         --b;
     return s.sliced(a, b - a);
-}
-
-QString PrzytnijTekst(const QString& s)
-{
-    const QStringView t = PrzytnijWidok(s);
-    return t.size() == s.size() ? s : t.toString();
-}
-
-QString Przytnij(const QString& s)
-{
-    return PrzytnijTekst(s);
 }
 
 int CzytajLiczbe(QStringView s)
@@ -217,7 +207,7 @@ QString NazwaLiniiRodu(TLiniaRodu linia)
 QStringList CzesciFaktu(const QString& fakt)
 {
     QStringList wynik;
-    if (!Przytnij(fakt).isEmpty())
+    if (!Pusty(fakt))
         wynik = fakt.split(QLatin1Char('|'));
     while (wynik.size() < 6)
         wynik.append(QString());
@@ -1294,7 +1284,7 @@ void TKroDiagram::WypelnijRamke(int32_t wezel, const QString& imie, const QStrin
             brakuje.append(teksty.BrakZrodla);
         w.Braki = rokUr.isEmpty() ? 3 : (brakuje.isEmpty() ? 1 : 2);
     }
-    w.Nazwisko = PrzytnijWidok(rodowe).isEmpty() ? PrzytnijTekst(nazwisko) : PrzytnijTekst(rodowe);
+    w.Nazwisko = Pusty(rodowe) ? Przytnij(nazwisko) : Przytnij(rodowe);
     w.RokUrodzenia = rokUr.toInt();
     if (w.Ukryta) {
         dodaj(teksty.OsobaZyjaca);
@@ -1306,7 +1296,7 @@ void TKroDiagram::WypelnijRamke(int32_t wezel, const QString& imie, const QStrin
         imieNazwisko += im;
         imieNazwisko += QLatin1Char(' ');
         imieNazwisko += nazw;
-        imieNazwisko = PrzytnijTekst(imieNazwisko);
+        imieNazwisko = Przytnij(imieNazwisko);
         dodaj(imieNazwisko.isEmpty() ? teksty.NN : imieNazwisko);
         if (Opcje.Daty && Opcje.TylkoLata) {
             const QStringView b = rokUr;
