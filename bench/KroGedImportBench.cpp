@@ -154,8 +154,9 @@ double CzasProcesora()
 // Gives the time; wierszy the rows, procesor the processor time.
 // With bezIndeksow the second floor: the non-unique indexes of the tables the
 // importer sets aside dropped before the rows go in and made again after
-// them, in the same transaction (what SQLite itself needs when it builds
-// those indexes once instead of keeping them up to date).
+// them, in the same transaction and sorted with the importer's settings
+// (what SQLite itself needs when it builds those indexes once instead of
+// keeping them up to date).
 double Podloga(
     const QString& zaimportowana, const QString& plik, qint64& wierszy, double& procesor, bool bezIndeksow = false)
 {
@@ -269,6 +270,12 @@ double Podloga(
         }
         sqlite3_finalize(c);
         sqlite3_finalize(w);
+    }
+    // The indexes sorted as the importer sorts them (worker threads and
+    // runs of 8 MiB when the connection sorts in files).
+    if (!indeksy.isEmpty() && cel.Liczba(QStringLiteral("PRAGMA temp_store")) != 2) {
+        wykonaj("PRAGMA threads = 4");
+        wykonaj("PRAGMA cache_size = -8192");
     }
     for (const QByteArray& i : std::as_const(indeksy))
         wykonaj(i);
