@@ -196,7 +196,8 @@ double Podloga(
     {
         QHash<QString, QStringList> rodzice;
         for (const QString& tab : std::as_const(tabele))
-            for (auto w = cel.Wiersze(QStringLiteral("SELECT DISTINCT \"table\" FROM pragma_foreign_key_list(?, 'main')"),
+            for (auto w
+                 = cel.Wiersze(QStringLiteral("SELECT DISTINCT \"table\" FROM pragma_foreign_key_list(?, 'main')"),
                      {ParamTekst(tab)});
                  !w->KoniecWierszy; w->Dalej())
                 if (w->PoleNr(0).JakoTekst() != tab)
