@@ -13,7 +13,10 @@
 // 1.5 times the floor, at 1,000,000 persons under 90 s and under 2 GB.
 // With KRO_BENCH_WYNIK_GED set to a file name the generated file is kept;
 // with KRO_BENCH_COFNIJ set the import is undone afterwards and timed (goal
-// at 1,000,000 persons: under 30 s).
+// at 1,000,000 persons: under 30 s). With KRO_BENCH_PODLOGA_BEZ_INDEKSOW
+// set a second floor is measured and its ratios printed: the same raw rows
+// with the indexes the importer sets aside dropped first and made again
+// after the rows.
 #include "app/KroProgram.h"
 #include "core/KroDb.h"
 #include "core/KroDziennik.h"
@@ -34,6 +37,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -145,9 +149,16 @@ double CzasProcesora()
 // The floor: the rows the import added, written again by raw SQLite into a
 // new family made the same way (the same tables and indexes, without the
 // triggers), one prepared INSERT per row with the values bound as read,
-// table by table in one transaction, with the page cache the import had.
+// table by table (referenced tables first) in one transaction, with the page
+// cache the import had.
 // Gives the time; wierszy the rows, procesor the processor time.
-double Podloga(const QString& zaimportowana, const QString& plik, qint64& wierszy, double& procesor)
+// With bezIndeksow the second floor: the non-unique indexes of the tables the
+// importer sets aside dropped before the rows go in and made again after
+// them, in the same transaction and sorted with the importer's settings
+// (what SQLite itself needs when it builds those indexes once instead of
+// keeping them up to date).
+double Podloga(
+    const QString& zaimportowana, const QString& plik, qint64& wierszy, double& procesor, bool bezIndeksow = false)
 {
     UtworzRodzine(plik, SciezkaProgramu(QStringLiteral("db/schema.sql")));
     TKroDb cel;
@@ -177,6 +188,35 @@ double Podloga(const QString& zaimportowana, const QString& plik, qint64& wiersz
                                              "ORDER BY rowid"));
          !w->KoniecWierszy; w->Dalej())
         tabele << w->PoleNr(0).JakoTekst();
+    // Referenced tables before the tables that point at them, as the
+    // importer writes them: a row written before its parent leaves a deferred
+    // violation open, and while one is open SQLite looks for the children of
+    // every parent row inserted (at 1,000,000 persons the events before
+    // their places kept the floor busy for over a quarter of an hour).
+    {
+        QHash<QString, QStringList> rodzice;
+        for (const QString& tab : std::as_const(tabele))
+            for (auto w
+                 = cel.Wiersze(QStringLiteral("SELECT DISTINCT \"table\" FROM pragma_foreign_key_list(?, 'main')"),
+                     {ParamTekst(tab)});
+                 !w->KoniecWierszy; w->Dalej())
+                if (w->PoleNr(0).JakoTekst() != tab)
+                    rodzice[tab] << w->PoleNr(0).JakoTekst();
+        QStringList poKolei;
+        QSet<QString> odwiedzone;
+        std::function<void(const QString&)> dodaj = [&](const QString& tab) {
+            if (odwiedzone.contains(tab))
+                return;
+            odwiedzone.insert(tab);
+            for (const QString& r : rodzice.value(tab))
+                if (tabele.contains(r))
+                    dodaj(r);
+            poKolei << tab;
+        };
+        for (const QString& tab : std::as_const(tabele))
+            dodaj(tab);
+        tabele = poKolei;
+    }
     wykonaj("ATTACH " + CytujSql(zaimportowana).toUtf8() + " AS z");
     wierszy = 0;
     QElapsedTimer t;
@@ -184,6 +224,21 @@ double Podloga(const QString& zaimportowana, const QString& plik, qint64& wiersz
     const double procesorPrzed = CzasProcesora();
     wykonaj("BEGIN");
     wykonaj("PRAGMA defer_foreign_keys = ON");
+    QList<QByteArray> indeksy; // the dropped indexes' texts, in order
+    if (bezIndeksow) {
+        QList<QPair<QString, QString>> odlozone;
+        for (auto w = cel.Wiersze(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS "
+                                                 "NOT NULL AND tbl_name IN ('person', 'person_name', 'person_attr', "
+                                                 "'event', 'citation', 'place', 'union_partner', 'child_link') ORDER "
+                                                 "BY rowid"));
+             !w->KoniecWierszy; w->Dalej())
+            if (w->PoleNr(1).JakoTekst().simplified().startsWith(QStringLiteral("CREATE INDEX "), Qt::CaseInsensitive))
+                odlozone.append({w->PoleNr(0).JakoTekst(), w->PoleNr(1).JakoTekst()});
+        for (const auto& i : std::as_const(odlozone)) {
+            wykonaj("DROP INDEX " + CytujIdentyfikator(i.first).toUtf8());
+            indeksy << i.second.toUtf8();
+        }
+    }
     for (const QString& tab : tabele) {
         QStringList kolumny;
         for (auto w = cel.Wiersze(QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"), {ParamTekst(tab)});
@@ -217,6 +272,14 @@ double Podloga(const QString& zaimportowana, const QString& plik, qint64& wiersz
         sqlite3_finalize(c);
         sqlite3_finalize(w);
     }
+    // The indexes sorted as the importer sorts them (worker threads and
+    // runs of 8 MiB when the connection sorts in files).
+    if (!indeksy.isEmpty() && cel.Liczba(QStringLiteral("PRAGMA temp_store")) != 2) {
+        wykonaj("PRAGMA threads = 4");
+        wykonaj("PRAGMA cache_size = -8192");
+    }
+    for (const QByteArray& i : std::as_const(indeksy))
+        wykonaj(i);
     wykonaj("COMMIT");
     const double czas = double(t.nsecsElapsed()) / 1e9;
     procesor = CzasProcesora() - procesorPrzed;
@@ -362,23 +425,7 @@ int main(int argc, char* argv[])
     const double pamiecImportu = SzczytPamieciMiB();
     db.Zamknij();
 
-    // The floor in the same run, beside the imported family.
-    qint64 wierszyPodlogi = 0;
-    double procesorPodlogi = 0.0;
-    // KRO_BENCH_BEZ_PODLOGI leaves the floor out (a run at 1,000,000
-    // persons, whose goals are times of their own).
-    const bool podloga = qEnvironmentVariableIsEmpty("KRO_BENCH_BEZ_PODLOGI");
-    const double czasPodlogi = podloga
-        ? Podloga(rodzina, katalog.path() + QStringLiteral("/Podloga.db"), wierszyPodlogi, procesorPodlogi)
-        : 0.0;
-    QFile::remove(katalog.path() + QStringLiteral("/Podloga.db"));
-    // With KRO_BENCH_COFNIJ set the import is undone afterwards as the
-    // journal window does it.
-    const bool cofnij = !qEnvironmentVariableIsEmpty("KRO_BENCH_COFNIJ");
-    const TPomiarCofniecia cofniecie = cofnij ? ZmierzCofniecie(rodzina, katalog.path()) : TPomiarCofniecia();
-    const double czasZapisu = czasCaly - czasOdczytu;
-    const double procesorZapisu = procesorKonca - procesorPoOdczycie;
-
+    // The import's own figures first (the floors of a large run take long).
     std::printf("plik GEDCOM:                  %8.1f MiB (wygenerowany w %.3f s)\n", QFileInfo(ged).size() / 1048576.0,
         czasGenerowania);
     std::printf("odczyt pliku:                 %8.3f s\n", czasOdczytu);
@@ -404,12 +451,48 @@ int main(int argc, char* argv[])
         "szczyt pamieci (cel < 600):   %8.1f MiB (po generowaniu %.1f MiB)\n", SzczytPamieciMiB(), pamiecPoGenerowaniu);
     std::printf("szczyt pamieci importu:       %8.1f MiB (cel przy 1 000 000 osob < 2048)\n", pamiecImportu);
     std::printf("osob w rodzinie:              %8lld\n", static_cast<long long>(osob));
+    std::fflush(stdout);
+
+    // The floor in the same run, beside the imported family.
+    qint64 wierszyPodlogi = 0;
+    double procesorPodlogi = 0.0;
+    // KRO_BENCH_BEZ_PODLOGI leaves the floor out (a run at 1,000,000
+    // persons, whose goals are times of their own).
+    const bool podloga = qEnvironmentVariableIsEmpty("KRO_BENCH_BEZ_PODLOGI");
+    const double czasPodlogi = podloga
+        ? Podloga(rodzina, katalog.path() + QStringLiteral("/Podloga.db"), wierszyPodlogi, procesorPodlogi)
+        : 0.0;
+    QFile::remove(katalog.path() + QStringLiteral("/Podloga.db"));
+    // KRO_BENCH_PODLOGA_BEZ_INDEKSOW adds the second floor (the set-aside
+    // indexes dropped and made again after the rows).
+    qint64 wierszyPodlogi2 = 0;
+    double procesorPodlogi2 = 0.0;
+    const bool podloga2 = podloga && !qEnvironmentVariableIsEmpty("KRO_BENCH_PODLOGA_BEZ_INDEKSOW");
+    const double czasPodlogi2 = podloga2
+        ? Podloga(rodzina, katalog.path() + QStringLiteral("/Podloga.db"), wierszyPodlogi2, procesorPodlogi2, true)
+        : 0.0;
+    QFile::remove(katalog.path() + QStringLiteral("/Podloga.db"));
+    // With KRO_BENCH_COFNIJ set the import is undone afterwards as the
+    // journal window does it.
+    const bool cofnij = !qEnvironmentVariableIsEmpty("KRO_BENCH_COFNIJ");
+    const TPomiarCofniecia cofniecie = cofnij ? ZmierzCofniecie(rodzina, katalog.path()) : TPomiarCofniecia();
+    const double czasZapisu = czasCaly - czasOdczytu;
+    const double procesorZapisu = procesorKonca - procesorPoOdczycie;
+
     if (cofnij)
         WypiszCofniecie(cofniecie);
     std::printf("podloga (surowy SQLite):      %8.3f s (%lld wierszy tych samych tabel i indeksow)\n", czasPodlogi,
         static_cast<long long>(wierszyPodlogi));
     std::printf("import bez odczytu / podloga: %8.2f x (cel <= 1,5)\n", czasZapisu / czasPodlogi);
     std::printf("caly import / podloga:        %8.2f x\n", czasCaly / czasPodlogi);
+    if (podloga2) {
+        std::printf("podloga 2 (indeksy po wierszach): %8.3f s (%lld wierszy; indeksy odlozone przez importer "
+                    "usuniete przed wierszami i zalozone po nich)\n",
+            czasPodlogi2, static_cast<long long>(wierszyPodlogi2));
+        std::printf("import bez odczytu / podloga 2: %6.2f x\n", czasZapisu / czasPodlogi2);
+        std::printf("caly import / podloga 2:      %8.2f x\n", czasCaly / czasPodlogi2);
+        std::printf("czas procesora podlogi 2: %.3f s\n", procesorPodlogi2);
+    }
     std::printf("czas procesora: zapis importu %.3f s, podloga %.3f s: %.2f x\n", procesorZapisu, procesorPodlogi,
         procesorZapisu / procesorPodlogi);
     std::printf("%s", qPrintable(wynik.Raport));

@@ -848,8 +848,13 @@ void TGedImporter::PrzywrocIndeksy()
         // merges them: a smaller cache for the rebuild (every remade index
         // reads its whole table, which at this size does not stay in the
         // cache anyway) bounds the memory of the sort and lets the threads
-        // share it. With the storage in memory it sorts on one thread
-        // whatever these say, and they are left alone.
+        // share it. Runs of 8 MiB sort faster than runs of 64 MiB: a run stays
+        // near the processor's caches, and more of them go to the threads
+        // while the scan goes on. Measured on the nine event indexes: 28 s
+        // instead of 39 s at 1,000,000 persons (16 MiB: 32 s, 4 MiB: 32 s),
+        // 8.4 s instead of 11.7 s at 300,000.
+        // With the storage in memory it sorts on one thread whatever these
+        // say, and they are left alone.
         struct TSortowanie {
             TKroDb& db;
             qint64 pamiec = 0, watki = 0;
@@ -865,7 +870,7 @@ void TGedImporter::PrzywrocIndeksy()
                 }
             }
         } sortowanie {db_};
-        constexpr qint64 kPamiecSortowaniaKiB = 65536;
+        constexpr qint64 kPamiecSortowaniaKiB = 8192;
         if (!odlozoneIndeksy_.isEmpty() && db_.Liczba(QStringLiteral("PRAGMA temp_store")) != 2) {
             sortowanie.pamiec = db_.Liczba(QStringLiteral("PRAGMA cache_size"));
             sortowanie.watki = db_.Liczba(QStringLiteral("PRAGMA threads"));

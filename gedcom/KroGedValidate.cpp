@@ -139,7 +139,6 @@ TZnacznikiPliku SpisRekordow(
         int wpis = -1; // -1: a line without a tag counts nowhere
         int dalej = 0;
     };
-    std::unordered_map<TKlucz, TKrok, TSkrotKlucza> kroki;
     // The step of a tag in the context; tekstowe: a SOUR line whose value
     // names no source record of the file (a source written as text).
     auto policz = [&](const QString& tag, int numerRodzica, bool tekstowe) {
@@ -185,36 +184,39 @@ TZnacznikiPliku SpisRekordow(
         krok.dalej = numer(dalej);
         return krok;
     };
-    auto krokDla = [&](const QString& tag, int numerRodzica, bool tekstowe) -> TKrok {
-        const TKlucz k {tag.constData(), tag.size(), numerRodzica, tekstowe};
-        auto it = kroki.find(k);
-        if (it != kroki.end())
-            return it->second;
-        const TKrok krok = policz(tag, numerRodzica, tekstowe);
-        kroki.emplace(k, krok);
-        return krok;
+    // What a tag does under a context, found with one lookup per line:
+    // whether a SOUR line's value decides its context there (asked before
+    // its entry is made, an entry being made when first met), and its step
+    // for either answer, each worked out when first needed.
+    struct TMiejsce {
+        bool zrodlowy = false;
+        bool policzony[2] = {false, false};
+        TKrok krok[2];
     };
-    // Whether a SOUR line's value decides its context there, asked before
-    // its entry is made (an entry is made when first met).
-    std::unordered_map<TKlucz, bool, TSkrotKlucza> zrodlowe;
-    auto zrodlowy = [&](const QString& tag, int numerRodzica) {
-        const TKlucz k {tag.constData(), tag.size(), numerRodzica, false};
-        auto it = zrodlowe.find(k);
-        if (it != zrodlowe.end())
-            return it->second;
-        const QString& kontekst = konteksty[numerRodzica];
-        const bool z = WielkieAscii(Przytnij(tag)) == u"SOUR" && kontekst != u"*" && kontekst != u"HEAD"
-            && !kontekst.endsWith(QLatin1String(kPrzyrostekTekstu));
-        zrodlowe.emplace(k, z);
-        return z;
-    };
+    std::unordered_map<TKlucz, TMiejsce, TSkrotKlucza> miejsca;
     std::function<void(const TGedNode*, int)> odwiedz = [&](const TGedNode* w, int numerRodzica) {
+        const QString& tag = w->Tag();
+        const TKlucz k {tag.constData(), tag.size(), numerRodzica, false};
+        auto it = miejsca.find(k);
+        if (it == miejsca.end()) {
+            TMiejsce m;
+            const QString& kontekst = konteksty[numerRodzica];
+            m.zrodlowy = WielkieAscii(Przytnij(tag)) == u"SOUR" && kontekst != u"*" && kontekst != u"HEAD"
+                && !kontekst.endsWith(QLatin1String(kPrzyrostekTekstu));
+            it = miejsca.emplace(k, m).first;
+        }
         bool tekstowe = false;
-        if (zrodlowy(w->Tag(), numerRodzica)) {
+        if (it->second.zrodlowy) {
             const QString v = Przytnij(w->Wartosc());
             tekstowe = !v.isEmpty() && !zrodla.contains(v);
         }
-        const TKrok krok = krokDla(w->Tag(), numerRodzica, tekstowe);
+        // The map's elements stay where they are as it grows.
+        TMiejsce& m = it->second;
+        if (!m.policzony[tekstowe]) {
+            m.krok[tekstowe] = policz(tag, numerRodzica, tekstowe);
+            m.policzony[tekstowe] = true;
+        }
+        const TKrok krok = m.krok[tekstowe];
         if (krok.wpis >= 0) {
             TZnacznikPliku& z = spis[krok.wpis];
             ++z.Ile;
