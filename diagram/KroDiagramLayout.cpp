@@ -1130,15 +1130,21 @@ struct TKroDiagramLayout::TPraca {
     // searches after it read.
     static constexpr qsizetype kKawalekLuzu = 512;
 
+    // The sums of row r sized to the row (their values still stale from
+    // luzOd on), so that pointers to them hold until the row changes.
+    void RozmiarLuzu(int32_t r)
+    {
+        const size_t n = size_t(lewe.at(r).size());
+        if (luz[size_t(r)].size() != n) {
+            luz[size_t(r)].resize(n, 0.0);
+            luzy[size_t(r)].resize(n + 1, 0.0);
+        }
+    }
+
     void Luz(int32_t r, qsizetype j)
     {
         const qsizetype n = lewe.at(r).size();
-        std::vector<double>& q = luz[size_t(r)];
-        std::vector<double>& qq = luzy[size_t(r)];
-        if (q.size() != size_t(n)) {
-            q.resize(size_t(n), 0.0);
-            qq.resize(size_t(n) + 1, 0.0);
-        }
+        RozmiarLuzu(r);
         const qsizetype od = std::min(luzOd.at(size_t(r)), n);
         const qsizetype doPoz = std::min(n, std::max(j + 1, od + kKawalekLuzu));
         if (od >= doPoz)
@@ -1146,33 +1152,45 @@ struct TKroDiagramLayout::TPraca {
         const double* lw = lewe.at(r).constData();
         const double* pw = prawe.at(r).constData();
         const double* ow = odstepy.at(r).constData();
+        double* q = luz[size_t(r)].data();
+        double* qq = luzy[size_t(r)].data();
         if (od == 0)
             qq[0] = 0;
+        // q[i] = q[i - 1] + the spare room before block i (q[0] = 0), and
+        // qq[i + 1] = qq[i] + q[i], the running values kept at hand.
+        double suma = od > 0 ? q[od - 1] : 0.0;
+        double sumaSum = qq[od];
         for (qsizetype i = od; i < doPoz; ++i) {
-            q[size_t(i)] = 0;
             if (i > 0)
-                q[size_t(i)] = q[size_t(i) - 1] + std::max(0.0, lw[i] - pw[i - 1] - ow[i]);
-            qq[size_t(i) + 1] = qq[size_t(i)] + q[size_t(i)];
+                suma = suma + std::max(0.0, lw[i] - pw[i - 1] - ow[i]);
+            q[i] = suma;
+            sumaSum = sumaSum + suma;
+            qq[i + 1] = sumaSum;
         }
         luzOd[size_t(r)] = doPoz;
     }
 
     // Readers of the sums of row r that bring them up to date as needed:
-    // q at positions 0 .. n - 1, qq at 0 .. n.
+    // q at positions 0 .. n - 1, qq at 0 .. n. Valid while the row stays
+    // as it is.
     auto LuzWiersza(int32_t r)
     {
-        return [this, r](qsizetype j) {
-            if (j >= luzOd[size_t(r)])
+        RozmiarLuzu(r);
+        return [this, r, q = static_cast<const double*>(luz[size_t(r)].data()),
+                   &od = luzOd[size_t(r)]](qsizetype j) {
+            if (j >= od) [[unlikely]]
                 Luz(r, j);
-            return luz[size_t(r)][size_t(j)];
+            return q[j];
         };
     }
     auto LuzyWiersza(int32_t r)
     {
-        return [this, r](qsizetype j) {
-            if (j > luzOd[size_t(r)])
+        RozmiarLuzu(r);
+        return [this, r, qq = static_cast<const double*>(luzy[size_t(r)].data()),
+                   &od = luzOd[size_t(r)]](qsizetype j) {
+            if (j > od) [[unlikely]]
                 Luz(r, j - 1);
-            return luzy[size_t(r)][size_t(j)];
+            return qq[j];
         };
     }
 
@@ -1186,17 +1204,20 @@ struct TKroDiagramLayout::TPraca {
 
     // The whole-unit sums of row r, the same way apart from the others
     // since only the full scoring asks for them.
+    void RozmiarLuzuC(int32_t r)
+    {
+        const size_t n = size_t(lewe.at(r).size());
+        if (luzC[size_t(r)].size() != n) {
+            luzC[size_t(r)].resize(n, 0);
+            ujemneC[size_t(r)].resize(n, 0);
+            luzyC[size_t(r)].resize(n + 1, 0);
+        }
+    }
+
     void LuzC(int32_t r, qsizetype j)
     {
         const qsizetype n = lewe.at(r).size();
-        std::vector<int64_t>& qc = luzC[size_t(r)];
-        std::vector<int64_t>& uc = ujemneC[size_t(r)];
-        std::vector<__int128>& qqc = luzyC[size_t(r)];
-        if (qc.size() != size_t(n)) {
-            qc.resize(size_t(n), 0);
-            uc.resize(size_t(n), 0);
-            qqc.resize(size_t(n) + 1, 0);
-        }
+        RozmiarLuzuC(r);
         const qsizetype od = std::min(luzCOd.at(size_t(r)), n);
         const qsizetype doPoz = std::min(n, std::max(j + 1, od + kKawalekLuzu));
         if (od >= doPoz)
@@ -1204,17 +1225,24 @@ struct TKroDiagramLayout::TPraca {
         const double* lw = lewe.at(r).constData();
         const double* pw = prawe.at(r).constData();
         const double* ow = odstepy.at(r).constData();
+        int64_t* qc = luzC[size_t(r)].data();
+        int64_t* uc = ujemneC[size_t(r)].data();
+        __int128* qqc = luzyC[size_t(r)].data();
         if (od == 0)
             qqc[0] = 0;
+        int64_t suma = od > 0 ? qc[od - 1] : 0;
+        int64_t ujemne = od > 0 ? uc[od - 1] : 0;
+        __int128 sumaSum = qqc[od];
         for (qsizetype i = od; i < doPoz; ++i) {
-            qc[size_t(i)] = 0;
-            uc[size_t(i)] = 0;
             if (i > 0) {
                 const double wolne = lw[i] - pw[i - 1] - ow[i];
-                qc[size_t(i)] = std::min(kNasycenie, qc[size_t(i) - 1] + WJednostkach(std::max(0.0, wolne)));
-                uc[size_t(i)] = std::min(kNasycenie, uc[size_t(i) - 1] + WJednostkach(std::max(0.0, -wolne)));
+                suma = std::min(kNasycenie, suma + WJednostkach(std::max(0.0, wolne)));
+                ujemne = std::min(kNasycenie, ujemne + WJednostkach(std::max(0.0, -wolne)));
             }
-            qqc[size_t(i) + 1] = qqc[size_t(i)] + qc[size_t(i)];
+            qc[i] = suma;
+            uc[i] = ujemne;
+            sumaSum += suma;
+            qqc[i + 1] = sumaSum;
         }
         luzCOd[size_t(r)] = doPoz;
     }
@@ -1394,20 +1422,25 @@ struct TKroDiagramLayout::TPraca {
             return walk();
         // Readers of the whole-unit sums (qc and uc at 0 .. n - 1, qqc at
         // 0 .. n), brought up to date as far as read.
+        RozmiarLuzuC(r);
+        const int64_t* luzCw = luzC[size_t(r)].data();
+        const int64_t* ujemneCw = ujemneC[size_t(r)].data();
+        const __int128* luzyCw = luzyC[size_t(r)].data();
+        const qsizetype& odC = luzCOd[size_t(r)];
         auto qc = [&](qsizetype j) {
-            if (j >= luzCOd[size_t(r)])
+            if (j >= odC) [[unlikely]]
                 LuzC(r, j);
-            return luzC[size_t(r)][size_t(j)];
+            return luzCw[j];
         };
         auto uc = [&](qsizetype j) {
-            if (j >= luzCOd[size_t(r)])
+            if (j >= odC) [[unlikely]]
                 LuzC(r, j);
-            return ujemneC[size_t(r)][size_t(j)];
+            return ujemneCw[j];
         };
         auto qqc = [&](qsizetype j) {
-            if (j > luzCOd[size_t(r)])
+            if (j > odC) [[unlikely]]
                 LuzC(r, j - 1);
-            return luzyC[size_t(r)][size_t(j)];
+            return luzyCw[j];
         };
         constexpr double eps = std::numeric_limits<double>::epsilon();
         const double krok = 8 * eps * skala + 2 * kJednostkaLuzu; // the drift per block passed
