@@ -830,6 +830,10 @@ struct TKroDiagramLayout::TPraca {
     mutable std::vector<qsizetype> ostatniaPoz, ostatniaKolizjaOd, ostatniaKolizjaDo;
     mutable std::vector<qsizetype> ostatniaPozOd, ostatniaPozDo;
     mutable std::vector<qsizetype> wolnyWierszDo; // for PrzesunDoWolnego
+    // The centres asked about last with each of the three guesses of
+    // Pozycja (its own, ostatniaPozOd, ostatniaPozDo), per row: a search
+    // starts from the answer for the nearest of them.
+    mutable std::vector<double> ostatniSrodek[3];
     // The current insertion.
     QList<double> TL, TR;
     std::vector<double> dolneWierszy; // per row, the lower bound of the candidate being scored
@@ -872,6 +876,8 @@ struct TKroDiagramLayout::TPraca {
         dolneWierszy = std::vector<double>(size_t(wierszy), 0.0);
         for (auto* w : {&ostatniaPoz, &ostatniaKolizjaOd, &ostatniaKolizjaDo, &ostatniaPozOd, &ostatniaPozDo})
             *w = std::vector<qsizetype>(size_t(wierszy), 0);
+        for (std::vector<double>& w : ostatniSrodek)
+            w = std::vector<double>(size_t(wierszy), kPusty);
         ostatniaPozycja = TIndeksy(l.Model->LiczbaRodzin, -1);
         blokiRodziny = std::vector<TIndeksy>(size_t(l.Model->LiczbaRodzin));
         for (int32_t b = 0; b < nb; ++b)
@@ -1356,8 +1362,20 @@ struct TKroDiagramLayout::TPraca {
         const qsizetype n = lw.size();
         const double srodek = (a + b) / 2;
         if (uporzadkowany.at(size_t(r))) {
+            std::vector<qsizetype>* const zgadywane[3] = {&ostatniaPoz, &ostatniaPozOd, &ostatniaPozDo};
+            const int wlasne = !zgadniete ? 0 : zgadniete == &ostatniaPozOd ? 1 : zgadniete == &ostatniaPozDo ? 2 : -1;
             qsizetype& g = (zgadniete ? *zgadniete : ostatniaPoz)[size_t(r)];
-            g = Podzial(0, n, g, [&](qsizetype m) { return (lw.at(m) + pw.at(m)) / 2 < srodek; });
+            qsizetype start = g;
+            if (wlasne >= 0) {
+                double najblizej = std::abs(srodek - ostatniSrodek[wlasne][size_t(r)]);
+                for (int z = 0; z < 3; ++z)
+                    if (const double d = std::abs(srodek - ostatniSrodek[z][size_t(r)]); d < najblizej) {
+                        najblizej = d;
+                        start = (*zgadywane[z])[size_t(r)];
+                    }
+                ostatniSrodek[wlasne][size_t(r)] = srodek;
+            }
+            g = Podzial(0, n, start, [&](qsizetype m) { return (lw.at(m) + pw.at(m)) / 2 < srodek; });
             return g;
         }
         qsizetype k = 0;
