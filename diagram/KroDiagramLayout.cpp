@@ -1886,6 +1886,65 @@ struct TKroDiagramLayout::TPraca {
         return wynik;
     }
 
+    // The conflict of KolizjaWWierszu in an ordered row with a positive
+    // family gap, for the slide: the same block, found by stepping from
+    // where the row's last search ended (the slide moves a few blocks per
+    // visit), four places at a time, with the bisection only for a longer
+    // way. Sliding right it is the first block whose right edge lies beyond
+    // a - gap, sliding left the last whose left edge lies before b + gap,
+    // each a conflict when its other edge overlaps too; -1 for a free row,
+    // whose first block beyond the span (the search's end) is left in
+    // kraniec.
+    template <class TWarunek>
+    static qsizetype Krokami(qsizetype g, qsizetype n, const TWarunek& prawda)
+    {
+        // The first index where the monotone predicate turns false, as
+        // Podzial finds it, from g: each group of four counts how many of
+        // its places are still before it.
+        constexpr int kGrup = 4;
+        g = std::clamp<qsizetype>(g, 0, n);
+        if (g > 0 && !prawda(g - 1)) {
+            for (int k = 0; k < kGrup && g >= 4; ++k) {
+                const int c = int(!prawda(g - 1)) + int(!prawda(g - 2)) + int(!prawda(g - 3)) + int(!prawda(g - 4));
+                g -= c;
+                if (c < 4)
+                    return g;
+            }
+            return Podzial(0, n, g, prawda);
+        }
+        for (int k = 0; k < kGrup && g + 4 <= n; ++k) {
+            const int c = int(prawda(g)) + int(prawda(g + 1)) + int(prawda(g + 2)) + int(prawda(g + 3));
+            g += c;
+            if (c < 4)
+                return g;
+        }
+        return Podzial(0, n, g, prawda);
+    }
+
+    qsizetype KolizjaPrzesuwania(int32_t r, double a, double b, bool wPrawo, qsizetype& kraniec) const
+    {
+        const double odstep = L.Opcje.OdstepRodzin;
+        const double* lw = lewe.at(r).constData();
+        const double* pw = prawe.at(r).constData();
+        const qsizetype n = lewe.at(r).size();
+        if (wPrawo) {
+            const double za = a - odstep;
+            qsizetype& g = ostatniaKolizjaOd[size_t(r)];
+            g = Krokami(g, n, [&](qsizetype i) { return !(za < pw[i]); });
+            if (g < n && lw[g] < b + odstep)
+                return g;
+            kraniec = g;
+            return -1;
+        }
+        const double przed = b + odstep;
+        qsizetype& g = ostatniaKolizjaDo[size_t(r)];
+        g = Krokami(g, n, [&](qsizetype i) { return lw[i] < przed; });
+        if (g > 0 && a - odstep < pw[g - 1])
+            return g - 1;
+        kraniec = g;
+        return -1;
+    }
+
     double PrzesunDoWolnego(double x, bool wPrawo) const
     {
         const double odstep = L.Opcje.OdstepRodzin;
@@ -1902,21 +1961,31 @@ struct TKroDiagramLayout::TPraca {
             ruch = false;
             const double naPoczatku = x;
             for (int32_t r = 0; r < wierszy; ++r) {
-                if (TL.at(r) >= kPusty)
+                const double tl = TL.at(r);
+                if (tl >= kPusty)
                     continue;
-                if (const qsizetype g = wolny.at(size_t(r)); g >= 0) {
-                    if (wPrawo ? g >= lewe.at(r).size() || !(lewe.at(r).at(g) < (TR.at(r) + x) + odstep)
-                               : g == 0 || !((TL.at(r) + x) - odstep < prawe.at(r).at(g - 1)))
+                const double tr = TR.at(r);
+                if (const qsizetype g = wolny[size_t(r)]; g >= 0) {
+                    if (wPrawo ? g >= lewe.at(r).size() || !(lewe.at(r).at(g) < (tr + x) + odstep)
+                               : g == 0 || !((tl + x) - odstep < prawe.at(r).at(g - 1)))
                         continue;
                 }
-                const qsizetype i = KolizjaWWierszu(r, TL.at(r) + x, TR.at(r) + x, wPrawo);
                 wolny[size_t(r)] = -1;
-                if (i < 0) {
-                    if (uporzadkowany.at(size_t(r)))
-                        wolny[size_t(r)] = wPrawo ? ostatniaKolizjaDo.at(size_t(r)) : ostatniaKolizjaOd.at(size_t(r));
-                    continue;
+                qsizetype i;
+                if (odstep > 0 && uporzadkowany[size_t(r)]) {
+                    i = KolizjaPrzesuwania(r, tl + x, tr + x, wPrawo, wolny[size_t(r)]);
+                    if (i < 0)
+                        continue;
+                } else {
+                    i = KolizjaWWierszu(r, tl + x, tr + x, wPrawo);
+                    if (i < 0) {
+                        if (uporzadkowany.at(size_t(r)))
+                            wolny[size_t(r)]
+                                = wPrawo ? ostatniaKolizjaDo.at(size_t(r)) : ostatniaKolizjaOd.at(size_t(r));
+                        continue;
+                    }
                 }
-                x = wPrawo ? prawe.at(r).at(i) + odstep - TL.at(r) : lewe.at(r).at(i) - odstep - TR.at(r);
+                x = wPrawo ? prawe.at(r).at(i) + odstep - tl : lewe.at(r).at(i) - odstep - tr;
                 ruch = true;
             }
             // A sweep that ends where it began (a jump that rounding lands
