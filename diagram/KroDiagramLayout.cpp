@@ -1896,28 +1896,36 @@ struct TKroDiagramLayout::TPraca {
     // whose first block beyond the span (the search's end) is left in
     // kraniec.
     template <class TWarunek>
-    static qsizetype Krokami(qsizetype g, qsizetype n, const TWarunek& prawda)
+    qsizetype Krokami(qsizetype g, qsizetype n, const TWarunek& prawda) const
     {
         // The first index where the monotone predicate turns false, as
         // Podzial finds it, from g: each group of four counts how many of
         // its places are still before it.
         constexpr int kGrup = 4;
+        if (L.PrzesuniecieBisekcja)
+            return Podzial(0, n, g, prawda);
         g = std::clamp<qsizetype>(g, 0, n);
         if (g > 0 && !prawda(g - 1)) {
             for (int k = 0; k < kGrup && g >= 4; ++k) {
                 const int c = int(!prawda(g - 1)) + int(!prawda(g - 2)) + int(!prawda(g - 3)) + int(!prawda(g - 4));
                 g -= c;
-                if (c < 4)
+                if (c < 4) {
+                    ++L.LiczbaPrzesuniecKrokami;
                     return g;
+                }
             }
+            ++L.LiczbaPrzesuniecDalekich;
             return Podzial(0, n, g, prawda);
         }
         for (int k = 0; k < kGrup && g + 4 <= n; ++k) {
             const int c = int(prawda(g)) + int(prawda(g + 1)) + int(prawda(g + 2)) + int(prawda(g + 3));
             g += c;
-            if (c < 4)
+            if (c < 4) {
+                ++L.LiczbaPrzesuniecKrokami;
                 return g;
+            }
         }
+        ++L.LiczbaPrzesuniecDalekich;
         return Podzial(0, n, g, prawda);
     }
 
@@ -3368,6 +3376,8 @@ void TKroDiagramLayout::Oblicz(const TOpcjeUkladu& opcje, const TStanGalezi* sta
     Opcje = opcje;
     Komunikaty.clear();
     LiczbaOszacowanychKaskad = 0;
+    LiczbaPrzesuniecKrokami = 0;
+    LiczbaPrzesuniecDalekich = 0;
     if (Opcje.CzcionkaPt < 4.0)
         Opcje.CzcionkaPt = 4.0;
     UstalWidocznosc(stan);
