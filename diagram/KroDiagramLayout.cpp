@@ -1292,63 +1292,72 @@ struct TKroDiagramLayout::TPraca {
     // rounding of the sums, so that the decision stays that of the full sum.
     double KaraWiersza(int32_t r, double a, double b, bool pchaj, double dotad = 0, double najlepszy = kPusty)
     {
-        QList<double>& lw = lewe[r];
-        QList<double>& pw = prawe[r];
-        const QList<double>& ow = odstepy.at(r);
-        const TIndeksy& bw = bloki.at(r);
-        const qsizetype n = bw.size();
+        const qsizetype n = bloki.at(r).size();
         const double odstep = L.Opcje.OdstepRodzin;
         const qsizetype k = Pozycja(r, a, b);
         if (Zakazana(r, k, a, b))
             return kPusty;
+        // The row read and, pushing, written in place: the edges, the
+        // blocks' X and the row's magnitude, kept at hand and stored once.
+        double* lwz = pchaj ? lewe[r].data() : nullptr;
+        double* pwz = pchaj ? prawe[r].data() : nullptr;
+        TBlokUkladu* blokiZ = pchaj ? L.Bloki.data() : nullptr;
+        const double* lw = pchaj ? lwz : lewe.at(r).constData();
+        const double* pw = pchaj ? pwz : prawe.at(r).constData();
+        const double* ow = odstepy.at(r).constData();
+        const int32_t* bw = bloki.at(r).constData();
+        double skala = skalaWiersza.at(size_t(r));
         const bool przerywaj = !pchaj && najlepszy < kPusty;
         const double prog = najlepszy + 1e-9 * (std::abs(najlepszy) + std::abs(dotad) + 1.0);
         double maxL = 0, sumL = 0, maxR = 0, sumR = 0;
         double granica = a - odstep;
         qsizetype zmienioneOd = k, zmienioneDo = k - 1;
         for (qsizetype j = k - 1; j >= 0; --j) {
-            if (pw.at(j) <= granica)
+            if (pw[j] <= granica)
                 break;
-            const double push = pw.at(j) - granica;
+            const double push = pw[j] - granica;
             maxL = std::max(maxL, push);
             sumL += push;
-            const double nowaLewa = lw.at(j) - push;
+            const double nowaLewa = lw[j] - push;
             if (pchaj) {
-                lw[j] = nowaLewa;
-                pw[j] = pw.at(j) - push;
-                L.Bloki[bw.at(j)].X = nowaLewa;
-                Skala(r, lw.at(j));
-                Skala(r, pw.at(j));
+                lwz[j] = nowaLewa;
+                pwz[j] = pw[j] - push;
+                blokiZ[bw[j]].X = nowaLewa;
+                skala = std::max(skala, std::abs(lw[j]));
+                skala = std::max(skala, std::abs(pw[j]));
                 zmienioneOd = j;
             } else if (przerywaj && dotad + (maxL + 0.15 * (sumL - maxL)) > prog)
                 return kPusty;
             if (j > 0)
-                granica = nowaLewa - ow.at(j);
+                granica = nowaLewa - ow[j];
         }
         const double karaL = maxL + 0.15 * (sumL - maxL);
         granica = b + odstep;
         for (qsizetype j = k; j < n; ++j) {
-            if (lw.at(j) >= granica)
+            if (lw[j] >= granica)
                 break;
-            const double push = granica - lw.at(j);
+            const double push = granica - lw[j];
             maxR = std::max(maxR, push);
             sumR += push;
-            const double prawa = pw.at(j) + push;
+            const double prawa = pw[j] + push;
             if (pchaj) {
-                lw[j] = lw.at(j) + push;
-                pw[j] = prawa;
-                L.Bloki[bw.at(j)].X = lw.at(j);
-                Skala(r, lw.at(j));
-                Skala(r, pw.at(j));
+                lwz[j] = lw[j] + push;
+                pwz[j] = prawa;
+                blokiZ[bw[j]].X = lw[j];
+                skala = std::max(skala, std::abs(lw[j]));
+                skala = std::max(skala, std::abs(pw[j]));
                 zmienioneDo = j;
             } else if (przerywaj && dotad + (karaL + maxR + 0.15 * (sumR - maxR)) > prog)
                 return kPusty;
             if (j < n - 1)
-                granica = prawa + ow.at(j + 1);
+                granica = prawa + ow[j + 1];
         }
-        if (pchaj && zmienioneOd <= zmienioneDo) {
-            SprawdzPorzadek(r, zmienioneOd, zmienioneDo);
-            ZmienionyLuz(r, zmienioneOd);
+        if (pchaj) {
+            skalaWiersza[size_t(r)] = skala;
+            if (zmienioneOd <= zmienioneDo) {
+                SprawdzPorzadek(r, zmienioneOd, zmienioneDo);
+                ZmienionyLuz(r, zmienioneOd);
+            }
         }
         return maxL + 0.15 * (sumL - maxL) + maxR + 0.15 * (sumR - maxR);
     }
