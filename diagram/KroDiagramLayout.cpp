@@ -22,21 +22,39 @@ qsizetype Podzial(qsizetype od, qsizetype do_, qsizetype zgadniete, TWarunek pra
 // first pushes being lewa and prawa: each push is the one before it less the
 // spare room of the gap between, so with the spare room summed along the row
 // (q, and its sums qq) the cascade's length and the sum of its pushes follow
-// by bisection, searched outwards from k: cascades are mostly short.
+// by bisection, searched outwards from k: cascades are mostly short. A
+// cascade that is not one block long is searched from where the row's last
+// cascade on that side ended (koniecL, koniecP, when given: the ends of
+// neighbouring places' cascades in a packed row mostly coincide), and the
+// end found is left there.
 // q(j) and qq(j) read the sums, n is the row's length.
 template <class TQ, class TQQ>
 void SumyKaskad(const TQ& q, const TQQ& qq, qsizetype n, qsizetype k, double lewa, double prawa, double& sumaL,
-    double& sumaP)
+    double& sumaP, qsizetype* koniecL = nullptr, qsizetype* koniecP = nullptr)
 {
     if (lewa > 0) {
         const double prog = q(k - 1) - lewa;
-        const qsizetype j0 = Podzial(0, k - 1, k - 2, [&](qsizetype j) { return !(prog < q(j)); });
+        auto przed = [&](qsizetype j) { return !(prog < q(j)); };
+        qsizetype j0;
+        if (koniecL && k >= 2 && !przed(k - 2)) {
+            // The end lies in [0, k - 2].
+            j0 = Podzial(0, k - 2, std::clamp<qsizetype>(*koniecL, 0, k - 2), przed);
+            *koniecL = j0;
+        } else
+            j0 = Podzial(0, k - 1, k - 2, przed);
         const double m = double(k - j0);
         sumaL = m * lewa - m * q(k - 1) + (qq(k) - qq(j0));
     }
     if (prawa > 0) {
         const double prog = q(k) + prawa;
-        const qsizetype j1 = Podzial(k, n, k, [&](qsizetype j) { return q(j) < prog; });
+        auto przed = [&](qsizetype j) { return q(j) < prog; };
+        qsizetype j1;
+        if (koniecP && k + 1 < n && przed(k) && przed(k + 1)) {
+            // The end lies in [k + 2, n].
+            j1 = Podzial(k + 2, n, std::clamp<qsizetype>(*koniecP, k + 2, n), przed);
+            *koniecP = j1;
+        } else
+            j1 = Podzial(k, n, k, przed);
         const double m = double(j1 - k);
         sumaP = m * prawa + m * q(k) - (qq(j1) - qq(k));
     }
@@ -834,6 +852,7 @@ struct TKroDiagramLayout::TPraca {
     // Pozycja (its own, ostatniaPozOd, ostatniaPozDo), per row: a search
     // starts from the answer for the nearest of them.
     mutable std::vector<double> ostatniSrodek[3];
+    std::vector<qsizetype> koniecKaskadyL, koniecKaskadyP; // for SumyKaskad in DolnaKaraWiersza
     // The current insertion.
     QList<double> TL, TR;
     std::vector<double> dolneWierszy; // per row, the lower bound of the candidate being scored
@@ -876,6 +895,8 @@ struct TKroDiagramLayout::TPraca {
         dolneWierszy = std::vector<double>(size_t(wierszy), 0.0);
         for (auto* w : {&ostatniaPoz, &ostatniaKolizjaOd, &ostatniaKolizjaDo, &ostatniaPozOd, &ostatniaPozDo})
             *w = std::vector<qsizetype>(size_t(wierszy), 0);
+        koniecKaskadyL = std::vector<qsizetype>(size_t(wierszy), 0);
+        koniecKaskadyP = std::vector<qsizetype>(size_t(wierszy), 0);
         for (std::vector<double>& w : ostatniSrodek)
             w = std::vector<double>(size_t(wierszy), kPusty);
         ostatniaPozycja = TIndeksy(l.Model->LiczbaRodzin, -1);
@@ -1563,7 +1584,8 @@ struct TKroDiagramLayout::TPraca {
         // pushes. The margin covers the rounding of the walk and of these
         // sums many times over.
         double sumaL = 0, sumaP = 0;
-        SumyKaskad(LuzWiersza(r), LuzyWiersza(r), n, k, lewa, prawa, sumaL, sumaP);
+        SumyKaskad(LuzWiersza(r), LuzyWiersza(r), n, k, lewa, prawa, sumaL, sumaP, &koniecKaskadyL[size_t(r)],
+            &koniecKaskadyP[size_t(r)]);
         const double skala = std::max({skalaWiersza.at(size_t(r)), std::abs(a), std::abs(b), std::abs(odstep)}) + 1.0;
         const double zapas = 1e-14 * skala * double(n + 2) * double(n + 2) + 1e-9;
         const double kaskada = 0.85 * (lewa + prawa) + 0.15 * (sumaL + sumaP) - zapas;
