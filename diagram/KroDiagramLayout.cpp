@@ -847,7 +847,6 @@ struct TKroDiagramLayout::TPraca {
     // with a guess of its own.
     mutable std::vector<qsizetype> ostatniaPoz, ostatniaKolizjaOd, ostatniaKolizjaDo;
     mutable std::vector<qsizetype> ostatniaPozOd, ostatniaPozDo;
-    mutable std::vector<qsizetype> wolnyWierszDo; // for PrzesunDoWolnego
     // The centres asked about last with each of the three guesses of
     // Pozycja (its own, ostatniaPozOd, ostatniaPozDo), per row: a search
     // starts from the answer for the nearest of them.
@@ -1960,15 +1959,28 @@ struct TKroDiagramLayout::TPraca {
         return Podzial(0, n, g, prawda);
     }
 
-    qsizetype KolizjaPrzesuwania(int32_t r, double a, double b, bool wPrawo, qsizetype& kraniec) const
+    // A row the tree's span lies in, as the slide reads it.
+    struct TWierszPrzesuwania {
+        int32_t r;
+        double tl, tr; // the span's edges in the row before the shift
+        const double* lw;
+        const double* pw;
+        qsizetype n;
+        bool krokami; // ordered, with a positive family gap: searched by KolizjaPrzesuwania
+        qsizetype wolny; // see PrzesunDoWolnego
+    };
+    mutable std::vector<TWierszPrzesuwania> wierszePrzesuwania;
+
+    template <bool kWPrawo>
+    qsizetype KolizjaPrzesuwania(const TWierszPrzesuwania& w, double a, double b, qsizetype& kraniec) const
     {
         const double odstep = L.Opcje.OdstepRodzin;
-        const double* lw = lewe.at(r).constData();
-        const double* pw = prawe.at(r).constData();
-        const qsizetype n = lewe.at(r).size();
-        if (wPrawo) {
+        const double* lw = w.lw;
+        const double* pw = w.pw;
+        const qsizetype n = w.n;
+        if (kWPrawo) {
             const double za = a - odstep;
-            qsizetype& g = ostatniaKolizjaOd[size_t(r)];
+            qsizetype& g = ostatniaKolizjaOd[size_t(w.r)];
             g = Krokami(g, n, [&](qsizetype i) { return !(za < pw[i]); });
             if (g < n && lw[g] < b + odstep)
                 return g;
@@ -1976,7 +1988,7 @@ struct TKroDiagramLayout::TPraca {
             return -1;
         }
         const double przed = b + odstep;
-        qsizetype& g = ostatniaKolizjaDo[size_t(r)];
+        qsizetype& g = ostatniaKolizjaDo[size_t(w.r)];
         g = Krokami(g, n, [&](qsizetype i) { return lw[i] < przed; });
         if (g > 0 && a - odstep < pw[g - 1])
             return g - 1;
@@ -1986,45 +1998,52 @@ struct TKroDiagramLayout::TPraca {
 
     double PrzesunDoWolnego(double x, bool wPrawo) const
     {
+        std::vector<TWierszPrzesuwania>& wiersze = wierszePrzesuwania;
+        wiersze.clear();
+        for (int32_t r = 0; r < wierszy; ++r)
+            if (TL.at(r) < kPusty)
+                wiersze.push_back({r, TL.at(r), TR.at(r), lewe.at(r).constData(), prawe.at(r).constData(),
+                    lewe.at(r).size(), L.Opcje.OdstepRodzin > 0 && uporzadkowany.at(size_t(r)), -1});
+        return wPrawo ? Przesun<true>(x) : Przesun<false>(x);
+    }
+
+    template <bool kWPrawo>
+    double Przesun(double x) const
+    {
         const double odstep = L.Opcje.OdstepRodzin;
         // An ordered row found free stays free while the shift moves on
         // until the span comes within the gap of the block beyond it (the
         // first block not before the span's end, or the last one not after
         // its start, sliding left): then the conflicting run found by
         // KolizjaWWierszu would be as empty as before, so only that block
-        // is looked at; -1 where the row must be searched.
-        std::vector<qsizetype>& wolny = wolnyWierszDo;
-        wolny.assign(size_t(wierszy), -1);
+        // is looked at (wolny); -1 where the row must be searched.
         bool ruch = true;
         for (int przebieg = 0; ruch && przebieg <= 100000; ++przebieg) {
             ruch = false;
             const double naPoczatku = x;
-            for (int32_t r = 0; r < wierszy; ++r) {
-                const double tl = TL.at(r);
-                if (tl >= kPusty)
-                    continue;
-                const double tr = TR.at(r);
-                if (const qsizetype g = wolny[size_t(r)]; g >= 0) {
-                    if (wPrawo ? g >= lewe.at(r).size() || !(lewe.at(r).at(g) < (tr + x) + odstep)
-                               : g == 0 || !((tl + x) - odstep < prawe.at(r).at(g - 1)))
+            for (TWierszPrzesuwania& w : wierszePrzesuwania) {
+                const double tl = w.tl;
+                const double tr = w.tr;
+                if (const qsizetype g = w.wolny; g >= 0) {
+                    if (kWPrawo ? g >= w.n || !(w.lw[g] < (tr + x) + odstep)
+                                : g == 0 || !((tl + x) - odstep < w.pw[g - 1]))
                         continue;
                 }
-                wolny[size_t(r)] = -1;
+                w.wolny = -1;
                 qsizetype i;
-                if (odstep > 0 && uporzadkowany[size_t(r)]) {
-                    i = KolizjaPrzesuwania(r, tl + x, tr + x, wPrawo, wolny[size_t(r)]);
+                if (w.krokami) {
+                    i = KolizjaPrzesuwania<kWPrawo>(w, tl + x, tr + x, w.wolny);
                     if (i < 0)
                         continue;
                 } else {
-                    i = KolizjaWWierszu(r, tl + x, tr + x, wPrawo);
+                    i = KolizjaWWierszu(w.r, tl + x, tr + x, kWPrawo);
                     if (i < 0) {
-                        if (uporzadkowany.at(size_t(r)))
-                            wolny[size_t(r)]
-                                = wPrawo ? ostatniaKolizjaDo.at(size_t(r)) : ostatniaKolizjaOd.at(size_t(r));
+                        if (uporzadkowany.at(size_t(w.r)))
+                            w.wolny = kWPrawo ? ostatniaKolizjaDo.at(size_t(w.r)) : ostatniaKolizjaOd.at(size_t(w.r));
                         continue;
                     }
                 }
-                x = wPrawo ? prawe.at(r).at(i) + odstep - tl : lewe.at(r).at(i) - odstep - tr;
+                x = kWPrawo ? w.pw[i] + odstep - tl : w.lw[i] - odstep - tr;
                 ruch = true;
             }
             // A sweep that ends where it began (a jump that rounding lands
