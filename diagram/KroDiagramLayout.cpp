@@ -23,10 +23,10 @@ qsizetype Podzial(qsizetype od, qsizetype do_, qsizetype zgadniete, TWarunek pra
 // spare room of the gap between, so with the spare room summed along the row
 // (q, and its sums qq) the cascade's length and the sum of its pushes follow
 // by bisection, searched outwards from k: cascades are mostly short. A
-// cascade that is not one block long is searched from where the row's last
+// cascade of more than one block is searched from where the row's last
 // cascade on that side ended (koniecL, koniecP, when given: the ends of
-// neighbouring places' cascades in a packed row mostly coincide), and the
-// end found is left there.
+// neighbouring places' cascades in a packed row mostly coincide), the same
+// end as searched from k, and the end found is left there.
 // q(j) and qq(j) read the sums, n is the row's length.
 template <class TQ, class TQQ>
 void SumyKaskad(const TQ& q, const TQQ& qq, qsizetype n, qsizetype k, double lewa, double prawa, double& sumaL,
