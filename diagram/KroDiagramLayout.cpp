@@ -22,21 +22,39 @@ qsizetype Podzial(qsizetype od, qsizetype do_, qsizetype zgadniete, TWarunek pra
 // first pushes being lewa and prawa: each push is the one before it less the
 // spare room of the gap between, so with the spare room summed along the row
 // (q, and its sums qq) the cascade's length and the sum of its pushes follow
-// by bisection, searched outwards from k: cascades are mostly short.
+// by bisection, searched outwards from k: cascades are mostly short. A
+// cascade of more than one block is searched from where the row's last
+// cascade on that side ended (koniecL, koniecP, when given: the ends of
+// neighbouring places' cascades in a packed row mostly coincide), the same
+// end as searched from k, and the end found is left there.
 // q(j) and qq(j) read the sums, n is the row's length.
 template <class TQ, class TQQ>
 void SumyKaskad(const TQ& q, const TQQ& qq, qsizetype n, qsizetype k, double lewa, double prawa, double& sumaL,
-    double& sumaP)
+    double& sumaP, qsizetype* koniecL = nullptr, qsizetype* koniecP = nullptr)
 {
     if (lewa > 0) {
         const double prog = q(k - 1) - lewa;
-        const qsizetype j0 = Podzial(0, k - 1, k - 2, [&](qsizetype j) { return !(prog < q(j)); });
+        auto przed = [&](qsizetype j) { return !(prog < q(j)); };
+        qsizetype j0;
+        if (koniecL && k >= 2 && !przed(k - 2)) {
+            // The end lies in [0, k - 2].
+            j0 = Podzial(0, k - 2, std::clamp<qsizetype>(*koniecL, 0, k - 2), przed);
+            *koniecL = j0;
+        } else
+            j0 = Podzial(0, k - 1, k - 2, przed);
         const double m = double(k - j0);
         sumaL = m * lewa - m * q(k - 1) + (qq(k) - qq(j0));
     }
     if (prawa > 0) {
         const double prog = q(k) + prawa;
-        const qsizetype j1 = Podzial(k, n, k, [&](qsizetype j) { return q(j) < prog; });
+        auto przed = [&](qsizetype j) { return q(j) < prog; };
+        qsizetype j1;
+        if (koniecP && k + 1 < n && przed(k) && przed(k + 1)) {
+            // The end lies in [k + 2, n].
+            j1 = Podzial(k + 2, n, std::clamp<qsizetype>(*koniecP, k + 2, n), przed);
+            *koniecP = j1;
+        } else
+            j1 = Podzial(k, n, k, przed);
         const double m = double(j1 - k);
         sumaP = m * prawa + m * q(k) - (qq(j1) - qq(k));
     }
@@ -829,7 +847,11 @@ struct TKroDiagramLayout::TPraca {
     // with a guess of its own.
     mutable std::vector<qsizetype> ostatniaPoz, ostatniaKolizjaOd, ostatniaKolizjaDo;
     mutable std::vector<qsizetype> ostatniaPozOd, ostatniaPozDo;
-    mutable std::vector<qsizetype> wolnyWierszDo; // for PrzesunDoWolnego
+    // The centres asked about last with each of the three guesses of
+    // Pozycja (its own, ostatniaPozOd, ostatniaPozDo), per row: a search
+    // starts from the answer for the nearest of them.
+    mutable std::vector<double> ostatniSrodek[3];
+    std::vector<qsizetype> koniecKaskadyL, koniecKaskadyP; // for SumyKaskad in DolnaKaraWiersza
     // The current insertion.
     QList<double> TL, TR;
     std::vector<double> dolneWierszy; // per row, the lower bound of the candidate being scored
@@ -872,6 +894,10 @@ struct TKroDiagramLayout::TPraca {
         dolneWierszy = std::vector<double>(size_t(wierszy), 0.0);
         for (auto* w : {&ostatniaPoz, &ostatniaKolizjaOd, &ostatniaKolizjaDo, &ostatniaPozOd, &ostatniaPozDo})
             *w = std::vector<qsizetype>(size_t(wierszy), 0);
+        koniecKaskadyL = std::vector<qsizetype>(size_t(wierszy), 0);
+        koniecKaskadyP = std::vector<qsizetype>(size_t(wierszy), 0);
+        for (std::vector<double>& w : ostatniSrodek)
+            w = std::vector<double>(size_t(wierszy), kPusty);
         ostatniaPozycja = TIndeksy(l.Model->LiczbaRodzin, -1);
         blokiRodziny = std::vector<TIndeksy>(size_t(l.Model->LiczbaRodzin));
         for (int32_t b = 0; b < nb; ++b)
@@ -1130,15 +1156,21 @@ struct TKroDiagramLayout::TPraca {
     // searches after it read.
     static constexpr qsizetype kKawalekLuzu = 512;
 
+    // The sums of row r sized to the row (their values still stale from
+    // luzOd on), so that pointers to them hold until the row changes.
+    void RozmiarLuzu(int32_t r)
+    {
+        const size_t n = size_t(lewe.at(r).size());
+        if (luz[size_t(r)].size() != n) {
+            luz[size_t(r)].resize(n, 0.0);
+            luzy[size_t(r)].resize(n + 1, 0.0);
+        }
+    }
+
     void Luz(int32_t r, qsizetype j)
     {
         const qsizetype n = lewe.at(r).size();
-        std::vector<double>& q = luz[size_t(r)];
-        std::vector<double>& qq = luzy[size_t(r)];
-        if (q.size() != size_t(n)) {
-            q.resize(size_t(n), 0.0);
-            qq.resize(size_t(n) + 1, 0.0);
-        }
+        RozmiarLuzu(r);
         const qsizetype od = std::min(luzOd.at(size_t(r)), n);
         const qsizetype doPoz = std::min(n, std::max(j + 1, od + kKawalekLuzu));
         if (od >= doPoz)
@@ -1146,33 +1178,45 @@ struct TKroDiagramLayout::TPraca {
         const double* lw = lewe.at(r).constData();
         const double* pw = prawe.at(r).constData();
         const double* ow = odstepy.at(r).constData();
+        double* q = luz[size_t(r)].data();
+        double* qq = luzy[size_t(r)].data();
         if (od == 0)
             qq[0] = 0;
+        // q[i] = q[i - 1] + the spare room before block i (q[0] = 0), and
+        // qq[i + 1] = qq[i] + q[i], the running values kept at hand.
+        double suma = od > 0 ? q[od - 1] : 0.0;
+        double sumaSum = qq[od];
         for (qsizetype i = od; i < doPoz; ++i) {
-            q[size_t(i)] = 0;
             if (i > 0)
-                q[size_t(i)] = q[size_t(i) - 1] + std::max(0.0, lw[i] - pw[i - 1] - ow[i]);
-            qq[size_t(i) + 1] = qq[size_t(i)] + q[size_t(i)];
+                suma = suma + std::max(0.0, lw[i] - pw[i - 1] - ow[i]);
+            q[i] = suma;
+            sumaSum = sumaSum + suma;
+            qq[i + 1] = sumaSum;
         }
         luzOd[size_t(r)] = doPoz;
     }
 
     // Readers of the sums of row r that bring them up to date as needed:
-    // q at positions 0 .. n - 1, qq at 0 .. n.
+    // q at positions 0 .. n - 1, qq at 0 .. n. Valid while the row stays
+    // as it is.
     auto LuzWiersza(int32_t r)
     {
-        return [this, r](qsizetype j) {
-            if (j >= luzOd[size_t(r)])
+        RozmiarLuzu(r);
+        return [this, r, q = static_cast<const double*>(luz[size_t(r)].data()),
+                   &od = luzOd[size_t(r)]](qsizetype j) {
+            if (j >= od) [[unlikely]]
                 Luz(r, j);
-            return luz[size_t(r)][size_t(j)];
+            return q[j];
         };
     }
     auto LuzyWiersza(int32_t r)
     {
-        return [this, r](qsizetype j) {
-            if (j > luzOd[size_t(r)])
+        RozmiarLuzu(r);
+        return [this, r, qq = static_cast<const double*>(luzy[size_t(r)].data()),
+                   &od = luzOd[size_t(r)]](qsizetype j) {
+            if (j > od) [[unlikely]]
                 Luz(r, j - 1);
-            return luzy[size_t(r)][size_t(j)];
+            return qq[j];
         };
     }
 
@@ -1186,17 +1230,20 @@ struct TKroDiagramLayout::TPraca {
 
     // The whole-unit sums of row r, the same way apart from the others
     // since only the full scoring asks for them.
+    void RozmiarLuzuC(int32_t r)
+    {
+        const size_t n = size_t(lewe.at(r).size());
+        if (luzC[size_t(r)].size() != n) {
+            luzC[size_t(r)].resize(n, 0);
+            ujemneC[size_t(r)].resize(n, 0);
+            luzyC[size_t(r)].resize(n + 1, 0);
+        }
+    }
+
     void LuzC(int32_t r, qsizetype j)
     {
         const qsizetype n = lewe.at(r).size();
-        std::vector<int64_t>& qc = luzC[size_t(r)];
-        std::vector<int64_t>& uc = ujemneC[size_t(r)];
-        std::vector<__int128>& qqc = luzyC[size_t(r)];
-        if (qc.size() != size_t(n)) {
-            qc.resize(size_t(n), 0);
-            uc.resize(size_t(n), 0);
-            qqc.resize(size_t(n) + 1, 0);
-        }
+        RozmiarLuzuC(r);
         const qsizetype od = std::min(luzCOd.at(size_t(r)), n);
         const qsizetype doPoz = std::min(n, std::max(j + 1, od + kKawalekLuzu));
         if (od >= doPoz)
@@ -1204,17 +1251,24 @@ struct TKroDiagramLayout::TPraca {
         const double* lw = lewe.at(r).constData();
         const double* pw = prawe.at(r).constData();
         const double* ow = odstepy.at(r).constData();
+        int64_t* qc = luzC[size_t(r)].data();
+        int64_t* uc = ujemneC[size_t(r)].data();
+        __int128* qqc = luzyC[size_t(r)].data();
         if (od == 0)
             qqc[0] = 0;
+        int64_t suma = od > 0 ? qc[od - 1] : 0;
+        int64_t ujemne = od > 0 ? uc[od - 1] : 0;
+        __int128 sumaSum = qqc[od];
         for (qsizetype i = od; i < doPoz; ++i) {
-            qc[size_t(i)] = 0;
-            uc[size_t(i)] = 0;
             if (i > 0) {
                 const double wolne = lw[i] - pw[i - 1] - ow[i];
-                qc[size_t(i)] = std::min(kNasycenie, qc[size_t(i) - 1] + WJednostkach(std::max(0.0, wolne)));
-                uc[size_t(i)] = std::min(kNasycenie, uc[size_t(i) - 1] + WJednostkach(std::max(0.0, -wolne)));
+                suma = std::min(kNasycenie, suma + WJednostkach(std::max(0.0, wolne)));
+                ujemne = std::min(kNasycenie, ujemne + WJednostkach(std::max(0.0, -wolne)));
             }
-            qqc[size_t(i) + 1] = qqc[size_t(i)] + qc[size_t(i)];
+            qc[i] = suma;
+            uc[i] = ujemne;
+            sumaSum += suma;
+            qqc[i + 1] = sumaSum;
         }
         luzCOd[size_t(r)] = doPoz;
     }
@@ -1258,63 +1312,72 @@ struct TKroDiagramLayout::TPraca {
     // rounding of the sums, so that the decision stays that of the full sum.
     double KaraWiersza(int32_t r, double a, double b, bool pchaj, double dotad = 0, double najlepszy = kPusty)
     {
-        QList<double>& lw = lewe[r];
-        QList<double>& pw = prawe[r];
-        const QList<double>& ow = odstepy.at(r);
-        const TIndeksy& bw = bloki.at(r);
-        const qsizetype n = bw.size();
+        const qsizetype n = bloki.at(r).size();
         const double odstep = L.Opcje.OdstepRodzin;
         const qsizetype k = Pozycja(r, a, b);
         if (Zakazana(r, k, a, b))
             return kPusty;
+        // The row read and, pushing, written in place: the edges, the
+        // blocks' X and the row's magnitude, kept at hand and stored once.
+        double* lwz = pchaj ? lewe[r].data() : nullptr;
+        double* pwz = pchaj ? prawe[r].data() : nullptr;
+        TBlokUkladu* blokiZ = pchaj ? L.Bloki.data() : nullptr;
+        const double* lw = pchaj ? lwz : lewe.at(r).constData();
+        const double* pw = pchaj ? pwz : prawe.at(r).constData();
+        const double* ow = odstepy.at(r).constData();
+        const int32_t* bw = bloki.at(r).constData();
+        double skala = skalaWiersza.at(size_t(r));
         const bool przerywaj = !pchaj && najlepszy < kPusty;
         const double prog = najlepszy + 1e-9 * (std::abs(najlepszy) + std::abs(dotad) + 1.0);
         double maxL = 0, sumL = 0, maxR = 0, sumR = 0;
         double granica = a - odstep;
         qsizetype zmienioneOd = k, zmienioneDo = k - 1;
         for (qsizetype j = k - 1; j >= 0; --j) {
-            if (pw.at(j) <= granica)
+            if (pw[j] <= granica)
                 break;
-            const double push = pw.at(j) - granica;
+            const double push = pw[j] - granica;
             maxL = std::max(maxL, push);
             sumL += push;
-            const double nowaLewa = lw.at(j) - push;
+            const double nowaLewa = lw[j] - push;
             if (pchaj) {
-                lw[j] = nowaLewa;
-                pw[j] = pw.at(j) - push;
-                L.Bloki[bw.at(j)].X = nowaLewa;
-                Skala(r, lw.at(j));
-                Skala(r, pw.at(j));
+                lwz[j] = nowaLewa;
+                pwz[j] = pw[j] - push;
+                blokiZ[bw[j]].X = nowaLewa;
+                skala = std::max(skala, std::abs(lw[j]));
+                skala = std::max(skala, std::abs(pw[j]));
                 zmienioneOd = j;
             } else if (przerywaj && dotad + (maxL + 0.15 * (sumL - maxL)) > prog)
                 return kPusty;
             if (j > 0)
-                granica = nowaLewa - ow.at(j);
+                granica = nowaLewa - ow[j];
         }
         const double karaL = maxL + 0.15 * (sumL - maxL);
         granica = b + odstep;
         for (qsizetype j = k; j < n; ++j) {
-            if (lw.at(j) >= granica)
+            if (lw[j] >= granica)
                 break;
-            const double push = granica - lw.at(j);
+            const double push = granica - lw[j];
             maxR = std::max(maxR, push);
             sumR += push;
-            const double prawa = pw.at(j) + push;
+            const double prawa = pw[j] + push;
             if (pchaj) {
-                lw[j] = lw.at(j) + push;
-                pw[j] = prawa;
-                L.Bloki[bw.at(j)].X = lw.at(j);
-                Skala(r, lw.at(j));
-                Skala(r, pw.at(j));
+                lwz[j] = lw[j] + push;
+                pwz[j] = prawa;
+                blokiZ[bw[j]].X = lw[j];
+                skala = std::max(skala, std::abs(lw[j]));
+                skala = std::max(skala, std::abs(pw[j]));
                 zmienioneDo = j;
             } else if (przerywaj && dotad + (karaL + maxR + 0.15 * (sumR - maxR)) > prog)
                 return kPusty;
             if (j < n - 1)
-                granica = prawa + ow.at(j + 1);
+                granica = prawa + ow[j + 1];
         }
-        if (pchaj && zmienioneOd <= zmienioneDo) {
-            SprawdzPorzadek(r, zmienioneOd, zmienioneDo);
-            ZmienionyLuz(r, zmienioneOd);
+        if (pchaj) {
+            skalaWiersza[size_t(r)] = skala;
+            if (zmienioneOd <= zmienioneDo) {
+                SprawdzPorzadek(r, zmienioneOd, zmienioneDo);
+                ZmienionyLuz(r, zmienioneOd);
+            }
         }
         return maxL + 0.15 * (sumL - maxL) + maxR + 0.15 * (sumR - maxR);
     }
@@ -1328,8 +1391,20 @@ struct TKroDiagramLayout::TPraca {
         const qsizetype n = lw.size();
         const double srodek = (a + b) / 2;
         if (uporzadkowany.at(size_t(r))) {
+            std::vector<qsizetype>* const zgadywane[3] = {&ostatniaPoz, &ostatniaPozOd, &ostatniaPozDo};
+            const int wlasne = !zgadniete ? 0 : zgadniete == &ostatniaPozOd ? 1 : zgadniete == &ostatniaPozDo ? 2 : -1;
             qsizetype& g = (zgadniete ? *zgadniete : ostatniaPoz)[size_t(r)];
-            g = Podzial(0, n, g, [&](qsizetype m) { return (lw.at(m) + pw.at(m)) / 2 < srodek; });
+            qsizetype start = g;
+            if (wlasne >= 0) {
+                double najblizej = std::abs(srodek - ostatniSrodek[wlasne][size_t(r)]);
+                for (int z = 0; z < 3; ++z)
+                    if (const double d = std::abs(srodek - ostatniSrodek[z][size_t(r)]); d < najblizej) {
+                        najblizej = d;
+                        start = (*zgadywane[z])[size_t(r)];
+                    }
+                ostatniSrodek[wlasne][size_t(r)] = srodek;
+            }
+            g = Podzial(0, n, start, [&](qsizetype m) { return (lw.at(m) + pw.at(m)) / 2 < srodek; });
             return g;
         }
         qsizetype k = 0;
@@ -1394,20 +1469,25 @@ struct TKroDiagramLayout::TPraca {
             return walk();
         // Readers of the whole-unit sums (qc and uc at 0 .. n - 1, qqc at
         // 0 .. n), brought up to date as far as read.
+        RozmiarLuzuC(r);
+        const int64_t* luzCw = luzC[size_t(r)].data();
+        const int64_t* ujemneCw = ujemneC[size_t(r)].data();
+        const __int128* luzyCw = luzyC[size_t(r)].data();
+        const qsizetype& odC = luzCOd[size_t(r)];
         auto qc = [&](qsizetype j) {
-            if (j >= luzCOd[size_t(r)])
+            if (j >= odC) [[unlikely]]
                 LuzC(r, j);
-            return luzC[size_t(r)][size_t(j)];
+            return luzCw[j];
         };
         auto uc = [&](qsizetype j) {
-            if (j >= luzCOd[size_t(r)])
+            if (j >= odC) [[unlikely]]
                 LuzC(r, j);
-            return ujemneC[size_t(r)][size_t(j)];
+            return ujemneCw[j];
         };
         auto qqc = [&](qsizetype j) {
-            if (j > luzCOd[size_t(r)])
+            if (j > odC) [[unlikely]]
                 LuzC(r, j - 1);
-            return luzyC[size_t(r)][size_t(j)];
+            return luzyCw[j];
         };
         constexpr double eps = std::numeric_limits<double>::epsilon();
         const double krok = 8 * eps * skala + 2 * kJednostkaLuzu; // the drift per block passed
@@ -1503,7 +1583,8 @@ struct TKroDiagramLayout::TPraca {
         // pushes. The margin covers the rounding of the walk and of these
         // sums many times over.
         double sumaL = 0, sumaP = 0;
-        SumyKaskad(LuzWiersza(r), LuzyWiersza(r), n, k, lewa, prawa, sumaL, sumaP);
+        SumyKaskad(LuzWiersza(r), LuzyWiersza(r), n, k, lewa, prawa, sumaL, sumaP, &koniecKaskadyL[size_t(r)],
+            &koniecKaskadyP[size_t(r)]);
         const double skala = std::max({skalaWiersza.at(size_t(r)), std::abs(a), std::abs(b), std::abs(odstep)}) + 1.0;
         const double zapas = 1e-14 * skala * double(n + 2) * double(n + 2) + 1e-9;
         const double kaskada = 0.85 * (lewa + prawa) + 0.15 * (sumaL + sumaP) - zapas;
@@ -1835,7 +1916,99 @@ struct TKroDiagramLayout::TPraca {
         return wynik;
     }
 
+    // The conflict of KolizjaWWierszu in an ordered row with a positive
+    // family gap, for the slide: the same block, found by stepping from
+    // where the row's last search ended (the slide moves a few blocks per
+    // visit), four places at a time, with the bisection only for a longer
+    // way. Sliding right it is the first block whose right edge lies beyond
+    // a - gap, sliding left the last whose left edge lies before b + gap,
+    // each a conflict when its other edge overlaps too; -1 for a free row,
+    // whose first block beyond the span (the search's end) is left in
+    // kraniec.
+    template <class TWarunek>
+    qsizetype Krokami(qsizetype g, qsizetype n, const TWarunek& prawda) const
+    {
+        // The first index where the monotone predicate turns false, as
+        // Podzial finds it, from g: each group of four counts how many of
+        // its places are still before it.
+        constexpr int kGrup = 4;
+        if (L.PrzesuniecieBisekcja)
+            return Podzial(0, n, g, prawda);
+        g = std::clamp<qsizetype>(g, 0, n);
+        if (g > 0 && !prawda(g - 1)) {
+            for (int k = 0; k < kGrup && g >= 4; ++k) {
+                const int c = int(!prawda(g - 1)) + int(!prawda(g - 2)) + int(!prawda(g - 3)) + int(!prawda(g - 4));
+                g -= c;
+                if (c < 4) {
+                    ++L.LiczbaPrzesuniecKrokami;
+                    return g;
+                }
+            }
+            ++L.LiczbaPrzesuniecDalekich;
+            return Podzial(0, n, g, prawda);
+        }
+        for (int k = 0; k < kGrup && g + 4 <= n; ++k) {
+            const int c = int(prawda(g)) + int(prawda(g + 1)) + int(prawda(g + 2)) + int(prawda(g + 3));
+            g += c;
+            if (c < 4) {
+                ++L.LiczbaPrzesuniecKrokami;
+                return g;
+            }
+        }
+        ++L.LiczbaPrzesuniecDalekich;
+        return Podzial(0, n, g, prawda);
+    }
+
+    // A row the tree's span lies in, as the slide reads it.
+    struct TWierszPrzesuwania {
+        int32_t r;
+        double tl, tr; // the span's edges in the row before the shift
+        const double* lw;
+        const double* pw;
+        qsizetype n;
+        bool krokami; // ordered, with a positive family gap: searched by KolizjaPrzesuwania
+        qsizetype wolny; // see PrzesunDoWolnego
+    };
+    mutable std::vector<TWierszPrzesuwania> wierszePrzesuwania;
+
+    template <bool kWPrawo>
+    qsizetype KolizjaPrzesuwania(const TWierszPrzesuwania& w, double a, double b, qsizetype& kraniec) const
+    {
+        const double odstep = L.Opcje.OdstepRodzin;
+        const double* lw = w.lw;
+        const double* pw = w.pw;
+        const qsizetype n = w.n;
+        if (kWPrawo) {
+            const double za = a - odstep;
+            qsizetype& g = ostatniaKolizjaOd[size_t(w.r)];
+            g = Krokami(g, n, [&](qsizetype i) { return !(za < pw[i]); });
+            if (g < n && lw[g] < b + odstep)
+                return g;
+            kraniec = g;
+            return -1;
+        }
+        const double przed = b + odstep;
+        qsizetype& g = ostatniaKolizjaDo[size_t(w.r)];
+        g = Krokami(g, n, [&](qsizetype i) { return lw[i] < przed; });
+        if (g > 0 && a - odstep < pw[g - 1])
+            return g - 1;
+        kraniec = g;
+        return -1;
+    }
+
     double PrzesunDoWolnego(double x, bool wPrawo) const
+    {
+        std::vector<TWierszPrzesuwania>& wiersze = wierszePrzesuwania;
+        wiersze.clear();
+        for (int32_t r = 0; r < wierszy; ++r)
+            if (TL.at(r) < kPusty)
+                wiersze.push_back({r, TL.at(r), TR.at(r), lewe.at(r).constData(), prawe.at(r).constData(),
+                    lewe.at(r).size(), L.Opcje.OdstepRodzin > 0 && uporzadkowany.at(size_t(r)), -1});
+        return wPrawo ? Przesun<true>(x) : Przesun<false>(x);
+    }
+
+    template <bool kWPrawo>
+    double Przesun(double x) const
     {
         const double odstep = L.Opcje.OdstepRodzin;
         // An ordered row found free stays free while the shift moves on
@@ -1843,29 +2016,34 @@ struct TKroDiagramLayout::TPraca {
         // first block not before the span's end, or the last one not after
         // its start, sliding left): then the conflicting run found by
         // KolizjaWWierszu would be as empty as before, so only that block
-        // is looked at; -1 where the row must be searched.
-        std::vector<qsizetype>& wolny = wolnyWierszDo;
-        wolny.assign(size_t(wierszy), -1);
+        // is looked at (wolny); -1 where the row must be searched.
         bool ruch = true;
         for (int przebieg = 0; ruch && przebieg <= 100000; ++przebieg) {
             ruch = false;
             const double naPoczatku = x;
-            for (int32_t r = 0; r < wierszy; ++r) {
-                if (TL.at(r) >= kPusty)
-                    continue;
-                if (const qsizetype g = wolny.at(size_t(r)); g >= 0) {
-                    if (wPrawo ? g >= lewe.at(r).size() || !(lewe.at(r).at(g) < (TR.at(r) + x) + odstep)
-                               : g == 0 || !((TL.at(r) + x) - odstep < prawe.at(r).at(g - 1)))
+            for (TWierszPrzesuwania& w : wierszePrzesuwania) {
+                const double tl = w.tl;
+                const double tr = w.tr;
+                if (const qsizetype g = w.wolny; g >= 0) {
+                    if (kWPrawo ? g >= w.n || !(w.lw[g] < (tr + x) + odstep)
+                                : g == 0 || !((tl + x) - odstep < w.pw[g - 1]))
                         continue;
                 }
-                const qsizetype i = KolizjaWWierszu(r, TL.at(r) + x, TR.at(r) + x, wPrawo);
-                wolny[size_t(r)] = -1;
-                if (i < 0) {
-                    if (uporzadkowany.at(size_t(r)))
-                        wolny[size_t(r)] = wPrawo ? ostatniaKolizjaDo.at(size_t(r)) : ostatniaKolizjaOd.at(size_t(r));
-                    continue;
+                w.wolny = -1;
+                qsizetype i;
+                if (w.krokami) {
+                    i = KolizjaPrzesuwania<kWPrawo>(w, tl + x, tr + x, w.wolny);
+                    if (i < 0)
+                        continue;
+                } else {
+                    i = KolizjaWWierszu(w.r, tl + x, tr + x, kWPrawo);
+                    if (i < 0) {
+                        if (uporzadkowany.at(size_t(w.r)))
+                            w.wolny = kWPrawo ? ostatniaKolizjaDo.at(size_t(w.r)) : ostatniaKolizjaOd.at(size_t(w.r));
+                        continue;
+                    }
                 }
-                x = wPrawo ? prawe.at(r).at(i) + odstep - TL.at(r) : lewe.at(r).at(i) - odstep - TR.at(r);
+                x = kWPrawo ? w.pw[i] + odstep - tl : w.lw[i] - odstep - tr;
                 ruch = true;
             }
             // A sweep that ends where it began (a jump that rounding lands
@@ -3248,6 +3426,8 @@ void TKroDiagramLayout::Oblicz(const TOpcjeUkladu& opcje, const TStanGalezi* sta
     Opcje = opcje;
     Komunikaty.clear();
     LiczbaOszacowanychKaskad = 0;
+    LiczbaPrzesuniecKrokami = 0;
+    LiczbaPrzesuniecDalekich = 0;
     if (Opcje.CzcionkaPt < 4.0)
         Opcje.CzcionkaPt = 4.0;
     UstalWidocznosc(stan);

@@ -180,6 +180,13 @@ public:
     // slower), and how many cascades the last Oblicz estimated.
     bool KaskadyPrzejsciem = false;
     qint64 LiczbaOszacowanychKaskad = 0;
+    // For the tests: every search of the slide to a free place done by
+    // bisection rather than by stepping from the row's last answer (the
+    // same layout), and how many of the last Oblicz's searches the steps
+    // decided and how many went on to the bisection.
+    bool PrzesuniecieBisekcja = false;
+    qint64 LiczbaPrzesuniecKrokami = 0;
+    qint64 LiczbaPrzesuniecDalekich = 0;
 
 private:
     struct TPraca; // the working data of one general placement

@@ -128,6 +128,53 @@ TEST_F(KroDiagramLosoweKaskady, OszacowaneJakPrzejscie)
     std::printf("%lld cascades estimated\n", static_cast<long long>(oszacowanych));
 }
 
+// The slide of a tree to the nearest free place steps along each row from
+// where that row's last search ended, four places at a time, and bisects
+// only beyond that: large families, whose trees slide over long packed
+// rows in both directions, must come out exactly as when every one of
+// those searches bisects. Across the cases both the steps and the
+// bisection after them have to decide some searches.
+class KroDiagramLosowePrzesuniecie : public TDiagramTestu { };
+
+TEST_F(KroDiagramLosowePrzesuniecie, KrokamiJakBisekcja)
+{
+    struct TDuza {
+        uint64_t Ziarno;
+        TTrybDiagramu Tryb;
+        int Osob;
+        TOpcjeUkladu Opcje;
+        int Zwinietych;
+    };
+    const TDuza przypadki[] = {
+        {201, tdPelny, 15000, DomyslneOpcjeUkladu(), 0},
+        {202, tdPelny, 9000, Odstepy(3.5, 12.25, 2, 1.5), 3},
+        {203, tdOsoba, 9000, Odstepy(30, 10, 4), 0},
+    };
+    qint64 krokami = 0, dalekich = 0;
+    for (const TDuza& p : przypadki) {
+        TModelReczny m(&db_, p.Tryb);
+        LosowaRodzina(m, p.Ziarno, p.Tryb, p.Osob);
+        TStanGalezi stan;
+        TLosowanie los(p.Ziarno + 1000);
+        for (int i = 0; i < p.Zwinietych && m.LiczbaWezlow > 1; ++i)
+            stan.Zwin(m.Wezly.at(1 + los.Do(m.LiczbaWezlow - 1)).OsobaId, i % 2 == 1);
+        TKroDiagramLayout kroki(&m, kBezCzcionki);
+        kroki.Oblicz(p.Opcje, &stan);
+        krokami += kroki.LiczbaPrzesuniecKrokami;
+        dalekich += kroki.LiczbaPrzesuniecDalekich;
+        TKroDiagramLayout bisekcja(&m, kBezCzcionki);
+        bisekcja.PrzesuniecieBisekcja = true;
+        bisekcja.Oblicz(p.Opcje, &stan);
+        EXPECT_EQ(bisekcja.LiczbaPrzesuniecKrokami + bisekcja.LiczbaPrzesuniecDalekich, 0);
+        EXPECT_TRUE(ZapisUkladu(kroki, true) == ZapisUkladu(bisekcja, true))
+            << "seed " << p.Ziarno << ", " << p.Osob << " persons";
+    }
+    EXPECT_GT(krokami, 0);
+    EXPECT_GT(dalekich, 0);
+    std::printf("%lld slide searches decided by steps, %lld went on to the bisection\n",
+        static_cast<long long>(krokami), static_cast<long long>(dalekich));
+}
+
 // Exact records (every length in hex) of many generated families, written
 // into the folder named by KRO_ZRZUT_UKLADOW, one file per family: a run
 // before and a run after a change of the layout engine compare with diff -r.
