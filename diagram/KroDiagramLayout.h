@@ -180,6 +180,11 @@ public:
     // slower), and how many cascades the last Oblicz estimated.
     bool KaskadyPrzejsciem = false;
     qint64 LiczbaOszacowanychKaskad = 0;
+    // For the tests: the gap scan without turning away whole stretches of
+    // a row's positions at once (the same layout, only slower), and how many
+    // positions the last Oblicz turned away that way.
+    bool PozycjePojedynczo = false;
+    qint64 LiczbaOdrzuconychPozycji = 0;
 
 private:
     struct TPraca; // the working data of one general placement
