@@ -1323,6 +1323,11 @@ struct TKroDiagramLayout::TPraca {
         for (qsizetype c = f; c < e; ++c)
             p.Dodaj(m[size_t(c)]);
         p.Dodaj(PrzerwyPozycji(r, e * kKawalekPrzerw, c2));
+        if (L.SprawdzajPrzerwy) {
+            const TPrzerwy wprost = PrzerwyPozycji(r, c1, c2);
+            if (!(wprost.Najszersza == p.Najszersza && wprost.Alfa == p.Alfa && wprost.Beta == p.Beta))
+                ++L.LiczbaNiezgodnychPrzerw;
+        }
         return p;
     }
 
@@ -3439,6 +3444,7 @@ void TKroDiagramLayout::Oblicz(const TOpcjeUkladu& opcje, const TStanGalezi* sta
     Komunikaty.clear();
     LiczbaOszacowanychKaskad = 0;
     LiczbaOdrzuconychPozycji = 0;
+    LiczbaNiezgodnychPrzerw = 0;
     if (Opcje.CzcionkaPt < 4.0)
         Opcje.CzcionkaPt = 4.0;
     UstalWidocznosc(stan);

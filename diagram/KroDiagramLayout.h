@@ -185,6 +185,10 @@ public:
     // positions the last Oblicz turned away that way.
     bool PozycjePojedynczo = false;
     qint64 LiczbaOdrzuconychPozycji = 0;
+    // For the tests: every read of the rows' summaries of gaps checked
+    // against the gaps read one by one, and how many differed.
+    bool SprawdzajPrzerwy = false;
+    qint64 LiczbaNiezgodnychPrzerw = 0;
 
 private:
     struct TPraca; // the working data of one general placement
