@@ -2220,6 +2220,14 @@ struct TKroDiagramLayout::TPraca {
             const double x = kandydat(i);
             if (uporzadkowany.at(size_t(r)) && x > P && std::abs(x - P) >= najlepszyKoszt)
                 break;
+            if (uporzadkowany.at(size_t(r))) {
+                if (const qsizetype dalej = ZaOdrzuconymiPozycjami(i, n, kandydat, pozycji); dalej > i) {
+                    i = dalej;
+                    if (czekaj > 0)
+                        --czekaj;
+                    continue;
+                }
+            }
             if (uporzadkowany.at(size_t(r)) && czekaj == 0) {
                 const qsizetype j = std::min(i + przebieg - 1, n - 2);
                 if (OdrzuconyPrzedzial(x, kandydat(j), r, i, j)) {
@@ -2236,12 +2244,6 @@ struct TKroDiagramLayout::TPraca {
                 zwloka = std::min(2 * zwloka, 1024);
             }
             if (uporzadkowany.at(size_t(r))) {
-                if (const qsizetype dalej = ZaOdrzuconymiPozycjami(i, n, kandydat, pozycji); dalej > i) {
-                    i = dalej;
-                    if (czekaj > 0)
-                        --czekaj;
-                    continue;
-                }
                 const qsizetype dalej = ZaRozdzielonymi(i, n, kandydat);
                 if (dalej > i) {
                     i = dalej;
