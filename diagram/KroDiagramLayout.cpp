@@ -822,6 +822,27 @@ struct TKroDiagramLayout::TPraca {
     // family, for finding its ends in a row.
     std::vector<std::vector<int32_t>> zasieg;
     std::vector<char> zasiegAktualny;
+    // Per row, for turning away stretches of positions at once: over the
+    // positions k (1 <= k < n) outside sibling groups, the widest gap
+    // lw[k] - pw[k - 1], and the least pw[k - 1] + family gap - block k's
+    // centre and block k - 1's centre + family gap - lw[k]; kept for each
+    // kKawalekPrzerw positions and made again, as far as read, from
+    // przerwyOd (the first position whose gaps or sibling counts may have
+    // changed) on.
+    struct TPrzerwy {
+        double Najszersza = -kPusty;
+        double Alfa = kPusty;
+        double Beta = kPusty;
+        void Dodaj(const TPrzerwy& p)
+        {
+            Najszersza = std::max(Najszersza, p.Najszersza);
+            Alfa = std::min(Alfa, p.Alfa);
+            Beta = std::min(Beta, p.Beta);
+        }
+    };
+    static constexpr qsizetype kKawalekPrzerw = 64;
+    std::vector<std::vector<TPrzerwy>> przerwy;
+    std::vector<qsizetype> przerwyOd;
     TIndeksy ostatniaPozycja;
     std::vector<TIndeksy> blokiRodziny;
     // Per row, for the lower bound of a push cascade: luz[j] the sum of the
@@ -883,6 +904,8 @@ struct TKroDiagramLayout::TPraca {
         uporzadkowany = std::vector<char>(size_t(wierszy), 1);
         zasieg = std::vector<std::vector<int32_t>>(size_t(wierszy));
         zasiegAktualny = std::vector<char>(size_t(wierszy), 0);
+        przerwy = std::vector<std::vector<TPrzerwy>>(size_t(wierszy));
+        przerwyOd = std::vector<qsizetype>(size_t(wierszy), 0);
         luz = std::vector<std::vector<double>>(size_t(wierszy));
         luzy = std::vector<std::vector<double>>(size_t(wierszy));
         luzC = std::vector<std::vector<int64_t>>(size_t(wierszy));
@@ -1090,8 +1113,11 @@ struct TKroDiagramLayout::TPraca {
         return true;
     }
 
+    void ZmienionePrzerwy(int32_t r, qsizetype od) { przerwyOd[size_t(r)] = std::min(przerwyOd.at(size_t(r)), od); }
+
     void DodajDoZasiegu(int32_t r, qsizetype od, qsizetype do_, int32_t ile)
     {
+        ZmienionePrzerwy(r, od);
         std::vector<int32_t>& z = zasieg[size_t(r)];
         for (qsizetype g = od; g <= do_; ++g)
             z[size_t(g)] += ile;
@@ -1147,6 +1173,7 @@ struct TKroDiagramLayout::TPraca {
     {
         luzOd[size_t(r)] = std::min(luzOd.at(size_t(r)), od);
         luzCOd[size_t(r)] = std::min(luzCOd.at(size_t(r)), od);
+        ZmienionePrzerwy(r, od);
     }
 
     // The sums of row r brought up to date as far as position j at least
@@ -1302,8 +1329,60 @@ struct TKroDiagramLayout::TPraca {
             for (qsizetype g = 1; g <= n; ++g)
                 z[size_t(g)] += z.at(size_t(g) - 1);
             zasiegAktualny[size_t(r)] = 1;
+            ZmienionePrzerwy(r, 0);
         }
         return z.at(size_t(k)) > 0;
+    }
+
+    // The gaps of row r at positions od .. do_ (1 <= od, do_ < n), read one
+    // by one; the sibling counts must be current.
+    TPrzerwy PrzerwyPozycji(int32_t r, qsizetype od, qsizetype do_) const
+    {
+        const double* lw = lewe.at(r).constData();
+        const double* pw = prawe.at(r).constData();
+        const int32_t* z = zasieg[size_t(r)].data();
+        const double odstep = L.Opcje.OdstepRodzin;
+        TPrzerwy p;
+        for (qsizetype k = od; k <= do_; ++k) {
+            if (z[k] > 0)
+                continue;
+            p.Najszersza = std::max(p.Najszersza, lw[k] - pw[k - 1]);
+            p.Alfa = std::min(p.Alfa, pw[k - 1] + odstep - (lw[k] + pw[k]) / 2);
+            p.Beta = std::min(p.Beta, (lw[k - 1] + pw[k - 1]) / 2 + odstep - lw[k]);
+        }
+        return p;
+    }
+
+    // The same for positions c1 .. c2 (1 <= c1 <= c2 < n) of an ordered
+    // row: the whole stretches from their summaries, made again as far as
+    // needed, the ends position by position (the same numbers either way).
+    TPrzerwy PrzerwyStrefy(int32_t r, qsizetype c1, qsizetype c2)
+    {
+        RozdzielaRodzenstwo(r, c1); // brings the sibling counts up to date
+        const qsizetype n = lewe.at(r).size();
+        const qsizetype f = (c1 + kKawalekPrzerw - 1) / kKawalekPrzerw; // the first whole stretch
+        const qsizetype e = (c2 + 1) / kKawalekPrzerw; // one past the last whole stretch
+        if (f >= e)
+            return PrzerwyPozycji(r, c1, c2);
+        std::vector<TPrzerwy>& m = przerwy[size_t(r)];
+        const size_t kawalkow = size_t((n + kKawalekPrzerw - 1) / kKawalekPrzerw);
+        if (m.size() != kawalkow)
+            m.resize(kawalkow);
+        qsizetype& od = przerwyOd[size_t(r)];
+        for (qsizetype c = od / kKawalekPrzerw; c < e; ++c)
+            m[size_t(c)] = PrzerwyPozycji(
+                r, std::max<qsizetype>(1, c * kKawalekPrzerw), std::min(n - 1, (c + 1) * kKawalekPrzerw - 1));
+        od = std::max(od, e * kKawalekPrzerw);
+        TPrzerwy p = PrzerwyPozycji(r, c1, f * kKawalekPrzerw - 1);
+        for (qsizetype c = f; c < e; ++c)
+            p.Dodaj(m[size_t(c)]);
+        p.Dodaj(PrzerwyPozycji(r, e * kKawalekPrzerw, c2));
+        if (L.SprawdzajPrzerwy) {
+            const TPrzerwy wprost = PrzerwyPozycji(r, c1, c2);
+            if (!(wprost.Najszersza == p.Najszersza && wprost.Alfa == p.Alfa && wprost.Beta == p.Beta))
+                ++L.LiczbaNiezgodnychPrzerw;
+        }
+        return p;
     }
 
     // The row penalty; while scoring (no push) it gives up with kPusty as
@@ -2123,6 +2202,115 @@ struct TKroDiagramLayout::TPraca {
         }
     }
 
+    // Whether every shift whose span lands at one of the positions c1 .. c2
+    // of an ordered row r (1 <= c1 <= c2 < n) is turned away by the row's
+    // lower bound with its distance from P, out of the order of the sum,
+    // with the margin of the row tried first in OcenKandydata. Landing at k
+    // (Pozycja) puts the span's centre beyond block k - 1's centre and not
+    // beyond block k's, so its left first push is at least half its width
+    // plus pw[k - 1] + family gap - block k's centre, its right one at
+    // least half its width plus block k - 1's centre + family gap - lw[k],
+    // and the two sum to at least the width plus two family gaps less the
+    // gap before block k; over the stretch the smallest of these, among the
+    // positions outside sibling groups (every place inside one is
+    // forbidden). The left cascade reaches block c1 - 1 with at least its
+    // least first push less the spare room of the gaps before blocks
+    // c1 .. c2 - 1 and goes on from there as a cascade started at c1 with
+    // that push (its blocks from c1 to k - 1 counted as nothing), the right
+    // one the same from block c2. Each term is thus no larger than in
+    // DolnaKaraWiersza at any such shift; the shifts lie between the
+    // centres of blocks c1 - 1 and c2 less the span's half, widened far
+    // beyond the rounding of the centre, which gives the least distance.
+    // The margin is that of DolnaKaraPrzedzialu.
+    bool OdrzuconePozycje(int32_t r, qsizetype c1, qsizetype c2)
+    {
+        const qsizetype n = lewe.at(r).size();
+        const double odstep = L.Opcje.OdstepRodzin;
+        const double szerokosc = TR.at(r) - TL.at(r);
+        const TPrzerwy przerwyStrefy = PrzerwyStrefy(r, c1, c2);
+        const double najszersza = przerwyStrefy.Najszersza;
+        const double alfa = przerwyStrefy.Alfa;
+        const double beta = przerwyStrefy.Beta;
+        if (najszersza <= -kPusty)
+            return true; // all inside sibling groups
+        const double polowa = (TL.at(r) + TR.at(r)) / 2;
+        const double c0 = (lw(r, c1 - 1) + pw(r, c1 - 1)) / 2;
+        const double cn = (lw(r, c2) + pw(r, c2)) / 2;
+        const double rozmycie
+            = 1e-9 + 1e-12 * (std::abs(c0) + std::abs(cn) + std::abs(TL.at(r)) + std::abs(TR.at(r)) + 1.0);
+        const double x1 = (c0 - polowa) - rozmycie;
+        const double x2 = (cn - polowa) + rozmycie;
+        const double odleglosc = x2 < P ? std::abs(x2 - P) : x1 > P ? std::abs(x1 - P) : 0.0;
+        const double lewa = szerokosc / 2 + alfa;
+        const double prawa = szerokosc / 2 + beta;
+        const double pierwsze
+            = std::max({szerokosc + 2 * odstep - najszersza, std::max(0.0, lewa) + std::max(0.0, prawa), 0.0});
+        const auto q = LuzWiersza(r);
+        const auto qq = LuzyWiersza(r);
+        const double tL = lewa - (q(c2 - 1) - q(c1 - 1));
+        const double tP = prawa - (q(c2) - q(c1));
+        double sumaL = 0, sumaP = 0, nic = 0;
+        if (tL > 0)
+            SumyKaskad(q, qq, n, c1, tL, 0.0, sumaL, nic);
+        if (tP > 0)
+            SumyKaskad(q, qq, n, c2, 0.0, tP, nic, sumaP);
+        const double a1 = TL.at(r) + x1, b1 = TR.at(r) + x1;
+        const double a2 = TL.at(r) + x2, b2 = TR.at(r) + x2;
+        const double najwiekszyOdstep = std::max({L.Opcje.OdstepRodzin, L.Opcje.OdstepRodzenstwa, 0.0});
+        const double skala = std::max({skalaWiersza.at(size_t(r)), std::abs(a1), std::abs(b1), std::abs(a2),
+                                 std::abs(b2), std::abs(odstep), najwiekszyOdstep})
+            + 1.0;
+        const double zapas = 1e-14 * skala * double(n + 2) * double(n + 2) + 1e-9;
+        const double wynik = std::max(pierwsze, 0.85 * pierwsze + 0.15 * (sumaL + sumaP));
+        const double dolna = std::max(0.0, wynik - 4 * zapas - 1e-12 * wynik);
+        return odleglosc + dolna >= najlepszyKoszt * (1 + 1e-12) + 1e-12;
+    }
+
+    // The candidates from i on (kandydat(j) for j < n - 1, growing with j)
+    // whose span in the row tried first lands in stretches of positions
+    // turned away as a whole by OdrzuconePozycje: passed stretch by
+    // stretch, each one starting at the position of the first candidate
+    // not yet passed and dlugosc positions long (twice as long after each
+    // success, a quarter as long after a failure), up to a candidate for
+    // which even its own position alone is not turned away: that one (i
+    // itself when none is passed), or one beyond the candidates looked at.
+    template <class TKandydat>
+    qsizetype ZaOdrzuconymiPozycjami(qsizetype i, qsizetype n, const TKandydat& kandydat, qsizetype& dlugosc)
+    {
+        const int32_t w = wierszProby;
+        if (L.PozycjePojedynczo || w < 0 || TL.at(w) >= kPusty || !uporzadkowany.at(size_t(w))
+            || najlepszyKoszt >= kPusty)
+            return i;
+        const QList<double>& lw = lewe.at(w);
+        const QList<double>& pw = prawe.at(w);
+        const qsizetype nw = lw.size();
+        while (i + 1 < n) {
+            const double x = kandydat(i);
+            if (x > P && std::abs(x - P) >= najlepszyKoszt)
+                break;
+            const qsizetype k = Pozycja(w, TL.at(w) + x, TR.at(w) + x);
+            if (k < 1 || k >= nw)
+                break;
+            const qsizetype c2 = std::min(nw - 1, k + dlugosc - 1);
+            if (!OdrzuconePozycje(w, k, c2)) {
+                if (dlugosc == 1)
+                    break;
+                dlugosc = std::max<qsizetype>(1, dlugosc / 4);
+                continue;
+            }
+            L.LiczbaOdrzuconychPozycji += c2 - k + 1;
+            dlugosc = std::min<qsizetype>(2 * dlugosc, 4096);
+            // Position c2 + 1 or beyond once block c2's centre lies left of
+            // the span's centre, computed as Pozycja computes them.
+            const double srodekBloku = (lw.at(c2) + pw.at(c2)) / 2;
+            i = Podzial(i + 1, n - 1, i + 1, [&](qsizetype j) {
+                const double xj = kandydat(j);
+                return !(srodekBloku < ((TL.at(w) + xj) + (TR.at(w) + xj)) / 2);
+            });
+        }
+        return i;
+    }
+
     // Where the tree's span in the row tried first lands inside a sibling
     // group (a place forbidden whatever the shift), every candidate up to
     // the one that takes it past the group's last gap is forbidden there
@@ -2203,12 +2391,21 @@ struct TKroDiagramLayout::TPraca {
         // candidates are scored as before, for a while that doubles with
         // each such failure.
         qsizetype przebieg = 2;
+        qsizetype pozycji = 16; // the stretch of positions tried next in the row tried first
         int czekaj = 0;
         int zwloka = 1;
         while (i + 1 < n) {
             const double x = kandydat(i);
             if (uporzadkowany.at(size_t(r)) && x > P && std::abs(x - P) >= najlepszyKoszt)
                 break;
+            if (uporzadkowany.at(size_t(r))) {
+                if (const qsizetype dalej = ZaOdrzuconymiPozycjami(i, n, kandydat, pozycji); dalej > i) {
+                    i = dalej;
+                    if (czekaj > 0)
+                        --czekaj;
+                    continue;
+                }
+            }
             if (uporzadkowany.at(size_t(r)) && czekaj == 0) {
                 const qsizetype j = std::min(i + przebieg - 1, n - 2);
                 if (OdrzuconyPrzedzial(x, kandydat(j), r, i, j)) {
@@ -3428,6 +3625,8 @@ void TKroDiagramLayout::Oblicz(const TOpcjeUkladu& opcje, const TStanGalezi* sta
     LiczbaOszacowanychKaskad = 0;
     LiczbaPrzesuniecKrokami = 0;
     LiczbaPrzesuniecDalekich = 0;
+    LiczbaOdrzuconychPozycji = 0;
+    LiczbaNiezgodnychPrzerw = 0;
     if (Opcje.CzcionkaPt < 4.0)
         Opcje.CzcionkaPt = 4.0;
     UstalWidocznosc(stan);

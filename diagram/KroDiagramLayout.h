@@ -187,6 +187,15 @@ public:
     bool PrzesuniecieBisekcja = false;
     qint64 LiczbaPrzesuniecKrokami = 0;
     qint64 LiczbaPrzesuniecDalekich = 0;
+    // For the tests: the gap scan without turning away whole stretches of
+    // a row's positions at once (the same layout, only slower), and how many
+    // positions the last Oblicz turned away that way.
+    bool PozycjePojedynczo = false;
+    qint64 LiczbaOdrzuconychPozycji = 0;
+    // For the tests: every read of the rows' summaries of gaps checked
+    // against the gaps read one by one, and how many differed.
+    bool SprawdzajPrzerwy = false;
+    qint64 LiczbaNiezgodnychPrzerw = 0;
 
 private:
     struct TPraca; // the working data of one general placement

@@ -175,6 +175,56 @@ TEST_F(KroDiagramLosowePrzesuniecie, KrokamiJakBisekcja)
         static_cast<long long>(krokami), static_cast<long long>(dalekich));
 }
 
+// The gap scan turns away whole stretches of a row's positions at once,
+// from per-row summaries of the gaps kept up as blocks come, go and are
+// pushed: large families, whose trees are scored against long packed rows
+// with sibling groups, must come out exactly (every length in hex) as when
+// every position is left to the scan's other bounds, every summary read
+// must agree with the gaps read one by one, and across the cases some
+// stretches have to be turned away at all.
+class KroDiagramLosoweStrefy : public TDiagramTestu { };
+
+TEST_F(KroDiagramLosoweStrefy, OdrzuconeJakPojedynczo)
+{
+    struct TDuza {
+        uint64_t Ziarno;
+        TTrybDiagramu Tryb;
+        int Osob;
+        TOpcjeUkladu Opcje;
+        int Zwinietych;
+    };
+    const TDuza przypadki[] = {
+        {201, tdPelny, 15000, DomyslneOpcjeUkladu(), 0},
+        {202, tdPelny, 20000, DomyslneOpcjeUkladu(), 3},
+        {203, tdPelny, 8000, Odstepy(30, 10, 4), 0},
+        {204, tdPelny, 8000, Odstepy(3.5, 12.25, 2, 1.5), 2},
+        {205, tdPelny, 8000, Odstepy(0, 0, 0), 0},
+        {206, tdOsoba, 12000, DomyslneOpcjeUkladu(), 2},
+    };
+    qint64 odrzuconych = 0;
+    for (const TDuza& p : przypadki) {
+        TModelReczny m(&db_, p.Tryb);
+        LosowaRodzina(m, p.Ziarno, p.Tryb, p.Osob);
+        TStanGalezi stan;
+        TLosowanie los(p.Ziarno + 1000);
+        for (int i = 0; i < p.Zwinietych && m.LiczbaWezlow > 1; ++i)
+            stan.Zwin(m.Wezly.at(1 + los.Do(m.LiczbaWezlow - 1)).OsobaId, i % 2 == 1);
+        TKroDiagramLayout strefami(&m, kBezCzcionki);
+        strefami.SprawdzajPrzerwy = true;
+        strefami.Oblicz(p.Opcje, &stan);
+        odrzuconych += strefami.LiczbaOdrzuconychPozycji;
+        EXPECT_EQ(strefami.LiczbaNiezgodnychPrzerw, 0) << "seed " << p.Ziarno;
+        TKroDiagramLayout pojedynczo(&m, kBezCzcionki);
+        pojedynczo.PozycjePojedynczo = true;
+        pojedynczo.Oblicz(p.Opcje, &stan);
+        EXPECT_EQ(pojedynczo.LiczbaOdrzuconychPozycji, 0);
+        EXPECT_TRUE(ZapisUkladu(strefami, true) == ZapisUkladu(pojedynczo, true))
+            << "seed " << p.Ziarno << ", " << p.Osob << " persons";
+    }
+    EXPECT_GT(odrzuconych, 0);
+    std::printf("%lld positions turned away in stretches\n", static_cast<long long>(odrzuconych));
+}
+
 // Exact records (every length in hex) of many generated families, written
 // into the folder named by KRO_ZRZUT_UKLADOW, one file per family: a run
 // before and a run after a change of the layout engine compare with diff -r.
