@@ -82,6 +82,38 @@ TEST_P(KroDiagramLosowe, UkladJakZapisany)
 INSTANTIATE_TEST_SUITE_P(Rodziny, KroDiagramLosowe, ::testing::ValuesIn(kPrzypadki),
     [](const ::testing::TestParamInfo<TPrzypadek>& i) { return std::string(i.param.Nazwa); });
 
+// A large generated family for the tests of the layout's shortcuts: each
+// lays the family out twice, once with the shortcut and once without.
+struct TDuza {
+    uint64_t Ziarno;
+    TTrybDiagramu Tryb;
+    int Osob;
+    TOpcjeUkladu Opcje;
+    int Zwinietych;
+};
+
+// The family of p laid out twice, each layout set up by its own function
+// before Oblicz: both must come out exactly alike (every length in hex);
+// po(a, b) then reads what each of them counted.
+template <class TUstawA, class TUstawB, class TPo>
+void DwaUklady(TKroDb* db, const TDuza& p, TUstawA ustawA, TUstawB ustawB, TPo po)
+{
+    TModelReczny m(db, p.Tryb);
+    LosowaRodzina(m, p.Ziarno, p.Tryb, p.Osob);
+    TStanGalezi stan;
+    TLosowanie los(p.Ziarno + 1000);
+    for (int i = 0; i < p.Zwinietych && m.LiczbaWezlow > 1; ++i)
+        stan.Zwin(m.Wezly.at(1 + los.Do(m.LiczbaWezlow - 1)).OsobaId, i % 2 == 1);
+    TKroDiagramLayout a(&m, kBezCzcionki);
+    ustawA(a);
+    a.Oblicz(p.Opcje, &stan);
+    TKroDiagramLayout b(&m, kBezCzcionki);
+    ustawB(b);
+    b.Oblicz(p.Opcje, &stan);
+    po(a, b);
+    EXPECT_TRUE(ZapisUkladu(a, true) == ZapisUkladu(b, true)) << "seed " << p.Ziarno << ", " << p.Osob << " persons";
+}
+
 // Long push cascades are scored from the rows' sums of spare room within a
 // bound of the walk's own rounding, and walked only where that cannot
 // decide: large families, where trees are pushed into long packed rows,
@@ -91,13 +123,6 @@ class KroDiagramLosoweKaskady : public TDiagramTestu { };
 
 TEST_F(KroDiagramLosoweKaskady, OszacowaneJakPrzejscie)
 {
-    struct TDuza {
-        uint64_t Ziarno;
-        TTrybDiagramu Tryb;
-        int Osob;
-        TOpcjeUkladu Opcje;
-        int Zwinietych;
-    };
     const TDuza przypadki[] = {
         {101, tdPelny, 12000, DomyslneOpcjeUkladu(), 0},
         {102, tdPelny, 20000, DomyslneOpcjeUkladu(), 3},
@@ -108,21 +133,13 @@ TEST_F(KroDiagramLosoweKaskady, OszacowaneJakPrzejscie)
     };
     qint64 oszacowanych = 0;
     for (const TDuza& p : przypadki) {
-        TModelReczny m(&db_, p.Tryb);
-        LosowaRodzina(m, p.Ziarno, p.Tryb, p.Osob);
-        TStanGalezi stan;
-        TLosowanie los(p.Ziarno + 1000);
-        for (int i = 0; i < p.Zwinietych && m.LiczbaWezlow > 1; ++i)
-            stan.Zwin(m.Wezly.at(1 + los.Do(m.LiczbaWezlow - 1)).OsobaId, i % 2 == 1);
-        TKroDiagramLayout szacowany(&m, kBezCzcionki);
-        szacowany.Oblicz(p.Opcje, &stan);
-        oszacowanych += szacowany.LiczbaOszacowanychKaskad;
-        TKroDiagramLayout przejsciem(&m, kBezCzcionki);
-        przejsciem.KaskadyPrzejsciem = true;
-        przejsciem.Oblicz(p.Opcje, &stan);
-        EXPECT_EQ(przejsciem.LiczbaOszacowanychKaskad, 0);
-        EXPECT_TRUE(ZapisUkladu(szacowany, true) == ZapisUkladu(przejsciem, true))
-            << "seed " << p.Ziarno << ", " << p.Osob << " persons";
+        DwaUklady(
+            &db_, p, [](TKroDiagramLayout&) {},
+            [](TKroDiagramLayout& przejsciem) { przejsciem.KaskadyPrzejsciem = true; },
+            [&](const TKroDiagramLayout& szacowany, const TKroDiagramLayout& przejsciem) {
+                oszacowanych += szacowany.LiczbaOszacowanychKaskad;
+                EXPECT_EQ(przejsciem.LiczbaOszacowanychKaskad, 0);
+            });
     }
     EXPECT_GT(oszacowanych, 0);
     std::printf("%lld cascades estimated\n", static_cast<long long>(oszacowanych));
@@ -138,13 +155,6 @@ class KroDiagramLosowePrzesuniecie : public TDiagramTestu { };
 
 TEST_F(KroDiagramLosowePrzesuniecie, KrokamiJakBisekcja)
 {
-    struct TDuza {
-        uint64_t Ziarno;
-        TTrybDiagramu Tryb;
-        int Osob;
-        TOpcjeUkladu Opcje;
-        int Zwinietych;
-    };
     const TDuza przypadki[] = {
         {201, tdPelny, 15000, DomyslneOpcjeUkladu(), 0},
         {202, tdPelny, 9000, Odstepy(3.5, 12.25, 2, 1.5), 3},
@@ -152,22 +162,14 @@ TEST_F(KroDiagramLosowePrzesuniecie, KrokamiJakBisekcja)
     };
     qint64 krokami = 0, dalekich = 0;
     for (const TDuza& p : przypadki) {
-        TModelReczny m(&db_, p.Tryb);
-        LosowaRodzina(m, p.Ziarno, p.Tryb, p.Osob);
-        TStanGalezi stan;
-        TLosowanie los(p.Ziarno + 1000);
-        for (int i = 0; i < p.Zwinietych && m.LiczbaWezlow > 1; ++i)
-            stan.Zwin(m.Wezly.at(1 + los.Do(m.LiczbaWezlow - 1)).OsobaId, i % 2 == 1);
-        TKroDiagramLayout kroki(&m, kBezCzcionki);
-        kroki.Oblicz(p.Opcje, &stan);
-        krokami += kroki.LiczbaPrzesuniecKrokami;
-        dalekich += kroki.LiczbaPrzesuniecDalekich;
-        TKroDiagramLayout bisekcja(&m, kBezCzcionki);
-        bisekcja.PrzesuniecieBisekcja = true;
-        bisekcja.Oblicz(p.Opcje, &stan);
-        EXPECT_EQ(bisekcja.LiczbaPrzesuniecKrokami + bisekcja.LiczbaPrzesuniecDalekich, 0);
-        EXPECT_TRUE(ZapisUkladu(kroki, true) == ZapisUkladu(bisekcja, true))
-            << "seed " << p.Ziarno << ", " << p.Osob << " persons";
+        DwaUklady(
+            &db_, p, [](TKroDiagramLayout&) {},
+            [](TKroDiagramLayout& bisekcja) { bisekcja.PrzesuniecieBisekcja = true; },
+            [&](const TKroDiagramLayout& kroki, const TKroDiagramLayout& bisekcja) {
+                krokami += kroki.LiczbaPrzesuniecKrokami;
+                dalekich += kroki.LiczbaPrzesuniecDalekich;
+                EXPECT_EQ(bisekcja.LiczbaPrzesuniecKrokami + bisekcja.LiczbaPrzesuniecDalekich, 0);
+            });
     }
     EXPECT_GT(krokami, 0);
     EXPECT_GT(dalekich, 0);
@@ -186,13 +188,6 @@ class KroDiagramLosoweStrefy : public TDiagramTestu { };
 
 TEST_F(KroDiagramLosoweStrefy, OdrzuconeJakPojedynczo)
 {
-    struct TDuza {
-        uint64_t Ziarno;
-        TTrybDiagramu Tryb;
-        int Osob;
-        TOpcjeUkladu Opcje;
-        int Zwinietych;
-    };
     const TDuza przypadki[] = {
         {201, tdPelny, 15000, DomyslneOpcjeUkladu(), 0},
         {202, tdPelny, 20000, DomyslneOpcjeUkladu(), 3},
@@ -203,23 +198,14 @@ TEST_F(KroDiagramLosoweStrefy, OdrzuconeJakPojedynczo)
     };
     qint64 odrzuconych = 0;
     for (const TDuza& p : przypadki) {
-        TModelReczny m(&db_, p.Tryb);
-        LosowaRodzina(m, p.Ziarno, p.Tryb, p.Osob);
-        TStanGalezi stan;
-        TLosowanie los(p.Ziarno + 1000);
-        for (int i = 0; i < p.Zwinietych && m.LiczbaWezlow > 1; ++i)
-            stan.Zwin(m.Wezly.at(1 + los.Do(m.LiczbaWezlow - 1)).OsobaId, i % 2 == 1);
-        TKroDiagramLayout strefami(&m, kBezCzcionki);
-        strefami.SprawdzajPrzerwy = true;
-        strefami.Oblicz(p.Opcje, &stan);
-        odrzuconych += strefami.LiczbaOdrzuconychPozycji;
-        EXPECT_EQ(strefami.LiczbaNiezgodnychPrzerw, 0) << "seed " << p.Ziarno;
-        TKroDiagramLayout pojedynczo(&m, kBezCzcionki);
-        pojedynczo.PozycjePojedynczo = true;
-        pojedynczo.Oblicz(p.Opcje, &stan);
-        EXPECT_EQ(pojedynczo.LiczbaOdrzuconychPozycji, 0);
-        EXPECT_TRUE(ZapisUkladu(strefami, true) == ZapisUkladu(pojedynczo, true))
-            << "seed " << p.Ziarno << ", " << p.Osob << " persons";
+        DwaUklady(
+            &db_, p, [](TKroDiagramLayout& strefami) { strefami.SprawdzajPrzerwy = true; },
+            [](TKroDiagramLayout& pojedynczo) { pojedynczo.PozycjePojedynczo = true; },
+            [&](const TKroDiagramLayout& strefami, const TKroDiagramLayout& pojedynczo) {
+                odrzuconych += strefami.LiczbaOdrzuconychPozycji;
+                EXPECT_EQ(strefami.LiczbaNiezgodnychPrzerw, 0) << "seed " << p.Ziarno;
+                EXPECT_EQ(pojedynczo.LiczbaOdrzuconychPozycji, 0);
+            });
     }
     EXPECT_GT(odrzuconych, 0);
     std::printf("%lld positions turned away in stretches\n", static_cast<long long>(odrzuconych));
