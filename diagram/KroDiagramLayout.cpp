@@ -1943,6 +1943,8 @@ struct TKroDiagramLayout::TPraca {
         return koszt;
     }
 
+    // The conflicting block of row r for the slide where KolizjaPrzesuwania
+    // does not apply (a row out of order, or a family gap not above 0).
     qsizetype KolizjaWWierszu(int32_t r, double a, double b, bool wPrawo) const
     {
         const double odstep = L.Opcje.OdstepRodzin;
@@ -1956,27 +1958,6 @@ struct TKroDiagramLayout::TPraca {
             const double za = a - odstep;
             qsizetype& gOd = ostatniaKolizjaOd[size_t(r)];
             qsizetype& gDo = ostatniaKolizjaDo[size_t(r)];
-            if (odstep > 0) {
-                // With a positive gap no block lies wholly between the two
-                // ends of the run (its left edge beyond b + gap, its right
-                // edge before a - gap), so the run is empty exactly when
-                // its one end blocks nothing: the first block right of
-                // a - gap starts no earlier than b + gap (sliding right),
-                // or the last one left of b + gap ends no later than
-                // a - gap (sliding left); the two ends are then equal.
-                if (wPrawo) {
-                    gOd = Podzial(0, pw.size(), gOd, [&](qsizetype i) { return !(za < pw.at(i)); });
-                    if (gOd < lw.size() && lw.at(gOd) < przed)
-                        return gOd;
-                    gDo = gOd;
-                    return -1;
-                }
-                gDo = Podzial(0, lw.size(), gDo, [&](qsizetype i) { return lw.at(i) < przed; });
-                if (gDo > 0 && za < pw.at(gDo - 1))
-                    return gDo - 1;
-                gOd = gDo;
-                return -1;
-            }
             gOd = Podzial(0, pw.size(), gOd, [&](qsizetype i) { return !(za < pw.at(i)); });
             gDo = Podzial(0, lw.size(), gDo, [&](qsizetype i) { return lw.at(i) < przed; });
             const qsizetype od = gOd;
@@ -1999,11 +1980,14 @@ struct TKroDiagramLayout::TPraca {
     // family gap, for the slide: the same block, found by stepping from
     // where the row's last search ended (the slide moves a few blocks per
     // visit), four places at a time, with the bisection only for a longer
-    // way. Sliding right it is the first block whose right edge lies beyond
-    // a - gap, sliding left the last whose left edge lies before b + gap,
-    // each a conflict when its other edge overlaps too; -1 for a free row,
-    // whose first block beyond the span (the search's end) is left in
-    // kraniec.
+    // way. With a positive gap no block lies wholly between the two ends of
+    // the conflicting run (its left edge beyond b + gap, its right edge
+    // before a - gap), so the run is empty exactly when its one end blocks
+    // nothing. Sliding right that end is the first block whose right edge
+    // lies beyond a - gap, sliding left the last whose left edge lies
+    // before b + gap, each a conflict when its other edge overlaps too; -1
+    // for a free row, whose first block beyond the span (the search's end)
+    // is left in kraniec.
     template <class TWarunek>
     qsizetype Krokami(qsizetype g, qsizetype n, const TWarunek& prawda) const
     {
@@ -2301,14 +2285,22 @@ struct TKroDiagramLayout::TPraca {
             L.LiczbaOdrzuconychPozycji += c2 - k + 1;
             dlugosc = std::min<qsizetype>(2 * dlugosc, 4096);
             // Position c2 + 1 or beyond once block c2's centre lies left of
-            // the span's centre, computed as Pozycja computes them.
-            const double srodekBloku = (lw.at(c2) + pw.at(c2)) / 2;
-            i = Podzial(i + 1, n - 1, i + 1, [&](qsizetype j) {
-                const double xj = kandydat(j);
-                return !(srodekBloku < ((TL.at(w) + xj) + (TR.at(w) + xj)) / 2);
-            });
+            // the span's centre.
+            i = PoSrodkuBloku(w, (lw.at(c2) + pw.at(c2)) / 2, i, n, kandydat);
         }
         return i;
+    }
+
+    // The first candidate from i + 1 on (kandydat(j) for j < n - 1, growing
+    // with j) whose span in row w lands beyond the block whose centre is
+    // srodekBloku, its centre computed as Pozycja computes it.
+    template <class TKandydat>
+    qsizetype PoSrodkuBloku(int32_t w, double srodekBloku, qsizetype i, qsizetype n, const TKandydat& kandydat) const
+    {
+        return Podzial(i + 1, n - 1, i + 1, [&](qsizetype j) {
+            const double xj = kandydat(j);
+            return !(srodekBloku < ((TL.at(w) + xj) + (TR.at(w) + xj)) / 2);
+        });
     }
 
     // Where the tree's span in the row tried first lands inside a sibling
@@ -2336,11 +2328,7 @@ struct TKroDiagramLayout::TPraca {
             // them away with the margin of the single row tried first.
             if (najlepszyKoszt >= kPusty || k >= nw)
                 return i;
-            const double srodekK = (lw.at(k) + pw.at(k)) / 2;
-            const qsizetype koniec = Podzial(i + 1, n - 1, i + 1, [&](qsizetype j) {
-                const double xj = kandydat(j);
-                return !(srodekK < ((TL.at(w) + xj) + (TR.at(w) + xj)) / 2);
-            });
+            const qsizetype koniec = PoSrodkuBloku(w, (lw.at(k) + pw.at(k)) / 2, i, n, kandydat);
             if (koniec <= i + 1)
                 return i;
             const double x2 = kandydat(koniec - 1);
@@ -2354,11 +2342,7 @@ struct TKroDiagramLayout::TPraca {
             ++wolna;
         // Position wolna or beyond once block wolna - 1's centre lies left
         // of the span's centre, computed as Pozycja computes them.
-        const double srodekBloku = (lw.at(wolna - 1) + pw.at(wolna - 1)) / 2;
-        return Podzial(i + 1, n - 1, i + 1, [&](qsizetype j) {
-            const double xj = kandydat(j);
-            return !(srodekBloku < ((TL.at(w) + xj) + (TR.at(w) + xj)) / 2);
-        });
+        return PoSrodkuBloku(w, (lw.at(wolna - 1) + pw.at(wolna - 1)) / 2, i, n, kandydat);
     }
 
     // The gap candidates of one row: the tree's span in the row centred in
