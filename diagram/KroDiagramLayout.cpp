@@ -1388,7 +1388,10 @@ struct TKroDiagramLayout::TPraca {
     // The row penalty; while scoring (no push) it gives up with kPusty as
     // soon as the candidate's cost so far plus the part of the penalty
     // already certain exceeds the best cost, with a margin far above the
-    // rounding of the sums, so that the decision stays that of the full sum.
+    // rounding of the sums, so that the decision stays that of the full sum:
+    // the pushes are non-negative, so the sums of the walk only grow, and
+    // they round by less than a millionth of the margin in a row of under a
+    // million blocks (longer rows are walked to the end).
     double KaraWiersza(int32_t r, double a, double b, bool pchaj, double dotad = 0, double najlepszy = kPusty)
     {
         const qsizetype n = bloki.at(r).size();
@@ -1406,7 +1409,7 @@ struct TKroDiagramLayout::TPraca {
         const double* ow = odstepy.at(r).constData();
         const int32_t* bw = bloki.at(r).constData();
         double skala = skalaWiersza.at(size_t(r));
-        const bool przerywaj = !pchaj && najlepszy < kPusty;
+        const bool przerywaj = !pchaj && najlepszy < kPusty && n < 1000000;
         const double prog = najlepszy + 1e-9 * (std::abs(najlepszy) + std::abs(dotad) + 1.0);
         double maxL = 0, sumL = 0, maxR = 0, sumR = 0;
         double granica = a - odstep;
@@ -1845,6 +1848,9 @@ struct TKroDiagramLayout::TPraca {
 
     void OcenKandydata(double x)
     {
+        // The best candidate itself again: the same cost, never below it.
+        if (najlepszyKoszt < kPusty && x == S && std::signbit(x) == std::signbit(S) && !L.KosztyDoKonca)
+            return;
         double koszt = std::abs(x - P);
         if (koszt >= najlepszyKoszt)
             return;
@@ -1913,16 +1919,35 @@ struct TKroDiagramLayout::TPraca {
             if (szacunek - blad >= najlepszySzacunek + najlepszyBlad)
                 return;
             if (!(szacunek + blad < najlepszySzacunek - najlepszyBlad)) {
+                // The exact costs decide: the candidate wins only below the
+                // best's. Its walk is given up once its cost is certain to
+                // exceed the best's upper end, and the best's walk once its
+                // cost is certain to exceed the candidate's (KaraWiersza's
+                // margin), and neither is needed where the other's exact
+                // cost already lies outside its range; then the one walked
+                // in full is compared as before.
+                const bool doKonca = L.KosztyDoKonca;
                 if (blad > 0) {
-                    szacunek = KosztDokladny(x);
+                    szacunek = KosztDokladny(x, doKonca ? kPusty : najlepszySzacunek + najlepszyBlad);
                     blad = 0;
+                    if (szacunek >= kPusty) {
+                        ++L.LiczbaPrzerwanychKosztow;
+                        return;
+                    }
                 }
-                if (najlepszyBlad > 0) {
-                    najlepszySzacunek = KosztDokladny(S);
-                    najlepszyBlad = 0;
-                    najlepszyKoszt = najlepszySzacunek;
-                }
-                if (!(szacunek < najlepszySzacunek))
+                const bool ponizej = !doKonca && szacunek < najlepszySzacunek - najlepszyBlad;
+                if (najlepszyBlad > 0 && !ponizej) {
+                    const double s = KosztDokladny(S, doKonca ? kPusty : szacunek);
+                    if (s >= kPusty)
+                        ++L.LiczbaPrzerwanychKosztow; // above the candidate's
+                    else {
+                        najlepszySzacunek = s;
+                        najlepszyBlad = 0;
+                        najlepszyKoszt = najlepszySzacunek;
+                        if (!(szacunek < najlepszySzacunek))
+                            return;
+                    }
+                } else if (!ponizej && !(szacunek < najlepszySzacunek))
                     return;
             }
         } else if (!(szacunek + blad < kPusty))
@@ -1933,13 +1958,21 @@ struct TKroDiagramLayout::TPraca {
         S = x;
     }
 
-    // The cost of candidate x as the full scoring sums it, row by row.
-    double KosztDokladny(double x)
+    // The cost of candidate x as the full scoring sums it, row by row, or
+    // kPusty once it is certain to exceed najlepszy (each row's walk given
+    // up by KaraWiersza with the cost of the rows before it).
+    double KosztDokladny(double x, double najlepszy = kPusty)
     {
         double koszt = std::abs(x - P);
         for (int32_t r = 0; r < wierszy; ++r)
-            if (TL.at(r) < kPusty)
-                koszt += KaraWiersza(r, TL.at(r) + x, TR.at(r) + x, false);
+            if (TL.at(r) < kPusty) {
+                const double kara = KaraWiersza(r, TL.at(r) + x, TR.at(r) + x, false, koszt, najlepszy);
+                if (kara >= kPusty)
+                    return kPusty;
+                koszt += kara;
+                if (koszt > najlepszy)
+                    return kPusty; // the later rows only add to it
+            }
         return koszt;
     }
 
@@ -3611,6 +3644,7 @@ void TKroDiagramLayout::Oblicz(const TOpcjeUkladu& opcje, const TStanGalezi* sta
     LiczbaPrzesuniecDalekich = 0;
     LiczbaOdrzuconychPozycji = 0;
     LiczbaNiezgodnychPrzerw = 0;
+    LiczbaPrzerwanychKosztow = 0;
     if (Opcje.CzcionkaPt < 4.0)
         Opcje.CzcionkaPt = 4.0;
     UstalWidocznosc(stan);
