@@ -202,6 +202,10 @@ public:
     // up or left out because the other one's cost already decided.
     bool KosztyDoKonca = false;
     qint64 LiczbaPrzerwanychKosztow = 0;
+    // For the tests: every estimated cascade walked as well, and how many
+    // walks the last Oblicz found farther from the estimate than its bound.
+    bool SprawdzajSzacunki = false;
+    qint64 LiczbaZlychSzacunkow = 0;
 
 private:
     struct TPraca; // the working data of one general placement

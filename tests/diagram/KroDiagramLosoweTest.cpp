@@ -177,6 +177,34 @@ TEST_F(KroDiagramLosoweKoszty, PrzerwaneJakDoKonca)
     std::printf("%lld exact walks given up or left out\n", static_cast<long long>(przerwanych));
 }
 
+// The bound of an estimated cascade: in large families, with gaps that are
+// whole binary fractions of a millimetre and gaps that are not (where the
+// walk rounds at every step), every estimate must lie within its bound of
+// the walk, and the layouts come out exactly as when every cascade is walked.
+class KroDiagramLosoweSzacunki : public TDiagramTestu { };
+
+TEST_F(KroDiagramLosoweSzacunki, WalkWGranicachSzacunku)
+{
+    const TDuza przypadki[] = {
+        {401, tdPelny, 20000, DomyslneOpcjeUkladu(), 0},
+        {402, tdPelny, 12000, Odstepy(3.3, 12.7, 2.1, 1.5), 2},
+        {403, tdPelny, 12000, Odstepy(30, 10, 4), 0},
+        {404, tdOsoba, 12000, Odstepy(8.1, 20.3, 4), 0},
+    };
+    qint64 oszacowanych = 0;
+    for (const TDuza& p : przypadki) {
+        DwaUklady(
+            &db_, p, [](TKroDiagramLayout& sprawdzany) { sprawdzany.SprawdzajSzacunki = true; },
+            [](TKroDiagramLayout& przejsciem) { przejsciem.KaskadyPrzejsciem = true; },
+            [&](const TKroDiagramLayout& sprawdzany, const TKroDiagramLayout&) {
+                oszacowanych += sprawdzany.LiczbaOszacowanychKaskad;
+                EXPECT_EQ(sprawdzany.LiczbaZlychSzacunkow, 0) << "seed " << p.Ziarno;
+            });
+    }
+    EXPECT_GT(oszacowanych, 0);
+    std::printf("%lld cascades estimated and walked\n", static_cast<long long>(oszacowanych));
+}
+
 // The slide of a tree to the nearest free place steps along each row from
 // where that row's last search ended, four places at a time, and bisects
 // only beyond that: large families, whose trees slide over long packed
