@@ -873,6 +873,7 @@ struct TKroDiagramLayout::TPraca {
     // starts from the answer for the nearest of them.
     mutable std::vector<double> ostatniSrodek[3];
     std::vector<qsizetype> koniecKaskadyL, koniecKaskadyP; // for SumyKaskad in DolnaKaraWiersza
+    double najwezszyBlok = kPusty; // the smallest width of a block
     // The current insertion.
     QList<double> TL, TR;
     std::vector<double> dolneWierszy; // per row, the lower bound of the candidate being scored
@@ -923,8 +924,10 @@ struct TKroDiagramLayout::TPraca {
             w = std::vector<double>(size_t(wierszy), kPusty);
         ostatniaPozycja = TIndeksy(l.Model->LiczbaRodzin, -1);
         blokiRodziny = std::vector<TIndeksy>(size_t(l.Model->LiczbaRodzin));
-        for (int32_t b = 0; b < nb; ++b)
+        for (int32_t b = 0; b < nb; ++b) {
             kotwica[b] = l.Bloki.at(b).Wezly.first();
+            najwezszyBlok = std::min(najwezszyBlok, l.Bloki.at(b).Szerokosc);
+        }
     }
 
     int32_t Wiersz(int32_t b) const { return L.WierszPokolenia(L.Bloki.at(b).Pokolenie); }
@@ -1388,7 +1391,10 @@ struct TKroDiagramLayout::TPraca {
     // The row penalty; while scoring (no push) it gives up with kPusty as
     // soon as the candidate's cost so far plus the part of the penalty
     // already certain exceeds the best cost, with a margin far above the
-    // rounding of the sums, so that the decision stays that of the full sum.
+    // rounding of the sums, so that the decision stays that of the full sum:
+    // the pushes are non-negative, so the sums of the walk only grow, and
+    // they round by less than a millionth of the margin in a row of under a
+    // million blocks (longer rows are walked to the end).
     double KaraWiersza(int32_t r, double a, double b, bool pchaj, double dotad = 0, double najlepszy = kPusty)
     {
         const qsizetype n = bloki.at(r).size();
@@ -1406,7 +1412,7 @@ struct TKroDiagramLayout::TPraca {
         const double* ow = odstepy.at(r).constData();
         const int32_t* bw = bloki.at(r).constData();
         double skala = skalaWiersza.at(size_t(r));
-        const bool przerywaj = !pchaj && najlepszy < kPusty;
+        const bool przerywaj = !pchaj && najlepszy < kPusty && n < 1000000;
         const double prog = najlepszy + 1e-9 * (std::abs(najlepszy) + std::abs(dotad) + 1.0);
         double maxL = 0, sumL = 0, maxR = 0, sumR = 0;
         double granica = a - odstep;
@@ -1516,7 +1522,82 @@ struct TKroDiagramLayout::TPraca {
     // taken up to that drift, and the drift counts once per block for each
     // push (the square of the length). A short cascade, one over gaps much
     // narrower than required, or a row of unusual magnitude is walked
-    // (blad 0, the walk's own number). False for a forbidden place.
+    // (blad 0, the walk's own number). False for a forbidden place. Where
+    // KrokiZaokraglone tells how many of the walk's steps can round at all,
+    // the drift grows only at those steps and at the gaps whose spare room is
+    // not whole units, so it counts once per push for each of them instead.
+    // How many steps of a walk along row r can round at all, where its
+    // cascade reaches no blocks but those at positions j1 .. j2 (their edges
+    // between od = the left edge of j1 and do_ = the right edge of j2), with
+    // no push and no spare room of a gap passed above pchniecie, moving left
+    // (wLewo) or right; -1 where that is not known. niecalkowite: how many
+    // of the gaps between those blocks may have a spare room that is not
+    // whole units (the others' are exact in the estimate's sums); bladKroku:
+    // the most such a step can round by, the walk's three operations and the
+    // spare room's two each by half an ulp of a value below najwieksza + 2c.
+    // A sum or difference of two doubles that are multiples of 2^q is exact
+    // when it is below 2^(q + 53), and a double v is a multiple of
+    // 2^(ilogb(v) - 52). The values of the walk (the edges, the bounds, the
+    // new edges) lie within c = pchniecie + the widest required gap of od ..
+    // do_, and the required gaps are multiples of 2^(ilogb(largest
+    // magnitude) - 52) (checked). In a step whose values all have one sign
+    // and magnitudes of 2c + 1 and more, the push (a bound less an edge, at
+    // most half either) and the spare room of the gap (the edges' gap less
+    // the required one, both small) are exact, and so is every new edge and
+    // bound whose magnitude is no larger than those it comes from: all of
+    // them where the magnitudes fall along the walk (to the left of 0 moving
+    // right, to the right of it moving left). Where they grow, such a step
+    // can round only if a power of two lies between its smallest magnitude
+    // (the block's old near edge, the bound less the push) and its largest
+    // (the next bound). The bounds move by at least the block's width each
+    // step, less the rounding of its edges by at most an ulp (of the row's
+    // largest magnitude) in each of the no more than 3 nb pushes and
+    // insertions a block sees and of the new edges by an ulp, so each power
+    // of two is met by at most 2 pchniecie / (the narrowest block's width)
+    // + 2 steps, and the steps with a value within 2c + 1 of 0 are at most
+    // (6c + 2) / that width + 2. The spare room is whole units once both
+    // edges of its gap are multiples of 2^-32, at magnitudes of 2^20 and
+    // more, on one side of 0 (the required gaps then are too): in the
+    // ordered row the edges of the gap before block i lie right of block
+    // i - 1's left edge and left of block i's right edge.
+    double KrokiZaokraglone(
+        int32_t r, qsizetype j1, qsizetype j2, double pchniecie, bool wLewo, double& niecalkowite, double& bladKroku) const
+    {
+        const double* lw = lewe.at(r).constData();
+        const double* pw = prawe.at(r).constData();
+        niecalkowite = double(j2 - j1);
+        const double rodzin = L.Opcje.OdstepRodzin, rodzenstwa = L.Opcje.OdstepRodzenstwa;
+        if (!uporzadkowany.at(size_t(r)) || !(rodzin >= 0) || !(rodzenstwa >= 0) || !(pchniecie >= 0))
+            return -1;
+        const double c = pchniecie + std::max(rodzin, rodzenstwa);
+        const double lo = lw[j1] - c, hi = pw[j2] + c;
+        const double najwieksza = std::max(std::abs(lo), std::abs(hi));
+        if (!(najwieksza < kNajwiekszaDlugosc) || !(c < kNajwiekszaDlugosc))
+            return -1;
+        const int emax = std::ilogb(najwieksza);
+        for (const double o : {rodzin, rodzenstwa})
+            if (const double w = std::ldexp(o, 52 - emax); w != std::trunc(w))
+                return -1;
+        constexpr double eps = std::numeric_limits<double>::epsilon();
+        bladKroku = 3 * eps * (najwieksza + 2 * c);
+        const double szerokosc
+            = najwezszyBlok - (3 * double(nb) + 4) * eps * std::max(najwieksza, skalaWiersza.at(size_t(r)));
+        if (!(szerokosc > 0))
+            return -1;
+        constexpr double kCale = 1048576.0; // 2^20
+        const qsizetype dodatnieOd = std::lower_bound(lw + j1, lw + j2, kCale) - lw; // gaps after it whole
+        const qsizetype ujemneDo = std::upper_bound(pw + j1 + 1, pw + j2 + 1, -kCale) - pw; // gaps before it whole
+        niecalkowite = double(std::max<qsizetype>(0, std::min(j2, dodatnieOd) - std::max(j1 + 1, ujemneDo) + 1));
+        const double zero = 2 * c + 1.0;
+        const double naPotege = 2 * pchniecie / szerokosc + 2;
+        double kroki = lo < zero && hi > -zero ? (6 * c + 2) / szerokosc + 2 : 0.0;
+        if (hi >= zero && !wLewo) // positive magnitudes growing to the right
+            kroki += double(emax - std::ilogb(std::max(lo, zero))) * naPotege;
+        if (lo <= -zero && wLewo) // negative magnitudes growing to the left
+            kroki += double(emax - std::ilogb(std::max(-hi, zero))) * naPotege;
+        return kroki;
+    }
+
     bool SzacunekKary(int32_t r, double a, double b, double& wartosc, double& blad)
     {
         const QList<double>& lw = lewe.at(r);
@@ -1576,6 +1657,7 @@ struct TKroDiagramLayout::TPraca {
         qsizetype mL = 0, mLg = 0;
         double sumaL = 0;
         int64_t ujL = 0;
+        qsizetype skrajL = 0, skrajP = 0; // the far blocks the cascades may reach
         if (lewa > 0) {
             const int64_t t = int64_t(std::floor(lewa * kJednostekNaMm));
             const int64_t baza = qc(k - 1);
@@ -1586,6 +1668,7 @@ struct TKroDiagramLayout::TPraca {
             const qsizetype j0g = Podzial(0, k, j0, [&](qsizetype j) { return qc(j) <= baza - tg; });
             mL = k - j0;
             mLg = k - j0g;
+            skrajL = j0g;
             ujL = j0g < k ? uc(k - 1) - uc(j0g) : 0;
             const __int128 suma = __int128(mL) * (t - baza) + (qqc(k) - qqc(j0));
             sumaL = double(suma) * kJednostkaLuzu;
@@ -1607,6 +1690,7 @@ struct TKroDiagramLayout::TPraca {
                 return walk();
             mP = j1 - k;
             mPg = j1g - k;
+            skrajP = j1g - 1;
             ujP = j1g > k + 1 ? uc(j1g - 1) - uc(k) : 0;
             const __int128 suma = __int128(mP) * (t + baza) - (qqc(j1) - qqc(k));
             sumaP = double(suma) * kJednostkaLuzu;
@@ -1614,18 +1698,29 @@ struct TKroDiagramLayout::TPraca {
         if (mLg + mPg <= 24 || ujL > kNiedobor || ujP > kNiedobor)
             return walk();
         ++L.LiczbaOszacowanychKaskad;
-        auto bladStrony = [&](qsizetype mg, int64_t uj, double pierwsza, double suma) {
+        auto bladStrony = [&](qsizetype mg, int64_t uj, double pierwsza, double suma, qsizetype j1, qsizetype j2,
+                              bool wLewo) {
             const double m = double(mg) + 2;
             const double niedobor = double(uj + 1) * kJednostkaLuzu;
             const double najwiekszy = niedobor + m * krok; // the walk's largest push over the first
-            const double sumy = m * niedobor + m * m * krok; // its sum of pushes over the estimate's
+            double sumy = m * niedobor + m * m * krok; // its sum of pushes over the estimate's
+            // No push of the walk, and no spare room of a gap it passes, is
+            // larger (the cascades end within the drift dryf of the estimate).
+            const double pchniecie = pierwsza + najwiekszy + double(dryf + 2 * kNiedobor) * kJednostkaLuzu;
+            double niecalkowite = 0, bladKroku = 0;
+            const double zaokraglone = KrokiZaokraglone(r, j1, j2, pchniecie, wLewo, niecalkowite, bladKroku);
+            if (zaokraglone >= 0)
+                sumy = std::min(sumy,
+                    m * niedobor + m * (zaokraglone + 1) * bladKroku + m * (niecalkowite + 1) * kJednostkaLuzu);
             return najwiekszy + sumy + (m + 4) * 4 * eps * (suma + pierwsza + 1.0);
         };
         const double karaL = lewa > 0 ? lewa + 0.15 * (sumaL - lewa) : 0.0;
         const double karaP = prawa > 0 ? prawa + 0.15 * (sumaP - prawa) : 0.0;
         wartosc = karaL + karaP;
-        blad = (lewa > 0 ? bladStrony(mLg, ujL, lewa, sumaL) : 0.0) + (prawa > 0 ? bladStrony(mPg, ujP, prawa, sumaP) : 0.0)
-            + 8 * eps * (wartosc + 1.0);
+        blad = (lewa > 0 ? bladStrony(mLg, ujL, lewa, sumaL, skrajL, k - 1, true) : 0.0)
+            + (prawa > 0 ? bladStrony(mPg, ujP, prawa, sumaP, k, skrajP, false) : 0.0) + 8 * eps * (wartosc + 1.0);
+        if (L.SprawdzajSzacunki && !(std::abs(KaraWiersza(r, a, b, false) - wartosc) <= blad))
+            ++L.LiczbaZlychSzacunkow;
         blad *= 2;
         return true;
     }
@@ -1845,6 +1940,9 @@ struct TKroDiagramLayout::TPraca {
 
     void OcenKandydata(double x)
     {
+        // The best candidate itself again: the same cost, never below it.
+        if (najlepszyKoszt < kPusty && x == S && std::signbit(x) == std::signbit(S) && !L.KosztyDoKonca)
+            return;
         double koszt = std::abs(x - P);
         if (koszt >= najlepszyKoszt)
             return;
@@ -1913,16 +2011,35 @@ struct TKroDiagramLayout::TPraca {
             if (szacunek - blad >= najlepszySzacunek + najlepszyBlad)
                 return;
             if (!(szacunek + blad < najlepszySzacunek - najlepszyBlad)) {
+                // The exact costs decide: the candidate wins only below the
+                // best's. Its walk is given up once its cost is certain to
+                // exceed the best's upper end, and the best's walk once its
+                // cost is certain to exceed the candidate's (KaraWiersza's
+                // margin), and neither is needed where the other's exact
+                // cost already lies outside its range; then the one walked
+                // in full is compared as before.
+                const bool doKonca = L.KosztyDoKonca;
                 if (blad > 0) {
-                    szacunek = KosztDokladny(x);
+                    szacunek = KosztDokladny(x, doKonca ? kPusty : najlepszySzacunek + najlepszyBlad);
                     blad = 0;
+                    if (szacunek >= kPusty) {
+                        ++L.LiczbaPrzerwanychKosztow;
+                        return;
+                    }
                 }
-                if (najlepszyBlad > 0) {
-                    najlepszySzacunek = KosztDokladny(S);
-                    najlepszyBlad = 0;
-                    najlepszyKoszt = najlepszySzacunek;
-                }
-                if (!(szacunek < najlepszySzacunek))
+                const bool ponizej = !doKonca && szacunek < najlepszySzacunek - najlepszyBlad;
+                if (najlepszyBlad > 0 && !ponizej) {
+                    const double s = KosztDokladny(S, doKonca ? kPusty : szacunek);
+                    if (s >= kPusty)
+                        ++L.LiczbaPrzerwanychKosztow; // above the candidate's
+                    else {
+                        najlepszySzacunek = s;
+                        najlepszyBlad = 0;
+                        najlepszyKoszt = najlepszySzacunek;
+                        if (!(szacunek < najlepszySzacunek))
+                            return;
+                    }
+                } else if (!ponizej && !(szacunek < najlepszySzacunek))
                     return;
             }
         } else if (!(szacunek + blad < kPusty))
@@ -1933,13 +2050,21 @@ struct TKroDiagramLayout::TPraca {
         S = x;
     }
 
-    // The cost of candidate x as the full scoring sums it, row by row.
-    double KosztDokladny(double x)
+    // The cost of candidate x as the full scoring sums it, row by row, or
+    // kPusty once it is certain to exceed najlepszy (each row's walk given
+    // up by KaraWiersza with the cost of the rows before it).
+    double KosztDokladny(double x, double najlepszy = kPusty)
     {
         double koszt = std::abs(x - P);
         for (int32_t r = 0; r < wierszy; ++r)
-            if (TL.at(r) < kPusty)
-                koszt += KaraWiersza(r, TL.at(r) + x, TR.at(r) + x, false);
+            if (TL.at(r) < kPusty) {
+                const double kara = KaraWiersza(r, TL.at(r) + x, TR.at(r) + x, false, koszt, najlepszy);
+                if (kara >= kPusty)
+                    return kPusty;
+                koszt += kara;
+                if (koszt > najlepszy)
+                    return kPusty; // the later rows only add to it
+            }
         return koszt;
     }
 
@@ -3611,6 +3736,8 @@ void TKroDiagramLayout::Oblicz(const TOpcjeUkladu& opcje, const TStanGalezi* sta
     LiczbaPrzesuniecDalekich = 0;
     LiczbaOdrzuconychPozycji = 0;
     LiczbaNiezgodnychPrzerw = 0;
+    LiczbaPrzerwanychKosztow = 0;
+    LiczbaZlychSzacunkow = 0;
     if (Opcje.CzcionkaPt < 4.0)
         Opcje.CzcionkaPt = 4.0;
     UstalWidocznosc(stan);

@@ -196,6 +196,16 @@ public:
     // against the gaps read one by one, and how many differed.
     bool SprawdzajPrzerwy = false;
     qint64 LiczbaNiezgodnychPrzerw = 0;
+    // For the tests: the exact costs of two close candidates both walked to
+    // the end, the best candidate scored again when it comes back (the same
+    // layout, only slower), and how many exact walks the last Oblicz gave
+    // up or left out because the other one's cost already decided.
+    bool KosztyDoKonca = false;
+    qint64 LiczbaPrzerwanychKosztow = 0;
+    // For the tests: every estimated cascade walked as well, and how many
+    // walks the last Oblicz found farther from the estimate than its bound.
+    bool SprawdzajSzacunki = false;
+    qint64 LiczbaZlychSzacunkow = 0;
 
 private:
     struct TPraca; // the working data of one general placement

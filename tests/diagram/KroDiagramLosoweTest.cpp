@@ -145,6 +145,66 @@ TEST_F(KroDiagramLosoweKaskady, OszacowaneJakPrzejscie)
     std::printf("%lld cascades estimated\n", static_cast<long long>(oszacowanych));
 }
 
+// Where two close candidates' estimated costs cannot decide, the exact walk
+// of the one is given up once its cost is certain to exceed the other's, the
+// other's is left out where the first one's already decides, and the best
+// candidate coming back is not scored again: large families, where trees are
+// pushed into long packed rows, must come out exactly (every length in hex)
+// as when both walks always go to the end. Across the cases some walks have
+// to be given up or left out at all.
+class KroDiagramLosoweKoszty : public TDiagramTestu { };
+
+TEST_F(KroDiagramLosoweKoszty, PrzerwaneJakDoKonca)
+{
+    const TDuza przypadki[] = {
+        {301, tdPelny, 20000, DomyslneOpcjeUkladu(), 0},
+        {302, tdPelny, 20000, DomyslneOpcjeUkladu(), 3},
+        {303, tdPelny, 10000, Odstepy(30, 10, 4), 0},
+        {304, tdPelny, 10000, Odstepy(3.5, 12.25, 2, 1.5), 0},
+        {305, tdPelny, 10000, Odstepy(0, 0, 0), 0},
+        {306, tdOsoba, 15000, DomyslneOpcjeUkladu(), 2},
+    };
+    qint64 przerwanych = 0;
+    for (const TDuza& p : przypadki) {
+        DwaUklady(
+            &db_, p, [](TKroDiagramLayout&) {}, [](TKroDiagramLayout& doKonca) { doKonca.KosztyDoKonca = true; },
+            [&](const TKroDiagramLayout& przerwane, const TKroDiagramLayout& doKonca) {
+                przerwanych += przerwane.LiczbaPrzerwanychKosztow;
+                EXPECT_EQ(doKonca.LiczbaPrzerwanychKosztow, 0);
+            });
+    }
+    EXPECT_GT(przerwanych, 0);
+    std::printf("%lld exact walks given up or left out\n", static_cast<long long>(przerwanych));
+}
+
+// The bound of an estimated cascade: in large families, with gaps that are
+// whole binary fractions of a millimetre and gaps that are not (where the
+// walk rounds at every step), every estimate must lie within its bound of
+// the walk, and the layouts come out exactly as when every cascade is walked.
+class KroDiagramLosoweSzacunki : public TDiagramTestu { };
+
+TEST_F(KroDiagramLosoweSzacunki, WalkWGranicachSzacunku)
+{
+    const TDuza przypadki[] = {
+        {401, tdPelny, 20000, DomyslneOpcjeUkladu(), 0},
+        {402, tdPelny, 12000, Odstepy(3.3, 12.7, 2.1, 1.5), 2},
+        {403, tdPelny, 12000, Odstepy(30, 10, 4), 0},
+        {404, tdOsoba, 12000, Odstepy(8.1, 20.3, 4), 0},
+    };
+    qint64 oszacowanych = 0;
+    for (const TDuza& p : przypadki) {
+        DwaUklady(
+            &db_, p, [](TKroDiagramLayout& sprawdzany) { sprawdzany.SprawdzajSzacunki = true; },
+            [](TKroDiagramLayout& przejsciem) { przejsciem.KaskadyPrzejsciem = true; },
+            [&](const TKroDiagramLayout& sprawdzany, const TKroDiagramLayout&) {
+                oszacowanych += sprawdzany.LiczbaOszacowanychKaskad;
+                EXPECT_EQ(sprawdzany.LiczbaZlychSzacunkow, 0) << "seed " << p.Ziarno;
+            });
+    }
+    EXPECT_GT(oszacowanych, 0);
+    std::printf("%lld cascades estimated and walked\n", static_cast<long long>(oszacowanych));
+}
+
 // The slide of a tree to the nearest free place steps along each row from
 // where that row's last search ended, four places at a time, and bisects
 // only beyond that: large families, whose trees slide over long packed
