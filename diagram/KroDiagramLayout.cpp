@@ -1510,22 +1510,6 @@ struct TKroDiagramLayout::TPraca {
         return RozdzielaRodzenstwo(r, k);
     }
 
-    // The row penalty of KaraWiersza while scoring (no push), without the
-    // walk along the row: each push of a cascade is the first one less the
-    // spare room passed, so with the spare room in whole units (exact sums)
-    // the cascade's length and the sum of its pushes follow by bisection.
-    // blad bounds the distance from what the walk returns: the walk and the
-    // spare room each round by at most a few ulps of the row's magnitude per
-    // block passed, the units by one each, the pushes the walk adds over
-    // gaps narrower than required by their sum; blocks whose push is within
-    // that of zero may be in one cascade and not the other, so the length is
-    // taken up to that drift, and the drift counts once per block for each
-    // push (the square of the length). A short cascade, one over gaps much
-    // narrower than required, or a row of unusual magnitude is walked
-    // (blad 0, the walk's own number). False for a forbidden place. Where
-    // KrokiZaokraglone tells how many of the walk's steps can round at all,
-    // the drift grows only at those steps and at the gaps whose spare room is
-    // not whole units, so it counts once per push for each of them instead.
     // How many steps of a walk along row r can round at all, where its
     // cascade reaches no blocks but those at positions j1 .. j2 (their edges
     // between od = the left edge of j1 and do_ = the right edge of j2), with
@@ -1598,6 +1582,22 @@ struct TKroDiagramLayout::TPraca {
         return kroki;
     }
 
+    // The row penalty of KaraWiersza while scoring (no push), without the
+    // walk along the row: each push of a cascade is the first one less the
+    // spare room passed, so with the spare room in whole units (exact sums)
+    // the cascade's length and the sum of its pushes follow by bisection.
+    // blad bounds the distance from what the walk returns: the walk and the
+    // spare room each round by at most a few ulps of the row's magnitude per
+    // block passed, the units by one each, the pushes the walk adds over
+    // gaps narrower than required by their sum; blocks whose push is within
+    // that of zero may be in one cascade and not the other, so the length is
+    // taken up to that drift, and the drift counts once per block for each
+    // push (the square of the length). A short cascade, one over gaps much
+    // narrower than required, or a row of unusual magnitude is walked
+    // (blad 0, the walk's own number). False for a forbidden place. Where
+    // KrokiZaokraglone tells how many of the walk's steps can round at all,
+    // the drift grows only at those steps and at the gaps whose spare room is
+    // not whole units, so it counts once per push for each of them instead.
     bool SzacunekKary(int32_t r, double a, double b, double& wartosc, double& blad)
     {
         const QList<double>& lw = lewe.at(r);
