@@ -27,7 +27,11 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <sqlite3.h>
 
 namespace {
@@ -361,6 +365,403 @@ const TGedNode* Zaszlo(const TGedNode* wezel, const QString& tag)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- rows written beside the importer
+
+// The statements TZapisWTle writes, with the table each one fills.
+enum TWierszWTle : int {
+    wtOsoba,
+    wtNazwisko,
+    wtPrzydomek,
+    wtNazwiskoPuste,
+    wtZdarzenie,
+    wtCytowanie,
+    wtZwiazek,
+    wtPartner,
+    wtDziecko,
+    wtMiejsce,
+    wtRola,
+    wtIle
+};
+
+namespace {
+
+struct TPolecenieWTle {
+    const char* Sql;
+    int Tabela; // index into the importer's last row ids
+};
+
+const TPolecenieWTle kPoleceniaWTle[wtIle] = {
+    {"INSERT INTO person(uuid, sex, life_status, note, src_system, src_id, user_ref) VALUES (?, ?, ?, ?, ?, ?, ?)", 0},
+    {"INSERT INTO person_name(person_id, name_type, given1, given2, surname, maiden, surname_pre, suffix, is_primary, "
+     "note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        1},
+    {"INSERT INTO person_name(person_id, name_type, given1, is_primary) VALUES (?, 'nickname', ?, 0)", 1},
+    {"INSERT INTO person_name(person_id, name_type, is_primary) VALUES (?, 'birth', 1)", 1},
+    {"INSERT INTO event(uuid, event_type, scope, person_id, union_id, date_y, date_m, date_d, date_y2, date_m2, "
+     "date_d2, date_qual, date_sort, date_cal, date_dual, date_text, place_id, place_text, description, note, "
+     "src_system, src_id, age_text, occupation_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+     "?, ?, ?, ?)",
+        2},
+    {"INSERT INTO citation(uuid, source_id, target_type, target_id, page, act_no, act_type, act_date, confidence, "
+     "src_class, info_class, evidence_class, transcription, translation, lang_orig, note, src_system) VALUES (?, ?, "
+     "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        3},
+    {"INSERT INTO union_rec(uuid, union_kind, union_status, is_engaged, note, src_system, src_id) VALUES (?, ?, ?, ?, "
+     "?, ?, ?)",
+        4},
+    {"INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, ?, ?)", 5},
+    {"INSERT INTO child_link(union_id, person_id, rel_father, rel_mother, sort_order) VALUES (?, ?, ?, ?, ?)", 6},
+    {"INSERT INTO place(uuid, name, src_system) VALUES (?, ?, ?)", 7},
+    {"INSERT INTO event_role(event_id, person_id, person_text, role, note, sort_order) VALUES (?, ?, ?, ?, ?, ?)", 8},
+};
+
+// The same texts for the wrapper (its statements are kept by their text).
+const QString& SqlWTle(int rodzaj)
+{
+    static const std::array<QString, wtIle> kTeksty = [] {
+        std::array<QString, wtIle> t;
+        for (int i = 0; i < wtIle; ++i)
+            t[i] = QString::fromLatin1(kPoleceniaWTle[i].Sql);
+        return t;
+    }();
+    return kTeksty[rodzaj];
+}
+
+// A text as UTF-8 the way the wrapper binds it: a lone surrogate becomes '?'.
+char* Utf8WTle(char* p, const QString& t)
+{
+    const char16_t* z = reinterpret_cast<const char16_t*>(t.constData());
+    const char16_t* const koniec = z + t.size();
+    while (z != koniec) {
+        const char16_t c = *z++;
+        if (c < 0x80) {
+            *p++ = char(c);
+        } else if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c <= 0xDBFF && z != koniec && *z >= 0xDC00 && *z <= 0xDFFF) {
+                const char32_t u = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(*z++) - 0xDC00);
+                *p++ = char(0xF0 | (u >> 18));
+                *p++ = char(0x80 | ((u >> 12) & 0x3F));
+                *p++ = char(0x80 | ((u >> 6) & 0x3F));
+                *p++ = char(0x80 | (u & 0x3F));
+            } else {
+                *p++ = '?';
+            }
+        } else {
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    return p;
+}
+
+} // namespace
+
+// The rows of TWierszWTle, written on a thread of their own in the order
+// they are handed over. The importer converts each row's texts to UTF-8 and
+// hands rows over in packets through a bounded queue; the thread only binds
+// and steps them and checks each row's id. It touches no Qt object and the
+// connection only while the importer waits for it or does not use the
+// connection itself (every other statement waits for the queue to empty
+// first). A row that fails stops the thread; the rows after it are dropped
+// and the importer is told which one failed. The destructor stops the
+// thread (dropping rows not written yet) and joins it, on every path.
+class TZapisWTle {
+public:
+    // Rows in a packet, and packets handed over and not yet written: enough
+    // to keep the thread busy, few enough to hold little memory.
+    static constexpr std::size_t kWierszyWPaczce = 512;
+    static constexpr std::size_t kPaczekWKolejce = 16;
+
+    // The row that failed, given back with its parameters.
+    struct TNieudany {
+        int Rodzaj = 0;
+        int Kontekst = 0;
+        TKroParamy Parametry;
+    };
+
+    // Prepares the statements; false (and nothing started) when one of them
+    // cannot be prepared, when the rows go in through the wrapper as they are.
+    bool Zacznij(sqlite3* db)
+    {
+        db_ = db;
+        for (int i = 0; i < wtIle; ++i) {
+            if (sqlite3_prepare_v2(db, kPoleceniaWTle[i].Sql, -1, &st_[i], nullptr) != SQLITE_OK || !st_[i])
+                return false;
+            parametrow_[i] = sqlite3_bind_parameter_count(st_[i]);
+        }
+        biezaca_ = std::make_unique<TPaczka>();
+        watek_ = std::thread([this] { Praca(); });
+        return true;
+    }
+
+    ~TZapisWTle()
+    {
+        {
+            const std::lock_guard<std::mutex> l(m_);
+            koniec_ = true;
+        }
+        cvPracy_.notify_all();
+        if (watek_.joinable())
+            watek_.join();
+        for (sqlite3_stmt* s : st_)
+            sqlite3_finalize(s);
+    }
+
+    int Parametrow(int rodzaj) const { return parametrow_[rodzaj]; }
+
+    // Hands a row over (id: the row id it must get). False when an earlier
+    // row failed: the thread has stopped.
+    bool Dodaj(int rodzaj, const TKroParamy& p, qint64 id, int kontekst)
+    {
+        TPaczka& b = *biezaca_;
+        b.Wiersze.push_back({rodzaj, kontekst, id, quint32(b.Paramy.size())});
+        for (const TKroParam& x : p) {
+            TParam q {x.Rodzaj, 0, x.Liczba, x.Ulamek};
+            if (x.Rodzaj == TKroParam::rpTekst) {
+                const std::size_t od = b.Bajty.size();
+                b.Bajty.resize(od + 3 * std::size_t(x.Tekst.size()));
+                char* const koniec = Utf8WTle(b.Bajty.data() + od, x.Tekst);
+                b.Bajty.resize(std::size_t(koniec - b.Bajty.data()));
+                q.Liczba = qint64(od);
+                q.Dlugosc = int(b.Bajty.size() - od);
+            }
+            b.Paramy.push_back(q);
+        }
+        if (b.Wiersze.size() < kWierszyWPaczce)
+            return true;
+        return Wyslij();
+    }
+
+    // Waits until every row handed over is written: true, or false with the
+    // row that failed.
+    bool Czekaj(TNieudany& n)
+    {
+        if (!Wyslij() || !CzekajNaPuste()) {
+            Nieudany(n);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    struct TParam {
+        qint32 Rodzaj;
+        qint32 Dlugosc; // of a text
+        qint64 Liczba; // a text's offset in the packet's bytes
+        double Ulamek;
+    };
+    struct TWiersz {
+        int Rodzaj;
+        int Kontekst;
+        qint64 Id;
+        quint32 OdParamu;
+    };
+    struct TPaczka {
+        std::vector<TWiersz> Wiersze;
+        std::vector<TParam> Paramy;
+        std::vector<char> Bajty;
+        void Wyczysc()
+        {
+            Wiersze.clear();
+            Paramy.clear();
+            Bajty.clear();
+        }
+    };
+
+    // The packet being filled goes to the queue (waiting while it is full).
+    bool Wyslij()
+    {
+        if (biezaca_->Wiersze.empty())
+            return !Blad();
+        std::unique_lock<std::mutex> l(m_);
+        cvGotowe_.wait(l, [&] { return blad_ || kolejka_.size() < kPaczekWKolejce; });
+        if (blad_)
+            return false;
+        kolejka_.push_back(std::move(biezaca_));
+        if (!wolne_.empty()) {
+            biezaca_ = std::move(wolne_.back());
+            wolne_.pop_back();
+        } else {
+            biezaca_ = std::make_unique<TPaczka>();
+        }
+        l.unlock();
+        cvPracy_.notify_one();
+        return true;
+    }
+
+    bool Blad()
+    {
+        const std::lock_guard<std::mutex> l(m_);
+        return blad_;
+    }
+
+    bool CzekajNaPuste()
+    {
+        std::unique_lock<std::mutex> l(m_);
+        cvGotowe_.wait(l, [&] { return blad_ || (kolejka_.empty() && !zajety_); });
+        return !blad_;
+    }
+
+    void Nieudany(TNieudany& n)
+    {
+        // The thread has stopped: what it left is read here alone.
+        std::unique_lock<std::mutex> l(m_);
+        cvGotowe_.wait(l, [&] { return !zajety_; });
+        const TPaczka& b = *paczkaBledu_;
+        const TWiersz& w = b.Wiersze[wierszBledu_];
+        n.Rodzaj = w.Rodzaj;
+        n.Kontekst = w.Kontekst;
+        const std::size_t doParamu
+            = wierszBledu_ + 1 < b.Wiersze.size() ? b.Wiersze[wierszBledu_ + 1].OdParamu : b.Paramy.size();
+        n.Parametry.clear();
+        for (std::size_t i = w.OdParamu; i < doParamu; ++i) {
+            const TParam& q = b.Paramy[i];
+            TKroParam x;
+            x.Rodzaj = q.Rodzaj;
+            if (q.Rodzaj == TKroParam::rpTekst)
+                x.Tekst = QString::fromUtf8(b.Bajty.data() + q.Liczba, q.Dlugosc);
+            else
+                x.Liczba = q.Liczba;
+            x.Ulamek = q.Ulamek;
+            n.Parametry.append(x);
+        }
+    }
+
+    // Writes one row; false when SQLite refused it or gave it another id.
+    bool Zapisz(const TPaczka& b, std::size_t i)
+    {
+        const TWiersz& w = b.Wiersze[i];
+        sqlite3_stmt* s = st_[w.Rodzaj];
+        const std::size_t doParamu = i + 1 < b.Wiersze.size() ? b.Wiersze[i + 1].OdParamu : b.Paramy.size();
+        bool ok = true;
+        for (std::size_t j = w.OdParamu; ok && j < doParamu; ++j) {
+            const TParam& q = b.Paramy[j];
+            const int nr = int(j - w.OdParamu) + 1;
+            switch (q.Rodzaj) {
+            case TKroParam::rpTekst:
+                ok = sqlite3_bind_text(s, nr, b.Bajty.data() + q.Liczba, q.Dlugosc, SQLITE_STATIC) == SQLITE_OK;
+                break;
+            case TKroParam::rpLiczba:
+                ok = sqlite3_bind_int64(s, nr, q.Liczba) == SQLITE_OK;
+                break;
+            case TKroParam::rpUlamek:
+                ok = sqlite3_bind_double(s, nr, q.Ulamek) == SQLITE_OK;
+                break;
+            default:
+                break; // NULL: the statement's parameters are all NULL after the reset
+            }
+        }
+        ok = ok && sqlite3_step(s) == SQLITE_DONE && sqlite3_last_insert_rowid(db_) == w.Id;
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        return ok;
+    }
+
+    void Praca()
+    {
+        std::unique_lock<std::mutex> l(m_);
+        for (;;) {
+            cvPracy_.wait(l, [&] { return koniec_ || !kolejka_.empty(); });
+            if (koniec_)
+                return;
+            std::unique_ptr<TPaczka> b = std::move(kolejka_.front());
+            kolejka_.pop_front();
+            zajety_ = true;
+            l.unlock();
+            std::size_t zly = b->Wiersze.size();
+            for (std::size_t i = 0; i < b->Wiersze.size(); ++i)
+                if (!Zapisz(*b, i)) {
+                    zly = i;
+                    break;
+                }
+            l.lock();
+            zajety_ = false;
+            if (zly < b->Wiersze.size()) {
+                blad_ = true;
+                paczkaBledu_ = std::move(b);
+                wierszBledu_ = zly;
+                kolejka_.clear();
+                cvGotowe_.notify_all();
+                return;
+            }
+            b->Wyczysc();
+            wolne_.push_back(std::move(b));
+            cvGotowe_.notify_all();
+        }
+    }
+
+    sqlite3* db_ = nullptr;
+    std::array<sqlite3_stmt*, wtIle> st_ {};
+    std::array<int, wtIle> parametrow_ {};
+    std::unique_ptr<TPaczka> biezaca_; // filled by the importer alone
+    std::mutex m_;
+    std::condition_variable cvPracy_, cvGotowe_;
+    std::deque<std::unique_ptr<TPaczka>> kolejka_;
+    std::vector<std::unique_ptr<TPaczka>> wolne_;
+    bool koniec_ = false, zajety_ = false, blad_ = false;
+    std::unique_ptr<TPaczka> paczkaBledu_;
+    std::size_t wierszBledu_ = 0;
+    std::thread watek_;
+};
+
+qint64 TGedImporter::Wstaw(int rodzaj, const TKroParamy& parametry)
+{
+    qint64& ostatni = ostatnieId_[std::size_t(kPoleceniaWTle[rodzaj].Tabela)];
+    if (wTle_ && ostatni > 0 && parametry.size() == wTle_->Parametrow(rodzaj)) {
+        if (!wTle_->Dodaj(rodzaj, parametry, ostatni + 1, kontekst_))
+            BladWTle();
+        return ++ostatni;
+    }
+    // The first row of its table in the run (and every row without the
+    // thread) goes in through the wrapper, which tells the id.
+    Oproznij();
+    db_.WykonajZ(SqlWTle(rodzaj), parametry);
+    const qint64 id = db_.OstatniId();
+    if (wTle_)
+        ostatni = id;
+    return id;
+}
+
+TKroDb& TGedImporter::Baza()
+{
+    if (wTle_) {
+        Oproznij();
+        // The statement may add rows anywhere: each table's next id is
+        // asked again.
+        ostatnieId_.fill(0);
+    }
+    return db_;
+}
+
+void TGedImporter::Oproznij()
+{
+    if (!wTle_)
+        return;
+    TZapisWTle::TNieudany n;
+    if (!wTle_->Czekaj(n))
+        BladWTle();
+}
+
+void TGedImporter::BladWTle()
+{
+    TZapisWTle::TNieudany n;
+    wTle_->Czekaj(n);
+    wTle_.reset();
+    const QString xref = n.Kontekst >= 0 ? XrefRekordu(n.Kontekst) : odlozoneRole_.at(-1 - n.Kontekst).Xref;
+    // The row once more through the wrapper (the family as it was before
+    // it): the error in the wrapper's own words, as without the thread.
+    try {
+        db_.WykonajZ(SqlWTle(n.Rodzaj), n.Parametry);
+    } catch (const EKroDb& e) {
+        throw EKroGedImport(Formatuj(rsImportZatrzymany, {xref, PrzyczynaBleduBazy(e)}));
+    }
+    throw EKroGedImport(Formatuj(rsImportZatrzymany, {xref, rsBazaBlad.Tekst()}));
+}
 
 // ---------------------------------------------------------------- plain helpers
 
@@ -754,9 +1155,25 @@ void TGedImporter::Importuj()
             ImportujZrodla();
             Etap(rsEtapZrodla);
             OdlozIndeksy();
+            // The thread of the frequent inserts, for the persons and the
+            // families; stopped and joined on every way out of the block
+            // (before its rollback).
+            struct TKoniecWTle {
+                std::unique_ptr<TZapisWTle>& w;
+                ~TKoniecWTle() { w.reset(); }
+            } koniecWTle {wTle_};
+            if (zbiorczo) {
+                auto w = std::make_unique<TZapisWTle>();
+                if (w->Zacznij(db_.Uchwyt()))
+                    wTle_ = std::move(w);
+                ostatnieId_.fill(0);
+            }
             ImportujOsoby();
+            Oproznij();
             Etap(rsEtapOsoby);
             ImportujRodziny();
+            Oproznij();
+            wTle_.reset();
             ZwolnijMapyRekordow();
             if (zbiorczo)
                 NaEtapie(rsEtapRodziny, [&] { zbiorczo->Zakoncz(); });
@@ -1092,20 +1509,24 @@ void TGedImporter::ImportujOsoby()
     for (int i = 0, n = LiczbaRekordow(); i < n; ++i)
         if (TagRekordu(i) == u"INDI") {
             const TGedNode* indi = Rekord(i);
+            kontekst_ = i;
             NaRekordzie(indi->Xref(), [&] { ImportujOsobe(indi); });
         }
     // Associations to persons further down the file.
-    for (const TRolaOdlozona& r : odlozoneRole_) {
+    for (qsizetype k = 0; k < odlozoneRole_.size(); ++k) {
+        const TRolaOdlozona& r = odlozoneRole_.at(k);
         const qint64 osoba = osoby_.value(r.Xref, 0);
         if (osoba <= 0 && Pusty(r.Tekst))
             continue;
+        kontekst_ = -1 - int(k);
         NaRekordzie(r.Xref, [&] {
-            db_.WykonajZ(QStringLiteral("INSERT INTO event_role(event_id, person_id, person_text, role, note, "
-                                        "sort_order) VALUES (?, ?, ?, ?, ?, ?)"),
+            Wstaw(wtRola,
                 {ParamLiczba(r.Zdarzenie), ParamIdLubNull(osoba), ParamTekstPola(r.Tekst), ParamTekst(r.Rola),
                     ParamTekstPola(r.Notatka), ParamLiczba(r.Kolejnosc)});
         });
     }
+    // The rows of the associations name their records until they are in.
+    Oproznij();
     odlozoneRole_.clear();
 }
 
@@ -1123,8 +1544,8 @@ QString TGedImporter::Identyfikator(const TGedNode* indi, const QString& xref, Q
     if (!uuidyWczytane_) {
         uuidyWczytane_ = true;
         uuidyOsob_.reserve(qsizetype(osobyPliku_.size())
-            + qsizetype(db_.Liczba(QStringLiteral("SELECT COUNT(*) FROM person"))));
-        for (auto w = db_.Wiersze(QStringLiteral("SELECT uuid FROM person")); !w->KoniecWierszy; w->Dalej())
+            + qsizetype(Baza().Liczba(QStringLiteral("SELECT COUNT(*) FROM person"))));
+        for (auto w = Baza().Wiersze(QStringLiteral("SELECT uuid FROM person")); !w->KoniecWierszy; w->Dalej())
             uuidyOsob_.insert(w->PoleNr(0).JakoTekst());
     }
     if (!id.isEmpty()) {
@@ -1173,12 +1594,10 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
             numer = Przytnij(r->Wartosc());
             break;
         }
-    db_.WykonajZ(QStringLiteral("INSERT INTO person(uuid, sex, life_status, note, src_system, src_id, user_ref) VALUES "
-                                "(?, ?, ?, ?, ?, ?, ?)"),
+    const qint64 osoba = Wstaw(wtOsoba,
         Wypelnij(paramyOsoby_,
             {ParamTekst(uuid), ParamTekst(plec), ParamTekst(stan), ParamTekstLubNull(notatka), ParamTekst(kGedcom),
                 ParamTekst(srcId), ParamTekstLubNull(numer)}));
-    const qint64 osoba = db_.OstatniId();
     ++l_.OsobWBazie;
     // The first record of a cross-reference keeps it (row ids are never 0).
     if (qint64& pod = osoby_[xref]; pod == 0)
@@ -1269,8 +1688,7 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
         QString notatkaNazwy;
         for (const QString& t : Notatki(n))
             Dopisz(notatkaNazwy, t);
-        db_.WykonajZ(QStringLiteral("INSERT INTO person_name(person_id, name_type, given1, given2, surname, maiden, "
-                                    "surname_pre, suffix, is_primary, note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        Wstaw(wtNazwisko,
             Wypelnij(paramyNazwiska_,
                 {ParamLiczba(osoba), ParamTekst(rodzaj), ParamTekstLubNull(imie1), ParamTekstLubNull(imie2),
                     ParamTekstLubNull(nazwisko), ParamTekstLubNull(rodowe),
@@ -1283,21 +1701,18 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
             const QString v = nick->Tag() == u"NICK" ? Przytnij(nick->Wartosc()) : QString();
             if (v.isEmpty())
                 continue;
-            db_.WykonajZ(QStringLiteral("INSERT INTO person_name(person_id, name_type, given1, is_primary) "
-                                        "VALUES (?, 'nickname', ?, 0)"),
-                {ParamLiczba(osoba), ParamTekst(v)});
+            Wstaw(wtPrzydomek, {ParamLiczba(osoba), ParamTekst(v)});
             ++l_.Nazwisk;
         }
     }
     if (pierwsza) {
-        db_.WykonajZ(QStringLiteral("INSERT INTO person_name(person_id, name_type, is_primary) VALUES (?, 'birth', 1)"),
-            {ParamLiczba(osoba)});
+        Wstaw(wtNazwiskoPuste, {ParamLiczba(osoba)});
         ++l_.Nazwisk;
         Uwaga(Formatuj(rsLogOsobaBezNazwiska, {xref}));
     }
     if (!formy.isEmpty()) {
         try {
-            ZapiszFormyOsoby(db_, osoba, formy);
+            ZapiszFormyOsoby(Baza(), osoba, formy);
         } catch (const std::exception& e) {
             Uwaga(Formatuj(rsLogFormyOdrzucone, {xref, QString::fromUtf8(e.what())}));
         }
@@ -1447,7 +1862,7 @@ bool TGedImporter::ImportujAtrybut(
         NazwyObceMiejsca(miejsce, plac);
     }
     const bool pusta = DataPusta(data);
-    db_.WykonajZ(QStringLiteral("INSERT INTO person_attr(person_id, attr_key, attr_value, place_id, date_y, date_m, "
+    Baza().WykonajZ(QStringLiteral("INSERT INTO person_attr(person_id, attr_key, attr_value, place_id, date_y, date_m, "
                                 "date_d, date_qual, date_sort, date_cal, date_dual, note, sort_order) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
         {ParamLiczba(osoba), ParamTekst(Przytnij(klucz)), ParamTekstLubNull(wartosc), ParamIdLubNull(miejsce),
@@ -1459,7 +1874,7 @@ bool TGedImporter::ImportujAtrybut(
     const TOcenaFaktu ocena
         = OcenaFaktuZGedcom(W(wezel, QStringLiteral("_FSTATUS")), QString(), W(wezel, QStringLiteral("_PROOF")));
     if (ocena.Wczytana)
-        ZapiszOceneFaktu(db_, QStringLiteral("person_attr"), id, ocena);
+        ZapiszOceneFaktu(Baza(), QStringLiteral("person_attr"), id, ocena);
     ++l_.Pol;
     PoliczDate(data);
     if (wezel->ZnajdzPodwezel(QStringLiteral("SOUR")))
@@ -1477,7 +1892,7 @@ const TGedImporter::TMapowanie& TGedImporter::DecyzjaDlaTagu(const QString& tag)
     if (it != mapowania_.constEnd())
         return *it;
     TMapowanie m;
-    m.Jest = MapowanieZnacznika(db_, t, QStringLiteral("INDI"), m.Decyzja, m.Cel, m.Etykieta);
+    m.Jest = MapowanieZnacznika(Baza(), t, QStringLiteral("INDI"), m.Decyzja, m.Cel, m.Etykieta);
     return *mapowania_.insert(t, m);
 }
 
@@ -1513,7 +1928,7 @@ bool TGedImporter::ImportujNieznanyTag(const TGedNode* wezel, qint64 osoba, cons
             break;
         const QString etykieta = Przytnij(m.Etykieta);
         const QString linia = (etykieta.isEmpty() ? wezel->Tag() : etykieta) + QStringLiteral(": ") + tekst;
-        db_.WykonajZ(QStringLiteral("UPDATE person SET note = TRIM(COALESCE(note || CHAR(10), '') || ?) WHERE id = ?"),
+        Baza().WykonajZ(QStringLiteral("UPDATE person SET note = TRIM(COALESCE(note || CHAR(10), '') || ?) WHERE id = ?"),
             {ParamTekst(linia), ParamLiczba(osoba)});
         zrobione = true;
         break;
@@ -1523,7 +1938,7 @@ bool TGedImporter::ImportujNieznanyTag(const TGedNode* wezel, qint64 osoba, cons
         if (wartosc.isEmpty())
             break;
         const QString etykieta = Przytnij(m.Etykieta);
-        db_.WykonajZ(QStringLiteral("INSERT INTO person_name(person_id, surname, name_type, is_primary) VALUES (?, ?, "
+        Baza().WykonajZ(QStringLiteral("INSERT INTO person_name(person_id, surname, name_type, is_primary) VALUES (?, ?, "
                                     "?, 0)"),
             {ParamLiczba(osoba), ParamTekst(wartosc),
                 ParamTekst(etykieta.isEmpty() ? QStringLiteral("aka") : etykieta)});
@@ -1544,6 +1959,7 @@ void TGedImporter::ImportujRodziny()
     for (int i = 0, n = LiczbaRekordow(); i < n; ++i)
         if (TagRekordu(i) == u"FAM") {
             const TGedNode* fam = Rekord(i);
+            kontekst_ = i;
             NaRekordzie(fam->Xref(), [&] { ImportujRodzine(fam); });
         }
 }
@@ -1597,12 +2013,10 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
             }
         }
     }
-    db_.WykonajZ(QStringLiteral("INSERT INTO union_rec(uuid, union_kind, union_status, is_engaged, note, src_system, "
-                                "src_id) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+    const qint64 zwiazek = Wstaw(wtZwiazek,
         Wypelnij(paramyZwiazku_,
             {ParamTekst(NowyUuid()), ParamTekst(rodzaj), ParamTekst(status), ParamLiczba(zareczyny ? 1 : 0),
                 ParamTekstLubNull(notatka), ParamTekst(kGedcom), ParamTekst(xref)}));
-    const qint64 zwiazek = db_.OstatniId();
     ++l_.ZwiazkowWBazie;
 
     const bool partnerzy = rodzaj == u"informal" || rodzaj == u"engagement";
@@ -1629,7 +2043,7 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
         // Every partner is a person of this import: its partnerships so far
         // are the ones counted here.
         const int seq = ++partnerstwa_[osoba];
-        db_.WykonajZ(QStringLiteral("INSERT INTO union_partner(union_id, person_id, role, seq) VALUES (?, ?, ?, ?)"),
+        Wstaw(wtPartner,
             Wypelnij(paramyPartnera_,
                 {ParamLiczba(zwiazek), ParamLiczba(osoba),
                     ParamTekst(partnerzy ? QStringLiteral("partner")
@@ -1668,8 +2082,7 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
         const QString ojciec = PochodzenieZTekstu(W(c, QStringLiteral("_FREL")));
         const QString matka = PochodzenieZTekstu(W(c, QStringLiteral("_MREL")));
         const QString relOjca = ojciec.isEmpty() ? rel : ojciec, relMatki = matka.isEmpty() ? rel : matka;
-        db_.WykonajZ(QStringLiteral("INSERT INTO child_link(union_id, person_id, rel_father, rel_mother, sort_order) "
-                                    "VALUES (?, ?, ?, ?, ?)"),
+        Wstaw(wtDziecko,
             Wypelnij(paramyDziecka_,
                 {ParamLiczba(zwiazek), ParamLiczba(osoba), ParamTekst(relOjca), ParamTekst(relMatki),
                     ParamLiczba(++nr)}));
@@ -1794,7 +2207,7 @@ qint64 TGedImporter::PozycjaZawodu(const QString& opis)
         return 0;
     auto it = pozycjeZawodow_.constFind(t);
     if (it == pozycjeZawodow_.constEnd())
-        it = pozycjeZawodow_.insert(t, ZnajdzLubDodajPozycje(db_, QStringLiteral("occupation"), t));
+        it = pozycjeZawodow_.insert(t, ZnajdzLubDodajPozycje(Baza(), QStringLiteral("occupation"), t));
     return *it;
 }
 
@@ -1844,13 +2257,13 @@ qint64 TGedImporter::MiejsceDlaNazwy(const QString& tekst)
         // The family's place names, once: the first place of each name, and
         // the place of each alternate name (primary rows first).
         miejscaWczytane_ = true;
-        for (auto w = db_.Wiersze(QStringLiteral("SELECT id, name FROM place WHERE name IS NOT NULL ORDER BY id"));
+        for (auto w = Baza().Wiersze(QStringLiteral("SELECT id, name FROM place WHERE name IS NOT NULL ORDER BY id"));
              !w->KoniecWierszy; w->Dalej()) {
             const QString n = w->PoleNr(1).JakoTekst();
             if (!nazwyMiejsc_.contains(n))
                 nazwyMiejsc_.insert(n, w->PoleNr(0).JakoLiczba64());
         }
-        for (auto w = db_.Wiersze(QStringLiteral("SELECT place_id, name FROM place_name WHERE name IS NOT NULL AND "
+        for (auto w = Baza().Wiersze(QStringLiteral("SELECT place_id, name FROM place_name WHERE name IS NOT NULL AND "
                                                  "place_id IS NOT NULL ORDER BY is_primary DESC, id"));
              !w->KoniecWierszy; w->Dalej()) {
             const QString n = w->PoleNr(1).JakoTekst();
@@ -1862,9 +2275,7 @@ qint64 TGedImporter::MiejsceDlaNazwy(const QString& tekst)
     if (id <= 0)
         id = nazwyObceMiejsc_.value(t, 0);
     if (id <= 0) {
-        db_.WykonajZ(QStringLiteral("INSERT INTO place(uuid, name, src_system) VALUES (?, ?, ?)"),
-            Wypelnij(paramyMiejsca_, {ParamTekst(NowyUuid()), ParamTekst(t), ParamTekst(kGedcom)}));
-        id = db_.OstatniId();
+        id = Wstaw(wtMiejsce, Wypelnij(paramyMiejsca_, {ParamTekst(NowyUuid()), ParamTekst(t), ParamTekst(kGedcom)}));
         ++l_.Miejsc;
         nazwyMiejsc_.insert(t, id);
     }
@@ -1888,7 +2299,7 @@ void TGedImporter::WspolrzedneMiejsca(qint64 idMiejsca, const TGedNode* plac)
     if (wspolrzedneZrobione_.contains(idMiejsca))
         return;
     wspolrzedneZrobione_.insert(idMiejsca);
-    db_.WykonajZ(QStringLiteral("UPDATE place SET lat = ?, lon = ?, coord_src = 'GEDCOM' WHERE id = ? AND lat IS NULL "
+    Baza().WykonajZ(QStringLiteral("UPDATE place SET lat = ?, lon = ?, coord_src = 'GEDCOM' WHERE id = ? AND lat IS NULL "
                                 "AND lon IS NULL"),
         {ParamUlamek(lat), ParamUlamek(lon), ParamLiczba(idMiejsca)});
 }
@@ -1911,24 +2322,24 @@ void TGedImporter::NazwyObceMiejsca(qint64 idMiejsca, const TGedNode* plac)
         if (nazwyObceZrobione_.contains(klucz))
             continue;
         nazwyObceZrobione_.insert(klucz);
-        if (db_.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM place WHERE id = ? AND name = ?"),
+        if (Baza().LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM place WHERE id = ? AND name = ?"),
                 {ParamLiczba(idMiejsca), ParamTekst(nazwa)})
                 > 0
-            || db_.LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM place_name WHERE place_id = ? AND name = ? AND "
+            || Baza().LiczbaZ(QStringLiteral("SELECT COUNT(*) FROM place_name WHERE place_id = ? AND name = ? AND "
                                           "COALESCE(lang, '') = ?"),
                    {ParamLiczba(idMiejsca), ParamTekst(nazwa), ParamTekst(kod)})
                 > 0)
             continue;
         const qint64 pusty = kod.isEmpty()
             ? 0
-            : db_.LiczbaZ(QStringLiteral("SELECT COALESCE((SELECT id FROM place_name WHERE place_id = ? AND name = ? "
+            : Baza().LiczbaZ(QStringLiteral("SELECT COALESCE((SELECT id FROM place_name WHERE place_id = ? AND name = ? "
                                          "AND TRIM(COALESCE(lang, '')) = '' ORDER BY id LIMIT 1), 0)"),
                 {ParamLiczba(idMiejsca), ParamTekst(nazwa)});
         if (pusty > 0)
-            db_.WykonajZ(
+            Baza().WykonajZ(
                 QStringLiteral("UPDATE place_name SET lang = ? WHERE id = ?"), {ParamTekst(kod), ParamLiczba(pusty)});
         else
-            db_.WykonajZ(QStringLiteral("INSERT INTO place_name(place_id, name, lang, is_primary) VALUES (?, ?, ?, 0)"),
+            Baza().WykonajZ(QStringLiteral("INSERT INTO place_name(place_id, name, lang, is_primary) VALUES (?, ?, ?, 0)"),
                 {ParamLiczba(idMiejsca), ParamTekst(nazwa), ParamTekstLubNull(kod)});
         if (!nazwyObceMiejsc_.contains(nazwa))
             nazwyObceMiejsc_.insert(nazwa, idMiejsca);
@@ -2081,23 +2492,17 @@ qint64 TGedImporter::ImportujZdarzenie(
     p[21] = ParamTekst(srcId);
     p[22] = ParamTekstLubNull(wiek);
     p[23] = ParamIdLubNull(zawod);
-    db_.WykonajZ(QStringLiteral("INSERT INTO event(uuid, event_type, scope, person_id, union_id, date_y, date_m, "
-                                "date_d, date_y2, date_m2, date_d2, date_qual, date_sort, date_cal, date_dual, "
-                                "date_text, place_id, place_text, description, note, src_system, src_id, "
-                                "age_text, occupation_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                "?, ?, ?, ?, ?, ?, ?, ?)"),
-        p);
-    const qint64 id = db_.OstatniId();
+    const qint64 id = Wstaw(wtZdarzenie, p);
     ++l_.Zdarzen;
     PoliczDate(data);
 
     if (adres)
         ImportujAdresZdarzenia(adres, id, idMiejsca, miejsce, opis);
     if ((!agnc.isEmpty() && agencjaWSlowniku) || !occu.isEmpty())
-        PowiazWpisZeSlownikami(db_, false, typ, id, occu, agencjaWSlowniku ? agnc : QString());
+        PowiazWpisZeSlownikami(Baza(), false, typ, id, occu, agencjaWSlowniku ? agnc : QString());
     const TOcenaFaktu ocena = OcenaFaktuZGedcom(wartoscPod(fstatus), wartoscPod(fpref), wartoscPod(proof));
     if (ocena.Wczytana)
-        ZapiszOceneFaktu(db_, QStringLiteral("event"), id, ocena);
+        ZapiszOceneFaktu(Baza(), QStringLiteral("event"), id, ocena);
     if (role)
         ImportujRole(wezel, id);
     ImportujCytowania(wezel, QStringLiteral("event"), id);
@@ -2114,7 +2519,7 @@ void TGedImporter::ImportujAdresZdarzenia(
     const QString ctry = W(wezel, QStringLiteral("CTRY"));
     QString kod = KodKrajuZNazwy(ctry);
     if (kod.isEmpty())
-        kod = KodKrajuMiejsca(db_, idMiejsca);
+        kod = KodKrajuMiejsca(Baza(), idMiejsca);
     const QString adr1 = W(wezel, QStringLiteral("ADR1")), post = W(wezel, QStringLiteral("POST"));
     const QString city = W(wezel, QStringLiteral("CITY")), stae = W(wezel, QStringLiteral("STAE"));
     const QString adr2 = W(wezel, QStringLiteral("ADR2"));
@@ -2176,17 +2581,17 @@ void TGedImporter::ImportujAdresZdarzenia(
         a.Miejscowosc = miejsce;
         a.MiejsceId = idMiejsca;
     }
-    const qint64 idAdresu = tylkoMiejscowosc ? DodajAdresMiejscowosci(db_, a) : ZapiszAdres(db_, a);
+    const qint64 idAdresu = tylkoMiejscowosc ? DodajAdresMiejscowosci(Baza(), a) : ZapiszAdres(Baza(), a);
     if (idAdresu <= 0)
         return;
-    db_.WykonajZ(QStringLiteral("UPDATE event SET address_id = ? WHERE id = ?"),
+    Baza().WykonajZ(QStringLiteral("UPDATE event SET address_id = ? WHERE id = ?"),
         {ParamLiczba(idAdresu), ParamLiczba(idZdarzenia)});
     // An address of only a locality, region or country tells no more than
     // the place: it does not become the description.
     if (Pusty(opis) && !tylkoMiejscowosc) {
         const QString tekst = FormatujAdres(a, true);
         if (!Pusty(tekst))
-            db_.WykonajZ(QStringLiteral("UPDATE event SET description = ? WHERE id = ?"),
+            Baza().WykonajZ(QStringLiteral("UPDATE event SET description = ? WHERE id = ?"),
                 {ParamTekst(tekst), ParamLiczba(idZdarzenia)});
     }
 }
@@ -2196,8 +2601,7 @@ void TGedImporter::DodajRole(qint64 idZdarzenia, int& kolejnosc, const QString& 
 {
     if (Pusty(osobaTekst) && osoba <= 0)
         return;
-    db_.WykonajZ(QStringLiteral("INSERT INTO event_role(event_id, person_id, person_text, role, note, sort_order) "
-                                "VALUES (?, ?, ?, ?, ?, ?)"),
+    Wstaw(wtRola,
         {ParamLiczba(idZdarzenia), ParamIdLubNull(osoba), ParamTekstPola(osobaTekst), ParamTekst(rola),
             ParamTekstPola(notatka), ParamLiczba(kolejnosc)});
     ++kolejnosc;
@@ -2445,7 +2849,7 @@ qint64 TGedImporter::ImportujDokument(const TGedNode* obje, const TGedNode* file
             {tekst}));
     }
     const qint64 istniejacy
-        = db_.LiczbaZ(QStringLiteral("SELECT COALESCE(MIN(id), 0) FROM media WHERE sha256 = ?"), {ParamTekst(sha)});
+        = Baza().LiczbaZ(QStringLiteral("SELECT COALESCE(MIN(id), 0) FROM media WHERE sha256 = ?"), {ParamTekst(sha)});
     if (istniejacy > 0)
         return istniejacy;
     QString tytul = W(file, QStringLiteral("TITL"));
@@ -2454,7 +2858,7 @@ qint64 TGedImporter::ImportujDokument(const TGedNode* obje, const TGedNode* file
     QString notatka;
     for (const QString& n : Notatki(obje))
         Dopisz(notatka, n);
-    db_.WykonajZ(QStringLiteral("INSERT INTO media(uuid, sha256, ext, mime, bytes, media_kind, display_name, title, "
+    Baza().WykonajZ(QStringLiteral("INSERT INTO media(uuid, sha256, ext, mime, bytes, media_kind, display_name, title, "
                                 "note, taken_at, src_system, src_id, src_path) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                 "?, ?, ?)"),
         {ParamTekst(idMediow_->Nowy()), ParamTekst(sha), ParamTekst(ext), ParamTekstLubNull(mime), ParamLiczba(bajty),
@@ -2525,7 +2929,7 @@ void TGedImporter::ImportujRepozytoria()
             QString www = W(r, QStringLiteral("WWW"));
             if (www.isEmpty())
                 www = W(addr, QStringLiteral("WWW"));
-            db_.WykonajZ(
+            Baza().WykonajZ(
                 QStringLiteral("INSERT INTO repository(uuid, name, address, www, note, contact) VALUES (?, ?, ?, ?, "
                                "?, ?)"),
                 {ParamTekst(NowyUuid()), ParamTekstLubNull(W(r, QStringLiteral("NAME"))), ParamTekstLubNull(adres),
@@ -2574,7 +2978,7 @@ void TGedImporter::ImportujZrodlo(const TGedNode* s)
         if (sygnatura.isEmpty())
             sygnatura = W(repo, QStringLiteral("CALN"));
     }
-    db_.WykonajZ(QStringLiteral("INSERT INTO source(uuid, title, author, publication, note, source_type, "
+    Baza().WykonajZ(QStringLiteral("INSERT INTO source(uuid, title, author, publication, note, source_type, "
                                 "call_number, www, src_system, src_id, repository_id) VALUES (?, ?, ?, ?, ?, ?, ?, "
                                 "?, ?, ?, ?)"),
         {ParamTekst(idZrodel_->Nowy()), ParamTekstLubNull(tytul), ParamTekstLubNull(W(s, QStringLiteral("AUTH"))),
@@ -2584,7 +2988,7 @@ void TGedImporter::ImportujZrodlo(const TGedNode* s)
     const qint64 id = db_.OstatniId();
     const QString p = W(s, QStringLiteral("_SRCLEVEL"));
     const QString poziom = p == u"zbior" || p == u"dokument" ? p : DomyslnyPoziomZrodla(rodzaj);
-    db_.WykonajZ(
+    Baza().WykonajZ(
         QStringLiteral("UPDATE source SET source_level = ? WHERE id = ?"), {ParamTekst(poziom), ParamLiczba(id)});
     if (!zrodla_.contains(x))
         zrodla_.insert(x, id);
@@ -2731,10 +3135,7 @@ void TGedImporter::ImportujCytowania(const TGedNode* wlasciciel, const QString& 
             else
                 Dopisz(notatka, t);
         }
-        db_.WykonajZ(QStringLiteral("INSERT INTO citation(uuid, source_id, target_type, target_id, page, act_no, "
-                                    "act_type, act_date, confidence, src_class, info_class, evidence_class, "
-                                    "transcription, translation, lang_orig, note, src_system) VALUES (?, ?, ?, ?, ?, "
-                                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        const qint64 id = Wstaw(wtCytowanie,
             Wypelnij(paramyCytowania_,
                 {ParamTekst(idCytowan_->Nowy()), ParamLiczba(zrodlo), ParamTekst(typCelu), ParamLiczba(idCelu),
                     ParamTekstLubNull(wartoscPod(page)), ParamTekstLubNull(wartoscPod(actNo)),
@@ -2744,7 +3145,6 @@ void TGedImporter::ImportujCytowania(const TGedNode* wlasciciel, const QString& 
                     ParamTekst(NormalizujKod(KlasyDowodu, wartoscPod(mEvid))), ParamTekstLubNull(transkrypcja),
                     ParamTekstLubNull(tlumaczenie), ParamTekstLubNull(jezyk), ParamTekstLubNull(notatka),
                     ParamTekst(kGedcom)}));
-        const qint64 id = db_.OstatniId();
         ++l_.Cytowan;
         ImportujOdnosnikiDokumentow(s, QStringLiteral("citation"), id, etykieta);
     }
@@ -2820,7 +3220,7 @@ void TGedImporter::ImportujOdnosnikiDokumentow(
             }
             if (glowny && glowneOdnosniki_.contains(cel))
                 glowny = false;
-            db_.WykonajZ(QStringLiteral("INSERT INTO media_link(media_id, target_type, target_id, role, caption, "
+            Baza().WykonajZ(QStringLiteral("INSERT INTO media_link(media_id, target_type, target_id, role, caption, "
                                         "is_primary, sort_order) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                 {ParamLiczba(medium), ParamTekst(typCelu), ParamLiczba(idCelu), ParamTekst(rola),
                     ParamTekstLubNull(W(o, QStringLiteral("TITL"))), ParamLiczba(glowny ? 1 : 0), ParamLiczba(nr)});

@@ -38,6 +38,7 @@
 #include <vector>
 
 class TIdentyfikatoryTabeli;
+class TZapisWTle;
 
 KRO_WYJATEK(EKroGedImport, EKro);
 
@@ -177,6 +178,26 @@ private:
     void PrzywrocIndeksy();
     // A new row identifier (uuid) for the rows of this import.
     QString NowyUuid();
+
+    // The frequent inserts of the persons and families go to a thread of
+    // their own (TZapisWTle) while the importer works out the rows after
+    // them; every other statement of those stages waits for it (Baza), so
+    // the family sees the same statements in the same order. Wstaw writes
+    // one of them (TWierszWTle) and gives its row id: the id the table
+    // gives next, known once its first row of the run went in directly, and
+    // checked by the thread for every row.
+    qint64 Wstaw(int rodzaj, const TKroParamy& parametry);
+    TKroDb& Baza();
+    // Waits for the thread to write every row handed over; a row it could
+    // not write stops the import, named by its record.
+    void Oproznij();
+    [[noreturn]] void BladWTle();
+    std::unique_ptr<TZapisWTle> wTle_;
+    std::array<qint64, 16> ostatnieId_ {};
+    // The record being imported: its index in the file, or -1 - k for the
+    // k-th association written after all persons (the record named when a
+    // row of it fails).
+    int kontekst_ = 0;
     void Uwaga(const QString& tekst)
     {
         if (uwagi_.size() < kNajwiecejUwag)

@@ -10,6 +10,7 @@
 #include "tests/RodzinaTestowa.h"
 #include "tests/TestUtil.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
@@ -289,6 +290,148 @@ TEST(KroGedImportZbiorczoTest, IndeksyOdkladaneTakSamoZSortowaniemWPlikach)
     EXPECT_EQ(Dziennik(pliki, wpisB), Dziennik(pamiec, wpisA));
     EXPECT_EQ(pliki.Licz("PRAGMA cache_size"), pamiecPrzed);
     EXPECT_EQ(pliki.Licz("PRAGMA threads"), watkiPrzed);
+}
+
+// A file of more rows than the queue of the insert thread holds (persons
+// with names, births, citations and two kinds of role, families with
+// partners, children and marriages), with lines whose statements wait for
+// the queue (a new occupation item, a place's name in another language, a
+// name form) and lines that raise warnings in between.
+QByteArray PlikPonadKolejke(int osob)
+{
+    QByteArray b = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n0 @S1@ SOUR\n1 TITL Księga\n";
+    for (int i = 1; i <= osob; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        b += "0 @I" + n + "@ INDI\n1 NAME Jan" + n + " /Nowak" + QByteArray::number(i % 37) + "/\n";
+        if (i % 900 == 5)
+            b += "2 TRAN Ян" + n + " /Новак/\n3 LANG Russian\n";
+        b += QByteArray("1 SEX ") + (i % 2 ? "M" : "F") + "\n1 BIRT\n2 DATE " + QByteArray::number(1 + i % 28)
+            + " MAR " + QByteArray::number(1800 + i % 150) + "\n2 PLAC Wieś " + QByteArray::number(i % 90) + "\n";
+        if (i % 1000 == 11)
+            b += "3 TRAN Village " + n + "\n4 LANG English\n";
+        if (i == 1)
+            b += "2 ASSO @I" + QByteArray::number(osob - 1) + "@\n3 ROLE WITN\n";
+        if (i == 2)
+            b += "2 ASSO @I1@\n3 ROLE WITN\n";
+        b += "2 SOUR @S1@\n3 PAGE k. " + n + "\n";
+        if (i % 700 == 3)
+            b += "1 DEAT\n2 DATE nieznana " + n + "\n";
+        if (i % 800 == 9)
+            b += "1 OCCU zawód " + n + "\n";
+        if (i % 2 == 0)
+            b += "1 FAMS @F" + QByteArray::number(i / 2) + "@\n";
+    }
+    for (int r = 1; r <= osob / 2; ++r) {
+        b += "0 @F" + QByteArray::number(r) + "@ FAM\n1 HUSB @I" + QByteArray::number(2 * r - 1) + "@\n1 WIFE @I"
+            + QByteArray::number(2 * r) + "@\n1 MARR\n2 DATE " + QByteArray::number(1820 + r % 150) + "\n";
+        if (2 * r + 1 <= osob)
+            b += "1 CHIL @I" + QByteArray::number(2 * r + 1) + "@\n";
+        if (r % 1500 == 2)
+            b += "1 CHIL @X" + QByteArray::number(r) + "@\n";
+    }
+    return b + "0 TRLR\n";
+}
+
+// The threads of this process.
+int Watki()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+constexpr int kOsobPonadKolejke = 3000;
+
+// The bulk import hands its frequent inserts to a thread of their own: for a
+// file of more rows than its queue holds, the family, the journal, the
+// warnings (in their order) and the report are those of the import row by
+// row, from the tree and from the record reader, and no thread is left.
+TEST(KroGedImportZbiorczoWTle, PlikPonadKolejkeJakWierszPoWierszu)
+{
+    const QByteArray plik = PlikPonadKolejke(kOsobPonadKolejke);
+    TRodzinaTestowa wierszami;
+    PrzedImportem(wierszami);
+    const TWynik a = Importuj(wierszami, false, plik);
+    ASSERT_EQ(wierszami.Licz("SELECT COUNT(*) FROM person"), kOsobPonadKolejke + 1);
+    ASSERT_GT(wierszami.Licz("SELECT (SELECT COUNT(*) FROM person) + (SELECT COUNT(*) FROM person_name) + (SELECT "
+                             "COUNT(*) FROM event) + (SELECT COUNT(*) FROM citation)"),
+        16 * 512); // packets in the queue, rows in a packet
+    ASSERT_EQ(wierszami.Licz("SELECT COUNT(*) FROM event_role"), 2);
+    ASSERT_GT(wierszami.Licz("SELECT COUNT(*) FROM place_name"), 0);
+    ASSERT_GT(a.Uwagi.filter(QStringLiteral("X2")).size(), 0) << a.Uwagi.join(u'\n').toStdString();
+    for (const bool strumieniowo : {false, true}) {
+        SCOPED_TRACE(strumieniowo);
+        const int watki = Watki();
+        TRodzinaTestowa zbiorczo;
+        PrzedImportem(zbiorczo);
+        const TWynik b = Importuj(zbiorczo, true, plik, strumieniowo);
+        EXPECT_EQ(Watki(), watki);
+        EXPECT_EQ(b.Raport, a.Raport);
+        EXPECT_EQ(b.Uwagi, a.Uwagi);
+        EXPECT_EQ(CalaRodzina(zbiorczo), CalaRodzina(wierszami));
+        EXPECT_EQ(Dziennik(zbiorczo, b.Wpis), Dziennik(wierszami, a.Wpis));
+    }
+}
+
+// A row refused in the middle of the file, at its last person, in the
+// families and among the associations written after all persons: the
+// import stops with the message of the import row by row, naming the
+// record, the family is as before, and the thread is gone.
+TEST(KroGedImportZbiorczoWTle, BladWSrodkuNazywaRekord)
+{
+    const QByteArray plik = PlikPonadKolejke(kOsobPonadKolejke);
+    const QString ostatni = QString::number(kOsobPonadKolejke), przedostatni = QString::number(kOsobPonadKolejke - 1);
+    struct {
+        QString wyzwalacz, xref;
+    } const przypadki[] = {
+        {QStringLiteral("BEFORE INSERT ON event WHEN NEW.src_id = 'I2345'"), QStringLiteral("I2345")},
+        {QStringLiteral("BEFORE INSERT ON citation WHEN NEW.page = 'k. 2001'"), QStringLiteral("I2001")},
+        {QStringLiteral("BEFORE INSERT ON person WHEN NEW.src_id = 'I%1'").arg(ostatni), QStringLiteral("I") + ostatni},
+        {QStringLiteral("BEFORE INSERT ON union_partner WHEN NEW.seq = 1 AND NEW.union_id >= 1400 AND NEW.role = "
+                        "'wife'"),
+            QStringLiteral("F1400")},
+        {QStringLiteral("BEFORE INSERT ON child_link WHEN NEW.person_id = (SELECT id FROM person WHERE src_id = "
+                        "'I%1')")
+                .arg(przedostatni),
+            QStringLiteral("F%1").arg(kOsobPonadKolejke / 2 - 1)},
+        {QStringLiteral("BEFORE INSERT ON event_role WHEN NEW.person_id = (SELECT id FROM person WHERE src_id = "
+                        "'I%1')")
+                .arg(przedostatni),
+            QStringLiteral("I") + przedostatni},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.wyzwalacz.toStdString());
+        const QString wyzwalacz
+            = QStringLiteral("CREATE TEMP TRIGGER psuj %1 BEGIN SELECT RAISE(ABORT, 'psuj'); END").arg(p.wyzwalacz);
+        QString oczekiwany;
+        {
+            TRodzinaTestowa r;
+            PrzedImportem(r);
+            r.db_.WykonajPozaBlokiem(wyzwalacz, {});
+            try {
+                Importuj(r, false, plik);
+                ADD_FAILURE() << "the import row by row should stop";
+            } catch (const EKroGedImport& e) {
+                oczekiwany = e.Komunikat();
+            }
+        }
+        EXPECT_TRUE(oczekiwany.startsWith(QStringLiteral("Import zatrzymał się na rekordzie @%1@: ").arg(p.xref)))
+            << oczekiwany.toStdString();
+        for (const bool strumieniowo : {false, true}) {
+            SCOPED_TRACE(strumieniowo);
+            const int watki = Watki();
+            TRodzinaTestowa r;
+            PrzedImportem(r);
+            const QString przed = CalaRodzina(r);
+            r.db_.WykonajPozaBlokiem(wyzwalacz, {});
+            try {
+                Importuj(r, true, plik, strumieniowo);
+                ADD_FAILURE() << "the import should stop";
+            } catch (const EKroGedImport& e) {
+                EXPECT_EQ(e.Komunikat(), oczekiwany);
+            }
+            EXPECT_EQ(Watki(), watki);
+            EXPECT_EQ(CalaRodzina(r), przed);
+        }
+    }
 }
 
 } // namespace
