@@ -312,7 +312,9 @@ int SladCzesci(unsigned rodzaj, void* kontekst, void* p, void* x)
     auto zaczyna = [&](const char* poczatek) { return std::strncmp(sql, poczatek, std::strlen(poczatek)) == 0; };
     if (zaczyna("CREATE INDEX ")) {
         const QByteArray s(sql);
-        const qsizetype od = qstrlen("CREATE INDEX ");
+        qsizetype od = qstrlen("CREATE INDEX ");
+        if (s.mid(od).startsWith("IF NOT EXISTS "))
+            od += qstrlen("IF NOT EXISTS ");
         c->Indeksy.append({s.mid(od, s.indexOf(' ', od) - od), ns});
     } else if (zaczyna("INSERT INTO main.undo_row") || zaczyna("INSERT INTO temp.dz_faza")
         || zaczyna("DELETE FROM main.undo_row"))
