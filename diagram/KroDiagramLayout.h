@@ -196,6 +196,12 @@ public:
     // against the gaps read one by one, and how many differed.
     bool SprawdzajPrzerwy = false;
     qint64 LiczbaNiezgodnychPrzerw = 0;
+    // For the tests: every read of the rows' sums of spare room checked
+    // against the sums made again from the front of the row, how many reads
+    // were checked and how many differed.
+    bool SprawdzajLuz = false;
+    qint64 LiczbaSprawdzonychLuzow = 0;
+    qint64 LiczbaNiezgodnychLuzow = 0;
 
 private:
     struct TPraca; // the working data of one general placement
