@@ -1239,15 +1239,18 @@ struct TKroDiagramLayout::TPraca {
         TSumyLuzu& s = sumyLuzu[size_t(r)];
         const qsizetype kawalkow = qsizetype(s.Jednostki.size());
         const qsizetype c0 = k >> kBityKawalkaSum;
-        // A chunk from c0 + 2 on gains at its front the block that was last
-        // in the chunk before it (at weight kKawalekSum, every other one
-        // weighing one less) and loses its last block to the next chunk.
+        // A later chunk gains at its front the block that was last in the
+        // chunk before it, with that block's gap as it is now (at weight
+        // kKawalekSum, every other one weighing one less), and loses its last
+        // block, whose gap is as it was, to the next chunk.
+        const qsizetype pierwszy = c0 + 1;
+        const TJednostkiPrzerw jednostkiPrzerwy(*this, r);
         int64_t wchodzi = 0, wchodziU = 0;
-        if (c0 + 2 < kawalkow)
-            JednostkiPrzerwy(r, (c0 + 2) * kKawalekSum, wchodzi, wchodziU);
-        for (qsizetype c = c0 + 2; c < kawalkow; ++c) {
+        if (pierwszy < kawalkow)
+            jednostkiPrzerwy(pierwszy * kKawalekSum, wchodzi, wchodziU);
+        for (qsizetype c = pierwszy; c < kawalkow; ++c) {
             int64_t wychodzi = 0, wychodziU = 0;
-            JednostkiPrzerwy(r, (c + 1) * kKawalekSum, wychodzi, wychodziU);
+            jednostkiPrzerwy((c + 1) * kKawalekSum, wychodzi, wychodziU);
             const size_t i = size_t(c);
             s.Wazone[i] += __int128(wchodzi) * kKawalekSum - s.Jednostki[i];
             s.Jednostki[i] += wchodzi - wychodzi;
@@ -1255,7 +1258,7 @@ struct TKroDiagramLayout::TPraca {
             wchodzi = wychodzi;
             wchodziU = wychodziU;
         }
-        for (qsizetype c = c0; c < std::min(c0 + 2, kawalkow); ++c)
+        for (qsizetype c = c0; c < std::min(pierwszy, kawalkow); ++c)
             PoliczKawalek(r, c);
         std::fill(s.Gotowy.begin() + c0, s.Gotowy.end(), 0);
         UstawBazeOd(s, c0 + 1);
@@ -1271,15 +1274,18 @@ struct TKroDiagramLayout::TPraca {
         TSumyLuzu& s = sumyLuzu[size_t(r)];
         const qsizetype kawalkowPrzed = qsizetype(s.Jednostki.size());
         const qsizetype c0 = i >> kBityKawalkaSum;
-        // A chunk from c0 + 2 on loses its first block to the chunk before
-        // it (every other one weighing one more) and gains at its end the
-        // first block of the next chunk.
+        // A later chunk loses its first block to the chunk before it (every
+        // other one weighing one more) and gains at its end the first block
+        // of the next chunk; from c0 + 1 on unless the block it loses is the
+        // one whose gap is new (its gap as it was is no longer in the row).
+        const qsizetype pierwszy = i + 1 == (c0 + 1) * kKawalekSum ? c0 + 2 : c0 + 1;
+        const TJednostkiPrzerw jednostkiPrzerwy(*this, r);
         int64_t wychodzi = 0, wychodziU = 0;
-        if (c0 + 2 < kawalkowPrzed)
-            JednostkiPrzerwy(r, (c0 + 2) * kKawalekSum - 1, wychodzi, wychodziU);
-        for (qsizetype c = c0 + 2; c < kawalkowPrzed; ++c) {
+        if (pierwszy < kawalkowPrzed)
+            jednostkiPrzerwy(pierwszy * kKawalekSum - 1, wychodzi, wychodziU);
+        for (qsizetype c = pierwszy; c < kawalkowPrzed; ++c) {
             int64_t wchodzi = 0, wchodziU = 0;
-            JednostkiPrzerwy(r, (c + 1) * kKawalekSum - 1, wchodzi, wchodziU);
+            jednostkiPrzerwy((c + 1) * kKawalekSum - 1, wchodzi, wchodziU);
             const size_t k = size_t(c);
             s.Wazone[k] += s.Jednostki[k] - __int128(wychodzi) * (kKawalekSum + 1) + wchodzi;
             s.Jednostki[k] += wchodzi - wychodzi;
@@ -1289,7 +1295,7 @@ struct TKroDiagramLayout::TPraca {
         }
         RozmiarSum(r);
         const qsizetype kawalkow = qsizetype(s.Jednostki.size());
-        for (qsizetype c = c0; c < std::min(c0 + 2, kawalkow); ++c)
+        for (qsizetype c = c0; c < std::min(pierwszy, kawalkow); ++c)
             PoliczKawalek(r, c);
         std::fill(s.Gotowy.begin() + std::min(c0, kawalkow), s.Gotowy.end(), 0);
         UstawBazeOd(s, c0 + 1);
@@ -1327,15 +1333,32 @@ struct TKroDiagramLayout::TPraca {
 
     // The units of the spare room of the gap before position i of row r
     // and of its shortfall; none before the first block and past the last.
+    struct TJednostkiPrzerw {
+        const double* lw;
+        const double* pw;
+        const double* ow;
+        qsizetype n;
+        TJednostkiPrzerw(const TPraca& p, int32_t r)
+            : lw(p.lewe.at(r).constData())
+            , pw(p.prawe.at(r).constData())
+            , ow(p.odstepy.at(r).constData())
+            , n(p.lewe.at(r).size())
+        {
+        }
+        void operator()(qsizetype i, int64_t& wolneC, int64_t& brakC) const
+        {
+            if (i <= 0 || i >= n) {
+                wolneC = brakC = 0;
+                return;
+            }
+            const double wolne = lw[i] - pw[i - 1] - ow[i];
+            wolneC = WJednostkach(std::max(0.0, wolne));
+            brakC = WJednostkach(std::max(0.0, -wolne));
+        }
+    };
     void JednostkiPrzerwy(int32_t r, qsizetype i, int64_t& wolneC, int64_t& brakC) const
     {
-        if (i <= 0 || i >= lewe.at(r).size()) {
-            wolneC = brakC = 0;
-            return;
-        }
-        const double wolne = lewe.at(r).at(i) - prawe.at(r).at(i - 1) - odstepy.at(r).at(i);
-        wolneC = WJednostkach(std::max(0.0, wolne));
-        brakC = WJednostkach(std::max(0.0, -wolne));
+        TJednostkiPrzerw(*this, r)(i, wolneC, brakC);
     }
 
     // The totals of chunk c of row r made from the row.
