@@ -11,6 +11,7 @@
 #include <limits>
 #include <set>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -845,67 +846,33 @@ struct TKroDiagramLayout::TPraca {
     std::vector<qsizetype> przerwyOd;
     TIndeksy ostatniaPozycja;
     std::vector<TIndeksy> blokiRodziny;
-    // Per row, for the lower bound of a push cascade, the spare room (the
-    // gap beyond the required one, never below 0) summed along the row:
-    // q(j) the sum over the gaps before blocks 1 .. j, qq(j) the sum of
-    // q(0 .. j - 1); the same in whole units of kJednostkaLuzu (so that
-    // the sums are exact and a cascade's sum follows without the rounding
-    // of a long row): qc(j), qqc(j), and uc(j), the units by which the gaps
-    // before blocks 1 .. j fall short of their required width. Kept in
-    // TSumyLuzu; the largest magnitude of the row's numbers (never below
-    // the magnitudes of the row's present numbers) in skalaWiersza.
-    // For a row of such magnitude that a gap's units could be clamped
-    // (TSumyLuzu::Duzy), q and qq are summed in mm instead: luz[j] and
-    // luzy[j], made again from luzOd, the first position that changed, the
-    // sums before it standing as they were.
+    // Per row, for the lower bound of a push cascade: luz[j] the sum of the
+    // spare room (the gap beyond the required one, never below 0) of the
+    // gaps before blocks 1 .. j, luzy[j] the sum of luz[0 .. j - 1], and the
+    // largest magnitude of the row's numbers (never below the magnitudes of
+    // the row's present numbers); made again from the first position that
+    // changed, the sums before it standing as they were.
     std::vector<std::vector<double>> luz, luzy;
+    // The same spare room in whole units of kJednostkaLuzu (so its sums are
+    // exact and a cascade's sum follows without the rounding of a long
+    // row): luzC[j] the units of the gaps before blocks 1 .. j, luzyC[j]
+    // the sum of luzC[0 .. j - 1], ujemneC[j] the units by which the gaps
+    // before blocks 1 .. j fall short of their required width.
+    std::vector<std::vector<int64_t>> luzC, ujemneC;
+    std::vector<std::vector<__int128>> luzyC;
     std::vector<double> skalaWiersza;
-    std::vector<qsizetype> luzOd; // the first position whose sums in mm are stale
-    // The whole-unit sums of a row by chunks of kKawalekSum positions
-    // (chunk c from position c * kKawalekSum on, n / kKawalekSum + 1 chunks
-    // so that position n has one). A change of the gaps at positions i .. j
-    // changes every later sum by one whole number, and the sums of sums by
-    // that number times the distance, so each chunk keeps its own totals,
-    // always current, and the sums before it follow from the totals of the
-    // chunks before it, made again only as far as read: a change costs its
-    // own chunks and a pass over the chunks after it, not the row's tail.
-    // An insertion or removal moves every later block one position on or
-    // back, so a later chunk gains the block at one end and loses the one at
-    // the other (their gaps unchanged), and its totals follow from those two.
-    static constexpr int kBityKawalkaSum = 7;
-    static constexpr qsizetype kKawalekSum = qsizetype(1) << kBityKawalkaSum;
-    static constexpr char kGotoweMm = 1, kGotoweC = 2;
-    struct TSumyLuzu {
-        // Per chunk: the units of its gaps, of their shortfalls, and of its
-        // gaps each weighted by the number of the chunk's positions from it
-        // to the chunk's end (its share of the sums of sums).
-        std::vector<__int128> Jednostki, Ujemne, Wazone;
-        // Per chunk, current below BazaOd (chunk 0 always): the units of the
-        // gaps before its first position, of their shortfalls, and the sum
-        // of the sums before it (qqc of its first position); the first and
-        // last also in mm.
-        std::vector<__int128> Baza, BazaUjemnych, BazaSum;
-        std::vector<double> BazaMm, BazaSumMm;
-        qsizetype BazaOd = 1;
-        qsizetype BazaMmOd = 1; // BazaOd, or 0 for a row whose sums in mm are made the other way
-        // Per position (n + 1 of them), within a chunk whose Gotowy has
-        // kGotoweC: the units of the gaps from the chunk's first position to
-        // it, of their shortfalls, and the sum of the former over the
-        // chunk's positions before it; where it has kGotoweMm, the first and
-        // the last of these summed in mm (not truncated to units).
-        std::vector<__int128> P, U, PP;
-        std::vector<double> PMm, PPMm;
-        std::vector<char> Gotowy;
-        bool Duzy = false;
-        // For the checks: the row's changes counted, and the sums made again
-        // from the front at some count.
+    std::vector<qsizetype> luzOd; // the first position whose sums are stale
+    std::vector<qsizetype> luzCOd; // the same for the whole-unit sums
+    // For the checks: per row, its changes counted, and its sums made again
+    // from the front at some count.
+    struct TWzorLuzu {
         qint64 Wersja = 0;
         qint64 WersjaWzorca = -1;
-        std::vector<int64_t> WzorP, WzorU;
-        std::vector<__int128> WzorPP;
-        std::vector<double> WzorQ, WzorQQ;
+        std::vector<double> Q, QQ;
+        std::vector<int64_t> QC, UC;
+        std::vector<__int128> QQC;
     };
-    std::vector<TSumyLuzu> sumyLuzu;
+    std::vector<TWzorLuzu> wzorLuzu;
     // Per row, the last answers of the searches in an ordered row, where
     // the next search starts: the places asked about come along the row.
     // The interval bounds ask about both ends of their range, each end
@@ -952,11 +919,14 @@ struct TKroDiagramLayout::TPraca {
         przerwyOd = std::vector<qsizetype>(size_t(wierszy), 0);
         luz = std::vector<std::vector<double>>(size_t(wierszy));
         luzy = std::vector<std::vector<double>>(size_t(wierszy));
+        luzC = std::vector<std::vector<int64_t>>(size_t(wierszy));
+        ujemneC = std::vector<std::vector<int64_t>>(size_t(wierszy));
+        luzyC = std::vector<std::vector<__int128>>(size_t(wierszy));
         skalaWiersza = std::vector<double>(size_t(wierszy), 0.0);
         luzOd = std::vector<qsizetype>(size_t(wierszy), 0);
-        sumyLuzu = std::vector<TSumyLuzu>(size_t(wierszy));
-        for (int32_t r = 0; r < wierszy; ++r)
-            RozmiarSum(r);
+        luzCOd = std::vector<qsizetype>(size_t(wierszy), 0);
+        if (l.SprawdzajLuz)
+            wzorLuzu = std::vector<TWzorLuzu>(size_t(wierszy));
         dolneWierszy = std::vector<double>(size_t(wierszy), 0.0);
         for (auto* w : {&ostatniaPoz, &ostatniaKolizjaOd, &ostatniaKolizjaDo, &ostatniaPozOd, &ostatniaPozDo})
             *w = std::vector<qsizetype>(size_t(wierszy), 0);
@@ -1212,256 +1182,24 @@ struct TKroDiagramLayout::TPraca {
         z.erase(z.begin() + i + 1);
     }
 
-    // The gaps of row r at positions od .. do_ (od <= do_) changed, the
-    // blocks staying where they are in the row.
-    void ZmienionyLuz(int32_t r, qsizetype od, qsizetype do_)
+    void ZmienionyLuz(int32_t r, qsizetype od)
     {
-        ZmienionePrzerwy(r, od);
         luzOd[size_t(r)] = std::min(luzOd.at(size_t(r)), od);
-        TSumyLuzu& s = sumyLuzu[size_t(r)];
-        const qsizetype n = lewe.at(r).size();
-        do_ = std::min(do_, n - 1);
-        for (qsizetype c = od >> kBityKawalkaSum; c <= do_ >> kBityKawalkaSum; ++c) {
-            PoliczKawalek(r, c);
-            s.Gotowy[size_t(c)] = 0;
-        }
-        UstawBazeOd(s, (od >> kBityKawalkaSum) + 1);
-        ++s.Wersja;
+        luzCOd[size_t(r)] = std::min(luzCOd.at(size_t(r)), od);
+        ZmienionePrzerwy(r, od);
+        if (L.SprawdzajLuz)
+            ++wzorLuzu[size_t(r)].Wersja;
     }
 
-    // Block b has just been inserted at position k of row r (the gaps at k
-    // and k + 1 are new): every later block one position on.
-    void LuzPoWstawieniu(int32_t r, qsizetype k)
-    {
-        ZmienionePrzerwy(r, k);
-        luzOd[size_t(r)] = std::min(luzOd.at(size_t(r)), k);
-        RozmiarSum(r);
-        TSumyLuzu& s = sumyLuzu[size_t(r)];
-        const qsizetype kawalkow = qsizetype(s.Jednostki.size());
-        const qsizetype c0 = k >> kBityKawalkaSum;
-        // A later chunk gains at its front the block that was last in the
-        // chunk before it, with that block's gap as it is now (at weight
-        // kKawalekSum, every other one weighing one less), and loses its last
-        // block, whose gap is as it was, to the next chunk.
-        const qsizetype pierwszy = c0 + 1;
-        const TJednostkiPrzerw jednostkiPrzerwy(*this, r);
-        int64_t wchodzi = 0, wchodziU = 0;
-        if (pierwszy < kawalkow)
-            jednostkiPrzerwy(pierwszy * kKawalekSum, wchodzi, wchodziU);
-        for (qsizetype c = pierwszy; c < kawalkow; ++c) {
-            int64_t wychodzi = 0, wychodziU = 0;
-            jednostkiPrzerwy((c + 1) * kKawalekSum, wychodzi, wychodziU);
-            const size_t i = size_t(c);
-            s.Wazone[i] += __int128(wchodzi) * kKawalekSum - s.Jednostki[i];
-            s.Jednostki[i] += wchodzi - wychodzi;
-            s.Ujemne[i] += wchodziU - wychodziU;
-            wchodzi = wychodzi;
-            wchodziU = wychodziU;
-        }
-        for (qsizetype c = c0; c < std::min(pierwszy, kawalkow); ++c)
-            PoliczKawalek(r, c);
-        std::fill(s.Gotowy.begin() + c0, s.Gotowy.end(), 0);
-        UstawBazeOd(s, c0 + 1);
-        ++s.Wersja;
-    }
-
-    // The block at position i of row r has just been removed (the gap at i
-    // is new): every later block one position back.
-    void LuzPoUsunieciu(int32_t r, qsizetype i)
-    {
-        ZmienionePrzerwy(r, i);
-        luzOd[size_t(r)] = std::min(luzOd.at(size_t(r)), i);
-        TSumyLuzu& s = sumyLuzu[size_t(r)];
-        const qsizetype kawalkowPrzed = qsizetype(s.Jednostki.size());
-        const qsizetype c0 = i >> kBityKawalkaSum;
-        // A later chunk loses its first block to the chunk before it (every
-        // other one weighing one more) and gains at its end the first block
-        // of the next chunk; from c0 + 1 on unless the block it loses is the
-        // one whose gap is new (its gap as it was is no longer in the row).
-        const qsizetype pierwszy = i + 1 == (c0 + 1) * kKawalekSum ? c0 + 2 : c0 + 1;
-        const TJednostkiPrzerw jednostkiPrzerwy(*this, r);
-        int64_t wychodzi = 0, wychodziU = 0;
-        if (pierwszy < kawalkowPrzed)
-            jednostkiPrzerwy(pierwszy * kKawalekSum - 1, wychodzi, wychodziU);
-        for (qsizetype c = pierwszy; c < kawalkowPrzed; ++c) {
-            int64_t wchodzi = 0, wchodziU = 0;
-            jednostkiPrzerwy((c + 1) * kKawalekSum - 1, wchodzi, wchodziU);
-            const size_t k = size_t(c);
-            s.Wazone[k] += s.Jednostki[k] - __int128(wychodzi) * (kKawalekSum + 1) + wchodzi;
-            s.Jednostki[k] += wchodzi - wychodzi;
-            s.Ujemne[k] += wchodziU - wychodziU;
-            wychodzi = wchodzi;
-            wychodziU = wchodziU;
-        }
-        RozmiarSum(r);
-        const qsizetype kawalkow = qsizetype(s.Jednostki.size());
-        for (qsizetype c = c0; c < std::min(pierwszy, kawalkow); ++c)
-            PoliczKawalek(r, c);
-        std::fill(s.Gotowy.begin() + std::min(c0, kawalkow), s.Gotowy.end(), 0);
-        UstawBazeOd(s, c0 + 1);
-        ++s.Wersja;
-    }
-
-    static void UstawBazeOd(TSumyLuzu& s, qsizetype c)
-    {
-        s.BazaOd = std::max<qsizetype>(1, std::min(s.BazaOd, c));
-        s.BazaMmOd = s.Duzy ? 0 : s.BazaOd;
-    }
-
-    // The sums of row r sized to the row (chunks past the old end empty).
-    void RozmiarSum(int32_t r)
-    {
-        TSumyLuzu& s = sumyLuzu[size_t(r)];
-        const qsizetype n = lewe.at(r).size();
-        const size_t kawalkow = size_t(n / kKawalekSum + 1);
-        if (s.Jednostki.size() != kawalkow) {
-            for (auto* v : {&s.Jednostki, &s.Ujemne, &s.Wazone, &s.Baza, &s.BazaUjemnych, &s.BazaSum})
-                v->resize(kawalkow, 0);
-            s.BazaMm.resize(kawalkow, 0.0);
-            s.BazaSumMm.resize(kawalkow, 0.0);
-            s.Gotowy.resize(kawalkow, 0);
-            s.BazaOd = std::min(s.BazaOd, qsizetype(kawalkow));
-            UstawBazeOd(s, s.BazaOd);
-        }
-        if (s.P.size() != size_t(n + 1)) {
-            for (auto* v : {&s.P, &s.U, &s.PP})
-                v->resize(size_t(n + 1), 0);
-            s.PMm.resize(size_t(n + 1), 0.0);
-            s.PPMm.resize(size_t(n + 1), 0.0);
-        }
-    }
-
-    // The units of the spare room of the gap before position i of row r
-    // and of its shortfall; none before the first block and past the last.
-    struct TJednostkiPrzerw {
-        const double* lw;
-        const double* pw;
-        const double* ow;
-        qsizetype n;
-        TJednostkiPrzerw(const TPraca& p, int32_t r)
-            : lw(p.lewe.at(r).constData())
-            , pw(p.prawe.at(r).constData())
-            , ow(p.odstepy.at(r).constData())
-            , n(p.lewe.at(r).size())
-        {
-        }
-        void operator()(qsizetype i, int64_t& wolneC, int64_t& brakC) const
-        {
-            if (i <= 0 || i >= n) {
-                wolneC = brakC = 0;
-                return;
-            }
-            const double wolne = lw[i] - pw[i - 1] - ow[i];
-            wolneC = WJednostkach(std::max(0.0, wolne));
-            brakC = WJednostkach(std::max(0.0, -wolne));
-        }
-    };
-    void JednostkiPrzerwy(int32_t r, qsizetype i, int64_t& wolneC, int64_t& brakC) const
-    {
-        TJednostkiPrzerw(*this, r)(i, wolneC, brakC);
-    }
-
-    // The totals of chunk c of row r made from the row.
-    void PoliczKawalek(int32_t r, qsizetype c)
-    {
-        TSumyLuzu& s = sumyLuzu[size_t(r)];
-        const qsizetype n = lewe.at(r).size();
-        const qsizetype koniec = (c + 1) * kKawalekSum;
-        const double* lw = lewe.at(r).constData();
-        const double* pw = prawe.at(r).constData();
-        const double* ow = odstepy.at(r).constData();
-        __int128 jednostki = 0, ujemne = 0, wazone = 0;
-        for (qsizetype i = std::max<qsizetype>(1, c * kKawalekSum); i < std::min(koniec, n); ++i) {
-            const double wolne = lw[i] - pw[i - 1] - ow[i];
-            const int64_t w = WJednostkach(std::max(0.0, wolne));
-            jednostki += w;
-            ujemne += WJednostkach(std::max(0.0, -wolne));
-            wazone += __int128(w) * (koniec - i);
-        }
-        s.Jednostki[size_t(c)] = jednostki;
-        s.Ujemne[size_t(c)] = ujemne;
-        s.Wazone[size_t(c)] = wazone;
-    }
-
-    static double WMm(__int128 v)
-    {
-        const double d = v >= std::numeric_limits<int64_t>::min() && v <= std::numeric_limits<int64_t>::max()
-            ? double(int64_t(v))
-            : double(v);
-        return d * kJednostkaLuzu;
-    }
-
-    // Chunk c of row r made ready to read: the sums before it from the
-    // chunks before it, its own positions from the row. A row that has
-    // grown to the magnitude where a gap's units could be clamped has its
-    // sums in mm made the other way from then on (the magnitude only
-    // grows; the numbers made before stand, their gaps were not clamped).
-    void PrzygotujSumy(int32_t r, qsizetype c, char potrzebne)
-    {
-        TSumyLuzu& s = sumyLuzu[size_t(r)];
-        if (!s.Duzy && !(skalaWiersza.at(size_t(r)) < kNajwiekszaDlugosc / 4)) {
-            s.Duzy = true;
-            luzOd[size_t(r)] = 0;
-            s.BazaMmOd = 0;
-        }
-        for (qsizetype d = s.BazaOd; d <= c; ++d) {
-            const size_t i = size_t(d);
-            s.Baza[i] = s.Baza[i - 1] + s.Jednostki[i - 1];
-            s.BazaUjemnych[i] = s.BazaUjemnych[i - 1] + s.Ujemne[i - 1];
-            s.BazaSum[i] = s.BazaSum[i - 1] + s.Baza[i - 1] * kKawalekSum + s.Wazone[i - 1];
-            s.BazaMm[i] = WMm(s.Baza[i]);
-            s.BazaSumMm[i] = WMm(s.BazaSum[i]);
-        }
-        if (c >= s.BazaOd) {
-            s.BazaOd = c + 1;
-            s.BazaMmOd = s.Duzy ? 0 : s.BazaOd;
-        }
-        char& gotowy = s.Gotowy[size_t(c)];
-        potrzebne &= ~gotowy;
-        if (!potrzebne)
-            return;
-        const qsizetype n = lewe.at(r).size();
-        const double* lw = lewe.at(r).constData();
-        const double* pw = prawe.at(r).constData();
-        const double* ow = odstepy.at(r).constData();
-        const qsizetype od = c * kKawalekSum;
-        const qsizetype doPoz = std::min(od + kKawalekSum, n + 1);
-        if (potrzebne & kGotoweC) {
-            __int128 p = 0, u = 0, pp = 0;
-            for (qsizetype i = od; i < doPoz; ++i) {
-                if (i > 0 && i < n) {
-                    const double wolne = lw[i] - pw[i - 1] - ow[i];
-                    p += WJednostkach(std::max(0.0, wolne));
-                    u += WJednostkach(std::max(0.0, -wolne));
-                }
-                s.P[size_t(i)] = p;
-                s.U[size_t(i)] = u;
-                s.PP[size_t(i)] = pp;
-                pp += p;
-            }
-        }
-        if (potrzebne & kGotoweMm) {
-            double* q = s.PMm.data();
-            double* qq = s.PPMm.data();
-            double suma = 0, sumaSum = 0;
-            for (qsizetype i = od; i < doPoz; ++i) {
-                if (i > 0 && i < n)
-                    suma = suma + std::max(0.0, lw[i] - pw[i - 1] - ow[i]);
-                q[i] = suma;
-                qq[i] = sumaSum;
-                sumaSum = sumaSum + suma;
-            }
-        }
-        gotowy |= potrzebne;
-    }
-
-    // The sums of row r summed in mm from the front, as far as position j
-    // at least (a stretch more, so that the searches along the row rarely
-    // come back for more), for a row of the magnitude where units could be
-    // clamped: computed in the same order as from the front, so the same
-    // numbers.
+    // The sums of row r brought up to date as far as position j at least
+    // (a stretch more, so that the searches along the row rarely come back
+    // for more), computed in the same order as from the front, so the same
+    // numbers: a change near the front of a long row costs only what the
+    // searches after it read.
     static constexpr qsizetype kKawalekLuzu = 512;
 
+    // The sums of row r sized to the row (their values still stale from
+    // luzOd on), so that pointers to them hold until the row changes.
     void RozmiarLuzu(int32_t r)
     {
         const size_t n = size_t(lewe.at(r).size());
@@ -1500,161 +1238,100 @@ struct TKroDiagramLayout::TPraca {
         luzOd[size_t(r)] = doPoz;
     }
 
-    // The margin of the cascade bounds of a row of n blocks whose numbers
-    // are below skala in magnitude: first the rounding of the walk and of
-    // the sums in mm many times over (1e-14 is above 45 ulps; the sums in mm
-    // round by a few ulps of their size per chunk and per chunk's position,
-    // never more than summing from the front of the row did), then their
-    // truncation to units. q(j) is the whole units of the gaps before j's
-    // chunk and the spare room in mm from the chunk's first gap to j, so
-    // it falls short of the spare room summed exactly by less than n + 1
-    // units: a difference of two sums, and with it each push of a cascade
-    // less the spare room passed, is off by less than n + 1 units, and a
-    // push taken from the span's own spare room (DolnaKaraPrzedzialu,
-    // DolnaKaraPrzerw, OdrzuconePozycje) by less than 2.5 (n + 1). A side's
-    // sum of pushes is that of max(0, push) over at most n + 2 blocks (the
-    // bisection stops where the pushes turn non-positive), and max(0, x)
-    // moves no more than x, so it is off by less than 2.5 (n + 2)^2 units;
-    // the bounds take 0.15 of both sides' sums and the span's spare room
-    // itself (less than n + 1 units off), in all less than 1.4 (n + 2)^2
-    // units, while 2 (n + 2)^2 units are added here and the span bounds
-    // subtract the margin four times.
-    static double ZapasKaskady(double skala, qsizetype n)
-    {
-        const double m = double(n + 2) * double(n + 2);
-        return 1e-14 * skala * m + 1e-9 + 2 * m * kJednostkaLuzu;
-    }
-
-    // The sums of a row read one at a time.
+    // The sums of a row read one at a time: in mm q and qq, in whole
+    // units qc, uc and qqc.
     enum TRodzajSumy { ksLuz, ksLuzy, ksLuzC, ksUjemneC, ksLuzyC };
 
-    static constexpr bool WMilimetrach(TRodzajSumy rodzaj) { return rodzaj == ksLuz || rodzaj == ksLuzy; }
-
-    // The sum of the given kind at position j of row r, chunk c ready.
-    template <TRodzajSumy Rodzaj>
-    static auto WartoscSumy(const TSumyLuzu& s, qsizetype c, qsizetype j)
-    {
-        if constexpr (Rodzaj == ksLuz)
-            return s.BazaMm[size_t(c)] + s.PMm[size_t(j)];
-        else if constexpr (Rodzaj == ksLuzy)
-            return s.BazaSumMm[size_t(c)] + (double(j - c * kKawalekSum) * s.BazaMm[size_t(c)] + s.PPMm[size_t(j)]);
-        else if constexpr (Rodzaj == ksLuzC)
-            return int64_t(std::min<__int128>(kNasycenie, s.Baza[size_t(c)] + s.P[size_t(j)]));
-        else if constexpr (Rodzaj == ksUjemneC)
-            return int64_t(std::min<__int128>(kNasycenie, s.BazaUjemnych[size_t(c)] + s.U[size_t(j)]));
-        else
-            return __int128(s.BazaSum[size_t(c)] + s.Baza[size_t(c)] * (j - c * kKawalekSum) + s.PP[size_t(j)]);
-    }
-
-    template <TRodzajSumy Rodzaj>
-    [[gnu::noinline]] auto SumaWolno(int32_t r, qsizetype j)
-    {
-        TSumyLuzu& s = sumyLuzu[size_t(r)];
-        const qsizetype c = j >> kBityKawalkaSum;
-        PrzygotujSumy(r, c, WMilimetrach(Rodzaj) ? kGotoweMm : kGotoweC);
-        if constexpr (Rodzaj == ksLuz) {
-            if (s.Duzy) {
-                if (j >= luzOd.at(size_t(r)))
-                    Luz(r, j);
-                return luz[size_t(r)][size_t(j)];
-            }
-        } else if constexpr (Rodzaj == ksLuzy) {
-            if (s.Duzy) {
-                if (j > luzOd.at(size_t(r)))
-                    Luz(r, j - 1);
-                return luzy[size_t(r)][size_t(j)];
-            }
-        }
-        return WartoscSumy<Rodzaj>(s, c, j);
-    }
-
-    // Readers of the sums of row r, brought up to date as far as read: q,
-    // qc and uc at positions 0 .. n - 1, qq and qqc at 0 .. n; valid while
-    // the row stays as it is (its arrays keep their places till then).
-    template <TRodzajSumy Rodzaj>
+    // Readers of the sums of row r that bring them up to date as needed:
+    // q, qc and uc at positions 0 .. n - 1, qq and qqc at 0 .. n. Valid
+    // while the row stays as it is.
+    template <TRodzajSumy Rodzaj, class T>
     struct TCzytnikSum {
         TPraca* Praca;
         int32_t r;
-        const TSumyLuzu* s;
-        const char* Gotowy;
+        const T* Sumy;
         const qsizetype* Od;
         bool Sprawdzaj;
-        [[gnu::always_inline]] auto operator()(qsizetype j) const
+        T operator()(qsizetype j) const
         {
-            const qsizetype c = j >> kBityKawalkaSum;
-            constexpr char potrzebne = WMilimetrach(Rodzaj) ? kGotoweMm : kGotoweC;
-            const auto v = c >= *Od || !(Gotowy[c] & potrzebne) ? Praca->SumaWolno<Rodzaj>(r, j)
-                                                                : WartoscSumy<Rodzaj>(*s, c, j);
+            constexpr bool sumySum = Rodzaj == ksLuzy || Rodzaj == ksLuzyC;
+            if (j >= *Od + sumySum) [[unlikely]] {
+                if constexpr (Rodzaj == ksLuz || Rodzaj == ksLuzy)
+                    Praca->Luz(r, j - sumySum);
+                else
+                    Praca->LuzC(r, j - sumySum);
+            }
             if (Sprawdzaj) [[unlikely]]
-                Praca->SprawdzSume(r, j, Rodzaj, static_cast<long double>(v));
-            return v;
+                Praca->SprawdzSume(r, j, Rodzaj, Sumy[j]);
+            return Sumy[j];
         }
     };
-    template <TRodzajSumy Rodzaj>
-    TCzytnikSum<Rodzaj> Czytnik(int32_t r)
+    auto LuzWiersza(int32_t r)
     {
-        const TSumyLuzu& s = sumyLuzu[size_t(r)];
-        return {this, r, &s, s.Gotowy.data(), WMilimetrach(Rodzaj) ? &s.BazaMmOd : &s.BazaOd, L.SprawdzajLuz};
+        RozmiarLuzu(r);
+        return TCzytnikSum<ksLuz, double> {this, r, luz[size_t(r)].data(), &luzOd[size_t(r)], L.SprawdzajLuz};
     }
-    auto LuzWiersza(int32_t r) { return Czytnik<ksLuz>(r); }
-    auto LuzyWiersza(int32_t r) { return Czytnik<ksLuzy>(r); }
+    auto LuzyWiersza(int32_t r)
+    {
+        RozmiarLuzu(r);
+        return TCzytnikSum<ksLuzy, double> {this, r, luzy[size_t(r)].data(), &luzOd[size_t(r)], L.SprawdzajLuz};
+    }
+    template <TRodzajSumy Rodzaj>
+    auto LuzCWiersza(int32_t r)
+    {
+        RozmiarLuzuC(r);
+        if constexpr (Rodzaj == ksLuzyC)
+            return TCzytnikSum<Rodzaj, __int128> {this, r, luzyC[size_t(r)].data(), &luzCOd[size_t(r)], L.SprawdzajLuz};
+        else
+            return TCzytnikSum<Rodzaj, int64_t> {this, r,
+                (Rodzaj == ksLuzC ? luzC : ujemneC)[size_t(r)].data(), &luzCOd[size_t(r)], L.SprawdzajLuz};
+    }
 
     // For the checks: a read of row r's sum of the given kind at position j
-    // against the sums made again from the front of the row: the whole
-    // units exactly (the sums of sums where the sums before them stop short
-    // of kNasycenie: the scoring reads them only there), the sums in mm
-    // within their rounding and their truncation to units, or exactly as summed from the
-    // front for a row whose sums in mm are made that way.
-    [[gnu::noinline]] void SprawdzSume(int32_t r, qsizetype j, TRodzajSumy rodzaj, long double v)
+    // against the sums made again from the front of the row, in the same
+    // order, so the same numbers.
+    template <class T>
+    [[gnu::noinline]] void SprawdzSume(int32_t r, qsizetype j, TRodzajSumy rodzaj, T v)
     {
-        TSumyLuzu& s = sumyLuzu[size_t(r)];
+        TWzorLuzu& w = wzorLuzu[size_t(r)];
         const qsizetype n = lewe.at(r).size();
-        if (s.WersjaWzorca != s.Wersja) {
-            s.WzorP.assign(size_t(n), 0);
-            s.WzorU.assign(size_t(n), 0);
-            s.WzorPP.assign(size_t(n + 1), 0);
-            s.WzorQ.assign(size_t(n), 0.0);
-            s.WzorQQ.assign(size_t(n + 1), 0.0);
-            int64_t p = 0, u = 0;
+        if (w.WersjaWzorca != w.Wersja || qsizetype(w.Q.size()) != n) {
+            const double* lw = lewe.at(r).constData();
+            const double* pw = prawe.at(r).constData();
+            const double* ow = odstepy.at(r).constData();
+            w.Q.assign(size_t(n), 0.0);
+            w.QQ.assign(size_t(n + 1), 0.0);
+            w.QC.assign(size_t(n), 0);
+            w.UC.assign(size_t(n), 0);
+            w.QQC.assign(size_t(n + 1), 0);
             double q = 0, qq = 0;
+            int64_t qc = 0, uc = 0;
+            __int128 qqc = 0;
             for (qsizetype i = 0; i < n; ++i) {
-                int64_t a = 0, b = 0;
-                JednostkiPrzerwy(r, i, a, b);
-                p = std::min(kNasycenie, p + a);
-                u = std::min(kNasycenie, u + b);
-                s.WzorP[size_t(i)] = p;
-                s.WzorU[size_t(i)] = u;
-                s.WzorPP[size_t(i) + 1] = s.WzorPP[size_t(i)] + p;
-                if (i > 0)
-                    q = q + std::max(0.0, lewe.at(r).at(i) - prawe.at(r).at(i - 1) - odstepy.at(r).at(i));
+                if (i > 0) {
+                    const double wolne = lw[i] - pw[i - 1] - ow[i];
+                    q = q + std::max(0.0, wolne);
+                    qc = std::min(kNasycenie, qc + WJednostkach(std::max(0.0, wolne)));
+                    uc = std::min(kNasycenie, uc + WJednostkach(std::max(0.0, -wolne)));
+                }
+                w.Q[size_t(i)] = q;
+                w.QC[size_t(i)] = qc;
+                w.UC[size_t(i)] = uc;
                 qq = qq + q;
-                s.WzorQ[size_t(i)] = q;
-                s.WzorQQ[size_t(i) + 1] = qq;
+                qqc += qc;
+                w.QQ[size_t(i) + 1] = qq;
+                w.QQC[size_t(i) + 1] = qqc;
             }
-            s.WersjaWzorca = s.Wersja;
+            w.WersjaWzorca = w.Wersja;
         }
         ++L.LiczbaSprawdzonychLuzow;
-        bool zgodna = true;
-        if (rodzaj == ksLuzC)
-            zgodna = int64_t(v) == s.WzorP.at(size_t(j));
-        else if (rodzaj == ksUjemneC)
-            zgodna = int64_t(v) == s.WzorU.at(size_t(j));
-        else if (rodzaj == ksLuzyC) {
-            if (j == 0 || s.WzorP.at(size_t(j) - 1) < kNasycenie) {
-                const __int128 wzor = s.WzorPP.at(size_t(j));
-                const __int128 c = SumaWolno<ksLuzyC>(r, j);
-                zgodna = c == wzor;
-            }
-        } else if (s.Duzy)
-            zgodna = double(v) == (rodzaj == ksLuz ? s.WzorQ.at(size_t(j)) : s.WzorQQ.at(size_t(j)));
-        else {
-            const long double wzor = static_cast<long double>(rodzaj == ksLuz ? __int128(s.WzorP.at(size_t(j)))
-                                                                               : s.WzorPP.at(size_t(j)))
-                * kJednostkaLuzu;
-            const long double jednostek = (rodzaj == ksLuz ? j + 1 : (j + 1) * (j + 1)) + 2;
-            zgodna = std::abs(v - wzor)
-                <= (2 * kKawalekSum + 8) * std::numeric_limits<double>::epsilon() * wzor + jednostek * kJednostkaLuzu;
-        }
+        bool zgodna;
+        if constexpr (std::is_same_v<T, double>)
+            zgodna = v == (rodzaj == ksLuz ? w.Q : w.QQ).at(size_t(j));
+        else if constexpr (std::is_same_v<T, int64_t>)
+            zgodna = v == (rodzaj == ksLuzC ? w.QC : w.UC).at(size_t(j));
+        else
+            zgodna = v == w.QQC.at(size_t(j));
         if (!zgodna)
             ++L.LiczbaNiezgodnychLuzow;
     }
@@ -1665,6 +1342,51 @@ struct TKroDiagramLayout::TPraca {
     void Skala(int32_t r, double v)
     {
         skalaWiersza[size_t(r)] = std::max(skalaWiersza.at(size_t(r)), std::abs(v));
+    }
+
+    // The whole-unit sums of row r, the same way apart from the others
+    // since only the full scoring asks for them.
+    void RozmiarLuzuC(int32_t r)
+    {
+        const size_t n = size_t(lewe.at(r).size());
+        if (luzC[size_t(r)].size() != n) {
+            luzC[size_t(r)].resize(n, 0);
+            ujemneC[size_t(r)].resize(n, 0);
+            luzyC[size_t(r)].resize(n + 1, 0);
+        }
+    }
+
+    void LuzC(int32_t r, qsizetype j)
+    {
+        const qsizetype n = lewe.at(r).size();
+        RozmiarLuzuC(r);
+        const qsizetype od = std::min(luzCOd.at(size_t(r)), n);
+        const qsizetype doPoz = std::min(n, std::max(j + 1, od + kKawalekLuzu));
+        if (od >= doPoz)
+            return;
+        const double* lw = lewe.at(r).constData();
+        const double* pw = prawe.at(r).constData();
+        const double* ow = odstepy.at(r).constData();
+        int64_t* qc = luzC[size_t(r)].data();
+        int64_t* uc = ujemneC[size_t(r)].data();
+        __int128* qqc = luzyC[size_t(r)].data();
+        if (od == 0)
+            qqc[0] = 0;
+        int64_t suma = od > 0 ? qc[od - 1] : 0;
+        int64_t ujemne = od > 0 ? uc[od - 1] : 0;
+        __int128 sumaSum = qqc[od];
+        for (qsizetype i = od; i < doPoz; ++i) {
+            if (i > 0) {
+                const double wolne = lw[i] - pw[i - 1] - ow[i];
+                suma = std::min(kNasycenie, suma + WJednostkach(std::max(0.0, wolne)));
+                ujemne = std::min(kNasycenie, ujemne + WJednostkach(std::max(0.0, -wolne)));
+            }
+            qc[i] = suma;
+            uc[i] = ujemne;
+            sumaSum += suma;
+            qqc[i + 1] = sumaSum;
+        }
+        luzCOd[size_t(r)] = doPoz;
     }
 
     bool RozdzielaRodzenstwo(int32_t r, qsizetype k)
@@ -1822,7 +1544,7 @@ struct TKroDiagramLayout::TPraca {
             skalaWiersza[size_t(r)] = skala;
             if (zmienioneOd <= zmienioneDo) {
                 SprawdzPorzadek(r, zmienioneOd, zmienioneDo);
-                ZmienionyLuz(r, zmienioneOd, zmienioneDo + 1);
+                ZmienionyLuz(r, zmienioneOd);
             }
         }
         return maxL + 0.15 * (sumL - maxL) + maxR + 0.15 * (sumR - maxR);
@@ -1915,9 +1637,9 @@ struct TKroDiagramLayout::TPraca {
             return walk();
         // Readers of the whole-unit sums (qc and uc at 0 .. n - 1, qqc at
         // 0 .. n), brought up to date as far as read.
-        const auto qc = Czytnik<ksLuzC>(r);
-        const auto uc = Czytnik<ksUjemneC>(r);
-        const auto qqc = Czytnik<ksLuzyC>(r);
+        const auto qc = LuzCWiersza<ksLuzC>(r);
+        const auto uc = LuzCWiersza<ksUjemneC>(r);
+        const auto qqc = LuzCWiersza<ksLuzyC>(r);
         constexpr double eps = std::numeric_limits<double>::epsilon();
         const double krok = 8 * eps * skala + 2 * kJednostkaLuzu; // the drift per block passed
         const int64_t dryf = WJednostkach(double(n + 2) * krok) + 2;
@@ -2015,7 +1737,7 @@ struct TKroDiagramLayout::TPraca {
         SumyKaskad(LuzWiersza(r), LuzyWiersza(r), n, k, lewa, prawa, sumaL, sumaP, &koniecKaskadyL[size_t(r)],
             &koniecKaskadyP[size_t(r)]);
         const double skala = std::max({skalaWiersza.at(size_t(r)), std::abs(a), std::abs(b), std::abs(odstep)}) + 1.0;
-        const double zapas = ZapasKaskady(skala, n);
+        const double zapas = 1e-14 * skala * double(n + 2) * double(n + 2) + 1e-9;
         const double kaskada = 0.85 * (lewa + prawa) + 0.15 * (sumaL + sumaP) - zapas;
         return std::max(pierwsze, kaskada);
     }
@@ -2058,7 +1780,7 @@ struct TKroDiagramLayout::TPraca {
         const double skala = std::max({skalaWiersza.at(size_t(r)), std::abs(a1), std::abs(b1), std::abs(a2),
                                  std::abs(b2), std::abs(odstep), najwiekszyOdstep})
             + 1.0;
-        const double zapas = ZapasKaskady(skala, n);
+        const double zapas = 1e-14 * skala * double(n + 2) * double(n + 2) + 1e-9;
         if (k1 == k2) {
             // All at one position k: the left push is smallest at x2, the
             // right one at x1, and the cascades grow with their pushes.
@@ -2126,7 +1848,7 @@ struct TKroDiagramLayout::TPraca {
         const double skala = std::max({skalaWiersza.at(size_t(r)), std::abs(TL.at(r) + x1), std::abs(TR.at(r) + x1),
                                  std::abs(TL.at(r) + x2), std::abs(TR.at(r) + x2), std::abs(odstep)})
             + 1.0;
-        const double zapas = ZapasKaskady(skala, n);
+        const double zapas = 1e-14 * skala * double(n + 2) * double(n + 2) + 1e-9;
         const double H = ((TR.at(r) - TL.at(r)) + 2 * odstep - najszersza) / 2;
         if (!(H > 0))
             return 0;
@@ -2491,7 +2213,7 @@ struct TKroDiagramLayout::TPraca {
         odstepy[r].insert(k, OdstepPrzed(r, k));
         if (k + 1 < odstepy.at(r).size())
             odstepy[r][k + 1] = OdstepPrzed(r, k + 1);
-        LuzPoWstawieniu(r, k);
+        ZmienionyLuz(r, k);
         for (qsizetype i = k; i <= k + 1 && i < odstepy.at(r).size(); ++i) {
             Skala(r, lewe.at(r).at(i));
             Skala(r, prawe.at(r).at(i));
@@ -2531,7 +2253,7 @@ struct TKroDiagramLayout::TPraca {
                     odstepy[r][i] = OdstepPrzed(r, i);
                     Skala(r, odstepy.at(r).at(i));
                 }
-                LuzPoUsunieciu(r, i);
+                ZmienionyLuz(r, i);
             }
         }
     }
@@ -2594,7 +2316,7 @@ struct TKroDiagramLayout::TPraca {
         const double skala = std::max({skalaWiersza.at(size_t(r)), std::abs(a1), std::abs(b1), std::abs(a2),
                                  std::abs(b2), std::abs(odstep), najwiekszyOdstep})
             + 1.0;
-        const double zapas = ZapasKaskady(skala, n);
+        const double zapas = 1e-14 * skala * double(n + 2) * double(n + 2) + 1e-9;
         const double wynik = std::max(pierwsze, 0.85 * pierwsze + 0.15 * (sumaL + sumaP));
         const double dolna = std::max(0.0, wynik - 4 * zapas - 1e-12 * wynik);
         return odleglosc + dolna >= najlepszyKoszt * (1 + 1e-12) + 1e-12;

@@ -211,12 +211,11 @@ TEST_F(KroDiagramLosoweStrefy, OdrzuconeJakPojedynczo)
     std::printf("%lld positions turned away in stretches\n", static_cast<long long>(odrzuconych));
 }
 
-// The rows' sums of spare room are kept by chunks, each change of a row
-// passing its difference on to the chunks after it: large families, whose
-// rows take many insertions, removals and pushes, must come out exactly as
-// without the checks, and every sum read must agree with the sums made
-// again from the front of its row (the whole units exactly). One case
-// spreads its rows so wide that their sums in mm are made the other way.
+// The rows' sums of spare room are made again, as far as read, from the
+// first position that a change made stale: large families, whose rows
+// take many insertions, removals and pushes, must come out exactly as
+// without the checks, and every sum read must be the one made again from
+// the front of its row. One case spreads its rows very wide.
 class KroDiagramLosoweSumy : public TDiagramTestu { };
 
 TEST_F(KroDiagramLosoweSumy, JakOdPoczatku)
