@@ -1252,7 +1252,7 @@ struct TKroDiagramLayout::TPraca {
         const T* Sumy;
         const qsizetype* Od;
         bool Sprawdzaj;
-        T operator()(qsizetype j) const
+        [[gnu::always_inline]] T operator()(qsizetype j) const
         {
             constexpr bool sumySum = Rodzaj == ksLuzy || Rodzaj == ksLuzyC;
             if (j >= *Od + sumySum) [[unlikely]] {
