@@ -11,6 +11,7 @@
 #include <limits>
 #include <set>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -862,6 +863,16 @@ struct TKroDiagramLayout::TPraca {
     std::vector<double> skalaWiersza;
     std::vector<qsizetype> luzOd; // the first position whose sums are stale
     std::vector<qsizetype> luzCOd; // the same for the whole-unit sums
+    // For the checks: per row, its changes counted, and its sums made again
+    // from the front at some count.
+    struct TWzorLuzu {
+        qint64 Wersja = 0;
+        qint64 WersjaWzorca = -1;
+        std::vector<double> Q, QQ;
+        std::vector<int64_t> QC, UC;
+        std::vector<__int128> QQC;
+    };
+    std::vector<TWzorLuzu> wzorLuzu;
     // Per row, the last answers of the searches in an ordered row, where
     // the next search starts: the places asked about come along the row.
     // The interval bounds ask about both ends of their range, each end
@@ -915,6 +926,8 @@ struct TKroDiagramLayout::TPraca {
         skalaWiersza = std::vector<double>(size_t(wierszy), 0.0);
         luzOd = std::vector<qsizetype>(size_t(wierszy), 0);
         luzCOd = std::vector<qsizetype>(size_t(wierszy), 0);
+        if (l.SprawdzajLuz)
+            wzorLuzu = std::vector<TWzorLuzu>(size_t(wierszy));
         dolneWierszy = std::vector<double>(size_t(wierszy), 0.0);
         for (auto* w : {&ostatniaPoz, &ostatniaKolizjaOd, &ostatniaKolizjaDo, &ostatniaPozOd, &ostatniaPozDo})
             *w = std::vector<qsizetype>(size_t(wierszy), 0);
@@ -1177,6 +1190,8 @@ struct TKroDiagramLayout::TPraca {
         luzOd[size_t(r)] = std::min(luzOd.at(size_t(r)), od);
         luzCOd[size_t(r)] = std::min(luzCOd.at(size_t(r)), od);
         ZmienionePrzerwy(r, od);
+        if (L.SprawdzajLuz)
+            ++wzorLuzu[size_t(r)].Wersja;
     }
 
     // The sums of row r brought up to date as far as position j at least
@@ -1226,28 +1241,102 @@ struct TKroDiagramLayout::TPraca {
         luzOd[size_t(r)] = doPoz;
     }
 
+    // The sums of a row read one at a time: in mm q and qq, in whole
+    // units qc, uc and qqc.
+    enum TRodzajSumy { ksLuz, ksLuzy, ksLuzC, ksUjemneC, ksLuzyC };
+
     // Readers of the sums of row r that bring them up to date as needed:
-    // q at positions 0 .. n - 1, qq at 0 .. n. Valid while the row stays
-    // as it is.
+    // q, qc and uc at positions 0 .. n - 1, qq and qqc at 0 .. n. Valid
+    // while the row stays as it is.
+    template <TRodzajSumy Rodzaj, class T>
+    struct TCzytnikSum {
+        TPraca* Praca;
+        int32_t r;
+        const T* Sumy;
+        const qsizetype* Od;
+        bool Sprawdzaj;
+        [[gnu::always_inline]] T operator()(qsizetype j) const
+        {
+            constexpr bool sumySum = Rodzaj == ksLuzy || Rodzaj == ksLuzyC;
+            if (j >= *Od + sumySum) [[unlikely]] {
+                if constexpr (Rodzaj == ksLuz || Rodzaj == ksLuzy)
+                    Praca->Luz(r, j - sumySum);
+                else
+                    Praca->LuzC(r, j - sumySum);
+            }
+            if (Sprawdzaj) [[unlikely]]
+                Praca->SprawdzSume(r, j, Rodzaj, Sumy[j]);
+            return Sumy[j];
+        }
+    };
     auto LuzWiersza(int32_t r)
     {
         RozmiarLuzu(r);
-        return [this, r, q = static_cast<const double*>(luz[size_t(r)].data()),
-                   &od = luzOd[size_t(r)]](qsizetype j) {
-            if (j >= od) [[unlikely]]
-                Luz(r, j);
-            return q[j];
-        };
+        return TCzytnikSum<ksLuz, double> {this, r, luz[size_t(r)].data(), &luzOd[size_t(r)], L.SprawdzajLuz};
     }
     auto LuzyWiersza(int32_t r)
     {
         RozmiarLuzu(r);
-        return [this, r, qq = static_cast<const double*>(luzy[size_t(r)].data()),
-                   &od = luzOd[size_t(r)]](qsizetype j) {
-            if (j > od) [[unlikely]]
-                Luz(r, j - 1);
-            return qq[j];
-        };
+        return TCzytnikSum<ksLuzy, double> {this, r, luzy[size_t(r)].data(), &luzOd[size_t(r)], L.SprawdzajLuz};
+    }
+    template <TRodzajSumy Rodzaj>
+    auto LuzCWiersza(int32_t r)
+    {
+        RozmiarLuzuC(r);
+        if constexpr (Rodzaj == ksLuzyC)
+            return TCzytnikSum<Rodzaj, __int128> {this, r, luzyC[size_t(r)].data(), &luzCOd[size_t(r)], L.SprawdzajLuz};
+        else
+            return TCzytnikSum<Rodzaj, int64_t> {this, r,
+                (Rodzaj == ksLuzC ? luzC : ujemneC)[size_t(r)].data(), &luzCOd[size_t(r)], L.SprawdzajLuz};
+    }
+
+    // For the checks: a read of row r's sum of the given kind at position j
+    // against the sums made again from the front of the row, in the same
+    // order, so the same numbers.
+    template <class T>
+    [[gnu::noinline]] void SprawdzSume(int32_t r, qsizetype j, TRodzajSumy rodzaj, T v)
+    {
+        TWzorLuzu& w = wzorLuzu[size_t(r)];
+        const qsizetype n = lewe.at(r).size();
+        if (w.WersjaWzorca != w.Wersja || qsizetype(w.Q.size()) != n) {
+            const double* lw = lewe.at(r).constData();
+            const double* pw = prawe.at(r).constData();
+            const double* ow = odstepy.at(r).constData();
+            w.Q.assign(size_t(n), 0.0);
+            w.QQ.assign(size_t(n + 1), 0.0);
+            w.QC.assign(size_t(n), 0);
+            w.UC.assign(size_t(n), 0);
+            w.QQC.assign(size_t(n + 1), 0);
+            double q = 0, qq = 0;
+            int64_t qc = 0, uc = 0;
+            __int128 qqc = 0;
+            for (qsizetype i = 0; i < n; ++i) {
+                if (i > 0) {
+                    const double wolne = lw[i] - pw[i - 1] - ow[i];
+                    q = q + std::max(0.0, wolne);
+                    qc = std::min(kNasycenie, qc + WJednostkach(std::max(0.0, wolne)));
+                    uc = std::min(kNasycenie, uc + WJednostkach(std::max(0.0, -wolne)));
+                }
+                w.Q[size_t(i)] = q;
+                w.QC[size_t(i)] = qc;
+                w.UC[size_t(i)] = uc;
+                qq = qq + q;
+                qqc += qc;
+                w.QQ[size_t(i) + 1] = qq;
+                w.QQC[size_t(i) + 1] = qqc;
+            }
+            w.WersjaWzorca = w.Wersja;
+        }
+        ++L.LiczbaSprawdzonychLuzow;
+        bool zgodna;
+        if constexpr (std::is_same_v<T, double>)
+            zgodna = v == (rodzaj == ksLuz ? w.Q : w.QQ).at(size_t(j));
+        else if constexpr (std::is_same_v<T, int64_t>)
+            zgodna = v == (rodzaj == ksLuzC ? w.QC : w.UC).at(size_t(j));
+        else
+            zgodna = v == w.QQC.at(size_t(j));
+        if (!zgodna)
+            ++L.LiczbaNiezgodnychLuzow;
     }
 
     // The largest magnitude of row r's numbers kept up as they change (it
@@ -1629,26 +1718,9 @@ struct TKroDiagramLayout::TPraca {
             return walk();
         // Readers of the whole-unit sums (qc and uc at 0 .. n - 1, qqc at
         // 0 .. n), brought up to date as far as read.
-        RozmiarLuzuC(r);
-        const int64_t* luzCw = luzC[size_t(r)].data();
-        const int64_t* ujemneCw = ujemneC[size_t(r)].data();
-        const __int128* luzyCw = luzyC[size_t(r)].data();
-        const qsizetype& odC = luzCOd[size_t(r)];
-        auto qc = [&](qsizetype j) {
-            if (j >= odC) [[unlikely]]
-                LuzC(r, j);
-            return luzCw[j];
-        };
-        auto uc = [&](qsizetype j) {
-            if (j >= odC) [[unlikely]]
-                LuzC(r, j);
-            return ujemneCw[j];
-        };
-        auto qqc = [&](qsizetype j) {
-            if (j > odC) [[unlikely]]
-                LuzC(r, j - 1);
-            return luzyCw[j];
-        };
+        const auto qc = LuzCWiersza<ksLuzC>(r);
+        const auto uc = LuzCWiersza<ksUjemneC>(r);
+        const auto qqc = LuzCWiersza<ksLuzyC>(r);
         constexpr double eps = std::numeric_limits<double>::epsilon();
         const double krok = 8 * eps * skala + 2 * kJednostkaLuzu; // the drift per block passed
         const int64_t dryf = WJednostkach(double(n + 2) * krok) + 2;
@@ -3738,6 +3810,8 @@ void TKroDiagramLayout::Oblicz(const TOpcjeUkladu& opcje, const TStanGalezi* sta
     LiczbaNiezgodnychPrzerw = 0;
     LiczbaPrzerwanychKosztow = 0;
     LiczbaZlychSzacunkow = 0;
+    LiczbaSprawdzonychLuzow = 0;
+    LiczbaNiezgodnychLuzow = 0;
     if (Opcje.CzcionkaPt < 4.0)
         Opcje.CzcionkaPt = 4.0;
     UstalWidocznosc(stan);

@@ -206,6 +206,12 @@ public:
     // walks the last Oblicz found farther from the estimate than its bound.
     bool SprawdzajSzacunki = false;
     qint64 LiczbaZlychSzacunkow = 0;
+    // For the tests: every read of the rows' sums of spare room checked
+    // against the sums made again from the front of the row, how many reads
+    // were checked and how many differed.
+    bool SprawdzajLuz = false;
+    qint64 LiczbaSprawdzonychLuzow = 0;
+    qint64 LiczbaNiezgodnychLuzow = 0;
 
 private:
     struct TPraca; // the working data of one general placement

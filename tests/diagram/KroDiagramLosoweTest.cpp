@@ -271,6 +271,39 @@ TEST_F(KroDiagramLosoweStrefy, OdrzuconeJakPojedynczo)
     std::printf("%lld positions turned away in stretches\n", static_cast<long long>(odrzuconych));
 }
 
+// The rows' sums of spare room are made again, as far as read, from the
+// first position that a change made stale: large families, whose rows
+// take many insertions, removals and pushes, must come out exactly as
+// without the checks, and every sum read must be the one made again from
+// the front of its row. One case spreads its rows very wide.
+class KroDiagramLosoweSumy : public TDiagramTestu { };
+
+TEST_F(KroDiagramLosoweSumy, JakOdPoczatku)
+{
+    const TDuza przypadki[] = {
+        {301, tdPelny, 15000, DomyslneOpcjeUkladu(), 0},
+        {302, tdPelny, 20000, DomyslneOpcjeUkladu(), 3},
+        {303, tdPelny, 8000, Odstepy(30, 10, 4), 0},
+        {304, tdPelny, 8000, Odstepy(3.5, 12.25, 2, 1.5), 2},
+        {305, tdPelny, 8000, Odstepy(0, 0, 0), 0},
+        {306, tdOsoba, 12000, DomyslneOpcjeUkladu(), 2},
+        {307, tdPelny, 3000, Odstepy(2e6, 3e7, 4), 0},
+    };
+    qint64 sprawdzonych = 0;
+    for (const TDuza& p : przypadki) {
+        DwaUklady(
+            &db_, p, [](TKroDiagramLayout& sprawdzany) { sprawdzany.SprawdzajLuz = true; },
+            [](TKroDiagramLayout&) {},
+            [&](const TKroDiagramLayout& sprawdzany, const TKroDiagramLayout& zwykly) {
+                sprawdzonych += sprawdzany.LiczbaSprawdzonychLuzow;
+                EXPECT_GT(sprawdzany.LiczbaSprawdzonychLuzow, 0) << "seed " << p.Ziarno;
+                EXPECT_EQ(sprawdzany.LiczbaNiezgodnychLuzow, 0) << "seed " << p.Ziarno;
+                EXPECT_EQ(zwykly.LiczbaSprawdzonychLuzow, 0);
+            });
+    }
+    std::printf("%lld sums checked\n", static_cast<long long>(sprawdzonych));
+}
+
 // Exact records (every length in hex) of many generated families, written
 // into the folder named by KRO_ZRZUT_UKLADOW, one file per family: a run
 // before and a run after a change of the layout engine compare with diff -r.
