@@ -1503,6 +1503,9 @@ struct TKroDiagramLayout::TPraca {
         double skala = skalaWiersza.at(size_t(r));
         const bool przerywaj = !pchaj && najlepszy < kPusty && n < 1000000;
         const double prog = najlepszy + 1e-9 * (std::abs(najlepszy) + std::abs(dotad) + 1.0);
+        // The blocks' X lie scattered over all the blocks: while pushing,
+        // the one a few steps ahead along the cascade is fetched early.
+        constexpr qsizetype kWyprzedzenie = 16;
         double maxL = 0, sumL = 0, maxR = 0, sumR = 0;
         double granica = a - odstep;
         qsizetype zmienioneOd = k, zmienioneDo = k - 1;
@@ -1514,11 +1517,11 @@ struct TKroDiagramLayout::TPraca {
             sumL += push;
             const double nowaLewa = lw[j] - push;
             if (pchaj) {
+                if (j >= kWyprzedzenie)
+                    __builtin_prefetch(&blokiZ[bw[j - kWyprzedzenie]].X, 1);
                 lwz[j] = nowaLewa;
                 pwz[j] = pw[j] - push;
                 blokiZ[bw[j]].X = nowaLewa;
-                skala = std::max(skala, std::abs(lw[j]));
-                skala = std::max(skala, std::abs(pw[j]));
                 zmienioneOd = j;
             } else if (przerywaj && dotad + (maxL + 0.15 * (sumL - maxL)) > prog)
                 return kPusty;
@@ -1535,23 +1538,32 @@ struct TKroDiagramLayout::TPraca {
             sumR += push;
             const double prawa = pw[j] + push;
             if (pchaj) {
+                if (j + kWyprzedzenie < n)
+                    __builtin_prefetch(&blokiZ[bw[j + kWyprzedzenie]].X, 1);
                 lwz[j] = lw[j] + push;
                 pwz[j] = prawa;
                 blokiZ[bw[j]].X = lw[j];
-                skala = std::max(skala, std::abs(lw[j]));
-                skala = std::max(skala, std::abs(pw[j]));
                 zmienioneDo = j;
             } else if (przerywaj && dotad + (karaL + maxR + 0.15 * (sumR - maxR)) > prog)
                 return kPusty;
             if (j < n - 1)
                 granica = prawa + ow[j + 1];
         }
-        if (pchaj) {
+        if (pchaj && zmienioneOd <= zmienioneDo) {
+            SprawdzPorzadek(r, zmienioneOd, zmienioneDo);
+            // The magnitude over the moved edges: in a row still ordered
+            // both edges grow along it, so the largest lies at an end of
+            // the moved stretch; otherwise the stretch is read whole.
+            if (uporzadkowany.at(size_t(r)))
+                skala = std::max({skala, std::abs(lw[zmienioneOd]), std::abs(pw[zmienioneOd]),
+                    std::abs(lw[zmienioneDo]), std::abs(pw[zmienioneDo])});
+            else
+                for (qsizetype j = zmienioneOd; j <= zmienioneDo; ++j) {
+                    skala = std::max(skala, std::abs(lw[j]));
+                    skala = std::max(skala, std::abs(pw[j]));
+                }
             skalaWiersza[size_t(r)] = skala;
-            if (zmienioneOd <= zmienioneDo) {
-                SprawdzPorzadek(r, zmienioneOd, zmienioneDo);
-                ZmienionyLuz(r, zmienioneOd);
-            }
+            ZmienionyLuz(r, zmienioneOd);
         }
         return maxL + 0.15 * (sumL - maxL) + maxR + 0.15 * (sumR - maxR);
     }
