@@ -2188,7 +2188,7 @@ struct TKroDiagramLayout::TPraca {
     // The conflict of KolizjaWWierszu in an ordered row with a positive
     // family gap, for the slide: the same block, found by stepping from
     // where the row's last search ended (the slide moves a few blocks per
-    // visit), four places at a time, with the bisection only for a longer
+    // visit), eight places at a time, with the bisection only for a longer
     // way. With a positive gap no block lies wholly between the two ends of
     // the conflicting run (its left edge beyond b + gap, its right edge
     // before a - gap), so the run is empty exactly when its one end blocks
@@ -2196,38 +2196,45 @@ struct TKroDiagramLayout::TPraca {
     // lies beyond a - gap, sliding left the last whose left edge lies
     // before b + gap, each a conflict when its other edge overlaps too; -1
     // for a free row, whose first block beyond the span (the search's end)
-    // is left in kraniec.
+    // is left in the row's wolny.
+    // The counts of the searches the steps decided (kroki) and of those
+    // that went on to the bisection (dalekie) are kept by the caller.
     template <class TWarunek>
-    qsizetype Krokami(qsizetype g, qsizetype n, const TWarunek& prawda) const
+    qsizetype Krokami(qsizetype g, qsizetype n, const TWarunek& prawda, bool bisekcja, qint64& kroki,
+        qint64& dalekie) const
     {
         // The first index where the monotone predicate turns false, as
-        // Podzial finds it, from g: each group of four counts how many of
+        // Podzial finds it, from g: each group of eight counts how many of
         // its places are still before it.
-        constexpr int kGrup = 4;
-        if (L.PrzesuniecieBisekcja)
+        constexpr int kGrup = 2;
+        if (bisekcja)
             return Podzial(0, n, g, prawda);
         g = std::clamp<qsizetype>(g, 0, n);
         if (g > 0 && !prawda(g - 1)) {
-            for (int k = 0; k < kGrup && g >= 4; ++k) {
-                const int c = int(!prawda(g - 1)) + int(!prawda(g - 2)) + int(!prawda(g - 3)) + int(!prawda(g - 4));
+            for (int k = 0; k < kGrup && g >= 8; ++k) {
+                int c = 0;
+                for (int j = 1; j <= 8; ++j)
+                    c += int(!prawda(g - j));
                 g -= c;
-                if (c < 4) {
-                    ++L.LiczbaPrzesuniecKrokami;
+                if (c < 8) {
+                    ++kroki;
                     return g;
                 }
             }
-            ++L.LiczbaPrzesuniecDalekich;
+            ++dalekie;
             return Podzial(0, n, g, prawda);
         }
-        for (int k = 0; k < kGrup && g + 4 <= n; ++k) {
-            const int c = int(prawda(g)) + int(prawda(g + 1)) + int(prawda(g + 2)) + int(prawda(g + 3));
+        for (int k = 0; k < kGrup && g + 8 <= n; ++k) {
+            int c = 0;
+            for (int j = 0; j < 8; ++j)
+                c += int(prawda(g + j));
             g += c;
-            if (c < 4) {
-                ++L.LiczbaPrzesuniecKrokami;
+            if (c < 8) {
+                ++kroki;
                 return g;
             }
         }
-        ++L.LiczbaPrzesuniecDalekich;
+        ++dalekie;
         return Podzial(0, n, g, prawda);
     }
 
@@ -2240,11 +2247,16 @@ struct TKroDiagramLayout::TPraca {
         qsizetype n;
         bool krokami; // ordered, with a positive family gap: searched by KolizjaPrzesuwania
         qsizetype wolny; // see PrzesunDoWolnego
+        // KolizjaPrzesuwania's end of the row's last search in the slide's
+        // direction, kept here during the slide and left in
+        // ostatniaKolizjaOd/Do after it.
+        qsizetype g;
     };
     mutable std::vector<TWierszPrzesuwania> wierszePrzesuwania;
 
     template <bool kWPrawo>
-    qsizetype KolizjaPrzesuwania(const TWierszPrzesuwania& w, double a, double b, qsizetype& kraniec) const
+    qsizetype KolizjaPrzesuwania(TWierszPrzesuwania& w, double a, double b, bool bisekcja, qint64& kroki,
+        qint64& dalekie) const
     {
         const double odstep = L.Opcje.OdstepRodzin;
         const double* lw = w.lw;
@@ -2252,19 +2264,19 @@ struct TKroDiagramLayout::TPraca {
         const qsizetype n = w.n;
         if (kWPrawo) {
             const double za = a - odstep;
-            qsizetype& g = ostatniaKolizjaOd[size_t(w.r)];
-            g = Krokami(g, n, [&](qsizetype i) { return !(za < pw[i]); });
+            const qsizetype g = w.g
+                = Krokami(w.g, n, [&](qsizetype i) { return !(za < pw[i]); }, bisekcja, kroki, dalekie);
             if (g < n && lw[g] < b + odstep)
                 return g;
-            kraniec = g;
+            w.wolny = g;
             return -1;
         }
         const double przed = b + odstep;
-        qsizetype& g = ostatniaKolizjaDo[size_t(w.r)];
-        g = Krokami(g, n, [&](qsizetype i) { return lw[i] < przed; });
+        const qsizetype g = w.g
+            = Krokami(w.g, n, [&](qsizetype i) { return lw[i] < przed; }, bisekcja, kroki, dalekie);
         if (g > 0 && a - odstep < pw[g - 1])
             return g - 1;
-        kraniec = g;
+        w.wolny = g;
         return -1;
     }
 
@@ -2275,14 +2287,21 @@ struct TKroDiagramLayout::TPraca {
         for (int32_t r = 0; r < wierszy; ++r)
             if (TL.at(r) < kPusty)
                 wiersze.push_back({r, TL.at(r), TR.at(r), lewe.at(r).constData(), prawe.at(r).constData(),
-                    lewe.at(r).size(), L.Opcje.OdstepRodzin > 0 && uporzadkowany.at(size_t(r)), -1});
-        return wPrawo ? Przesun<true>(x) : Przesun<false>(x);
+                    lewe.at(r).size(), L.Opcje.OdstepRodzin > 0 && uporzadkowany.at(size_t(r)), -1,
+                    wPrawo ? ostatniaKolizjaOd.at(size_t(r)) : ostatniaKolizjaDo.at(size_t(r))});
+        const double wynik = wPrawo ? Przesun<true>(x) : Przesun<false>(x);
+        for (const TWierszPrzesuwania& w : wiersze)
+            if (w.krokami)
+                (wPrawo ? ostatniaKolizjaOd : ostatniaKolizjaDo)[size_t(w.r)] = w.g;
+        return wynik;
     }
 
     template <bool kWPrawo>
     double Przesun(double x) const
     {
         const double odstep = L.Opcje.OdstepRodzin;
+        const bool bisekcja = L.PrzesuniecieBisekcja;
+        qint64 kroki = 0, dalekie = 0;
         // An ordered row found free stays free while the shift moves on
         // until the span comes within the gap of the block beyond it (the
         // first block not before the span's end, or the last one not after
@@ -2304,7 +2323,7 @@ struct TKroDiagramLayout::TPraca {
                 w.wolny = -1;
                 qsizetype i;
                 if (w.krokami) {
-                    i = KolizjaPrzesuwania<kWPrawo>(w, tl + x, tr + x, w.wolny);
+                    i = KolizjaPrzesuwania<kWPrawo>(w, tl + x, tr + x, bisekcja, kroki, dalekie);
                     if (i < 0)
                         continue;
                 } else {
@@ -2324,6 +2343,8 @@ struct TKroDiagramLayout::TPraca {
             if (ruch && x == naPoczatku)
                 break;
         }
+        L.LiczbaPrzesuniecKrokami += kroki;
+        L.LiczbaPrzesuniecDalekich += dalekie;
         return x;
     }
 

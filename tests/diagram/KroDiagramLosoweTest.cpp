@@ -206,7 +206,7 @@ TEST_F(KroDiagramLosoweSzacunki, WalkWGranicachSzacunku)
 }
 
 // The slide of a tree to the nearest free place steps along each row from
-// where that row's last search ended, four places at a time, and bisects
+// where that row's last search ended, eight places at a time, and bisects
 // only beyond that: large families, whose trees slide over long packed
 // rows in both directions, must come out exactly as when every one of
 // those searches bisects. Across the cases both the steps and the
