@@ -111,39 +111,6 @@ void RzucGdyWstrzymany(sqlite3* db, int kod, const QString& sql)
     throw EKroDb(Formatuj(rsBladBazy, {kod, BladSqlite(db)}));
 }
 
-// Writes the UTF-8 form of a text at p and returns the end, the bytes
-// QString::toUtf8 gives (a lone surrogate becomes '?'); p needs room for
-// three bytes per UTF-16 unit.
-char* Utf8(char* p, QStringView t)
-{
-    const char16_t* z = t.utf16();
-    const char16_t* const koniec = z + t.size();
-    while (z != koniec) {
-        const char16_t c = *z++;
-        if (c < 0x80) {
-            *p++ = char(c);
-        } else if (c < 0x800) {
-            *p++ = char(0xC0 | (c >> 6));
-            *p++ = char(0x80 | (c & 0x3F));
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            if (c <= 0xDBFF && z != koniec && *z >= 0xDC00 && *z <= 0xDFFF) {
-                const char32_t u = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(*z++) - 0xDC00);
-                *p++ = char(0xF0 | (u >> 18));
-                *p++ = char(0x80 | ((u >> 12) & 0x3F));
-                *p++ = char(0x80 | ((u >> 6) & 0x3F));
-                *p++ = char(0x80 | (u & 0x3F));
-            } else {
-                *p++ = '?';
-            }
-        } else {
-            *p++ = char(0xE0 | (c >> 12));
-            *p++ = char(0x80 | ((c >> 6) & 0x3F));
-            *p++ = char(0x80 | (c & 0x3F));
-        }
-    }
-    return p;
-}
-
 // Binds parameter i to position i + 1 by its kind. With teksty the UTF-8
 // bytes of all texts are written one after another there and SQLite reads
 // them in place (the caller keeps teksty unchanged until the statement is
@@ -171,7 +138,7 @@ void Zwiaz(sqlite3_stmt* stmt, const TKroParamy& parametry, QByteArray* teksty =
         case TKroParam::rpTekst: {
             if (teksty) {
                 char* const od = p;
-                p = Utf8(p, x.Tekst);
+                p = ZapiszUtf8(p, x.Tekst);
                 rc = sqlite3_bind_text(stmt, i + 1, od, int(p - od), SQLITE_STATIC);
             } else {
                 const QByteArray u = x.Tekst.toUtf8();
@@ -211,6 +178,39 @@ struct TStmt {
 };
 
 } // namespace
+
+// Writes the UTF-8 form of a text at p and returns the end, the bytes
+// QString::toUtf8 gives (a lone surrogate becomes '?'); p needs room for
+// three bytes per UTF-16 unit.
+char* ZapiszUtf8(char* p, QStringView t)
+{
+    const char16_t* z = t.utf16();
+    const char16_t* const koniec = z + t.size();
+    while (z != koniec) {
+        const char16_t c = *z++;
+        if (c < 0x80) {
+            *p++ = char(c);
+        } else if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c <= 0xDBFF && z != koniec && *z >= 0xDC00 && *z <= 0xDFFF) {
+                const char32_t u = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(*z++) - 0xDC00);
+                *p++ = char(0xF0 | (u >> 18));
+                *p++ = char(0x80 | ((u >> 12) & 0x3F));
+                *p++ = char(0x80 | ((u >> 6) & 0x3F));
+                *p++ = char(0x80 | (u & 0x3F));
+            } else {
+                *p++ = '?';
+            }
+        } else {
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    return p;
+}
 
 // The read statements of one open file that KursorPowtarzany reuses. The
 // cursors that hold one share the pool; once the file closes, the pool is

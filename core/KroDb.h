@@ -58,6 +58,11 @@ struct TKroParam {
 };
 using TKroParamy = QVector<TKroParam>;
 
+// Writes the UTF-8 form of a text at p and returns the end: the bytes a
+// parameter is bound as (QString::toUtf8's, a lone surrogate becoming '?');
+// p needs room for three bytes per UTF-16 unit.
+char* ZapiszUtf8(char* p, QStringView t);
+
 TKroParam ParamTekst(const QString& s);
 // NULL when the text is blank (Pusty), else the text untrimmed.
 TKroParam ParamTekstLubNull(const QString& s);

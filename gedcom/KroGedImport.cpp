@@ -428,37 +428,6 @@ const QString& SqlWTle(int rodzaj)
     return kTeksty[rodzaj];
 }
 
-// A text as UTF-8 the way the wrapper binds it: a lone surrogate becomes '?'.
-char* Utf8WTle(char* p, const QString& t)
-{
-    const char16_t* z = reinterpret_cast<const char16_t*>(t.constData());
-    const char16_t* const koniec = z + t.size();
-    while (z != koniec) {
-        const char16_t c = *z++;
-        if (c < 0x80) {
-            *p++ = char(c);
-        } else if (c < 0x800) {
-            *p++ = char(0xC0 | (c >> 6));
-            *p++ = char(0x80 | (c & 0x3F));
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            if (c <= 0xDBFF && z != koniec && *z >= 0xDC00 && *z <= 0xDFFF) {
-                const char32_t u = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(*z++) - 0xDC00);
-                *p++ = char(0xF0 | (u >> 18));
-                *p++ = char(0x80 | ((u >> 12) & 0x3F));
-                *p++ = char(0x80 | ((u >> 6) & 0x3F));
-                *p++ = char(0x80 | (u & 0x3F));
-            } else {
-                *p++ = '?';
-            }
-        } else {
-            *p++ = char(0xE0 | (c >> 12));
-            *p++ = char(0x80 | ((c >> 6) & 0x3F));
-            *p++ = char(0x80 | (c & 0x3F));
-        }
-    }
-    return p;
-}
-
 } // namespace
 
 // The rows of TWierszWTle, written on a thread of their own in the order
@@ -525,7 +494,7 @@ public:
             if (x.Rodzaj == TKroParam::rpTekst) {
                 const std::size_t od = b.Bajty.size();
                 b.Bajty.resize(od + 3 * std::size_t(x.Tekst.size()));
-                char* const koniec = Utf8WTle(b.Bajty.data() + od, x.Tekst);
+                char* const koniec = ZapiszUtf8(b.Bajty.data() + od, x.Tekst);
                 b.Bajty.resize(std::size_t(koniec - b.Bajty.data()));
                 q.Liczba = qint64(od);
                 q.Dlugosc = int(b.Bajty.size() - od);
