@@ -811,6 +811,20 @@ struct TKroDiagramLayout::TPraca {
     // and the required gap between each block and the one before it.
     QList<QList<double>> lewe, prawe, odstepy;
     QList<TIndeksy> bloki;
+    // While a tree's blocks go into the rows (WstawDrzewo's ZajmijBlok),
+    // each row's lists (and its sibling counts, while those are current)
+    // hold one gap, opened at the first of the tree's blocks in that row as
+    // wide as the tree has blocks there and filled block by block: a row's
+    // tail is moved once per tree and row rather than once per block (the
+    // blocks of a tree mostly land side by side, each where the one before
+    // it ends; elsewhere the gap moves there first). Position i of a row
+    // is stored at i before the gap and at i + its width from it on. Every
+    // gap is closed before anything else reads the rows.
+    std::vector<qsizetype> lukaOd, lukaDl;
+    std::vector<char> lukaZasiegu; // the sibling counts hold the row's gap
+    std::vector<int32_t> doWstawienia; // the tree's blocks still to go into each row
+    std::vector<int32_t> wierszeZLuka; // the rows whose gap may be open
+    bool uporzadkowanyPrzed = false; // for the checks
     // Rows whose left and right edges both strictly grow along the list (as
     // the insertion keeps them): there the block at a position, the
     // conflicting blocks and the insertion point are found by bisection.
@@ -913,6 +927,10 @@ struct TKroDiagramLayout::TPraca {
         prawe = QList<QList<double>>(wierszy);
         odstepy = QList<QList<double>>(wierszy);
         bloki = QList<TIndeksy>(wierszy);
+        lukaOd = std::vector<qsizetype>(size_t(wierszy), 0);
+        lukaDl = std::vector<qsizetype>(size_t(wierszy), 0);
+        lukaZasiegu = std::vector<char>(size_t(wierszy), 0);
+        doWstawienia = std::vector<int32_t>(size_t(wierszy), 0);
         uporzadkowany = std::vector<char>(size_t(wierszy), 1);
         zasieg = std::vector<std::vector<int32_t>>(size_t(wierszy));
         zasiegAktualny = std::vector<char>(size_t(wierszy), 0);
@@ -1106,9 +1124,8 @@ struct TKroDiagramLayout::TPraca {
     {
         if (!uporzadkowany.at(size_t(r)))
             return -1;
-        const QList<double>& lw = lewe.at(r);
-        const qsizetype k = std::lower_bound(lw.begin(), lw.end(), L.Bloki.at(b).X) - lw.begin();
-        return k < bloki.at(r).size() && bloki.at(r).at(k) == b ? k : -1;
+        const qsizetype k = DolnaGranica(r, L.Bloki.at(b).X);
+        return k < DlugoscWiersza(r) && bloki.at(r).at(Miejsce(r, k)) == b ? k : -1;
     }
 
     // The first and last position in row r of the placed blocks of family
@@ -1134,7 +1151,14 @@ struct TKroDiagramLayout::TPraca {
     void DodajDoZasiegu(int32_t r, qsizetype od, qsizetype do_, int32_t ile)
     {
         ZmienionePrzerwy(r, od);
+        if (L.SprawdzajWiersze)
+            dodaneDoZasiegu.emplace_back(od, do_, ile);
         std::vector<int32_t>& z = zasieg[size_t(r)];
+        if (lukaZasiegu.at(size_t(r))) {
+            for (qsizetype g = od; g <= do_; ++g)
+                z[size_t(Miejsce(r, g))] += ile;
+            return;
+        }
         for (qsizetype g = od; g <= do_; ++g)
             z[size_t(g)] += ile;
     }
@@ -1151,9 +1175,17 @@ struct TKroDiagramLayout::TPraca {
         qsizetype pierwsza = -1, ostatnia = -1;
         if (f >= 0 && !KonceRodziny(r, f, b, pierwsza, ostatnia)) {
             zasiegAktualny[size_t(r)] = 0;
+            lukaZasiegu[size_t(r)] = 0; // made again whole when next read
             return;
         }
-        z.insert(z.begin() + k, z.at(size_t(k)));
+        if (lukaZasiegu.at(size_t(r))) {
+            // The block has just filled the row's gap at k, which now
+            // begins at k + 1; the counts still hold it at k, one wider:
+            // gap k's count, stored after it, is copied before it.
+            const qsizetype g = lukaOd.at(size_t(r));
+            z[size_t(g - 1)] = z.at(size_t(g + lukaDl.at(size_t(r))));
+        } else
+            z.insert(z.begin() + k, z.at(size_t(k)));
         if (pierwsza < 0)
             return;
         if (k < pierwsza)
@@ -2351,7 +2383,187 @@ struct TKroDiagramLayout::TPraca {
     // The required gap before position i of the row, 0 at the front.
     double OdstepPrzed(int32_t r, qsizetype i) const
     {
-        return i > 0 ? L.OdstepMiedzyBlokami(bloki.at(r).at(i - 1), bloki.at(r).at(i)) : 0.0;
+        return i > 0 ? L.OdstepMiedzyBlokami(bloki.at(r).at(Miejsce(r, i - 1)), bloki.at(r).at(Miejsce(r, i))) : 0.0;
+    }
+
+    // Where position i of row r is stored, and the row's length, while its
+    // gap may be open.
+    qsizetype Miejsce(int32_t r, qsizetype i) const
+    {
+        return i < lukaOd[size_t(r)] ? i : i + lukaDl[size_t(r)];
+    }
+    qsizetype DlugoscWiersza(int32_t r) const { return bloki.at(r).size() - lukaDl[size_t(r)]; }
+
+    // std::lower_bound and std::upper_bound of x over the left edges of
+    // row r, step for step as the standard library takes them (so the same
+    // answer even in a row out of order), the gap stepped over.
+    qsizetype DolnaGranica(int32_t r, double x) const
+    {
+        const double* lw = lewe.at(r).constData();
+        qsizetype od = 0, ile = DlugoscWiersza(r);
+        while (ile > 0) {
+            const qsizetype pol = ile >> 1;
+            if (lw[Miejsce(r, od + pol)] < x) {
+                od += pol + 1;
+                ile -= pol + 1;
+            } else
+                ile = pol;
+        }
+        if (L.SprawdzajWiersze) {
+            const QList<double> w = WierszPrzezLuke(r).lw;
+            ++L.LiczbaSprawdzonychWierszy;
+            if (od != std::lower_bound(w.begin(), w.end(), x) - w.begin())
+                ++L.LiczbaNiezgodnychWierszy;
+        }
+        return od;
+    }
+    qsizetype GornaGranica(int32_t r, double x) const
+    {
+        const double* lw = lewe.at(r).constData();
+        qsizetype od = 0, ile = DlugoscWiersza(r);
+        while (ile > 0) {
+            const qsizetype pol = ile >> 1;
+            if (x < lw[Miejsce(r, od + pol)])
+                ile = pol;
+            else {
+                od += pol + 1;
+                ile -= pol + 1;
+            }
+        }
+        return od;
+    }
+
+    // Row r's gap brought to position k, opened first (as wide as the tree
+    // has blocks still to go into the row) where it is closed; for the
+    // checks opened at the row's front or end, one wider, and moved.
+    void LukaDo(int32_t r, qsizetype k)
+    {
+        qsizetype& od = lukaOd[size_t(r)];
+        qsizetype& dl = lukaDl[size_t(r)];
+        std::vector<int32_t>& z = zasieg[size_t(r)];
+        if (dl == 0) {
+            const bool sprawdzaj = L.SprawdzajWiersze;
+            const qsizetype szer = std::max<qsizetype>(1, doWstawienia.at(size_t(r))) + (sprawdzaj ? 1 : 0);
+            const qsizetype gdzie = !sprawdzaj ? k : r % 2 ? DlugoscWiersza(r) : 0;
+            lewe[r].insert(gdzie, szer, 0.0);
+            prawe[r].insert(gdzie, szer, 0.0);
+            odstepy[r].insert(gdzie, szer, 0.0);
+            bloki[r].insert(gdzie, szer, -1);
+            lukaZasiegu[size_t(r)] = zasiegAktualny.at(size_t(r));
+            if (lukaZasiegu.at(size_t(r)))
+                z.insert(z.begin() + gdzie, size_t(szer), 0);
+            od = gdzie;
+            dl = szer;
+            wierszeZLuka.push_back(r);
+        }
+        if (k == od)
+            return;
+        auto przenies = [&](auto* d) {
+            if (k < od)
+                std::copy_backward(d + k, d + od, d + od + dl);
+            else
+                std::copy(d + od + dl, d + k + dl, d + od);
+        };
+        przenies(lewe[r].data());
+        przenies(prawe[r].data());
+        przenies(odstepy[r].data());
+        przenies(bloki[r].data());
+        if (lukaZasiegu.at(size_t(r)))
+            przenies(z.data());
+        od = k;
+    }
+
+    // Every open gap closed: the rows' tails moved down over what is left
+    // of them.
+    void ZamknijLuki()
+    {
+        for (const int32_t r : wierszeZLuka) {
+            qsizetype& od = lukaOd[size_t(r)];
+            qsizetype& dl = lukaDl[size_t(r)];
+            if (dl > 0) {
+                auto zamknij = [&](auto& w) {
+                    std::copy(w.begin() + od + dl, w.end(), w.begin() + od);
+                    w.resize(w.size() - dl);
+                };
+                zamknij(lewe[r]);
+                zamknij(prawe[r]);
+                zamknij(odstepy[r]);
+                zamknij(bloki[r]);
+                if (lukaZasiegu.at(size_t(r)))
+                    zamknij(zasieg[size_t(r)]);
+            }
+            od = 0;
+            dl = 0;
+            lukaZasiegu[size_t(r)] = 0;
+            doWstawienia[size_t(r)] = 0;
+        }
+        wierszeZLuka.clear();
+    }
+
+    // For the checks: a row as its positions read, through its gap; the
+    // sibling counts too where they are current and held in step with it.
+    struct TWierszWzorca {
+        QList<double> lw, pw, ow;
+        TIndeksy bw;
+        std::vector<int32_t> z;
+        bool zZasiegiem = false;
+    };
+    TWierszWzorca WierszPrzezLuke(int32_t r) const
+    {
+        TWierszWzorca w;
+        const qsizetype n = DlugoscWiersza(r);
+        for (qsizetype i = 0; i < n; ++i) {
+            const qsizetype m = Miejsce(r, i);
+            w.lw.append(lewe.at(r).at(m));
+            w.pw.append(prawe.at(r).at(m));
+            w.ow.append(odstepy.at(r).at(m));
+            w.bw.append(bloki.at(r).at(m));
+        }
+        w.zZasiegiem = zasiegAktualny.at(size_t(r)) && (lukaDl.at(size_t(r)) == 0 || lukaZasiegu.at(size_t(r)));
+        if (w.zZasiegiem)
+            for (qsizetype i = 0; i <= n; ++i)
+                w.z.push_back(zasieg[size_t(r)].at(size_t(lukaZasiegu.at(size_t(r)) ? Miejsce(r, i) : i)));
+        return w;
+    }
+    std::vector<std::tuple<qsizetype, qsizetype, int32_t>> dodaneDoZasiegu; // for the checks
+
+    // For the checks: block b goes into row r as read before it went in
+    // (przed), the plain way the rows took their blocks before the gaps
+    // (the same search, the same list operations, the sibling counts
+    // changed as ZasiegPoWstawieniu changed them), and the row read through
+    // its gap must be that.
+    void SprawdzWiersz(int32_t r, int32_t b, TWierszWzorca przed)
+    {
+        const double x = L.Bloki.at(b).X;
+        QList<double>& lw = przed.lw;
+        qsizetype k = lw.size();
+        if (uporzadkowanyPrzed)
+            k = std::upper_bound(lw.begin(), lw.end(), x) - lw.begin();
+        else
+            while (k > 0 && lw.at(k - 1) > x)
+                --k;
+        lw.insert(k, x);
+        przed.pw.insert(k, x + L.Bloki.at(b).Szerokosc);
+        przed.bw.insert(k, b);
+        const auto odstep = [&](qsizetype i) {
+            return i > 0 ? L.OdstepMiedzyBlokami(przed.bw.at(i - 1), przed.bw.at(i)) : 0.0;
+        };
+        przed.ow.insert(k, odstep(k));
+        if (k + 1 < przed.ow.size())
+            przed.ow[k + 1] = odstep(k + 1);
+        const TWierszWzorca po = WierszPrzezLuke(r);
+        bool zgodny = po.lw == przed.lw && po.pw == przed.pw && po.ow == przed.ow && po.bw == przed.bw;
+        if (przed.zZasiegiem && po.zZasiegiem) {
+            std::vector<int32_t>& z = przed.z;
+            z.insert(z.begin() + k, z.at(size_t(k)));
+            for (const auto& [od, do_, ile] : dodaneDoZasiegu)
+                for (qsizetype g = od; g <= do_; ++g)
+                    z[size_t(g)] += ile;
+            zgodny = zgodny && z == po.z;
+        }
+        ++L.LiczbaSprawdzonychWierszy;
+        if (!zgodny)
+            ++L.LiczbaNiezgodnychWierszy;
     }
 
     void ZajmijBlok(int32_t b)
@@ -2359,29 +2571,52 @@ struct TKroDiagramLayout::TPraca {
         umieszczony[b] = true;
         const int32_t r = Wiersz(b);
         const double x = L.Bloki.at(b).X;
-        qsizetype k = lewe.at(r).size();
-        if (uporzadkowany.at(size_t(r)))
-            k = std::upper_bound(lewe.at(r).begin(), lewe.at(r).end(), x) - lewe.at(r).begin();
-        else
-            while (k > 0 && lewe.at(r).at(k - 1) > x)
-                --k;
-        lewe[r].insert(k, x);
-        prawe[r].insert(k, x + L.Bloki.at(b).Szerokosc);
-        bloki[r].insert(k, b);
-        odstepy[r].insert(k, OdstepPrzed(r, k));
-        if (k + 1 < odstepy.at(r).size())
-            odstepy[r][k + 1] = OdstepPrzed(r, k + 1);
-        ZmienionyLuz(r, k);
-        for (qsizetype i = k; i <= k + 1 && i < odstepy.at(r).size(); ++i) {
-            Skala(r, lewe.at(r).at(i));
-            Skala(r, prawe.at(r).at(i));
-            Skala(r, odstepy.at(r).at(i));
+        TWierszWzorca przed;
+        if (L.SprawdzajWiersze) {
+            przed = WierszPrzezLuke(r);
+            uporzadkowanyPrzed = uporzadkowany.at(size_t(r));
+            dodaneDoZasiegu.clear();
         }
+        qsizetype n = DlugoscWiersza(r);
+        qsizetype k = n;
         if (uporzadkowany.at(size_t(r)))
-            SprawdzPorzadek(r, k, k);
+            k = GornaGranica(r, x);
+        else
+            while (k > 0 && lewe.at(r).at(Miejsce(r, k - 1)) > x)
+                --k;
+        // Into the gap brought to k: position k is stored at k.
+        LukaDo(r, k);
+        lewe[r][k] = x;
+        prawe[r][k] = x + L.Bloki.at(b).Szerokosc;
+        bloki[r][k] = b;
+        ++lukaOd[size_t(r)];
+        --lukaDl[size_t(r)];
+        --doWstawienia[size_t(r)];
+        ++n;
+        odstepy[r][k] = OdstepPrzed(r, k);
+        if (k + 1 < n)
+            odstepy[r][Miejsce(r, k + 1)] = OdstepPrzed(r, k + 1);
+        ZmienionyLuz(r, k);
+        for (qsizetype i = k; i <= k + 1 && i < n; ++i) {
+            const qsizetype m = Miejsce(r, i);
+            Skala(r, lewe.at(r).at(m));
+            Skala(r, prawe.at(r).at(m));
+            Skala(r, odstepy.at(r).at(m));
+        }
+        // The order of the edges around k (SprawdzPorzadek(r, k, k)).
+        if (uporzadkowany.at(size_t(r)))
+            for (qsizetype i = std::max<qsizetype>(k, 1); i <= k + 1 && i < n; ++i) {
+                const qsizetype m0 = Miejsce(r, i - 1), m1 = Miejsce(r, i);
+                if (!(lewe.at(r).at(m0) < lewe.at(r).at(m1) && prawe.at(r).at(m0) < prawe.at(r).at(m1))) {
+                    uporzadkowany[size_t(r)] = 0;
+                    break;
+                }
+            }
         if (rodzinaZawieszenia.at(b) >= 0)
             blokiRodziny[size_t(rodzinaZawieszenia.at(b))].append(b);
         ZasiegPoWstawieniu(r, k, b);
+        if (L.SprawdzajWiersze)
+            SprawdzWiersz(r, b, std::move(przed));
     }
 
     void UsunDrzewo(const TIndeksy& drzewo)
@@ -2692,7 +2927,10 @@ struct TKroDiagramLayout::TPraca {
             if (TL.at(r) < kPusty)
                 KaraWiersza(r, TL.at(r) + przesuniecie, TR.at(r) + przesuniecie, true);
         for (int32_t b : drzewo)
+            ++doWstawienia[size_t(Wiersz(b))];
+        for (int32_t b : drzewo)
             ZajmijBlok(b);
+        ZamknijLuki();
     }
 
     // The largest right edge of all placed blocks.
@@ -3845,6 +4083,8 @@ void TKroDiagramLayout::Oblicz(const TOpcjeUkladu& opcje, const TStanGalezi* sta
     LiczbaZlychSzacunkow = 0;
     LiczbaSprawdzonychLuzow = 0;
     LiczbaNiezgodnychLuzow = 0;
+    LiczbaSprawdzonychWierszy = 0;
+    LiczbaNiezgodnychWierszy = 0;
     if (Opcje.CzcionkaPt < 4.0)
         Opcje.CzcionkaPt = 4.0;
     UstalWidocznosc(stan);

@@ -212,6 +212,15 @@ public:
     bool SprawdzajLuz = false;
     qint64 LiczbaSprawdzonychLuzow = 0;
     qint64 LiczbaNiezgodnychLuzow = 0;
+    // For the tests: the rows' gaps for a tree's blocks opened at the
+    // row's front or end (even and odd rows) and one wider than needed, so
+    // that they move along the row and close with room left, and after each
+    // block the row compared with a plain copy into which the block went
+    // the plain way; how many comparisons the last Oblicz made and how many
+    // differed.
+    bool SprawdzajWiersze = false;
+    qint64 LiczbaSprawdzonychWierszy = 0;
+    qint64 LiczbaNiezgodnychWierszy = 0;
 
 private:
     struct TPraca; // the working data of one general placement

@@ -304,6 +304,42 @@ TEST_F(KroDiagramLosoweSumy, JakOdPoczatku)
     std::printf("%lld sums checked\n", static_cast<long long>(sprawdzonych));
 }
 
+// A tree's blocks go into each row through one gap opened for all of them
+// and filled block by block: large families (many blocks per tree and row,
+// rows that lose their order, sibling counts kept up and made again) must
+// come out exactly as without the checks when every gap opens at its row's
+// front or end, one wider than needed, moves to where the blocks go and
+// closes with room left; after each block the row read through its gap,
+// with its sibling counts, must be the plain lists the block went into the
+// plain way, and every bisection across a gap must give the standard one's
+// answer.
+class KroDiagramLosoweWiersze : public TDiagramTestu { };
+
+TEST_F(KroDiagramLosoweWiersze, PrzezLukeJakWprost)
+{
+    const TDuza przypadki[] = {
+        {501, tdPelny, 15000, DomyslneOpcjeUkladu(), 0},
+        {502, tdPelny, 12000, DomyslneOpcjeUkladu(), 3},
+        {503, tdPelny, 6000, Odstepy(30, 10, 4), 0},
+        {504, tdPelny, 6000, Odstepy(3.5, 12.25, 2, 1.5), 2},
+        {505, tdPelny, 6000, Odstepy(0, 0, 0), 0},
+        {506, tdOsoba, 9000, DomyslneOpcjeUkladu(), 2},
+    };
+    qint64 sprawdzonych = 0;
+    for (const TDuza& p : przypadki) {
+        DwaUklady(
+            &db_, p, [](TKroDiagramLayout& sprawdzany) { sprawdzany.SprawdzajWiersze = true; },
+            [](TKroDiagramLayout&) {},
+            [&](const TKroDiagramLayout& sprawdzany, const TKroDiagramLayout& zwykly) {
+                sprawdzonych += sprawdzany.LiczbaSprawdzonychWierszy;
+                EXPECT_GT(sprawdzany.LiczbaSprawdzonychWierszy, 0) << "seed " << p.Ziarno;
+                EXPECT_EQ(sprawdzany.LiczbaNiezgodnychWierszy, 0) << "seed " << p.Ziarno;
+                EXPECT_EQ(zwykly.LiczbaSprawdzonychWierszy, 0);
+            });
+    }
+    std::printf("%lld rows and bisections checked\n", static_cast<long long>(sprawdzonych));
+}
+
 // Exact records (every length in hex) of many generated families, written
 // into the folder named by KRO_ZRZUT_UKLADOW, one file per family: a run
 // before and a run after a change of the layout engine compare with diff -r.
