@@ -3359,14 +3359,27 @@ bool TKroDiagramLayout::PrzesuniecieGrupy(const TIndeksy& wiersz, int pierwszy, 
 void TKroDiagramLayout::WyrownajGrupy()
 {
     const int32_t wierszy = int32_t(Pokolenia.size());
+    // The rows and their blocks' members stay as they are through the
+    // passes (only X moves), so the gap each pair of neighbours needs is
+    // worked out once: odstepy[k][i] is the gap between blocks i and i + 1.
+    std::vector<std::vector<double>> odstepy(static_cast<size_t>(wierszy));
+    for (int32_t k = 0; k < wierszy; ++k) {
+        const TIndeksy& wiersz = Pokolenia.at(k);
+        auto& o = odstepy[size_t(k)];
+        o.reserve(size_t(std::max<qsizetype>(wiersz.size() - 1, 0)));
+        for (qsizetype i = 0; i + 1 < wiersz.size(); ++i)
+            o.push_back(OdstepMiedzyBlokami(wiersz.at(i), wiersz.at(i + 1)));
+    }
     for (int przebieg = 1; przebieg <= 6; ++przebieg)
         for (int32_t k = 0; k < wierszy; ++k) {
-            const TIndeksy& wiersz = Pokolenia.at(przebieg % 2 == 1 ? k : wierszy - 1 - k);
+            const int32_t nr = przebieg % 2 == 1 ? k : wierszy - 1 - k;
+            const TIndeksy& wiersz = Pokolenia.at(nr);
+            const std::vector<double>& odstep = odstepy[size_t(nr)];
             const int n = int(wiersz.size());
             int i = 0;
             while (i < n) {
                 int j = i;
-                while (j + 1 < n && OdstepMiedzyBlokami(wiersz.at(j), wiersz.at(j + 1)) < Opcje.OdstepRodzin)
+                while (j + 1 < n && odstep[size_t(j)] < Opcje.OdstepRodzin)
                     ++j;
                 double chce;
                 if (PrzesuniecieGrupy(wiersz, i, j, chce)) {
@@ -3375,10 +3388,10 @@ void TKroDiagramLayout::WyrownajGrupy()
                     double lo = -kPusty, hi = kPusty;
                     if (i > 0) {
                         const TBlokUkladu& s = Bloki.at(wiersz.at(i - 1));
-                        lo = OdstepMiedzyBlokami(wiersz.at(i - 1), wiersz.at(i)) + s.X + s.Szerokosc - pierwszy.X;
+                        lo = odstep[size_t(i - 1)] + s.X + s.Szerokosc - pierwszy.X;
                     }
                     if (j < n - 1)
-                        hi = Bloki.at(wiersz.at(j + 1)).X - OdstepMiedzyBlokami(wiersz.at(j), wiersz.at(j + 1))
+                        hi = Bloki.at(wiersz.at(j + 1)).X - odstep[size_t(j)]
                             - (ostatni.X + ostatni.Szerokosc);
                     if (hi >= lo) {
                         const double s = std::max(lo, std::min(hi, chce));
