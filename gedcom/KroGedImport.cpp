@@ -1116,6 +1116,8 @@ void TGedImporter::Importuj()
             idCytowan_
                 = std::make_unique<TIdentyfikatoryTabeli>(db_, QStringLiteral("citation"), QStringLiteral("cit"));
             idMediow_ = std::make_unique<TIdentyfikatoryTabeli>(db_, QStringLiteral("media"), QStringLiteral("med"));
+            zdarzeniaPrzed_ = db_.Liczba(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM event"));
+            zawodyBezPozycji_.clear();
             CzytajNotatki();
             ImportujPochodzenieDzieci();
             Etap(rsEtapPochodzenie);
@@ -1159,7 +1161,8 @@ void TGedImporter::Importuj()
             Etap(rsEtapSluby);
             NaEtapie(rsEtapZawody, [&] {
                 qint32 powiazane = 0;
-                PrzeniesZawodyDoSlownika(db_, powiazane);
+                // Every other event the import added has its item already.
+                PrzeniesZawodyDoSlownika(db_, powiazane, zdarzeniaPrzed_, zawodyBezPozycji_);
             });
             Etap(rsEtapZawody);
             UstalWlascicieliPlikow();
@@ -2073,12 +2076,26 @@ void TGedImporter::UporzadkujZwiazki()
 
 void TGedImporter::UporzadkujZwiazkiWBazie()
 {
+    // Each person's partner rows numbered by the earliest dated event of
+    // their union (undated ones last, then by union). A person with one
+    // partner row gets 1: only the persons with more rows are numbered by
+    // their unions' dates (each union's earliest date read through its
+    // events' index), and of the others only the rows not yet 1 are looked
+    // at, so a large import does not sort every partner row and every
+    // union's dates. The update itself is the one set-wise statement over
+    // the rows to change (in key order, as their journal rows go).
     db_.Wykonaj(QStringLiteral(
-        "WITH daty AS (  SELECT union_id, MIN(date_sort) AS ds FROM event  WHERE union_id IS NOT NULL AND scope = "
-        "'union'  AND date_sort IS NOT NULL  GROUP BY union_id), kolejnosc AS (  SELECT up.id AS wiersz,         "
-        "ROW_NUMBER() OVER (PARTITION BY up.person_id                            ORDER BY COALESCE(d.ds, 99999999), "
-        "up.union_id) AS nr  FROM union_partner up  LEFT JOIN daty d ON d.union_id = up.union_id) UPDATE "
-        "union_partner SET seq = kolejnosc.nr FROM kolejnosc WHERE kolejnosc.wiersz = union_partner.id AND "
+        "WITH wielu AS (  SELECT person_id FROM union_partner GROUP BY person_id HAVING COUNT(*) > 1), kolejnosc AS ("
+        "  SELECT up.id AS wiersz,         ROW_NUMBER() OVER (PARTITION BY up.person_id"
+        "                            ORDER BY COALESCE((SELECT MIN(e.date_sort) FROM event e"
+        "                                               WHERE e.union_id = up.union_id AND e.scope = 'union'"
+        "                                               AND e.date_sort IS NOT NULL), 99999999),"
+        "                                     up.union_id) AS nr"
+        "  FROM wielu w JOIN union_partner up ON up.person_id IS w.person_id"
+        "  UNION ALL"
+        "  SELECT up.id, 1 FROM union_partner up"
+        "  WHERE up.seq IS NOT 1 AND (SELECT COUNT(*) FROM union_partner x WHERE x.person_id IS up.person_id) = 1) "
+        "UPDATE union_partner SET seq = kolejnosc.nr FROM kolejnosc WHERE kolejnosc.wiersz = union_partner.id AND "
         "union_partner.seq IS NOT kolejnosc.nr"));
 }
 
@@ -2462,6 +2479,8 @@ qint64 TGedImporter::ImportujZdarzenie(
     p[22] = ParamTekstLubNull(wiek);
     p[23] = ParamIdLubNull(zawod);
     const qint64 id = Wstaw(wtZdarzenie, p);
+    if (typ == u"occupation" && zawod <= 0)
+        zawodyBezPozycji_.append(id);
     ++l_.Zdarzen;
     PoliczDate(data);
 

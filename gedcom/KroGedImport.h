@@ -360,6 +360,11 @@ private:
     QHash<QString, TMapowanie> mapowania_; // by tag
     QHash<QString, QString> kodyZdarzen_;
     QHash<QString, qint64> pozycjeZawodow_;
+    // The last event id before the import, and the imported occupation
+    // events left without an occupation item (the dictionary stage's only
+    // candidates among the rows the import adds).
+    qint64 zdarzeniaPrzed_ = 0;
+    QVector<qint64> zawodyBezPozycji_;
     int zgodaNaPlikiPoza_ = -1; // -1 not asked yet
     // Associations to persons written after their event; resolved after all
     // persons are read.
