@@ -958,6 +958,9 @@ void TGedImporter::Wczytaj(const QString& nazwaPliku)
 {
     if (Strumieniowo) {
         czytnik_ = std::make_unique<TCzytnikGed>();
+        spisPrzejscia_.reset();
+        if (SpisWPierwszymPrzejsciu)
+            spisPrzejscia_ = std::make_unique<TSpisZnacznikowPrzejscia>();
         czytnik_->Wczytaj(nazwaPliku, [&](const TGedNode* r) { PierwszePrzejscie(r); });
     } else {
         plik_.Wczytaj(nazwaPliku);
@@ -971,6 +974,9 @@ void TGedImporter::WczytajBajty(const QByteArray& bajty, const QString& nazwaPli
 {
     if (Strumieniowo) {
         czytnik_ = std::make_unique<TCzytnikGed>();
+        spisPrzejscia_.reset();
+        if (SpisWPierwszymPrzejsciu)
+            spisPrzejscia_ = std::make_unique<TSpisZnacznikowPrzejscia>();
         czytnik_->WczytajBajty(bajty, nazwaPliku, [&](const TGedNode* r) { PierwszePrzejscie(r); });
     } else {
         plik_.WczytajBajty(bajty, nazwaPliku);
@@ -981,6 +987,8 @@ void TGedImporter::WczytajBajty(const QByteArray& bajty, const QString& nazwaPli
 
 void TGedImporter::PierwszePrzejscie(const TGedNode* r)
 {
+    if (spisPrzejscia_)
+        spisPrzejscia_->Rekord(r);
     if (r->Tag() == u"INDI")
         ZbierzPochodzenie(r);
     // The files of media, for the one question about files elsewhere.
@@ -993,6 +1001,16 @@ void TGedImporter::PierwszePrzejscie(const TGedNode* r)
         }
     };
     odwiedz(r);
+}
+
+QVector<TZnacznikPliku> TGedImporter::SpisZnacznikowPliku()
+{
+    if (!czytnik_)
+        return SpisZnacznikow(&plik_);
+    if (!spisPrzejscia_)
+        return SpisZnacznikow(*czytnik_);
+    const std::unique_ptr<TSpisZnacznikowPrzejscia> spis = std::move(spisPrzejscia_);
+    return spis->Wynik(*czytnik_);
 }
 
 void TGedImporter::PoWczytaniu(const QString& nazwaPliku)
