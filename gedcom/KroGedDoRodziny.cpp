@@ -28,6 +28,7 @@ public:
         importer_.PlikiPozaFolderem = p_.PlikiPozaFolderem;
         // One record's tree at a time: a large file is never held whole.
         importer_.Strumieniowo = true;
+        importer_.SpisWPierwszymPrzejsciu = true;
     }
 
     TWynikImportuGed Wykonaj();
@@ -98,7 +99,7 @@ void TPrzebieg::Wyczysc(const QString& sciezka)
 void TPrzebieg::SporzadzSpis()
 {
     try {
-        w_.Spis = importer_.Czytnik() ? SpisZnacznikow(*importer_.Czytnik()) : SpisZnacznikow(&importer_.Plik());
+        w_.Spis = importer_.SpisZnacznikowPliku();
         spisGotowy_ = true;
     } catch (const std::exception&) {
         w_.Spis.clear();

@@ -219,9 +219,9 @@ QString PochodzenieZTekstu(const QString& tekst)
     for (const QString& kod : KodyPochodzenia())
         if (t == kod || RowneBezWielkosci(t, EtykietaPochodzenia(kod)))
             return kod;
-    if (t == u"natural" || t == u"biological")
+    if (t == QLatin1String("natural") || t == QLatin1String("biological"))
         return QStringLiteral("birth");
-    if (t == u"stepchild")
+    if (t == QLatin1String("stepchild"))
         return QStringLiteral("step");
     return QString();
 }
@@ -350,7 +350,7 @@ template <class F> void NaEtapie(const QString& etap, F&& zapis)
 // it) is no event.
 bool ZdarzenieZaprzeczone(const TGedNode* wezel)
 {
-    return wezel && wezel->Podwezly().Pusty() && WielkieAscii(Przytnij(wezel->Wartosc())) == u"N";
+    return wezel && wezel->Podwezly().Pusty() && WielkieAscii(Przytnij(wezel->Wartosc())) == QLatin1String("N");
 }
 
 // The first line with the tag that tells of an event that happened.
@@ -942,7 +942,7 @@ bool TagCzytanyWOsobie(const QString& tag)
         QStringLiteral("SNOTE"), QStringLiteral("SOUR"), QStringLiteral("OBJE"), QStringLiteral("CHAN"),
         QStringLiteral("FAMC"), QStringLiteral("FAMS"), QStringLiteral("_UID"), QStringLiteral("UID"),
         QStringLiteral("REFN"), QStringLiteral("_LIVING"), QStringLiteral("_PHOTO")};
-    return kTagi.contains(t) || !TypZdarzeniaOsoby(t).isEmpty() || !PoleZTagu(t).isEmpty() || t == u"FACT";
+    return kTagi.contains(t) || !TypZdarzeniaOsoby(t).isEmpty() || !PoleZTagu(t).isEmpty() || t == QLatin1String("FACT");
 }
 
 // ---------------------------------------------------------------- the frame
@@ -958,6 +958,9 @@ void TGedImporter::Wczytaj(const QString& nazwaPliku)
 {
     if (Strumieniowo) {
         czytnik_ = std::make_unique<TCzytnikGed>();
+        spisPrzejscia_.reset();
+        if (SpisWPierwszymPrzejsciu)
+            spisPrzejscia_ = std::make_unique<TSpisZnacznikowPrzejscia>();
         czytnik_->Wczytaj(nazwaPliku, [&](const TGedNode* r) { PierwszePrzejscie(r); });
     } else {
         plik_.Wczytaj(nazwaPliku);
@@ -971,6 +974,9 @@ void TGedImporter::WczytajBajty(const QByteArray& bajty, const QString& nazwaPli
 {
     if (Strumieniowo) {
         czytnik_ = std::make_unique<TCzytnikGed>();
+        spisPrzejscia_.reset();
+        if (SpisWPierwszymPrzejsciu)
+            spisPrzejscia_ = std::make_unique<TSpisZnacznikowPrzejscia>();
         czytnik_->WczytajBajty(bajty, nazwaPliku, [&](const TGedNode* r) { PierwszePrzejscie(r); });
     } else {
         plik_.WczytajBajty(bajty, nazwaPliku);
@@ -981,18 +987,30 @@ void TGedImporter::WczytajBajty(const QByteArray& bajty, const QString& nazwaPli
 
 void TGedImporter::PierwszePrzejscie(const TGedNode* r)
 {
-    if (r->Tag() == u"INDI")
+    if (spisPrzejscia_)
+        spisPrzejscia_->Rekord(r);
+    if (r->Tag() == QLatin1String("INDI"))
         ZbierzPochodzenie(r);
     // The files of media, for the one question about files elsewhere.
     std::function<void(const TGedNode*)> odwiedz = [&](const TGedNode* w) {
         for (const TGedNode* d : w->Podwezly()) {
-            if (w->Tag() == u"OBJE" && d->Tag() == u"FILE")
+            if (w->Tag() == QLatin1String("OBJE") && d->Tag() == QLatin1String("FILE"))
                 plikiDokumentow_.append(d->Wartosc());
             if (!d->Podwezly().Pusty())
                 odwiedz(d);
         }
     };
     odwiedz(r);
+}
+
+QVector<TZnacznikPliku> TGedImporter::SpisZnacznikowPliku()
+{
+    if (!czytnik_)
+        return SpisZnacznikow(&plik_);
+    if (!spisPrzejscia_)
+        return SpisZnacznikow(*czytnik_);
+    const std::unique_ptr<TSpisZnacznikowPrzejscia> spis = std::move(spisPrzejscia_);
+    return spis->Wynik(*czytnik_);
 }
 
 void TGedImporter::PoWczytaniu(const QString& nazwaPliku)
@@ -1078,7 +1096,7 @@ void TGedImporter::Importuj()
     // the family's own), for the import only.
     qint64 osobWPliku = 0;
     for (int i = 0, n = LiczbaRekordow(); i < n; ++i)
-        if (TagRekordu(i) == u"INDI")
+        if (TagRekordu(i) == QLatin1String("INDI"))
             ++osobWPliku;
     const qint64 pamiecKiB = qMin<qint64>(512 * 1024, 2 * osobWPliku);
     struct TPamiecImportu {
@@ -1116,6 +1134,8 @@ void TGedImporter::Importuj()
             idCytowan_
                 = std::make_unique<TIdentyfikatoryTabeli>(db_, QStringLiteral("citation"), QStringLiteral("cit"));
             idMediow_ = std::make_unique<TIdentyfikatoryTabeli>(db_, QStringLiteral("media"), QStringLiteral("med"));
+            zdarzeniaPrzed_ = db_.Liczba(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM event"));
+            zawodyBezPozycji_.clear();
             CzytajNotatki();
             ImportujPochodzenieDzieci();
             Etap(rsEtapPochodzenie);
@@ -1159,7 +1179,8 @@ void TGedImporter::Importuj()
             Etap(rsEtapSluby);
             NaEtapie(rsEtapZawody, [&] {
                 qint32 powiazane = 0;
-                PrzeniesZawodyDoSlownika(db_, powiazane);
+                // Every other event the import added has its item already.
+                PrzeniesZawodyDoSlownika(db_, powiazane, zdarzeniaPrzed_, zawodyBezPozycji_);
             });
             Etap(rsEtapZawody);
             UstalWlascicieliPlikow();
@@ -1201,7 +1222,7 @@ void TGedImporter::OdlozIndeksyWBazie()
     // more than keeping the index up to date.
     qint64 osobWPliku = 0;
     for (int i = 0, n = LiczbaRekordow(); i < n; ++i)
-        if (TagRekordu(i) == u"INDI")
+        if (TagRekordu(i) == QLatin1String("INDI"))
             ++osobWPliku;
     if (osobWPliku < 1000 || osobWPliku < db_.Liczba(QStringLiteral("SELECT COUNT(*) FROM person")))
         return;
@@ -1324,7 +1345,7 @@ QString TGedImporter::RaportImportu() const
 void TGedImporter::CzytajNotatki()
 {
     for (int i = 0, n = LiczbaRekordow(); i < n; ++i) {
-        if (TagRekordu(i) != u"NOTE" && TagRekordu(i) != u"SNOTE")
+        if (TagRekordu(i) != QLatin1String("NOTE") && TagRekordu(i) != QLatin1String("SNOTE"))
             continue;
         const TGedNode* r = Rekord(i);
         const QString x = r->Xref();
@@ -1350,7 +1371,7 @@ QStringList TGedImporter::Notatki(const TGedNode* wezel) const
     if (!wezel)
         return wynik;
     for (const TGedNode* d : wezel->Podwezly())
-        if (d->Tag() == u"NOTE" || d->Tag() == u"SNOTE")
+        if (d->Tag() == QLatin1String("NOTE") || d->Tag() == QLatin1String("SNOTE"))
             wynik.append(TekstNotatki(d));
     return wynik;
 }
@@ -1430,7 +1451,7 @@ void TGedImporter::ImportujPochodzenieDzieci()
     // Every INDI cross-reference of the file, as digests beside their records.
     osobyPliku_.clear();
     for (int i = 0, n = LiczbaRekordow(); i < n; ++i)
-        if (TagRekordu(i) == u"INDI")
+        if (TagRekordu(i) == QLatin1String("INDI"))
             osobyPliku_.emplace_back(qHash(XrefRekorduUtf8(i)), i);
     std::sort(osobyPliku_.begin(), osobyPliku_.end());
     OstrzezOPowtorzeniach();
@@ -1438,7 +1459,7 @@ void TGedImporter::ImportujPochodzenieDzieci()
     if (czytnik_)
         return;
     for (const TGedNode* indi : plik_.Korzen()->Podwezly())
-        if (indi->Tag() == u"INDI")
+        if (indi->Tag() == QLatin1String("INDI"))
             ZbierzPochodzenie(indi);
 }
 
@@ -1447,19 +1468,19 @@ void TGedImporter::ZbierzPochodzenie(const TGedNode* indi)
     {
         const QString x = indi->Xref();
         for (const TGedNode* famc : indi->Podwezly()) {
-            if (famc->Tag() != u"FAMC")
+            if (famc->Tag() != QLatin1String("FAMC"))
                 continue;
             const QString pedi = MaleLitery(W(famc, QStringLiteral("PEDI")));
             if (pedi.isEmpty())
                 continue;
-            const int r = pedi == u"adopted" ? 1 : (pedi == u"foster" || pedi == u"sealing") ? 2 : 0;
+            const int r = pedi == QLatin1String("adopted") ? 1 : (pedi == QLatin1String("foster") || pedi == QLatin1String("sealing")) ? 2 : 0;
             const QString klucz = x + u'|' + Przytnij(famc->Wartosc());
             if (!pochodzenie_.contains(klucz))
                 pochodzenie_.insert(klucz, r);
         }
         // An adoption event naming the adopting family.
         for (const TGedNode* adop : indi->Podwezly()) {
-            const TGedNode* famc = adop->Tag() == u"ADOP" ? Pod(adop, QStringLiteral("FAMC")) : nullptr;
+            const TGedNode* famc = adop->Tag() == QLatin1String("ADOP") ? Pod(adop, QStringLiteral("FAMC")) : nullptr;
             if (famc && !Przytnij(famc->Wartosc()).isEmpty()) {
                 const QString klucz = x + u'|' + Przytnij(famc->Wartosc());
                 if (!pochodzenie_.contains(klucz))
@@ -1476,7 +1497,7 @@ void TGedImporter::ImportujOsoby()
     osoby_.reserve(qsizetype(osobyPliku_.size()));
     partnerstwa_.reserve(qsizetype(osobyPliku_.size()));
     for (int i = 0, n = LiczbaRekordow(); i < n; ++i)
-        if (TagRekordu(i) == u"INDI") {
+        if (TagRekordu(i) == QLatin1String("INDI")) {
             const TGedNode* indi = Rekord(i);
             kontekst_ = i;
             NaRekordzie(indi->Xref(), [&] { ImportujOsobe(indi); });
@@ -1543,11 +1564,11 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
     TFormyOsoby formy;
 
     QString plec = WielkieAscii(W(indi, QStringLiteral("SEX")));
-    if (plec != u"M" && plec != u"F")
+    if (plec != QLatin1String("M") && plec != QLatin1String("F"))
         plec = QStringLiteral("U");
     const bool zgon = Zaszlo(indi, QStringLiteral("DEAT")) != nullptr;
     QString stan = KodStanuZZgonu(zgon);
-    if (!zgon && WielkieAscii(W(indi, QStringLiteral("_LIVING"))) == u"Y")
+    if (!zgon && WielkieAscii(W(indi, QStringLiteral("_LIVING"))) == QLatin1String("Y"))
         stan = QStringLiteral("living");
     QString srcId;
     const QString uuid = Identyfikator(indi, xref, srcId);
@@ -1559,7 +1580,7 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
     // identifier taken above.
     QString numer;
     for (const TGedNode* r : indi->Podwezly())
-        if (r->Tag() == u"REFN" && !Przytnij(r->Wartosc()).isEmpty() && MaleLitery(Przytnij(r->Wartosc())) != uuid) {
+        if (r->Tag() == QLatin1String("REFN") && !Przytnij(r->Wartosc()).isEmpty() && MaleLitery(Przytnij(r->Wartosc())) != uuid) {
             numer = Przytnij(r->Wartosc());
             break;
         }
@@ -1579,7 +1600,7 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
     // Names, first pass: the married and the alias surname.
     QString poMezu, inne;
     for (const TGedNode* n : indi->Podwezly()) {
-        if (n->Tag() != u"NAME")
+        if (n->Tag() != QLatin1String("NAME"))
             continue;
         const QString marnm = W(n, QStringLiteral("_MARNM"));
         if (!marnm.isEmpty())
@@ -1588,25 +1609,25 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
         if (!aka.isEmpty())
             inne = aka;
         const QString typ = MaleLitery(W(n, QStringLiteral("TYPE")));
-        if (typ == u"married" || typ == u"aka") {
+        if (typ == QLatin1String("married") || typ == QLatin1String("aka")) {
             QString nazwisko = W(n, QStringLiteral("SURN"));
             if (nazwisko.isEmpty()) {
                 QString imiona;
                 RozbierzNazweGed(n->Wartosc(), imiona, nazwisko);
             }
-            (typ == u"married" ? poMezu : inne) = nazwisko;
+            (typ == QLatin1String("married") ? poMezu : inne) = nazwisko;
         }
     }
 
     // Second pass: the rows.
     bool pierwsza = true;
     for (const TGedNode* n : indi->Podwezly()) {
-        if (n->Tag() != u"NAME")
+        if (n->Tag() != QLatin1String("NAME"))
             continue;
         for (const TGedNode* tran : n->Podwezly())
-            if (tran->Tag() == u"TRAN" && !W(tran, QStringLiteral("LANG")).isEmpty())
+            if (tran->Tag() == QLatin1String("TRAN") && !W(tran, QStringLiteral("LANG")).isEmpty())
                 DodajFormeOsoby(formy, tran, JezykZGedcom(W(tran, QStringLiteral("LANG"))),
-                    WielkieAscii(W(tran, QStringLiteral("_ALWAYS"))) == u"Y", xref);
+                    WielkieAscii(W(tran, QStringLiteral("_ALWAYS"))) == QLatin1String("Y"), xref);
         const QString typTekst = W(n, QStringLiteral("TYPE"));
         QString jezyk;
         bool zawsze = false;
@@ -1627,21 +1648,21 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
 
         if (!pierwsza) {
             const QString typ = MaleLitery(typTekst);
-            if (typ == u"married" && !poMezu.isEmpty())
+            if (typ == QLatin1String("married") && !poMezu.isEmpty())
                 continue;
-            if (typ == u"aka" && !inne.isEmpty())
+            if (typ == QLatin1String("aka") && !inne.isEmpty())
                 continue;
-            if (typ == u"married")
+            if (typ == QLatin1String("married"))
                 rodzaj = typ;
-            else if (typ == u"other" && !W(Pod(n, QStringLiteral("TYPE")), QStringLiteral("PHRASE")).isEmpty())
+            else if (typ == QLatin1String("other") && !W(Pod(n, QStringLiteral("TYPE")), QStringLiteral("PHRASE")).isEmpty())
                 rodzaj = MaleLitery(W(Pod(n, QStringLiteral("TYPE")), QStringLiteral("PHRASE")));
-            else if (typ.isEmpty() || typ == u"other")
+            else if (typ.isEmpty() || typ == QLatin1String("other"))
                 rodzaj = QStringLiteral("alias");
             else
                 rodzaj = typ;
         }
         // A nickname is one text.
-        if (rodzaj == u"nickname") {
+        if (rodzaj == QLatin1String("nickname")) {
             imie1 = Przytnij(imiona);
             imie2.clear();
         }
@@ -1667,7 +1688,7 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
         pierwsza = false;
         // A nickname is a name of its own kind.
         for (const TGedNode* nick : n->Podwezly()) {
-            const QString v = nick->Tag() == u"NICK" ? Przytnij(nick->Wartosc()) : QString();
+            const QString v = nick->Tag() == QLatin1String("NICK") ? Przytnij(nick->Wartosc()) : QString();
             if (v.isEmpty())
                 continue;
             Wstaw(wtPrzydomek, {ParamLiczba(osoba), ParamTekst(v)});
@@ -1694,7 +1715,7 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
         const QString& typ = rodzajTagu.Zdarzenie;
         if (!typ.isEmpty() && ZdarzenieZaprzeczone(d))
             continue;
-        if (d->Tag() == u"RESI" && ImportujKontaktyZamieszkania(d, osoba))
+        if (d->Tag() == QLatin1String("RESI") && ImportujKontaktyZamieszkania(d, osoba))
             continue;
         if (!typ.isEmpty())
             ImportujZdarzenie(QStringLiteral("person"), osoba, typ, d, xref);
@@ -1705,7 +1726,7 @@ void TGedImporter::ImportujOsobe(const TGedNode* indi)
     // Citations of a name, of the sex and of attributes: the person's, as
     // no citation can point at a name or an attribute.
     for (const TGedNode* d : indi->Podwezly())
-        if (d->Tag() == u"NAME" || d->Tag() == u"SEX")
+        if (d->Tag() == QLatin1String("NAME") || d->Tag() == QLatin1String("SEX"))
             ImportujCytowania(d, QStringLiteral("person"), osoba);
     for (const TGedNode* d : std::as_const(atrybutyZCytowaniami_))
         ImportujCytowania(d, QStringLiteral("person"), osoba);
@@ -1763,8 +1784,8 @@ bool TGedImporter::ImportujFakt(const TGedNode* wezel, qint64 osoba)
 {
     const QString& tag = wezel->Tag();
     QString klucz = TagOsoby(tag).Pole;
-    const bool fact = tag == u"FACT";
-    if (klucz.isEmpty() && (fact || tag == u"EVEN")) {
+    const bool fact = tag == QLatin1String("FACT");
+    if (klucz.isEmpty() && (fact || tag == QLatin1String("EVEN"))) {
         const QString typ = W(wezel, QStringLiteral("TYPE"));
         if (!typ.isEmpty() && KodZdarzeniaZTypu(typ) == typ) {
             const QString k = KodPola(typ);
@@ -1787,7 +1808,7 @@ bool TGedImporter::ImportujKontaktyZamieszkania(const TGedNode* resi, qint64 oso
     static const QSet<QString> kObok = {QStringLiteral("DATE"), QStringLiteral("NOTE"), QStringLiteral("SNOTE"),
         QStringLiteral("SOUR"), QStringLiteral("FAX"), QStringLiteral("_FSTATUS"), QStringLiteral("_PROOF")};
     bool kontakty = false,
-         inne = !Przytnij(resi->Wartosc()).isEmpty() && WielkieAscii(Przytnij(resi->Wartosc())) != u"Y";
+         inne = !Przytnij(resi->Wartosc()).isEmpty() && WielkieAscii(Przytnij(resi->Wartosc())) != QLatin1String("Y");
     for (const TGedNode* d : resi->Podwezly()) {
         if (kKontakty.contains(d->Tag()))
             kontakty = true;
@@ -1814,7 +1835,7 @@ bool TGedImporter::ImportujAtrybut(
     if (!wezel || osoba <= 0 || Pusty(klucz))
         return false;
     QString wartosc = wartoscObok ? *wartoscObok : Przytnij(wezel->Wartosc());
-    if (WielkieAscii(wartosc) == u"Y")
+    if (WielkieAscii(wartosc) == QLatin1String("Y"))
         wartosc.clear();
     const TKroDate data = CzytajDateWezla(wezel);
     QString notatka;
@@ -1926,7 +1947,7 @@ bool TGedImporter::ImportujNieznanyTag(const TGedNode* wezel, qint64 osoba, cons
 void TGedImporter::ImportujRodziny()
 {
     for (int i = 0, n = LiczbaRekordow(); i < n; ++i)
-        if (TagRekordu(i) == u"FAM") {
+        if (TagRekordu(i) == QLatin1String("FAM")) {
             const TGedNode* fam = Rekord(i);
             kontekst_ = i;
             NaRekordzie(fam->Xref(), [&] { ImportujRodzine(fam); });
@@ -1971,9 +1992,9 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
     }
     // A union of a deceased partner whose end the file leaves open ended with
     // that death: decided before the row is written, so it is written once.
-    if (!zStatusu && status == u"unknown" && (rodzaj == u"marriage" || rodzaj == u"informal" || rodzaj == u"unknown")) {
+    if (!zStatusu && status == QLatin1String("unknown") && (rodzaj == QLatin1String("marriage") || rodzaj == QLatin1String("informal") || rodzaj == QLatin1String("unknown"))) {
         for (const TGedNode* p : fam->Podwezly()) {
-            if (p->Tag() != u"HUSB" && p->Tag() != u"WIFE")
+            if (p->Tag() != QLatin1String("HUSB") && p->Tag() != QLatin1String("WIFE"))
                 continue;
             const qint64 osoba = osoby_.value(Przytnij(p->Wartosc()), 0);
             if (osoba > 0 && zmarli_.contains(osoba)) {
@@ -1988,13 +2009,13 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
                 ParamTekstLubNull(notatka), ParamTekst(kGedcom), ParamTekst(xref)}));
     ++l_.ZwiazkowWBazie;
 
-    const bool partnerzy = rodzaj == u"informal" || rodzaj == u"engagement";
+    const bool partnerzy = rodzaj == QLatin1String("informal") || rodzaj == QLatin1String("engagement");
     // A person is one partner and one child of a family however many lines
     // name it.
     QSet<qint64> wRodzinie;
     for (const TGedNode* p : fam->Podwezly()) {
-        const bool maz = p->Tag() == u"HUSB";
-        if (!maz && p->Tag() != u"WIFE")
+        const bool maz = p->Tag() == QLatin1String("HUSB");
+        if (!maz && p->Tag() != QLatin1String("WIFE"))
             continue;
         const QString v = Przytnij(p->Wartosc());
         const qint64 osoba = osoby_.value(v, 0);
@@ -2025,7 +2046,7 @@ void TGedImporter::ImportujRodzine(const TGedNode* fam)
     int nr = 0;
     QSet<qint64> dzieci;
     for (const TGedNode* c : fam->Podwezly()) {
-        if (c->Tag() != u"CHIL")
+        if (c->Tag() != QLatin1String("CHIL"))
             continue;
         const QString v = Przytnij(c->Wartosc());
         const qint64 osoba = osoby_.value(v, 0);
@@ -2073,12 +2094,26 @@ void TGedImporter::UporzadkujZwiazki()
 
 void TGedImporter::UporzadkujZwiazkiWBazie()
 {
+    // Each person's partner rows numbered by the earliest dated event of
+    // their union (undated ones last, then by union). A person with one
+    // partner row gets 1: only the persons with more rows are numbered by
+    // their unions' dates (each union's earliest date read through its
+    // events' index), and of the others only the rows not yet 1 are looked
+    // at, so a large import does not sort every partner row and every
+    // union's dates. The update itself is the one set-wise statement over
+    // the rows to change (in key order, as their journal rows go).
     db_.Wykonaj(QStringLiteral(
-        "WITH daty AS (  SELECT union_id, MIN(date_sort) AS ds FROM event  WHERE union_id IS NOT NULL AND scope = "
-        "'union'  AND date_sort IS NOT NULL  GROUP BY union_id), kolejnosc AS (  SELECT up.id AS wiersz,         "
-        "ROW_NUMBER() OVER (PARTITION BY up.person_id                            ORDER BY COALESCE(d.ds, 99999999), "
-        "up.union_id) AS nr  FROM union_partner up  LEFT JOIN daty d ON d.union_id = up.union_id) UPDATE "
-        "union_partner SET seq = kolejnosc.nr FROM kolejnosc WHERE kolejnosc.wiersz = union_partner.id AND "
+        "WITH wielu AS (  SELECT person_id FROM union_partner GROUP BY person_id HAVING COUNT(*) > 1), kolejnosc AS ("
+        "  SELECT up.id AS wiersz,         ROW_NUMBER() OVER (PARTITION BY up.person_id"
+        "                            ORDER BY COALESCE((SELECT MIN(e.date_sort) FROM event e"
+        "                                               WHERE e.union_id = up.union_id AND e.scope = 'union'"
+        "                                               AND e.date_sort IS NOT NULL), 99999999),"
+        "                                     up.union_id) AS nr"
+        "  FROM wielu w JOIN union_partner up ON up.person_id IS w.person_id"
+        "  UNION ALL"
+        "  SELECT up.id, 1 FROM union_partner up"
+        "  WHERE up.seq IS NOT 1 AND (SELECT COUNT(*) FROM union_partner x WHERE x.person_id IS up.person_id) = 1) "
+        "UPDATE union_partner SET seq = kolejnosc.nr FROM kolejnosc WHERE kolejnosc.wiersz = union_partner.id AND "
         "union_partner.seq IS NOT kolejnosc.nr"));
 }
 
@@ -2278,7 +2313,7 @@ void TGedImporter::NazwyObceMiejsca(qint64 idMiejsca, const TGedNode* plac)
     if (idMiejsca <= 0 || !plac)
         return;
     for (const TGedNode* tran : plac->Podwezly()) {
-        if (WielkieAscii(Przytnij(tran->Tag())) != u"TRAN")
+        if (WielkieAscii(Przytnij(tran->Tag())) != QLatin1String("TRAN"))
             continue;
         const QString nazwa = Przytnij(tran->Wartosc());
         if (nazwa.isEmpty())
@@ -2361,14 +2396,14 @@ qint64 TGedImporter::ImportujZdarzenie(
     const QString typTekst = wartoscPod(typWezel);
     QString opis = typTekst;
     QString notatka;
-    if (typ == u"other" && !typTekst.isEmpty()) {
+    if (typ == QLatin1String("other") && !typTekst.isEmpty()) {
         const QString kod = KodZdarzeniaZTypu(typTekst);
         if (kod != typTekst) {
             typ = kod;
             opis.clear();
         }
     }
-    if (typ == u"marriage") {
+    if (typ == QLatin1String("marriage")) {
         QString kod = KodZdarzeniaZTypu(typTekst);
         if (!CzySlubSzczegolowy(kod))
             kod = RodzajSlubuZOpisu(typTekst);
@@ -2381,7 +2416,7 @@ qint64 TGedImporter::ImportujZdarzenie(
     for (const TGedNode* d : wezel->Podwezly()) {
         const QString& t = d->Tag();
         czytane = czytane || CzytanyWZdarzeniu(t);
-        if (t == u"NOTE" || t == u"SNOTE") {
+        if (t == QLatin1String("NOTE") || t == QLatin1String("SNOTE")) {
             const QString n = TekstNotatki(d);
             TNotatkaEksportu rodzaj;
             if (JestNotatkaRol(n, rodzaj)) {
@@ -2394,14 +2429,14 @@ qint64 TGedImporter::ImportujZdarzenie(
             } else {
                 Dopisz(notatka, n);
             }
-        } else if (t == u"ASSO" || t == u"_GODP" || t == u"_WITN") {
+        } else if (t == QLatin1String("ASSO") || t == QLatin1String("_GODP") || t == QLatin1String("_WITN")) {
             role = true;
-        } else if (t == u"ADDR" || t == u"AGNC" || t == u"_OCCU" || t == u"SOUR" || t == u"OBJE" || t == u"_PHOTO") {
+        } else if (t == QLatin1String("ADDR") || t == QLatin1String("AGNC") || t == QLatin1String("_OCCU") || t == QLatin1String("SOUR") || t == QLatin1String("OBJE") || t == QLatin1String("_PHOTO")) {
             tresc = true;
         }
     }
     const QString wartosc = Przytnij(wezel->Wartosc());
-    if (!wartosc.isEmpty() && WielkieAscii(wartosc) != u"Y")
+    if (!wartosc.isEmpty() && WielkieAscii(wartosc) != QLatin1String("Y"))
         DolaczTekst(opis, wartosc, true);
     // An agency no dictionary of the event's type takes (the employer of an
     // occupation, say) goes into the description rather than nowhere.
@@ -2411,17 +2446,17 @@ qint64 TGedImporter::ImportujZdarzenie(
         DolaczTekst(opis, agnc, false);
     // The cause (of a death, say) is told in the description.
     DolaczTekst(opis, wartoscPod(causWezel), false);
-    if (wezel->Tag() == u"ADOP" && opis.isEmpty())
+    if (wezel->Tag() == QLatin1String("ADOP") && opis.isEmpty())
         opis = rsOpisAdopcji;
     // The age at the event: the person's own, or each partner's at a couple event.
     QString wiek = WiekZWezla(ageWezel);
     for (const TGedNode* d : wezel->Podwezly()) {
-        if (d->Tag() != u"HUSB" && d->Tag() != u"WIFE")
+        if (d->Tag() != QLatin1String("HUSB") && d->Tag() != QLatin1String("WIFE"))
             continue;
         const QString w = WiekWezla(d);
         if (!w.isEmpty())
             wiek += (wiek.isEmpty() ? QString() : QStringLiteral(", "))
-                + Formatuj(d->Tag() == u"HUSB" ? rsWiekMeza : rsWiekZony, {w});
+                + Formatuj(d->Tag() == QLatin1String("HUSB") ? rsWiekMeza : rsWiekZony, {w});
     }
     tresc = tresc || !wiek.isEmpty();
 
@@ -2438,11 +2473,11 @@ qint64 TGedImporter::ImportujZdarzenie(
         WspolrzedneMiejsca(idMiejsca, plac);
         NazwyObceMiejsca(idMiejsca, plac);
     }
-    const bool osoba = zakres == u"person";
+    const bool osoba = zakres == QLatin1String("person");
     // The occupation item the dictionary stage would give the event, given
     // at once: updating every occupation event afterwards costs more than
     // inserting it.
-    const qint64 zawod = typ == u"occupation" ? PozycjaZawodu(opis) : 0;
+    const qint64 zawod = typ == QLatin1String("occupation") ? PozycjaZawodu(opis) : 0;
     // The list is the importer's own, filled anew for each event: a row
     // allocates none.
     TKroParamy& p = paramyZdarzenia_;
@@ -2462,6 +2497,8 @@ qint64 TGedImporter::ImportujZdarzenie(
     p[22] = ParamTekstLubNull(wiek);
     p[23] = ParamIdLubNull(zawod);
     const qint64 id = Wstaw(wtZdarzenie, p);
+    if (typ == QLatin1String("occupation") && zawod <= 0)
+        zawodyBezPozycji_.append(id);
     ++l_.Zdarzen;
     PoliczDate(data);
 
@@ -2582,7 +2619,7 @@ void TGedImporter::ImportujRole(const TGedNode* wezel, qint64 idZdarzenia)
         return;
     int kolejnosc = 0;
     for (const TGedNode* d : wezel->Podwezly()) {
-        if (d->Tag() == u"ASSO") {
+        if (d->Tag() == QLatin1String("ASSO")) {
             const QString x = Przytnij(d->Wartosc());
             const qint64 osoba = osoby_.value(x, 0);
             const QString tekst = W(d, QStringLiteral("PHRASE"));
@@ -2590,9 +2627,9 @@ void TGedImporter::ImportujRole(const TGedNode* wezel, qint64 idZdarzenia)
             if (const TGedNode* r = d->ZnajdzPodwezel(QStringLiteral("ROLE"))) {
                 const QString fraza = MaleLitery(W(r, QStringLiteral("PHRASE")));
                 const QString v = WielkieAscii(Przytnij(r->Wartosc()));
-                if (v == u"GODP")
+                if (v == QLatin1String("GODP"))
                     rola = JestChrzestna(fraza) ? QStringLiteral("godmother") : QStringLiteral("godfather");
-                else if (v == u"WITN")
+                else if (v == QLatin1String("WITN"))
                     rola = QStringLiteral("witness");
                 else if (!fraza.isEmpty())
                     rola = fraza;
@@ -2607,14 +2644,14 @@ void TGedImporter::ImportujRole(const TGedNode* wezel, qint64 idZdarzenia)
             DodajRole(idZdarzenia, kolejnosc, rola, tekst, osoba, notatka);
             continue;
         }
-        if (d->Tag() == u"_GODP" || d->Tag() == u"_WITN") {
+        if (d->Tag() == QLatin1String("_GODP") || d->Tag() == QLatin1String("_WITN")) {
             // The service dialects' lists of godparents and witnesses.
-            const QString rola = d->Tag() == u"_WITN" ? QStringLiteral("witness") : QStringLiteral("godfather");
+            const QString rola = d->Tag() == QLatin1String("_WITN") ? QStringLiteral("witness") : QStringLiteral("godfather");
             for (const QString& p : Przytnij(d->Wartosc()).split(u','))
                 DodajRole(idZdarzenia, kolejnosc, rola, Przytnij(p), 0, QString());
             continue;
         }
-        if (d->Tag() != u"NOTE" && d->Tag() != u"SNOTE")
+        if (d->Tag() != QLatin1String("NOTE") && d->Tag() != QLatin1String("SNOTE"))
             continue;
         const QString n = TekstNotatki(d);
         TNotatkaEksportu rodzaj;
@@ -2728,7 +2765,7 @@ TGedImporter::TDostepPliku TGedImporter::DostepDoPliku(const QString& sciezka)
         QSet<QString> poza;
         std::function<void(const TGedNode*)> odwiedz = [&](const TGedNode* w) {
             for (const TGedNode* d : w->Podwezly()) {
-                if (w->Tag() == u"OBJE" && d->Tag() == u"FILE") {
+                if (w->Tag() == QLatin1String("OBJE") && d->Tag() == QLatin1String("FILE")) {
                     const QString sc = SciezkaDokumentu(d->Wartosc());
                     if (RozpoznajPlik(sc) == dpPoza)
                         poza.insert(QFileInfo(sc).canonicalFilePath());
@@ -2762,7 +2799,7 @@ QVector<qint64> TGedImporter::ImportujDokumenty(const TGedNode* obje, const QStr
     if (plikow > 1)
         Uwaga(FormatLiczbyZ(plikow, rsLogDokWielePlikow, {etykieta, plikow}));
     for (const TGedNode* file : obje->Podwezly()) {
-        if (file->Tag() != u"FILE")
+        if (file->Tag() != QLatin1String("FILE"))
             continue;
         const qint64 id = ImportujDokument(obje, file, etykieta);
         if (id > 0 && !wynik.contains(id))
@@ -2799,8 +2836,8 @@ qint64 TGedImporter::ImportujDokument(const TGedNode* obje, const TGedNode* file
         mime = MaleLitery(forma);
     QString rodzaj = RodzajPliku(ext);
     if (form
-        && (MaleLitery(W(form, QStringLiteral("MEDI"))) == u"photo"
-            || MaleLitery(W(form, QStringLiteral("TYPE"))) == u"photo"))
+        && (MaleLitery(W(form, QStringLiteral("MEDI"))) == QLatin1String("photo")
+            || MaleLitery(W(form, QStringLiteral("TYPE"))) == QLatin1String("photo")))
         rodzaj = QStringLiteral("photo");
     QString sha;
     qint64 bajty = 0;
@@ -2841,7 +2878,7 @@ qint64 TGedImporter::ImportujDokument(const TGedNode* obje, const TGedNode* file
 void TGedImporter::ImportujDokumenty()
 {
     for (int i = 0, n = LiczbaRekordow(); i < n; ++i) {
-        if (TagRekordu(i) != u"OBJE")
+        if (TagRekordu(i) != QLatin1String("OBJE"))
             continue;
         const TGedNode* obje = Rekord(i);
         ++l_.DokumentowWPliku;
@@ -2856,13 +2893,13 @@ void TGedImporter::ImportujDokumenty()
 bool TGedImporter::WskaznikPusty(const QString& wartosc) const
 {
     // GEDCOM 7's pointer to nothing.
-    return wartosc == u"VOID" && wersja_.startsWith(u'7');
+    return wartosc == QLatin1String("VOID") && wersja_.startsWith(u'7');
 }
 
 void TGedImporter::ImportujRepozytoria()
 {
     for (int i = 0, n = LiczbaRekordow(); i < n; ++i) {
-        if (TagRekordu(i) != u"REPO")
+        if (TagRekordu(i) != QLatin1String("REPO"))
             continue;
         const TGedNode* r = Rekord(i);
         NaRekordzie(r->Xref(), [&] {
@@ -2914,7 +2951,7 @@ void TGedImporter::ImportujZrodla()
 {
     ImportujRepozytoria();
     for (int i = 0, n = LiczbaRekordow(); i < n; ++i)
-        if (TagRekordu(i) == u"SOUR") {
+        if (TagRekordu(i) == QLatin1String("SOUR")) {
             const TGedNode* s = Rekord(i);
             NaRekordzie(s->Xref(), [&] { ImportujZrodlo(s); });
         }
@@ -2956,7 +2993,7 @@ void TGedImporter::ImportujZrodlo(const TGedNode* s)
             ParamTekst(x), ParamIdLubNull(repozytorium)});
     const qint64 id = db_.OstatniId();
     const QString p = W(s, QStringLiteral("_SRCLEVEL"));
-    const QString poziom = p == u"zbior" || p == u"dokument" ? p : DomyslnyPoziomZrodla(rodzaj);
+    const QString poziom = p == QLatin1String("zbior") || p == QLatin1String("dokument") ? p : DomyslnyPoziomZrodla(rodzaj);
     Baza().WykonajZ(
         QStringLiteral("UPDATE source SET source_level = ? WHERE id = ?"), {ParamTekst(poziom), ParamLiczba(id)});
     if (!zrodla_.contains(x))
@@ -3019,7 +3056,7 @@ void TGedImporter::ImportujCytowania(const TGedNode* wlasciciel, const QString& 
     if (!wlasciciel || idCelu <= 0)
         return;
     for (const TGedNode* s : wlasciciel->Podwezly()) {
-        if (s->Tag() != u"SOUR")
+        if (s->Tag() != QLatin1String("SOUR"))
             continue;
         const qint64 zrodlo = zrodla_.value(Przytnij(s->Wartosc()), 0);
         if (zrodlo <= 0)
@@ -3090,7 +3127,7 @@ void TGedImporter::ImportujCytowania(const TGedNode* wlasciciel, const QString& 
         QString transkrypcja;
         if (tekst)
             for (const TGedNode* t : zTekstem->Podwezly())
-                if (t->Tag() == u"TEXT")
+                if (t->Tag() == QLatin1String("TEXT"))
                     Dopisz(transkrypcja, Przytnij(t->Wartosc()));
         QString jezyk = tekst ? JezykZGedcom(W(tekst, QStringLiteral("LANG"))) : QString();
         QString tlumaczenie, notatka;
@@ -3127,7 +3164,7 @@ void TGedImporter::ImportujOdnosnikiDokumentow(
     // Most owners have no file line: nothing to build for them.
     bool saPliki = false;
     for (const TGedNode* o : wlasciciel->Podwezly())
-        if (o->Tag() == u"OBJE" || o->Tag() == u"_PHOTO") {
+        if (o->Tag() == QLatin1String("OBJE") || o->Tag() == QLatin1String("_PHOTO")) {
             saPliki = true;
             break;
         }
@@ -3136,12 +3173,12 @@ void TGedImporter::ImportujOdnosnikiDokumentow(
     int nr = 0;
     const QString cel = typCelu + u'\t' + QString::number(idCelu);
     for (const TGedNode* o : wlasciciel->Podwezly()) {
-        const bool zdjecie = o->Tag() == u"_PHOTO";
-        if (!zdjecie && o->Tag() != u"OBJE")
+        const bool zdjecie = o->Tag() == QLatin1String("_PHOTO");
+        if (!zdjecie && o->Tag() != QLatin1String("OBJE"))
             continue;
         ++nr;
         QString rola = zdjecie                              ? QStringLiteral("portrait")
-            : typCelu == u"event" || typCelu == u"citation" ? QStringLiteral("scan")
+            : typCelu == QLatin1String("event") || typCelu == QLatin1String("citation") ? QStringLiteral("scan")
                                                             : QStringLiteral("attachment");
         bool glowny = zdjecie;
         const QString v = Przytnij(o->Wartosc());
@@ -3159,7 +3196,7 @@ void TGedImporter::ImportujOdnosnikiDokumentow(
             // the file, each file once (one without a file counts too).
             bool bezPliku = true;
             for (const TGedNode* file : o->Podwezly()) {
-                if (file->Tag() != u"FILE")
+                if (file->Tag() != QLatin1String("FILE"))
                     continue;
                 bezPliku = false;
                 const QString plik = MaleLitery(Przytnij(file->Wartosc()));
@@ -3176,7 +3213,7 @@ void TGedImporter::ImportujOdnosnikiDokumentow(
         const QString r = MaleLitery(W(o, QStringLiteral("_MROLE")));
         if (!r.isEmpty())
             rola = r;
-        if (WielkieAscii(W(o, QStringLiteral("_MPRIM"))) == u"Y")
+        if (WielkieAscii(W(o, QStringLiteral("_MPRIM"))) == QLatin1String("Y"))
             glowny = true;
         for (const qint64 medium : std::as_const(media)) {
             // Every target is a row of this import, so the links written

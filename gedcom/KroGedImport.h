@@ -39,6 +39,8 @@
 
 class TIdentyfikatoryTabeli;
 class TZapisWTle;
+class TSpisZnacznikowPrzejscia;
+struct TZnacznikPliku;
 
 KRO_WYJATEK(EKroGedImport, EKro);
 
@@ -139,6 +141,12 @@ public:
     // Read the file record by record (set before loading it); the import is
     // the same as from the tree.
     bool Strumieniowo = false;
+    // With Strumieniowo: the file's tag inventory is counted in the reader's
+    // first pass, from the trees it makes anyway (set before loading it).
+    bool SpisWPierwszymPrzejsciu = false;
+    // The tag inventory of the loaded file (SpisZnacznikow); while the
+    // records are there (before the import lets go of them).
+    QVector<TZnacznikPliku> SpisZnacznikowPliku();
     const TLicznikiImportu& Liczniki() const { return l_; }
     // The folder of the loaded file with a trailing '/'; empty before loading.
     const QString& FolderPliku() const { return folder_; }
@@ -309,6 +317,7 @@ private:
     TKroDb& db_;
     TGedFile plik_;
     std::unique_ptr<TCzytnikGed> czytnik_;
+    std::unique_ptr<TSpisZnacznikowPrzejscia> spisPrzejscia_;
     QString wersja_;
     QStringList uwagi_;
     qint64 uwagiPominiete_ = 0;
@@ -360,6 +369,11 @@ private:
     QHash<QString, TMapowanie> mapowania_; // by tag
     QHash<QString, QString> kodyZdarzen_;
     QHash<QString, qint64> pozycjeZawodow_;
+    // The last event id before the import, and the imported occupation
+    // events left without an occupation item (the dictionary stage's only
+    // candidates among the rows the import adds).
+    qint64 zdarzeniaPrzed_ = 0;
+    QVector<qint64> zawodyBezPozycji_;
     int zgodaNaPlikiPoza_ = -1; // -1 not asked yet
     // Associations to persons written after their event; resolved after all
     // persons are read.

@@ -10,6 +10,10 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include <unordered_map>
 
 #include <functional>
@@ -97,27 +101,42 @@ QString UtnijUtf8(const QString& tekst, int bajty)
 
 namespace {
 
-// The inventory of the records given one by one (n of them, rekord(i) the
-// i-th); zrodla are the cross-references of the file's SOUR records.
-TZnacznikiPliku SpisRekordow(
-    const QSet<QString>& zrodla, int n, const std::function<const TGedNode*(int)>& rekord)
-{
-    TZnacznikiPliku spis;
-    QHash<QString, int> indeksy; // "tag\ncontext"
-    // Contexts by number, and what a tag (by its text, which a file keeps
-    // once) does in a context, worked out once: its entry and the context
-    // of its sub-lines.
-    QVector<QString> konteksty;
-    QHash<QString, int> numeryKontekstow;
-    auto numer = [&](const QString& k) {
-        auto it = numeryKontekstow.constFind(k);
-        if (it != numeryKontekstow.constEnd())
-            return *it;
-        const int i = int(konteksty.size());
-        konteksty.append(k);
-        numeryKontekstow.insert(k, i);
-        return i;
-    };
+// The inventory built from records given one at a time (Dodaj with the
+// record's number in the file, 0-based), in any order: an entry's place and
+// its sample are those of its first line in file order, whatever order the
+// records came in. zrodla are the cross-references of the file's SOUR
+// records (all of those a given record's citations can name).
+class TBudowaSpisu {
+public:
+    TBudowaSpisu()
+    {
+        poczatek_ = Numer(QStringLiteral("*"));
+    }
+
+    void Dodaj(const TGedNode* rekord, int numer, const QSet<QString>& zrodla)
+    {
+        zrodla_ = &zrodla;
+        klucz_ = quint64(quint32(numer)) << 32;
+        Odwiedz(rekord, poczatek_);
+    }
+
+    TZnacznikiPliku Wynik()
+    {
+        if (std::is_sorted(pierwszy_.begin(), pierwszy_.end()))
+            return std::move(spis_);
+        std::vector<int> kolejnosc(spis_.size());
+        for (int i = 0; i < int(kolejnosc.size()); ++i)
+            kolejnosc[std::size_t(i)] = i;
+        std::sort(kolejnosc.begin(), kolejnosc.end(),
+            [&](int x, int y) { return pierwszy_[std::size_t(x)] < pierwszy_[std::size_t(y)]; });
+        TZnacznikiPliku wynik;
+        wynik.reserve(spis_.size());
+        for (int i : kolejnosc)
+            wynik.append(std::move(spis_[i]));
+        return wynik;
+    }
+
+private:
     struct TKlucz {
         const QChar* tag;
         qsizetype dlugosc;
@@ -139,11 +158,34 @@ TZnacznikiPliku SpisRekordow(
         int wpis = -1; // -1: a line without a tag counts nowhere
         int dalej = 0;
     };
+    // What a tag does under a context, found with one lookup per line:
+    // whether a SOUR line's value decides its context there (asked before
+    // its entry is made, an entry being made when first met), and its step
+    // for either answer, each worked out when first needed.
+    struct TMiejsce {
+        bool zrodlowy = false;
+        bool policzony[2] = {false, false};
+        TKrok krok[2];
+    };
+
+    // Contexts by number.
+    int Numer(const QString& k)
+    {
+        auto it = numeryKontekstow_.constFind(k);
+        if (it != numeryKontekstow_.constEnd())
+            return *it;
+        const int i = int(konteksty_.size());
+        konteksty_.append(k);
+        numeryKontekstow_.insert(k, i);
+        return i;
+    }
+
     // The step of a tag in the context; tekstowe: a SOUR line whose value
     // names no source record of the file (a source written as text).
-    auto policz = [&](const QString& tag, int numerRodzica, bool tekstowe) {
+    TKrok Policz(const QString& tag, int numerRodzica, bool tekstowe)
+    {
         TKrok krok;
-        const QString kontekstRodzica = konteksty[numerRodzica];
+        const QString kontekstRodzica = konteksty_[numerRodzica];
         const QString t = WielkieAscii(Przytnij(tag));
         QString dalej = t;
         QString kontekst = kontekstRodzica;
@@ -153,15 +195,17 @@ TZnacznikiPliku SpisRekordow(
         }
         if (!t.isEmpty()) {
             const QString klucz = t + u'\n' + kontekst;
-            auto it = indeksy.constFind(klucz);
-            if (it == indeksy.constEnd()) {
+            auto it = indeksy_.constFind(klucz);
+            if (it == indeksy_.constEnd()) {
                 TZnacznikPliku z;
                 z.Tag = t;
                 z.Kontekst = kontekst;
                 z.Opis = OpiszTagWKontekscie(t, kontekst);
-                krok.wpis = int(spis.size());
-                spis.append(z);
-                indeksy.insert(klucz, krok.wpis);
+                krok.wpis = int(spis_.size());
+                spis_.append(z);
+                pierwszy_.push_back(klucz_);
+                probki_.push_back(0);
+                indeksy_.insert(klucz, krok.wpis);
             } else {
                 krok.wpis = *it;
             }
@@ -181,61 +225,143 @@ TZnacznikiPliku SpisRekordow(
                 && kontekstRodzica.contains(u'.'))
                 dalej = kontekstRodzica;
         }
-        krok.dalej = numer(dalej);
+        krok.dalej = Numer(dalej);
         return krok;
-    };
-    // What a tag does under a context, found with one lookup per line:
-    // whether a SOUR line's value decides its context there (asked before
-    // its entry is made, an entry being made when first met), and its step
-    // for either answer, each worked out when first needed.
-    struct TMiejsce {
-        bool zrodlowy = false;
-        bool policzony[2] = {false, false};
-        TKrok krok[2];
-    };
-    std::unordered_map<TKlucz, TMiejsce, TSkrotKlucza> miejsca;
-    std::function<void(const TGedNode*, int)> odwiedz = [&](const TGedNode* w, int numerRodzica) {
+    }
+
+    void Odwiedz(const TGedNode* w, int numerRodzica)
+    {
+        const quint64 klucz = klucz_++;
         const QString& tag = w->Tag();
         const TKlucz k {tag.constData(), tag.size(), numerRodzica, false};
-        auto it = miejsca.find(k);
-        if (it == miejsca.end()) {
+        auto it = miejsca_.find(k);
+        if (it == miejsca_.end()) {
             TMiejsce m;
-            const QString& kontekst = konteksty[numerRodzica];
+            const QString& kontekst = konteksty_[numerRodzica];
             m.zrodlowy = WielkieAscii(Przytnij(tag)) == u"SOUR" && kontekst != u"*" && kontekst != u"HEAD"
                 && !kontekst.endsWith(QLatin1String(kPrzyrostekTekstu));
-            it = miejsca.emplace(k, m).first;
+            it = miejsca_.emplace(k, m).first;
         }
         bool tekstowe = false;
         if (it->second.zrodlowy) {
             const QString v = Przytnij(w->Wartosc());
-            tekstowe = !v.isEmpty() && !zrodla.contains(v);
+            tekstowe = !v.isEmpty() && !zrodla_->contains(v);
         }
         // The map's elements stay where they are as it grows.
         TMiejsce& m = it->second;
         if (!m.policzony[tekstowe]) {
-            m.krok[tekstowe] = policz(tag, numerRodzica, tekstowe);
+            m.krok[tekstowe] = Policz(tag, numerRodzica, tekstowe);
             m.policzony[tekstowe] = true;
         }
         const TKrok krok = m.krok[tekstowe];
         if (krok.wpis >= 0) {
-            TZnacznikPliku& z = spis[krok.wpis];
+            const std::size_t e = std::size_t(krok.wpis);
+            TZnacznikPliku& z = spis_[krok.wpis];
             ++z.Ile;
-            if (z.Probka.isEmpty() && !w->WartoscUtf8().isEmpty()) {
+            pierwszy_[e] = std::min(pierwszy_[e], klucz);
+            if ((z.Probka.isEmpty() || klucz < probki_[e]) && !w->WartoscUtf8().isEmpty()) {
                 const QString v = Przytnij(w->Wartosc());
-                if (!v.isEmpty())
+                if (!v.isEmpty()) {
                     z.Probka = UtnijUtf8(v, 120);
+                    probki_[e] = klucz;
+                }
             }
         }
         for (const TGedNode* d : w->Podwezly())
-            odwiedz(d, krok.dalej);
-    };
-    const int poczatek = numer(QStringLiteral("*"));
+            Odwiedz(d, krok.dalej);
+    }
+
+    TZnacznikiPliku spis_;
+    std::vector<quint64> pierwszy_, probki_; // each entry's first line and its sample's line
+    QHash<QString, int> indeksy_; // "tag\ncontext"
+    // Contexts by number, and what a tag (by its text, which a file keeps
+    // once) does in a context, worked out once: its entry and the context
+    // of its sub-lines.
+    QVector<QString> konteksty_;
+    QHash<QString, int> numeryKontekstow_;
+    std::unordered_map<TKlucz, TMiejsce, TSkrotKlucza> miejsca_;
+    int poczatek_ = 0;
+    const QSet<QString>* zrodla_ = nullptr;
+    quint64 klucz_ = 0; // the record's number and the line's place in it
+};
+
+// The inventory of the records given one by one (n of them, rekord(i) the
+// i-th); zrodla are the cross-references of the file's SOUR records.
+TZnacznikiPliku SpisRekordow(
+    const QSet<QString>& zrodla, int n, const std::function<const TGedNode*(int)>& rekord)
+{
+    TBudowaSpisu b;
     for (int i = 0; i < n; ++i)
-        odwiedz(rekord(i), poczatek);
-    return spis;
+        b.Dodaj(rekord(i), i, zrodla);
+    return b.Wynik();
+}
+
+// The cross-references of the reader's SOUR records.
+QSet<QString> ZrodlaCzytnika(TCzytnikGed& czytnik)
+{
+    QSet<QString> zrodla;
+    for (int i = 0, n = czytnik.LiczbaRekordow(); i < n; ++i)
+        if (czytnik.Tag(i) == u"SOUR" && !czytnik.XrefUtf8(i).isEmpty())
+            zrodla.insert(czytnik.Xref(i));
+    return zrodla;
+}
+
+// Whether a line under the record may be a citation naming a record not
+// known yet (a value the reading has not met as a SOUR record): such a
+// record waits for the whole file. Tags that only look like SOUR count too.
+bool CytujeNieznane(const TGedNode* w, const QSet<QString>& znane)
+{
+    for (const TGedNode* d : w->Podwezly()) {
+        const QString& t = d->Tag();
+        const bool sour = t.size() == 4 ? t.compare(u"SOUR", Qt::CaseInsensitive) == 0
+                                        : t.size() > 4 && WielkieAscii(Przytnij(t)) == u"SOUR";
+        if (sour && !d->WartoscUtf8().isEmpty()) {
+            const QString v = Przytnij(d->Wartosc());
+            if (!v.isEmpty() && !znane.contains(v))
+                return true;
+        }
+        if (!d->Podwezly().Pusty() && CytujeNieznane(d, znane))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
+
+struct TSpisZnacznikowPrzejscia::TDane {
+    TBudowaSpisu budowa;
+    QSet<QString> znane;
+    std::vector<int> odlozone;
+    int rekordow = 0;
+};
+
+TSpisZnacznikowPrzejscia::TSpisZnacznikowPrzejscia()
+    : d_(std::make_unique<TDane>())
+{
+}
+
+TSpisZnacznikowPrzejscia::~TSpisZnacznikowPrzejscia() = default;
+
+void TSpisZnacznikowPrzejscia::Rekord(const TGedNode* rekord)
+{
+    const int numer = d_->rekordow++;
+    if (rekord->Tag() == u"SOUR" && !rekord->XrefUtf8().isEmpty())
+        d_->znane.insert(rekord->Xref());
+    if (CytujeNieznane(rekord, d_->znane))
+        d_->odlozone.push_back(numer);
+    else
+        d_->budowa.Dodaj(rekord, numer, d_->znane);
+}
+
+TZnacznikiPliku TSpisZnacznikowPrzejscia::Wynik(TCzytnikGed& czytnik)
+{
+    if (d_->rekordow != czytnik.LiczbaRekordow())
+        return SpisZnacznikow(czytnik);
+    const QSet<QString> zrodla = ZrodlaCzytnika(czytnik);
+    for (int i : d_->odlozone)
+        d_->budowa.Dodaj(czytnik.Rekord(i), i, zrodla);
+    return d_->budowa.Wynik();
+}
 
 TZnacznikiPliku SpisZnacznikow(const TGedFile* plik)
 {
@@ -253,10 +379,7 @@ TZnacznikiPliku SpisZnacznikow(const TGedFile* plik)
 
 TZnacznikiPliku SpisZnacznikow(TCzytnikGed& czytnik)
 {
-    QSet<QString> zrodla;
-    for (int i = 0, n = czytnik.LiczbaRekordow(); i < n; ++i)
-        if (czytnik.Tag(i) == u"SOUR" && !czytnik.XrefUtf8(i).isEmpty())
-            zrodla.insert(czytnik.Xref(i));
+    const QSet<QString> zrodla = ZrodlaCzytnika(czytnik);
     return SpisRekordow(zrodla, czytnik.LiczbaRekordow(), [&](int i) { return czytnik.Rekord(i); });
 }
 

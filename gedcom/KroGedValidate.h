@@ -16,9 +16,12 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
 class TKroDb;
 class TGedFile;
 class TCzytnikGed;
+class TGedNode;
 
 KRO_WYJATEK(EKroGedValidate, EKro);
 
@@ -55,6 +58,24 @@ struct TPodsumowanieZnacznikow {
 TZnacznikiPliku SpisZnacznikow(const TGedFile* plik);
 // The same, reading the records again one by one.
 TZnacznikiPliku SpisZnacznikow(TCzytnikGed& czytnik);
+// The same made while the reader's first pass shows the records (Rekord for
+// each, in file order): the lines are counted from the trees the pass has
+// made anyway, and only records with a citation that may name a SOUR record
+// further down the file are parsed again, by Wynik, once the whole file is
+// known. Wynik gives what SpisZnacznikow(czytnik) gives.
+class TSpisZnacznikowPrzejscia {
+public:
+    TSpisZnacznikowPrzejscia();
+    ~TSpisZnacznikowPrzejscia();
+    TSpisZnacznikowPrzejscia(const TSpisZnacznikowPrzejscia&) = delete;
+    TSpisZnacznikowPrzejscia& operator=(const TSpisZnacznikowPrzejscia&) = delete;
+    void Rekord(const TGedNode* rekord);
+    TZnacznikiPliku Wynik(TCzytnikGed& czytnik);
+
+private:
+    struct TDane;
+    std::unique_ptr<TDane> d_;
+};
 // Whether the importer carries out a user mapping of the tag in this
 // context: only for the sub-lines of a person (INDI) other than those it
 // reads itself (TagCzytanyWOsobie: names, sex, notes, citations, files,

@@ -398,7 +398,9 @@ void ZalozTabeleArchiwum(TKroDb& db)
     db.Wykonaj(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_attr_item ON person_attr(item_id)"));
 }
 
-qint32 PrzeniesZawodyDoSlownika(TKroDb& db, qint32& powiazane)
+namespace {
+
+qint32 PrzeniesZawody(TKroDb& db, qint32& powiazane, const qint64* doId, const QVector<qint64>& pozniejsze)
 {
     powiazane = 0;
     const qint64 przed = db.Liczba(QStringLiteral("SELECT COUNT(*) FROM archive_item"));
@@ -413,11 +415,23 @@ qint32 PrzeniesZawodyDoSlownika(TKroDb& db, qint32& powiazane)
                                             "AND TRIM(COALESCE(attr_value, '')) <> '' ORDER BY id"));
          !w->KoniecWierszy; w->Dalej())
         kandydaci.append({w->PoleNr(0).JakoLiczba64(), w->PoleNr(1).JakoTekst(), true});
-    for (auto w = db.Wiersze(QStringLiteral("SELECT id, description FROM event WHERE event_type = 'occupation' "
-                                            "AND occupation_id IS NULL AND TRIM(COALESCE(description, '')) <> '' "
-                                            "ORDER BY id"));
-         !w->KoniecWierszy; w->Dalej())
-        kandydaci.append({w->PoleNr(0).JakoLiczba64(), w->PoleNr(1).JakoTekst(), false});
+    const QString warunek = QStringLiteral("event_type = 'occupation' AND occupation_id IS NULL AND "
+                                           "TRIM(COALESCE(description, '')) <> ''");
+    if (!doId) {
+        for (auto w = db.Wiersze(QStringLiteral("SELECT id, description FROM event WHERE %1 ORDER BY id").arg(warunek));
+             !w->KoniecWierszy; w->Dalej())
+            kandydaci.append({w->PoleNr(0).JakoLiczba64(), w->PoleNr(1).JakoTekst(), false});
+    } else {
+        for (auto w = db.Wiersze(
+                 QStringLiteral("SELECT id, description FROM event WHERE id <= ? AND %1 ORDER BY id").arg(warunek),
+                 {ParamLiczba(*doId)});
+             !w->KoniecWierszy; w->Dalej())
+            kandydaci.append({w->PoleNr(0).JakoLiczba64(), w->PoleNr(1).JakoTekst(), false});
+        const QString jeden = QStringLiteral("SELECT id, description FROM event WHERE id = ? AND %1").arg(warunek);
+        for (qint64 id : pozniejsze)
+            for (auto w = db.Wiersze(jeden, {ParamLiczba(id)}); !w->KoniecWierszy; w->Dalej())
+                kandydaci.append({w->PoleNr(0).JakoLiczba64(), w->PoleNr(1).JakoTekst(), false});
+    }
     for (const TKandydat& k : kandydaci) {
         const QString t = Przytnij(k.Tekst);
         if (t.toUcs4().size() > 60)
@@ -429,6 +443,18 @@ qint32 PrzeniesZawodyDoSlownika(TKroDb& db, qint32& powiazane)
         ++powiazane;
     }
     return qint32(db.Liczba(QStringLiteral("SELECT COUNT(*) FROM archive_item")) - przed);
+}
+
+} // namespace
+
+qint32 PrzeniesZawodyDoSlownika(TKroDb& db, qint32& powiazane)
+{
+    return PrzeniesZawody(db, powiazane, nullptr, {});
+}
+
+qint32 PrzeniesZawodyDoSlownika(TKroDb& db, qint32& powiazane, qint64 doId, const QVector<qint64>& pozniejsze)
+{
+    return PrzeniesZawody(db, powiazane, &doId, pozniejsze);
 }
 
 QString SlownikDlaZdarzenia(const QString& typ)

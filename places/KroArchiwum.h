@@ -89,3 +89,8 @@ void ZalozTabeleArchiwum(TKroDb& db);
 // from their texts (60 characters at most); the number of new items,
 // powiazane the entries linked.
 qint32 PrzeniesZawodyDoSlownika(TKroDb& db, qint32& powiazane);
+// The same where the caller knows which events can be unlinked occupations:
+// those with ids up to doId, and of the later ones only those in pozniejsze
+// (ascending, each above doId); the others are not read. Gives what the
+// above gives when no other later event is an unlinked occupation.
+qint32 PrzeniesZawodyDoSlownika(TKroDb& db, qint32& powiazane, qint64 doId, const QVector<qint64>& pozniejsze);

@@ -292,6 +292,26 @@ TEST_F(KroGedImportTest, RodzinyPartnerzyIDzieci)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM event WHERE scope = 'union'"), 3);
 }
 
+// The union order renumbers the family's partner rows as well: a person's
+// only row gets 1, a person's rows go by their unions' earliest dates
+// (undated last), rows in order stay untouched.
+TEST_F(KroGedImportTest, KolejnoscZwiazkowCalejRodziny)
+{
+    Skrypt("INSERT INTO person(id, sex) VALUES (1, 'M'), (2, 'F'), (3, 'F'), (4, 'M');"
+           "INSERT INTO union_rec(id, union_kind) VALUES (1, 'marriage'), (2, 'marriage'), (3, 'marriage');"
+           "INSERT INTO union_partner(id, union_id, person_id, role, seq) VALUES (1, 1, 1, 'husband', 1), "
+           "(2, 1, 2, 'wife', 5), (3, 2, 1, 'husband', 2), (4, 2, 3, 'wife', NULL), (5, 3, 1, 'husband', 3), "
+           "(6, 3, 4, 'husband', 1);"
+           "INSERT INTO event(uuid, event_type, scope, union_id, date_y, date_sort, date_qual) VALUES "
+           "('e1', 'marriage', 'union', 1, 1900, 19000000, 'exact'), "
+           "('e2', 'engagement', 'union', 2, 1880, 18800000, 'exact'), "
+           "('e3', 'marriage', 'union', 2, 1950, 19500000, 'exact')");
+    Importuj(Ged("0 @I1@ INDI\n1 NAME Jan /Nowak/\n"));
+    EXPECT_EQ(Tekst("SELECT group_concat(id || ':' || COALESCE(seq, '-'), ' ') FROM (SELECT id, seq FROM "
+                    "union_partner ORDER BY id)"),
+        "1:2 2:1 3:1 4:1 5:3 6:1");
+}
+
 TEST_F(KroGedImportTest, ZwiazekZmarlegoKonczySieSmierciaTylkoGdyOtwarty)
 {
     ZalozDziennik(db_);
@@ -874,6 +894,28 @@ TEST_F(KroGedImportTest, ZawodWSlownikuOdRazu)
     EXPECT_EQ(Licz("SELECT COUNT(*) FROM event WHERE event_type = 'occupation' AND occupation_id IS NULL"), 0);
     EXPECT_EQ(Licz("SELECT COUNT(DISTINCT occupation_id) FROM event"),
         Licz("SELECT COUNT(*) FROM archive_item WHERE kind = 'occupation'"));
+}
+
+// The occupations the dictionary stage links after the rows are in: one the
+// family held unlinked before the import, and an imported one whose text
+// came from its address only after its row was written; one too long for
+// the dictionary stays unlinked.
+TEST_F(KroGedImportTest, ZawodyLaczonePoWierszach)
+{
+    const qint64 stefan = Osoba("Stefan", "Kowal", "M");
+    const qint64 dawny = Zdarzenie(stefan, "occupation", 1900, 0, "kowal");
+    ASSERT_EQ(Licz("SELECT COUNT(*) FROM event WHERE occupation_id IS NOT NULL"), 0);
+    Importuj(Ged("0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 OCCU\n2 ADDR ul. Kowalska 1\n3 CITY Kraków\n"
+                 "1 OCCU Bardzo długi opis zawodu, który ma zdecydowanie więcej niż sześćdziesiąt znaków w sobie\n"
+                 "1 OCCU kowal\n"));
+    EXPECT_EQ(Tekst(QStringLiteral("SELECT a.name FROM event e JOIN archive_item a ON a.id = e.occupation_id "
+                                   "WHERE e.id = %1").arg(dawny)),
+        QStringLiteral("kowal"));
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM event e JOIN archive_item a ON a.id = e.occupation_id "
+                   "WHERE a.name = 'ul. Kowalska 1, Kraków'"),
+        1);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM event WHERE event_type = 'occupation' AND occupation_id IS NULL"), 1);
+    EXPECT_EQ(Licz("SELECT COUNT(*) FROM archive_item WHERE kind = 'occupation'"), 2);
 }
 
 // A citation given again in one record (the same target, source and lines

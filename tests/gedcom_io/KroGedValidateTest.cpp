@@ -5,6 +5,9 @@
 #include "tests/RodzinaTestowa.h"
 #include "tests/TestUtil.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -230,6 +233,73 @@ TEST(KroGedValidatePowtorzenia, PowtorzeniaWPliku)
     const QString raport = RaportZgodnosci({}, {}, QStringLiteral("a.ged"), rekordy);
     EXPECT_TRUE(raport.contains(QStringLiteral("POWTÓRZENIA W PLIKU\r\n-------------------\r\n  Identyfikator @I1@")));
     EXPECT_TRUE(powtorzenia("rozwod-n.ged").isEmpty());
+}
+
+// The inventory counted in the reader's first pass is the one counted over
+// the records read again: the same entries in the same order with the same
+// counts and samples, also where a citation names a source record further
+// down the file (its record waits for the whole file), a source is written
+// as text, or a tag only looks like SOUR.
+TEST(KroGedValidatePierwszePrzejscie, TenSamSpisCoPoPonownymOdczycie)
+{
+    QList<QPair<QString, QByteArray>> pliki = {
+        {QStringLiteral("zrodla na koncu"),
+            "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NOTE pierwsza\n1 SOUR @S1@\n2 PAGE 5\n2 _WLASNY x\n"
+            "0 @I2@ INDI\n1 NOTE druga\n1 _INNY y\n0 @I3@ INDI\n1 BIRT\n2 SOUR @S9@\n3 TEXT tekst\n"
+            "0 @S1@ SOUR\n1 TITL Księga\n0 TRLR\n"},
+        {QStringLiteral("zrodla na poczatku"),
+            "0 HEAD\n1 CHAR UTF-8\n0 @S1@ SOUR\n1 TITL Księga\n0 @I1@ INDI\n1 SOUR @S1@\n2 PAGE 5\n"
+            "1 SOUR Kronika parafii\n2 _WLASNY z\n0 @F1@ FAM\n1 MARR\n2 Sour @S1@\n3 PAGE 7\n0 TRLR\n"},
+        {QStringLiteral("znaczniki podobne"),
+            "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 sour @S2@\n2 NOTE n\n1 SOURX @S2@\n1 EVEN\n2 sOuR tekstem\n"
+            "3 _X a\n0 @S2@ SOUR\n0 @I2@ INDI\n1 SOUR @S2@\n2 NOTE m\n0 TRLR\n"},
+    };
+    const QString katalog = SciezkaDanychTestowych(QStringLiteral("gedcom"));
+    QStringList nazwy;
+    for (const QString& d : {katalog + QStringLiteral("/5"), katalog + QStringLiteral("/7"),
+             SciezkaZrodel(QStringLiteral("tests/fixtures/gedcom/spis"))})
+        if (!katalog.isEmpty() || d.contains(QLatin1String("fixtures")))
+            for (const QString& n : QDir(d).entryList({QStringLiteral("*.ged")}, QDir::Files, QDir::Name))
+                nazwy << d + u'/' + n;
+    for (const QString& n : std::as_const(nazwy)) {
+        QFile f(n);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << n.toStdString();
+        pliki.append({n, f.readAll()});
+    }
+    for (const auto& [nazwa, bajty] : std::as_const(pliki)) {
+        TSpisZnacznikowPrzejscia przejscie;
+        TCzytnikGed czytnik;
+        czytnik.WczytajBajty(bajty, QStringLiteral("a.ged"), [&](const TGedNode* r) { przejscie.Rekord(r); });
+        const TZnacznikiPliku spis = przejscie.Wynik(czytnik);
+        TCzytnikGed drugi;
+        drugi.WczytajBajty(bajty, QStringLiteral("a.ged"));
+        const TZnacznikiPliku wzor = SpisZnacznikow(drugi);
+        ASSERT_EQ(spis.size(), wzor.size()) << nazwa.toStdString();
+        for (qsizetype i = 0; i < spis.size(); ++i) {
+            EXPECT_EQ(spis[i].Tag, wzor[i].Tag) << nazwa.toStdString() << " " << i;
+            EXPECT_EQ(spis[i].Kontekst, wzor[i].Kontekst) << nazwa.toStdString() << " " << i;
+            EXPECT_EQ(spis[i].Ile, wzor[i].Ile) << nazwa.toStdString() << " " << wzor[i].Tag.toStdString();
+            EXPECT_EQ(spis[i].Probka, wzor[i].Probka) << nazwa.toStdString() << " " << wzor[i].Tag.toStdString();
+        }
+    }
+    // The sample of a note is the first in the file, from the record that waited.
+    TSpisZnacznikowPrzejscia przejscie;
+    TCzytnikGed czytnik;
+    czytnik.WczytajBajty(pliki[0].second, QStringLiteral("a.ged"), [&](const TGedNode* r) { przejscie.Rekord(r); });
+    const TZnacznikiPliku spis = przejscie.Wynik(czytnik);
+    const TZnacznikPliku* notatka = Wpis(spis, "NOTE", "INDI");
+    ASSERT_TRUE(notatka);
+    EXPECT_EQ(notatka->Probka, QStringLiteral("pierwsza"));
+    EXPECT_EQ(notatka->Ile, 2);
+    // Its entries stand before those first met in the records after it.
+    const auto miejsce = [&](const char* tag) {
+        for (qsizetype i = 0; i < spis.size(); ++i)
+            if (spis[i].Tag == QLatin1String(tag))
+                return i;
+        return qsizetype(-1);
+    };
+    EXPECT_LT(miejsce("_WLASNY"), miejsce("_INNY"));
+    EXPECT_GE(miejsce("_WLASNY"), 0);
 }
 
 } // namespace
