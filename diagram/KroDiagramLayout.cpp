@@ -2285,6 +2285,8 @@ struct TKroDiagramLayout::TPraca {
         qsizetype g;
     };
     mutable std::vector<TWierszPrzesuwania> wierszePrzesuwania;
+    // The most sweeps over the rows Przesun makes.
+    static constexpr int kGranicaObiegow = 100000;
 
     template <bool kWPrawo>
     qsizetype KolizjaPrzesuwania(TWierszPrzesuwania& w, double a, double b, bool bisekcja, qint64& kroki,
@@ -2321,19 +2323,53 @@ struct TKroDiagramLayout::TPraca {
                 wiersze.push_back({r, TL.at(r), TR.at(r), lewe.at(r).constData(), prawe.at(r).constData(),
                     lewe.at(r).size(), L.Opcje.OdstepRodzin > 0 && uporzadkowany.at(size_t(r)), -1,
                     wPrawo ? ostatniaKolizjaOd.at(size_t(r)) : ostatniaKolizjaDo.at(size_t(r))});
-        const double wynik = wPrawo ? Przesun<true>(x) : Przesun<false>(x);
+        const qint64 przerwanych = L.LiczbaPrzerwanychPrzesuniec;
+        const double wynik = wPrawo ? Przesun<true>(x, true) : Przesun<false>(x, true);
+        if (L.SprawdzajPrzesuniecia && L.LiczbaPrzerwanychPrzesuniec > przerwanych) {
+            for (TWierszPrzesuwania& w : wiersze) {
+                w.wolny = -1;
+                w.g = wPrawo ? ostatniaKolizjaOd.at(size_t(w.r)) : ostatniaKolizjaDo.at(size_t(w.r));
+            }
+            const double doKonca = wPrawo ? Przesun<true>(x, false) : Przesun<false>(x, false);
+            if (!(std::abs(doKonca - P) >= najlepszyKoszt && std::abs(wynik - P) >= najlepszyKoszt))
+                ++L.LiczbaNiezgodnychPrzesuniec;
+        }
         for (const TWierszPrzesuwania& w : wiersze)
             if (w.krokami)
                 (wPrawo ? ostatniaKolizjaOd : ostatniaKolizjaDo)[size_t(w.r)] = w.g;
         return wynik;
     }
 
+    // The slide from x to the first place free in every row, or, where
+    // przerywaj, to a place as far from P as the best candidate's cost or
+    // farther, when the place it would come to is as far as well: each
+    // is turned away by OcenKandydata at once, as its cost is at least its
+    // distance from P, and before it changes anything.
+    // The slide's end lies beyond where it is given up: a jump lands short
+    // of the shift it leaves (beyond it, going left) only by the rounding of
+    // its sums, less than 8 eps B with B bounding P, the family gap, the
+    // edges of every block in the rows (skalaWiersza) and of the span, and
+    // it makes at most one jump per row in each sweep, within the sweep
+    // limit; so the slide never comes back by as much as D = (limit + 1)
+    // rows 8 eps B, and it is given up 2 D beyond the best cost (the second
+    // D for the rounding of the comparison itself).
     template <bool kWPrawo>
-    double Przesun(double x) const
+    double Przesun(double x, bool przerywaj) const
     {
         const double odstep = L.Opcje.OdstepRodzin;
         const bool bisekcja = L.PrzesuniecieBisekcja;
         qint64 kroki = 0, dalekie = 0;
+        double dalej = kPusty;
+        if (przerywaj && !L.PrzesuniecieDoKonca && najlepszyKoszt < kPusty) {
+            double b = std::abs(P) + std::abs(odstep) + 1;
+            double skala = 0;
+            for (const TWierszPrzesuwania& w : wierszePrzesuwania)
+                skala = std::max({skala, skalaWiersza.at(size_t(w.r)) + std::abs(w.tl) + std::abs(w.tr)});
+            b += skala;
+            const double d = double(kGranicaObiegow + 1) * double(wierszePrzesuwania.size()) * 8
+                * std::numeric_limits<double>::epsilon() * b;
+            dalej = najlepszyKoszt + 2 * d;
+        }
         // An ordered row found free stays free while the shift moves on
         // until the span comes within the gap of the block beyond it (the
         // first block not before the span's end, or the last one not after
@@ -2341,7 +2377,11 @@ struct TKroDiagramLayout::TPraca {
         // KolizjaWWierszu would be as empty as before, so only that block
         // is looked at (wolny); -1 where the row must be searched.
         bool ruch = true;
-        for (int przebieg = 0; ruch && przebieg <= 100000; ++przebieg) {
+        for (int przebieg = 0; ruch && przebieg <= kGranicaObiegow; ++przebieg) {
+            if ((kWPrawo ? x - P : P - x) >= dalej) {
+                ++L.LiczbaPrzerwanychPrzesuniec;
+                break;
+            }
             ruch = false;
             const double naPoczatku = x;
             for (TWierszPrzesuwania& w : wierszePrzesuwania) {
@@ -4090,6 +4130,8 @@ void TKroDiagramLayout::Oblicz(const TOpcjeUkladu& opcje, const TStanGalezi* sta
     LiczbaOszacowanychKaskad = 0;
     LiczbaPrzesuniecKrokami = 0;
     LiczbaPrzesuniecDalekich = 0;
+    LiczbaPrzerwanychPrzesuniec = 0;
+    LiczbaNiezgodnychPrzesuniec = 0;
     LiczbaOdrzuconychPozycji = 0;
     LiczbaNiezgodnychPrzerw = 0;
     LiczbaPrzerwanychKosztow = 0;

@@ -187,6 +187,15 @@ public:
     bool PrzesuniecieBisekcja = false;
     qint64 LiczbaPrzesuniecKrokami = 0;
     qint64 LiczbaPrzesuniecDalekich = 0;
+    // For the tests: every slide to a free place taken to its end rather
+    // than given up once it is certain to be turned away for its distance
+    // (the same layout, only slower); every slide given up also taken to
+    // its end, and both checked to be turned away; how many slides the last
+    // Oblicz gave up, and how many of those came out otherwise.
+    bool PrzesuniecieDoKonca = false;
+    bool SprawdzajPrzesuniecia = false;
+    qint64 LiczbaPrzerwanychPrzesuniec = 0;
+    qint64 LiczbaNiezgodnychPrzesuniec = 0;
     // For the tests: the gap scan without turning away whole stretches of
     // a row's positions at once (the same layout, only slower), and how many
     // positions the last Oblicz turned away that way.

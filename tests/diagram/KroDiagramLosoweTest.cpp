@@ -237,6 +237,37 @@ TEST_F(KroDiagramLosowePrzesuniecie, KrokamiJakBisekcja)
         static_cast<long long>(krokami), static_cast<long long>(dalekich));
 }
 
+// A slide to a free place is given up once its shift lies so far from the
+// preferred place that the candidate is certain to be turned away for its
+// distance alone, where its end would be too: large families in both
+// directions, with gaps that are whole binary fractions of a millimetre and
+// gaps that are not, must come out exactly as when every slide is taken to
+// its end, every slide given up must end, taken to its end, as far from the
+// preferred place as the best cost or farther, and across the cases some
+// slides have to be given up.
+TEST_F(KroDiagramLosowePrzesuniecie, PrzerwaneJakDoKonca)
+{
+    const TDuza przypadki[] = {
+        {221, tdPelny, 15000, DomyslneOpcjeUkladu(), 0},
+        {222, tdPelny, 12000, Odstepy(3.3, 12.7, 2.1, 1.5), 2},
+        {223, tdOsoba, 9000, Odstepy(30, 10, 4), 0},
+        {224, tdPelny, 9000, Odstepy(3.5, 12.25, 2, 1.5), 3},
+    };
+    qint64 przerwanych = 0;
+    for (const TDuza& p : przypadki) {
+        DwaUklady(
+            &db_, p, [](TKroDiagramLayout& sprawdzany) { sprawdzany.SprawdzajPrzesuniecia = true; },
+            [](TKroDiagramLayout& doKonca) { doKonca.PrzesuniecieDoKonca = true; },
+            [&](const TKroDiagramLayout& sprawdzany, const TKroDiagramLayout& doKonca) {
+                EXPECT_EQ(sprawdzany.LiczbaNiezgodnychPrzesuniec, 0) << "seed " << p.Ziarno;
+                EXPECT_EQ(doKonca.LiczbaPrzerwanychPrzesuniec, 0);
+                przerwanych += sprawdzany.LiczbaPrzerwanychPrzesuniec;
+            });
+    }
+    EXPECT_GT(przerwanych, 0);
+    std::printf("%lld slides given up\n", static_cast<long long>(przerwanych));
+}
+
 // The gap scan turns away whole stretches of a row's positions at once,
 // from per-row summaries of the gaps kept up as blocks come, go and are
 // pushed: large families, whose trees are scored against long packed rows
