@@ -16,7 +16,7 @@
 
 namespace {
 
-template <class TWarunek>
+template <bool DoKranca = false, class TWarunek>
 qsizetype Podzial(qsizetype od, qsizetype do_, qsizetype zgadniete, TWarunek prawda);
 
 // The sums of the push cascades on each side of position k of a row, the
@@ -29,6 +29,17 @@ qsizetype Podzial(qsizetype od, qsizetype do_, qsizetype zgadniete, TWarunek pra
 // neighbouring places' cascades in a packed row mostly coincide), the same
 // end as searched from k, and the end found is left there.
 // q(j) and qq(j) read the sums, n is the row's length.
+// The end of a push cascade heading right along a row from g, in [od, do_),
+// q the row's sums: the row's far end is tried first (Podzial<true>) only
+// where the sums there are up to date, since reading them there would
+// otherwise make them again as far as the row's end, further than a search
+// for an end short of it reads.
+template <class TQ, class TWarunek>
+qsizetype KoniecKaskadyPrawej(const TQ& q, qsizetype od, qsizetype do_, qsizetype g, TWarunek prawda)
+{
+    return q.Aktualne(do_ - 1) ? Podzial<true>(od, do_, g, prawda) : Podzial(od, do_, g, prawda);
+}
+
 template <class TQ, class TQQ>
 void SumyKaskad(const TQ& q, const TQQ& qq, qsizetype n, qsizetype k, double lewa, double prawa, double& sumaL,
     double& sumaP, qsizetype* koniecL = nullptr, qsizetype* koniecP = nullptr)
@@ -42,7 +53,7 @@ void SumyKaskad(const TQ& q, const TQQ& qq, qsizetype n, qsizetype k, double lew
             j0 = Podzial(0, k - 2, std::clamp<qsizetype>(*koniecL, 0, k - 2), przed);
             *koniecL = j0;
         } else
-            j0 = Podzial(0, k - 1, k - 2, przed);
+            j0 = Podzial<true>(0, k - 1, k - 2, przed);
         const double m = double(k - j0);
         sumaL = m * lewa - m * q(k - 1) + (qq(k) - qq(j0));
     }
@@ -55,7 +66,7 @@ void SumyKaskad(const TQ& q, const TQQ& qq, qsizetype n, qsizetype k, double lew
             j1 = Podzial(k + 2, n, std::clamp<qsizetype>(*koniecP, k + 2, n), przed);
             *koniecP = j1;
         } else
-            j1 = Podzial(k, n, k, przed);
+            j1 = KoniecKaskadyPrawej(q, k, n, k, przed);
         const double m = double(j1 - k);
         sumaP = m * prawa + m * q(k) - (qq(j1) - qq(k));
     }
@@ -123,17 +134,29 @@ QStringList KawalkiSlowa(const QString& slowo)
 // (true before it, false from it on), searched outwards from a guess and
 // then by bisection: the same index as a plain bisection, found in a few
 // steps when the guess is near, as it is for the neighbouring places that
-// the placement asks about one after another.
-template <class TWarunek>
+// the placement asks about one after another. DoKranca: once the answer
+// lies a few steps beyond the guess, the end of the range it heads for is
+// tried before searching on (the end of a push cascade that does not stop
+// near its start is mostly the row's end: packed stretches have no spare
+// room to stop it), so such a search reads two places instead of a gallop
+// along the row.
+template <bool DoKranca, class TWarunek>
 qsizetype Podzial(qsizetype od, qsizetype do_, qsizetype zgadniete, TWarunek prawda)
 {
+    constexpr qsizetype kKrokDoKranca = 8;
     qsizetype lo = od, hi = do_;
     const qsizetype g = std::clamp(zgadniete, od, do_);
     if (g < do_ && prawda(g)) {
         lo = g + 1;
         qsizetype krok = 1;
-        while (lo < do_) {
-            const qsizetype m = std::min(do_ - 1, lo + krok - 1);
+        while (lo < hi) {
+            if (DoKranca && krok == kKrokDoKranca) {
+                if (prawda(hi - 1))
+                    return hi;
+                if (--hi <= lo)
+                    break;
+            }
+            const qsizetype m = std::min(hi - 1, lo + krok - 1);
             if (!prawda(m)) {
                 hi = m;
                 break;
@@ -144,8 +167,14 @@ qsizetype Podzial(qsizetype od, qsizetype do_, qsizetype zgadniete, TWarunek pra
     } else {
         hi = g;
         qsizetype krok = 1;
-        while (hi > od) {
-            const qsizetype m = std::max(od, hi - krok);
+        while (hi > lo) {
+            if (DoKranca && krok == kKrokDoKranca) {
+                if (!prawda(lo))
+                    return lo;
+                if (++lo >= hi)
+                    break;
+            }
+            const qsizetype m = std::max(lo, hi - krok);
             if (prawda(m)) {
                 lo = m + 1;
                 break;
@@ -1268,6 +1297,9 @@ struct TKroDiagramLayout::TPraca {
                 Praca->SprawdzSume(r, j, Rodzaj, Sumy[j]);
             return Sumy[j];
         }
+        // Whether position j is up to date, so read without making the
+        // sums again.
+        bool Aktualne(qsizetype j) const { return j < *Od + (Rodzaj == ksLuzy || Rodzaj == ksLuzyC); }
     };
     auto LuzWiersza(int32_t r)
     {
@@ -1914,11 +1946,11 @@ struct TKroDiagramLayout::TPraca {
         if (t > 0) {
             const qsizetype s = k1 - 1;
             const double progL = q(s) - t;
-            const qsizetype j0 = Podzial(0, s, s - 1, [&](qsizetype j) { return !(progL < q(j)); });
+            const qsizetype j0 = Podzial<true>(0, s, s - 1, [&](qsizetype j) { return !(progL < q(j)); });
             const double mL = double(s + 1 - j0);
             const double lewa = mL * t - mL * q(s) + (qq(s + 1) - qq(j0));
             const double progP = q(k2) + t;
-            const qsizetype j1 = Podzial(k2, n, k2, [&](qsizetype j) { return q(j) < progP; });
+            const qsizetype j1 = KoniecKaskadyPrawej(q, k2, n, k2, [&](qsizetype j) { return q(j) < progP; });
             const double mP = double(j1 - k2);
             const double prawa = mP * t + mP * q(k2) - (qq(j1) - qq(k2));
             M = std::max(0.0, std::min(lewa, prawa));
@@ -1965,12 +1997,12 @@ struct TKroDiagramLayout::TPraca {
         if (t > 0) {
             const qsizetype s = i1;
             const double progL = q(s) - t;
-            const qsizetype j0 = Podzial(0, s, s - 1, [&](qsizetype j) { return !(progL < q(j)); });
+            const qsizetype j0 = Podzial<true>(0, s, s - 1, [&](qsizetype j) { return !(progL < q(j)); });
             const double mL = double(s + 1 - j0);
             const double lewa = mL * t - mL * q(s) + (qq(s + 1) - qq(j0));
             const qsizetype e = i2 + 1;
             const double progP = q(e) + t;
-            const qsizetype j1 = Podzial(e, n, e, [&](qsizetype j) { return q(j) < progP; });
+            const qsizetype j1 = KoniecKaskadyPrawej(q, e, n, e, [&](qsizetype j) { return q(j) < progP; });
             const double mP = double(j1 - e);
             const double prawa = mP * t + mP * q(e) - (qq(j1) - qq(e));
             M = std::max(0.0, lewa) + std::max(0.0, prawa);
