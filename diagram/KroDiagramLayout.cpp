@@ -16,15 +16,32 @@
 
 namespace {
 
-template <class TWarunek>
-qsizetype Podzial(qsizetype od, qsizetype do_, qsizetype zgadniete, TWarunek prawda);
+template <bool DoKranca = false, class TWarunek>
+qsizetype Podzial(qsizetype od, qsizetype do_, qsizetype zgadniete, TWarunek prawda, qsizetype* daleki = nullptr);
+
+// The end of a push cascade searched from g along a row, to the right
+// (wPrawo) or left, in [od, do_), q the row's sums: the row's end and the
+// row's last far end on that side are tried (Podzial<true>), to the right
+// only where the sums at the row's end are up to date, since reading them
+// there would otherwise make them again as far as the row's end, further
+// than a search for an end short of it reads.
+template <class TQ, class TWarunek>
+qsizetype KoniecKaskady(const TQ& q, bool wPrawo, qsizetype od, qsizetype do_, qsizetype g, TWarunek prawda)
+{
+    const qsizetype wynik = !wPrawo || q.Aktualne(do_ - 1) ? Podzial<true>(od, do_, g, prawda, q.DalekiKoniec(wPrawo))
+                                                           : Podzial(od, do_, g, prawda);
+    q.SprawdzKoniec(od, do_, wynik, wPrawo ? do_ : od, prawda);
+    return wynik;
+}
 
 // The sums of the push cascades on each side of position k of a row, the
 // first pushes being lewa and prawa: each push is the one before it less the
 // spare room of the gap between, so with the spare room summed along the row
 // (q, and its sums qq) the cascade's length and the sum of its pushes follow
-// by bisection, searched outwards from k: cascades are mostly short. A
-// cascade of more than one block is searched from where the row's last
+// by bisection, searched outwards from k: cascades are mostly short, and
+// one that runs on past its first steps is tried at the row's end and the
+// row's last far end (KoniecKaskady). A cascade of more than one block is
+// searched from where the row's last
 // cascade on that side ended (koniecL, koniecP, when given: the ends of
 // neighbouring places' cascades in a packed row mostly coincide), the same
 // end as searched from k, and the end found is left there.
@@ -42,7 +59,7 @@ void SumyKaskad(const TQ& q, const TQQ& qq, qsizetype n, qsizetype k, double lew
             j0 = Podzial(0, k - 2, std::clamp<qsizetype>(*koniecL, 0, k - 2), przed);
             *koniecL = j0;
         } else
-            j0 = Podzial(0, k - 1, k - 2, przed);
+            j0 = KoniecKaskady(q, false, 0, k - 1, k - 2, przed);
         const double m = double(k - j0);
         sumaL = m * lewa - m * q(k - 1) + (qq(k) - qq(j0));
     }
@@ -55,7 +72,7 @@ void SumyKaskad(const TQ& q, const TQQ& qq, qsizetype n, qsizetype k, double lew
             j1 = Podzial(k + 2, n, std::clamp<qsizetype>(*koniecP, k + 2, n), przed);
             *koniecP = j1;
         } else
-            j1 = Podzial(k, n, k, przed);
+            j1 = KoniecKaskady(q, true, k, n, k, przed);
         const double m = double(j1 - k);
         sumaP = m * prawa + m * q(k) - (qq(j1) - qq(k));
     }
@@ -123,17 +140,34 @@ QStringList KawalkiSlowa(const QString& slowo)
 // (true before it, false from it on), searched outwards from a guess and
 // then by bisection: the same index as a plain bisection, found in a few
 // steps when the guess is near, as it is for the neighbouring places that
-// the placement asks about one after another.
-template <class TWarunek>
-qsizetype Podzial(qsizetype od, qsizetype do_, qsizetype zgadniete, TWarunek prawda)
+// the placement asks about one after another. DoKranca: once the answer
+// lies a few steps beyond the guess, the end of the range it heads for is
+// tried before searching on (the end of a push cascade that does not stop
+// near its start is mostly the row's end: packed stretches have no spare
+// room to stop it), so such a search reads two places instead of a gallop
+// along the row. Where it is not that end either, the search goes on from
+// daleki (when given), the answer of the last such search, and leaves its
+// own answer there: a cascade stopped short of the row's end mostly stops
+// at the same wide gap as the one before it.
+template <bool DoKranca, class TWarunek>
+qsizetype Podzial(qsizetype od, qsizetype do_, qsizetype zgadniete, TWarunek prawda, qsizetype* daleki)
 {
+    constexpr qsizetype kKrokDoKranca = 8;
     qsizetype lo = od, hi = do_;
     const qsizetype g = std::clamp(zgadniete, od, do_);
     if (g < do_ && prawda(g)) {
         lo = g + 1;
         qsizetype krok = 1;
-        while (lo < do_) {
-            const qsizetype m = std::min(do_ - 1, lo + krok - 1);
+        while (lo < hi) {
+            if (DoKranca && krok == kKrokDoKranca) {
+                if (prawda(hi - 1))
+                    return hi;
+                if (--hi <= lo)
+                    break;
+                if (daleki)
+                    return *daleki = Podzial(lo, hi, *daleki, prawda);
+            }
+            const qsizetype m = std::min(hi - 1, lo + krok - 1);
             if (!prawda(m)) {
                 hi = m;
                 break;
@@ -144,8 +178,16 @@ qsizetype Podzial(qsizetype od, qsizetype do_, qsizetype zgadniete, TWarunek pra
     } else {
         hi = g;
         qsizetype krok = 1;
-        while (hi > od) {
-            const qsizetype m = std::max(od, hi - krok);
+        while (hi > lo) {
+            if (DoKranca && krok == kKrokDoKranca) {
+                if (!prawda(lo))
+                    return lo;
+                if (++lo >= hi)
+                    break;
+                if (daleki)
+                    return *daleki = Podzial(lo, hi, *daleki, prawda);
+            }
+            const qsizetype m = std::max(lo, hi - krok);
             if (prawda(m)) {
                 lo = m + 1;
                 break;
@@ -898,6 +940,7 @@ struct TKroDiagramLayout::TPraca {
     // starts from the answer for the nearest of them.
     mutable std::vector<double> ostatniSrodek[3];
     std::vector<qsizetype> koniecKaskadyL, koniecKaskadyP; // for SumyKaskad in DolnaKaraWiersza
+    std::vector<qsizetype> koniecDalekiL, koniecDalekiP; // for the cascades searched from their start
     double najwezszyBlok = kPusty; // the smallest width of a block
     // The current insertion.
     QList<double> TL, TR;
@@ -951,6 +994,8 @@ struct TKroDiagramLayout::TPraca {
             *w = std::vector<qsizetype>(size_t(wierszy), 0);
         koniecKaskadyL = std::vector<qsizetype>(size_t(wierszy), 0);
         koniecKaskadyP = std::vector<qsizetype>(size_t(wierszy), 0);
+        koniecDalekiL = std::vector<qsizetype>(size_t(wierszy), 0);
+        koniecDalekiP = std::vector<qsizetype>(size_t(wierszy), 0);
         for (std::vector<double>& w : ostatniSrodek)
             w = std::vector<double>(size_t(wierszy), kPusty);
         ostatniaPozycja = TIndeksy(l.Model->LiczbaRodzin, -1);
@@ -1299,6 +1344,38 @@ struct TKroDiagramLayout::TPraca {
             if (Sprawdzaj) [[unlikely]]
                 Praca->SprawdzSume(r, j, Rodzaj, Sumy[j]);
             return Sumy[j];
+        }
+        // Whether position j is up to date, so read without making the
+        // sums again.
+        bool Aktualne(qsizetype j) const { return j < *Od + (Rodzaj == ksLuzy || Rodzaj == ksLuzyC); }
+        // Where the row's last cascade to the right (prawy) or left that
+        // stopped far from its start and short of the row's end stopped.
+        qsizetype* DalekiKoniec(bool prawy) const
+        {
+            return &(prawy ? Praca->koniecDalekiP : Praca->koniecDalekiL)[size_t(r)];
+        }
+        // For the checks: the end wynik of a cascade, the first position
+        // of [od, do_) where prawda turns false, against a plain bisection;
+        // kraniec is the end of the range the cascade heads for.
+        template <class TWarunek>
+        void SprawdzKoniec(qsizetype od, qsizetype do_, qsizetype wynik, qsizetype kraniec, TWarunek prawda) const
+        {
+            TKroDiagramLayout& l = Praca->L;
+            if (!l.SprawdzajKonce) [[likely]]
+                return;
+            qsizetype lo = od, hi = do_;
+            while (lo < hi) {
+                const qsizetype m = lo + (hi - lo) / 2;
+                if (prawda(m))
+                    lo = m + 1;
+                else
+                    hi = m;
+            }
+            ++l.LiczbaSprawdzonychKoncow;
+            if (wynik == kraniec)
+                ++l.LiczbaKoncowNaKrancu;
+            if (lo != wynik)
+                ++l.LiczbaZlychKoncow;
         }
     };
     auto LuzWiersza(int32_t r)
@@ -1946,11 +2023,11 @@ struct TKroDiagramLayout::TPraca {
         if (t > 0) {
             const qsizetype s = k1 - 1;
             const double progL = q(s) - t;
-            const qsizetype j0 = Podzial(0, s, s - 1, [&](qsizetype j) { return !(progL < q(j)); });
+            const qsizetype j0 = KoniecKaskady(q, false, 0, s, s - 1, [&](qsizetype j) { return !(progL < q(j)); });
             const double mL = double(s + 1 - j0);
             const double lewa = mL * t - mL * q(s) + (qq(s + 1) - qq(j0));
             const double progP = q(k2) + t;
-            const qsizetype j1 = Podzial(k2, n, k2, [&](qsizetype j) { return q(j) < progP; });
+            const qsizetype j1 = KoniecKaskady(q, true, k2, n, k2, [&](qsizetype j) { return q(j) < progP; });
             const double mP = double(j1 - k2);
             const double prawa = mP * t + mP * q(k2) - (qq(j1) - qq(k2));
             M = std::max(0.0, std::min(lewa, prawa));
@@ -1997,12 +2074,12 @@ struct TKroDiagramLayout::TPraca {
         if (t > 0) {
             const qsizetype s = i1;
             const double progL = q(s) - t;
-            const qsizetype j0 = Podzial(0, s, s - 1, [&](qsizetype j) { return !(progL < q(j)); });
+            const qsizetype j0 = KoniecKaskady(q, false, 0, s, s - 1, [&](qsizetype j) { return !(progL < q(j)); });
             const double mL = double(s + 1 - j0);
             const double lewa = mL * t - mL * q(s) + (qq(s + 1) - qq(j0));
             const qsizetype e = i2 + 1;
             const double progP = q(e) + t;
-            const qsizetype j1 = Podzial(e, n, e, [&](qsizetype j) { return q(j) < progP; });
+            const qsizetype j1 = KoniecKaskady(q, true, e, n, e, [&](qsizetype j) { return q(j) < progP; });
             const double mP = double(j1 - e);
             const double prawa = mP * t + mP * q(e) - (qq(j1) - qq(e));
             M = std::max(0.0, lewa) + std::max(0.0, prawa);
@@ -4140,6 +4217,9 @@ void TKroDiagramLayout::Oblicz(const TOpcjeUkladu& opcje, const TStanGalezi* sta
     LiczbaNiezgodnychLuzow = 0;
     LiczbaSprawdzonychWierszy = 0;
     LiczbaNiezgodnychWierszy = 0;
+    LiczbaSprawdzonychKoncow = 0;
+    LiczbaKoncowNaKrancu = 0;
+    LiczbaZlychKoncow = 0;
     if (Opcje.CzcionkaPt < 4.0)
         Opcje.CzcionkaPt = 4.0;
     UstalWidocznosc(stan);

@@ -230,6 +230,14 @@ public:
     bool SprawdzajWiersze = false;
     qint64 LiczbaSprawdzonychWierszy = 0;
     qint64 LiczbaNiezgodnychWierszy = 0;
+    // For the tests: every end of a push cascade searched from the row's
+    // end and the row's last far end checked against a plain bisection, how
+    // many were checked, how many lay at an end of their range and how many
+    // differed.
+    bool SprawdzajKonce = false;
+    qint64 LiczbaSprawdzonychKoncow = 0;
+    qint64 LiczbaKoncowNaKrancu = 0;
+    qint64 LiczbaZlychKoncow = 0;
 
 private:
     struct TPraca; // the working data of one general placement

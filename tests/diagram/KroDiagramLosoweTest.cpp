@@ -371,6 +371,42 @@ TEST_F(KroDiagramLosoweWiersze, PrzezLukeJakWprost)
     std::printf("%lld rows and bisections checked\n", static_cast<long long>(sprawdzonych));
 }
 
+// The ends of push cascades that run on past their first steps are tried
+// at the row's end and at the row's last far end before a gallop along the
+// row: large families, whose trees are pushed through long packed rows,
+// must come out exactly as without the checks, every end must be the one a
+// plain bisection finds, and some of them must lie at the end of their
+// range. One case has no gaps at all, one spreads its rows very wide.
+class KroDiagramLosoweKonce : public TDiagramTestu { };
+
+TEST_F(KroDiagramLosoweKonce, JakBisekcja)
+{
+    const TDuza przypadki[] = {
+        {401, tdPelny, 15000, DomyslneOpcjeUkladu(), 0},
+        {402, tdPelny, 20000, DomyslneOpcjeUkladu(), 3},
+        {403, tdPelny, 8000, Odstepy(30, 10, 4), 0},
+        {404, tdPelny, 8000, Odstepy(0, 0, 0), 0},
+        {405, tdOsoba, 12000, DomyslneOpcjeUkladu(), 2},
+        {406, tdPelny, 3000, Odstepy(2e6, 3e7, 4), 0},
+    };
+    qint64 sprawdzonych = 0, naKrancu = 0;
+    for (const TDuza& p : przypadki) {
+        DwaUklady(
+            &db_, p, [](TKroDiagramLayout& sprawdzany) { sprawdzany.SprawdzajKonce = true; },
+            [](TKroDiagramLayout&) {},
+            [&](const TKroDiagramLayout& sprawdzany, const TKroDiagramLayout& zwykly) {
+                sprawdzonych += sprawdzany.LiczbaSprawdzonychKoncow;
+                naKrancu += sprawdzany.LiczbaKoncowNaKrancu;
+                EXPECT_EQ(sprawdzany.LiczbaZlychKoncow, 0) << "seed " << p.Ziarno;
+                EXPECT_EQ(zwykly.LiczbaSprawdzonychKoncow, 0);
+            });
+    }
+    EXPECT_GT(sprawdzonych, 0);
+    EXPECT_GT(naKrancu, 0);
+    std::printf("%lld cascade ends checked, %lld at an end of their range\n", static_cast<long long>(sprawdzonych),
+        static_cast<long long>(naKrancu));
+}
+
 // Exact records (every length in hex) of many generated families, written
 // into the folder named by KRO_ZRZUT_UKLADOW, one file per family: a run
 // before and a run after a change of the layout engine compare with diff -r.
