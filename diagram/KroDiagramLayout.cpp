@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ranges>
 #include <set>
 #include <tuple>
 #include <type_traits>
@@ -1363,14 +1364,9 @@ struct TKroDiagramLayout::TPraca {
             TKroDiagramLayout& l = Praca->L;
             if (!l.SprawdzajKonce) [[likely]]
                 return;
-            qsizetype lo = od, hi = do_;
-            while (lo < hi) {
-                const qsizetype m = lo + (hi - lo) / 2;
-                if (prawda(m))
-                    lo = m + 1;
-                else
-                    hi = m;
-            }
+            // The plain bisection over the whole range, for comparison.
+            const auto pozycje = std::views::iota(od, do_);
+            const qsizetype lo = od + (std::ranges::partition_point(pozycje, prawda) - pozycje.begin());
             ++l.LiczbaSprawdzonychKoncow;
             if (wynik == kraniec)
                 ++l.LiczbaKoncowNaKrancu;
