@@ -1151,17 +1151,20 @@ struct TKroDiagramLayout::TPraca {
         }
     }
 
-    // Checks the order of the edges between positions od - 1 and do_ + 1.
+    // Checks the order of the edges between positions od - 1 and do_ + 1
+    // (through the row's gap, where it is open).
     void SprawdzPorzadek(int32_t r, qsizetype od, qsizetype do_)
     {
         const QList<double>& lw = lewe.at(r);
         const QList<double>& pw = prawe.at(r);
-        const qsizetype n = lw.size();
-        for (qsizetype i = std::max<qsizetype>(od, 1); i <= do_ + 1 && i < n; ++i)
-            if (!(lw.at(i - 1) < lw.at(i) && pw.at(i - 1) < pw.at(i))) {
+        const qsizetype n = DlugoscWiersza(r);
+        for (qsizetype i = std::max<qsizetype>(od, 1); i <= do_ + 1 && i < n; ++i) {
+            const qsizetype m0 = Miejsce(r, i - 1), m1 = Miejsce(r, i);
+            if (!(lw.at(m0) < lw.at(m1) && pw.at(m0) < pw.at(m1))) {
                 uporzadkowany[size_t(r)] = 0;
                 return;
             }
+        }
     }
 
     // The position of placed block b in row r, found by bisection on its
@@ -2509,19 +2512,27 @@ struct TKroDiagramLayout::TPraca {
 
     // std::lower_bound and std::upper_bound of x over the left edges of
     // row r, step for step as the standard library takes them (so the same
-    // answer even in a row out of order), the gap stepped over.
-    qsizetype DolnaGranica(int32_t r, double x) const
+    // answer even in a row out of order), the gap stepped over: the first
+    // position whose left edge does not go before x (naPrawo: the edge
+    // sends the search further right).
+    template <class TNaPrawo>
+    qsizetype GranicaWiersza(int32_t r, TNaPrawo naPrawo) const
     {
         const double* lw = lewe.at(r).constData();
         qsizetype od = 0, ile = DlugoscWiersza(r);
         while (ile > 0) {
             const qsizetype pol = ile >> 1;
-            if (lw[Miejsce(r, od + pol)] < x) {
+            if (naPrawo(lw[Miejsce(r, od + pol)])) {
                 od += pol + 1;
                 ile -= pol + 1;
             } else
                 ile = pol;
         }
+        return od;
+    }
+    qsizetype DolnaGranica(int32_t r, double x) const
+    {
+        const qsizetype od = GranicaWiersza(r, [x](double l) { return l < x; });
         if (L.SprawdzajWiersze) {
             const QList<double> w = WierszPrzezLuke(r).lw;
             ++L.LiczbaSprawdzonychWierszy;
@@ -2532,18 +2543,7 @@ struct TKroDiagramLayout::TPraca {
     }
     qsizetype GornaGranica(int32_t r, double x) const
     {
-        const double* lw = lewe.at(r).constData();
-        qsizetype od = 0, ile = DlugoscWiersza(r);
-        while (ile > 0) {
-            const qsizetype pol = ile >> 1;
-            if (x < lw[Miejsce(r, od + pol)])
-                ile = pol;
-            else {
-                od += pol + 1;
-                ile -= pol + 1;
-            }
-        }
-        return od;
+        return GranicaWiersza(r, [x](double l) { return !(x < l); });
     }
 
     // Row r's gap brought to position k, opened first (as wide as the tree
@@ -2716,15 +2716,8 @@ struct TKroDiagramLayout::TPraca {
             Skala(r, prawe.at(r).at(m));
             Skala(r, odstepy.at(r).at(m));
         }
-        // The order of the edges around k (SprawdzPorzadek(r, k, k)).
         if (uporzadkowany.at(size_t(r)))
-            for (qsizetype i = std::max<qsizetype>(k, 1); i <= k + 1 && i < n; ++i) {
-                const qsizetype m0 = Miejsce(r, i - 1), m1 = Miejsce(r, i);
-                if (!(lewe.at(r).at(m0) < lewe.at(r).at(m1) && prawe.at(r).at(m0) < prawe.at(r).at(m1))) {
-                    uporzadkowany[size_t(r)] = 0;
-                    break;
-                }
-            }
+            SprawdzPorzadek(r, k, k);
         if (rodzinaZawieszenia.at(b) >= 0)
             blokiRodziny[size_t(rodzinaZawieszenia.at(b))].append(b);
         ZasiegPoWstawieniu(r, k, b);
