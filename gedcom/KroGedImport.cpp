@@ -1215,6 +1215,19 @@ void TGedImporter::OdlozIndeksy()
     NaEtapie(rsEtapOsoby, [&] { OdlozIndeksyWBazie(); });
 }
 
+namespace {
+
+// The partial indexes over columns the import leaves at their defaults:
+// date_to_death is never written here, a name's language and its forced
+// flag only for the forms of a name in other languages.
+bool IndeksRzadkichWierszy(const QString& nazwa)
+{
+    return nazwa == QLatin1String("ix_event_do_smierci") || nazwa == QLatin1String("ix_pname_lang")
+        || nazwa == QLatin1String("ix_pname_wymuszone");
+}
+
+} // namespace
+
 void TGedImporter::OdlozIndeksyWBazie()
 {
     // Only for a file larger than the family: remaking an index reads all
@@ -1238,10 +1251,15 @@ void TGedImporter::OdlozIndeksyWBazie()
                                              "'citation', 'place', 'union_partner', 'child_link', ?) ORDER BY rowid"),
              {ParamTekst(dziennik ? QStringLiteral("undo_row") : QString())});
          !w->KoniecWierszy; w->Dalej()) {
-        const QString sql = w->PoleNr(1).JakoTekst();
+        const QString nazwa = w->PoleNr(0).JakoTekst(), sql = w->PoleNr(1).JakoTekst();
         // Unique indexes stay: they keep the family's rules while rows go in.
-        if (sql.simplified().startsWith(QStringLiteral("CREATE INDEX "), Qt::CaseInsensitive))
-            odlozoneIndeksy_.append({w->PoleNr(0).JakoTekst(), sql});
+        // So do the partial indexes whose condition picks rows the import
+        // writes seldom or never: keeping one costs the test of its
+        // condition per row, remaking it a scan of its whole table (the
+        // three of them 0.3 s at 300,000 persons).
+        if (sql.simplified().startsWith(QStringLiteral("CREATE INDEX "), Qt::CaseInsensitive)
+            && !IndeksRzadkichWierszy(nazwa))
+            odlozoneIndeksy_.append({nazwa, sql});
     }
     for (const auto& i : std::as_const(odlozoneIndeksy_))
         db_.Wykonaj(QStringLiteral("DROP INDEX ") + CytujIdentyfikator(i.first));

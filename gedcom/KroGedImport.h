@@ -180,7 +180,8 @@ private:
     // The plain (not unique) indexes of the tables the persons and families
     // fill, set aside for a large import while those rows go in and made
     // again, with their stored text, over all rows at once: keeping them up
-    // to date row by row costs more. Unique indexes stay.
+    // to date row by row costs more. Unique indexes stay, and so do the
+    // partial ones over columns the import leaves at their defaults.
     void OdlozIndeksy();
     void OdlozIndeksyWBazie();
     void PrzywrocIndeksy();
