@@ -998,8 +998,8 @@ struct TKroDiagramLayout::TPraca {
     TFlagi umieszczony;
     // Row occupancy: left edges, right edges, blocks, sorted by left edge,
     // and the required gap between each block and the one before it.
-    std::vector<TWiersz<double>> lewe, prawe, odstepy;
-    std::vector<TWiersz<int32_t>> bloki;
+    QList<TWiersz<double>> lewe, prawe, odstepy;
+    QList<TWiersz<int32_t>> bloki;
     // While a tree's blocks go into the rows (WstawDrzewo's ZajmijBlok),
     // each row's lists (and its sibling counts, while those are current)
     // hold one gap, opened at the first of the tree's blocks in that row as
@@ -1114,10 +1114,10 @@ struct TKroDiagramLayout::TPraca {
         rodzic = TIndeksy(nb, -1);
         dzieci = QList<TIndeksy>(nb);
         umieszczony = TFlagi(nb, false);
-        lewe = std::vector<TWiersz<double>>(size_t(wierszy));
-        prawe = std::vector<TWiersz<double>>(size_t(wierszy));
-        odstepy = std::vector<TWiersz<double>>(size_t(wierszy));
-        bloki = std::vector<TWiersz<int32_t>>(size_t(wierszy));
+        lewe = QList<TWiersz<double>>(wierszy);
+        prawe = QList<TWiersz<double>>(wierszy);
+        odstepy = QList<TWiersz<double>>(wierszy);
+        bloki = QList<TWiersz<int32_t>>(wierszy);
         lukaOd = std::vector<qsizetype>(size_t(wierszy), 0);
         lukaDl = std::vector<qsizetype>(size_t(wierszy), 0);
         lukaZasiegu = std::vector<char>(size_t(wierszy), 0);
