@@ -275,9 +275,11 @@ public:
         return p == end() ? -1 : p - begin();
     }
 
-    // ile copies of v at position i, the shorter side moved (the longer
-    // one where the shorter has no room left; a fuller list is copied into
-    // a larger buffer with room at both ends). True where the head moved.
+    // ile copies of v at position i, the shorter side moved. Where that
+    // side has no room left the list is spread out afresh with its room
+    // split between both ends: in place while the room is at least half
+    // the list (it then lasts a while), otherwise in a buffer twice as
+    // large. True where the head moved.
     bool insert(qsizetype i, qsizetype ile, T v) // v by value: it may lie in the list
     {
         Q_ASSERT(i >= 0 && i <= Dlugosc && ile >= 0);
@@ -286,14 +288,32 @@ public:
         bool czolo = false;
         const qsizetype zPrzodu = Dane - Bufor.get(), zTylu = Pojemnosc - zPrzodu - Dlugosc;
         const bool glowa = 2 * i < Dlugosc;
-        if (glowa ? zPrzodu >= ile : zTylu < ile && zPrzodu >= ile) {
+        const qsizetype wolne = Pojemnosc - Dlugosc - ile;
+        if (glowa && zPrzodu >= ile) {
             if (i > 0)
                 std::memmove(Dane - ile, Dane, size_t(i) * sizeof(T));
             Dane -= ile;
             czolo = true;
-        } else if (zTylu >= ile) {
+        } else if (!glowa && zTylu >= ile) {
             if (Dlugosc > i)
                 std::memmove(Dane + i + ile, Dane + i, size_t(Dlugosc - i) * sizeof(T));
+        } else if (2 * wolne >= Dlugosc + ile) {
+            T* const cel = Bufor.get() + wolne / 2;
+            czolo = i > 0 && cel != Dane;
+            const auto przenies = [&](qsizetype od, qsizetype dl, T* dokad) {
+                if (dl > 0 && dokad != Dane + od)
+                    std::memmove(dokad, Dane + od, size_t(dl) * sizeof(T));
+            };
+            // Moving down the head goes first, moving up the tail: neither
+            // then overwrites what the other has still to move.
+            if (cel < Dane) {
+                przenies(0, i, cel);
+                przenies(i, Dlugosc - i, cel + i + ile);
+            } else {
+                przenies(i, Dlugosc - i, cel + i + ile);
+                przenies(0, i, cel);
+            }
+            Dane = cel;
         } else {
             const qsizetype pojemnosc = std::max<qsizetype>(16, 2 * (Dlugosc + ile));
             T* const nowy = new T[size_t(pojemnosc)];
