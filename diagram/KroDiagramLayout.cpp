@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <ranges>
 #include <set>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -206,6 +209,169 @@ qsizetype Podzial(qsizetype od, qsizetype do_, qsizetype zgadniete, TWarunek pra
     }
     return lo;
 }
+
+// One list of a row of placed blocks (their left edges, right edges, gaps,
+// blocks, sibling counts): contiguous and read like a QList (constData,
+// at, size, a plain stretch of memory), but with spare room kept at both
+// ends, so that making room or closing it up moves the shorter side of the
+// list: the head into the spare room at the front where the place lies in
+// the front half, the tail otherwise. Long rows take their blocks mostly at
+// one end or the other, where either side of a QList would move nearly all
+// of it. For plain values only (copied as bytes).
+template <class T>
+class TWiersz {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    TWiersz() = default;
+    TWiersz(const TWiersz& w) { *this = w; }
+    TWiersz& operator=(const TWiersz& w)
+    {
+        if (this != &w) {
+            Bufor.reset(w.Pojemnosc > 0 ? new T[size_t(w.Pojemnosc)] : nullptr);
+            Pojemnosc = w.Pojemnosc;
+            Dane = Bufor.get() + (w.Dane - w.Bufor.get());
+            Dlugosc = w.Dlugosc;
+            if (Dlugosc > 0)
+                std::memcpy(Dane, w.Dane, size_t(Dlugosc) * sizeof(T));
+        }
+        return *this;
+    }
+    TWiersz(TWiersz&& w) noexcept { *this = std::move(w); }
+    TWiersz& operator=(TWiersz&& w) noexcept
+    {
+        Bufor = std::move(w.Bufor);
+        Pojemnosc = std::exchange(w.Pojemnosc, 0);
+        Dane = std::exchange(w.Dane, nullptr);
+        Dlugosc = std::exchange(w.Dlugosc, 0);
+        return *this;
+    }
+
+    qsizetype size() const { return Dlugosc; }
+    bool isEmpty() const { return Dlugosc == 0; }
+    const T* constData() const { return Dane; }
+    const T* data() const { return Dane; }
+    T* data() { return Dane; }
+    const T* begin() const { return Dane; }
+    const T* end() const { return Dane + Dlugosc; }
+    T* begin() { return Dane; }
+    T* end() { return Dane + Dlugosc; }
+    const T& at(qsizetype i) const
+    {
+        Q_ASSERT(i >= 0 && i < Dlugosc);
+        return Dane[i];
+    }
+    const T& operator[](qsizetype i) const { return at(i); }
+    T& operator[](qsizetype i)
+    {
+        Q_ASSERT(i >= 0 && i < Dlugosc);
+        return Dane[i];
+    }
+    const T& first() const { return at(0); }
+    const T& last() const { return at(Dlugosc - 1); }
+    qsizetype indexOf(const T& v) const
+    {
+        const T* const p = std::find(begin(), end(), v);
+        return p == end() ? -1 : p - begin();
+    }
+
+    // ile copies of v at position i, the shorter side moved. Where that
+    // side has no room left the list is spread out afresh with its room
+    // split between both ends: in place while the room is at least half
+    // the list (it then lasts a while), otherwise in a buffer twice as
+    // large. True where the head moved.
+    bool insert(qsizetype i, qsizetype ile, T v) // v by value: it may lie in the list
+    {
+        Q_ASSERT(i >= 0 && i <= Dlugosc && ile >= 0);
+        if (ile == 0)
+            return false;
+        bool czolo = false;
+        const qsizetype zPrzodu = Dane - Bufor.get(), zTylu = Pojemnosc - zPrzodu - Dlugosc;
+        const bool glowa = 2 * i < Dlugosc;
+        const qsizetype wolne = Pojemnosc - Dlugosc - ile;
+        if (glowa && zPrzodu >= ile) {
+            if (i > 0)
+                std::memmove(Dane - ile, Dane, size_t(i) * sizeof(T));
+            Dane -= ile;
+            czolo = true;
+        } else if (!glowa && zTylu >= ile) {
+            if (Dlugosc > i)
+                std::memmove(Dane + i + ile, Dane + i, size_t(Dlugosc - i) * sizeof(T));
+        } else if (2 * wolne >= Dlugosc + ile) {
+            T* const cel = Bufor.get() + wolne / 2;
+            czolo = i > 0 && cel != Dane;
+            const auto przenies = [&](qsizetype od, qsizetype dl, T* dokad) {
+                if (dl > 0 && dokad != Dane + od)
+                    std::memmove(dokad, Dane + od, size_t(dl) * sizeof(T));
+            };
+            // Moving down the head goes first, moving up the tail: neither
+            // then overwrites what the other has still to move.
+            if (cel < Dane) {
+                przenies(0, i, cel);
+                przenies(i, Dlugosc - i, cel + i + ile);
+            } else {
+                przenies(i, Dlugosc - i, cel + i + ile);
+                przenies(0, i, cel);
+            }
+            Dane = cel;
+        } else {
+            const qsizetype pojemnosc = std::max<qsizetype>(16, 2 * (Dlugosc + ile));
+            T* const nowy = new T[size_t(pojemnosc)];
+            T* const dane = nowy + (pojemnosc - Dlugosc - ile) / 2;
+            if (Dlugosc > 0) {
+                std::memcpy(dane, Dane, size_t(i) * sizeof(T));
+                std::memcpy(dane + i + ile, Dane + i, size_t(Dlugosc - i) * sizeof(T));
+            }
+            Bufor.reset(nowy);
+            Pojemnosc = pojemnosc;
+            Dane = dane;
+        }
+        Dlugosc += ile;
+        std::fill_n(Dane + i, ile, v);
+        return czolo;
+    }
+    bool insert(qsizetype i, T v) { return insert(i, 1, v); }
+
+    // Positions i .. i + ile - 1 taken out, the shorter side moved. True
+    // where the head moved.
+    bool remove(qsizetype i, qsizetype ile)
+    {
+        Q_ASSERT(i >= 0 && ile >= 0 && i + ile <= Dlugosc);
+        if (ile == 0)
+            return false;
+        const bool czolo = i < Dlugosc - i - ile;
+        if (czolo) {
+            if (i > 0)
+                std::memmove(Dane + ile, Dane, size_t(i) * sizeof(T));
+            Dane += ile;
+        } else if (Dlugosc > i + ile)
+            std::memmove(Dane + i, Dane + i + ile, size_t(Dlugosc - i - ile) * sizeof(T));
+        Dlugosc -= ile;
+        return czolo;
+    }
+    bool removeAt(qsizetype i) { return remove(i, 1); }
+
+    // ile copies of v and nothing else, the room at the front kept.
+    void assign(qsizetype ile, T v)
+    {
+        Dlugosc = 0;
+        if (Pojemnosc - (Dane - Bufor.get()) < ile) {
+            Dane = Bufor.get();
+            if (Pojemnosc < ile) {
+                Bufor.reset();
+                Pojemnosc = 0;
+                Dane = nullptr;
+            }
+        }
+        insert(0, ile, v);
+    }
+
+private:
+    std::unique_ptr<T[]> Bufor;
+    qsizetype Pojemnosc = 0;
+    T* Dane = nullptr; // position 0
+    qsizetype Dlugosc = 0;
+};
 
 } // namespace
 
@@ -852,8 +1018,8 @@ struct TKroDiagramLayout::TPraca {
     TFlagi umieszczony;
     // Row occupancy: left edges, right edges, blocks, sorted by left edge,
     // and the required gap between each block and the one before it.
-    QList<QList<double>> lewe, prawe, odstepy;
-    QList<TIndeksy> bloki;
+    QList<TWiersz<double>> lewe, prawe, odstepy;
+    QList<TWiersz<int32_t>> bloki;
     // While a tree's blocks go into the rows (WstawDrzewo's ZajmijBlok),
     // each row's lists (and its sibling counts, while those are current)
     // hold one gap, opened at the first of the tree's blocks in that row as
@@ -867,6 +1033,7 @@ struct TKroDiagramLayout::TPraca {
     std::vector<char> lukaZasiegu; // the sibling counts hold the row's gap
     std::vector<int32_t> doWstawienia; // the tree's blocks still to go into each row
     std::vector<int32_t> wierszeZLuka; // the rows whose gap may be open
+    qint64 otwarteLuki = 0; // for the checks
     bool uporzadkowanyPrzed = false; // for the checks
     // Rows whose left and right edges both strictly grow along the list (as
     // the insertion keeps them): there the block at a position, the
@@ -878,7 +1045,7 @@ struct TKroDiagramLayout::TPraca {
     // kept up to date as blocks come and go in an ordered row, built anew
     // for a row that lost the order. The placed blocks of each hanging
     // family, for finding its ends in a row.
-    std::vector<std::vector<int32_t>> zasieg;
+    std::vector<TWiersz<int32_t>> zasieg;
     std::vector<char> zasiegAktualny;
     // Per row, for turning away stretches of positions at once: over the
     // positions k (1 <= k < n) outside sibling groups, the widest gap
@@ -967,16 +1134,16 @@ struct TKroDiagramLayout::TPraca {
         rodzic = TIndeksy(nb, -1);
         dzieci = QList<TIndeksy>(nb);
         umieszczony = TFlagi(nb, false);
-        lewe = QList<QList<double>>(wierszy);
-        prawe = QList<QList<double>>(wierszy);
-        odstepy = QList<QList<double>>(wierszy);
-        bloki = QList<TIndeksy>(wierszy);
+        lewe = QList<TWiersz<double>>(wierszy);
+        prawe = QList<TWiersz<double>>(wierszy);
+        odstepy = QList<TWiersz<double>>(wierszy);
+        bloki = QList<TWiersz<int32_t>>(wierszy);
         lukaOd = std::vector<qsizetype>(size_t(wierszy), 0);
         lukaDl = std::vector<qsizetype>(size_t(wierszy), 0);
         lukaZasiegu = std::vector<char>(size_t(wierszy), 0);
         doWstawienia = std::vector<int32_t>(size_t(wierszy), 0);
         uporzadkowany = std::vector<char>(size_t(wierszy), 1);
-        zasieg = std::vector<std::vector<int32_t>>(size_t(wierszy));
+        zasieg = std::vector<TWiersz<int32_t>>(size_t(wierszy));
         zasiegAktualny = std::vector<char>(size_t(wierszy), 0);
         przerwy = std::vector<std::vector<TPrzerwy>>(size_t(wierszy));
         przerwyOd = std::vector<qsizetype>(size_t(wierszy), 0);
@@ -1155,8 +1322,8 @@ struct TKroDiagramLayout::TPraca {
     // (through the row's gap, where it is open).
     void SprawdzPorzadek(int32_t r, qsizetype od, qsizetype do_)
     {
-        const QList<double>& lw = lewe.at(r);
-        const QList<double>& pw = prawe.at(r);
+        const TWiersz<double>& lw = lewe.at(r);
+        const TWiersz<double>& pw = prawe.at(r);
         const qsizetype n = DlugoscWiersza(r);
         for (qsizetype i = std::max<qsizetype>(od, 1); i <= do_ + 1 && i < n; ++i) {
             const qsizetype m0 = Miejsce(r, i - 1), m1 = Miejsce(r, i);
@@ -1202,7 +1369,7 @@ struct TKroDiagramLayout::TPraca {
         ZmienionePrzerwy(r, od);
         if (L.SprawdzajWiersze)
             dodaneDoZasiegu.emplace_back(od, do_, ile);
-        std::vector<int32_t>& z = zasieg[size_t(r)];
+        TWiersz<int32_t>& z = zasieg[size_t(r)];
         if (lukaZasiegu.at(size_t(r))) {
             for (qsizetype g = od; g <= do_; ++g)
                 z[size_t(Miejsce(r, g))] += ile;
@@ -1219,7 +1386,7 @@ struct TKroDiagramLayout::TPraca {
     {
         if (!zasiegAktualny.at(size_t(r)))
             return;
-        std::vector<int32_t>& z = zasieg[size_t(r)];
+        TWiersz<int32_t>& z = zasieg[size_t(r)];
         const int32_t f = rodzinaZawieszenia.at(b);
         qsizetype pierwsza = -1, ostatnia = -1;
         if (f >= 0 && !KonceRodziny(r, f, b, pierwsza, ostatnia)) {
@@ -1234,7 +1401,7 @@ struct TKroDiagramLayout::TPraca {
             const qsizetype g = lukaOd.at(size_t(r));
             z[size_t(g - 1)] = z.at(size_t(g + lukaDl.at(size_t(r))));
         } else
-            z.insert(z.begin() + k, z.at(size_t(k)));
+            z.insert(k, z.at(k));
         if (pierwsza < 0)
             return;
         if (k < pierwsza)
@@ -1262,8 +1429,8 @@ struct TKroDiagramLayout::TPraca {
                 DodajDoZasiegu(r, pierwsza + 1, ostatnia, 1);
             }
         }
-        std::vector<int32_t>& z = zasieg[size_t(r)];
-        z.erase(z.begin() + i + 1);
+        TWiersz<int32_t>& z = zasieg[size_t(r)];
+        z.removeAt(i + 1);
     }
 
     void ZmienionyLuz(int32_t r, qsizetype od)
@@ -1502,11 +1669,11 @@ struct TKroDiagramLayout::TPraca {
 
     bool RozdzielaRodzenstwo(int32_t r, qsizetype k)
     {
-        const TIndeksy& bw = bloki.at(r);
+        const TWiersz<int32_t>& bw = bloki.at(r);
         const qsizetype n = bw.size();
         if (k <= 0 || k >= n)
             return false;
-        std::vector<int32_t>& z = zasieg[size_t(r)];
+        TWiersz<int32_t>& z = zasieg[size_t(r)];
         if (!zasiegAktualny.at(size_t(r))) {
             // Each family counted on the gaps between its first and last
             // block: +1 after the first, -1 after the last, then summed.
@@ -1680,8 +1847,8 @@ struct TKroDiagramLayout::TPraca {
     // centre lies left of the centre of [a, b].
     qsizetype Pozycja(int32_t r, double a, double b, std::vector<qsizetype>* zgadniete = nullptr) const
     {
-        const QList<double>& lw = lewe.at(r);
-        const QList<double>& pw = prawe.at(r);
+        const TWiersz<double>& lw = lewe.at(r);
+        const TWiersz<double>& pw = prawe.at(r);
         const qsizetype n = lw.size();
         const double srodek = (a + b) / 2;
         if (uporzadkowany.at(size_t(r))) {
@@ -1710,8 +1877,8 @@ struct TKroDiagramLayout::TPraca {
     // The squeeze between siblings and the sibling split: forbidden places.
     bool Zakazana(int32_t r, qsizetype k, double a, double b)
     {
-        const QList<double>& lw = lewe.at(r);
-        const QList<double>& pw = prawe.at(r);
+        const TWiersz<double>& lw = lewe.at(r);
+        const TWiersz<double>& pw = prawe.at(r);
         const qsizetype n = lw.size();
         const double odstep = L.Opcje.OdstepRodzin;
         if (k > 0 && k < n && odstepy.at(r).at(k) < odstep && pw.at(k - 1) > a - odstep && lw.at(k) < b + odstep)
@@ -1809,8 +1976,8 @@ struct TKroDiagramLayout::TPraca {
     // not whole units, so it counts once per push for each of them instead.
     bool SzacunekKary(int32_t r, double a, double b, double& wartosc, double& blad)
     {
-        const QList<double>& lw = lewe.at(r);
-        const QList<double>& pw = prawe.at(r);
+        const TWiersz<double>& lw = lewe.at(r);
+        const TWiersz<double>& pw = prawe.at(r);
         const qsizetype n = lw.size();
         const double odstep = L.Opcje.OdstepRodzin;
         const qsizetype k = Pozycja(r, a, b);
@@ -1927,8 +2094,8 @@ struct TKroDiagramLayout::TPraca {
     // away too.
     double DolnaKaraWiersza(int32_t r, double a, double b)
     {
-        const QList<double>& lw = lewe.at(r);
-        const QList<double>& pw = prawe.at(r);
+        const TWiersz<double>& lw = lewe.at(r);
+        const TWiersz<double>& pw = prawe.at(r);
         const qsizetype n = lw.size();
         const double odstep = L.Opcje.OdstepRodzin;
         const qsizetype k = Pozycja(r, a, b);
@@ -2044,8 +2211,8 @@ struct TKroDiagramLayout::TPraca {
     // the spare room Q between them. Falls back to the general bound.
     double DolnaKaraPrzerw(int32_t r, qsizetype i1, qsizetype i2, double polowa)
     {
-        const QList<double>& lw = lewe.at(r);
-        const QList<double>& pw = prawe.at(r);
+        const TWiersz<double>& lw = lewe.at(r);
+        const TWiersz<double>& pw = prawe.at(r);
         const qsizetype n = lw.size();
         const double x1 = (pw.at(i1) + lw.at(i1 + 1)) / 2 - polowa;
         const double x2 = (pw.at(i2) + lw.at(i2 + 1)) / 2 - polowa;
@@ -2265,8 +2432,8 @@ struct TKroDiagramLayout::TPraca {
     qsizetype KolizjaWWierszu(int32_t r, double a, double b, bool wPrawo) const
     {
         const double odstep = L.Opcje.OdstepRodzin;
-        const QList<double>& lw = lewe.at(r);
-        const QList<double>& pw = prawe.at(r);
+        const TWiersz<double>& lw = lewe.at(r);
+        const TWiersz<double>& pw = prawe.at(r);
         if (uporzadkowany.at(size_t(r))) {
             // The conflicting blocks are a run: right edges beyond a, left
             // edges before b; the smallest right edge is the run's first,
@@ -2548,23 +2715,25 @@ struct TKroDiagramLayout::TPraca {
 
     // Row r's gap brought to position k, opened first (as wide as the tree
     // has blocks still to go into the row) where it is closed; for the
-    // checks opened at the row's front or end, one wider, and moved.
+    // checks opened at the row's front or end (by turns), one wider, and
+    // moved.
     void LukaDo(int32_t r, qsizetype k)
     {
         qsizetype& od = lukaOd[size_t(r)];
         qsizetype& dl = lukaDl[size_t(r)];
-        std::vector<int32_t>& z = zasieg[size_t(r)];
+        TWiersz<int32_t>& z = zasieg[size_t(r)];
         if (dl == 0) {
             const bool sprawdzaj = L.SprawdzajWiersze;
             const qsizetype szer = std::max<qsizetype>(1, doWstawienia.at(size_t(r))) + (sprawdzaj ? 1 : 0);
-            const qsizetype gdzie = !sprawdzaj ? k : r % 2 ? DlugoscWiersza(r) : 0;
-            lewe[r].insert(gdzie, szer, 0.0);
+            const qsizetype gdzie = !sprawdzaj ? k : ++otwarteLuki % 2 ? DlugoscWiersza(r) : 0;
+            if (lewe[r].insert(gdzie, szer, 0.0) && sprawdzaj)
+                ++L.LiczbaZmianOdCzola;
             prawe[r].insert(gdzie, szer, 0.0);
             odstepy[r].insert(gdzie, szer, 0.0);
             bloki[r].insert(gdzie, szer, -1);
             lukaZasiegu[size_t(r)] = zasiegAktualny.at(size_t(r));
             if (lukaZasiegu.at(size_t(r)))
-                z.insert(z.begin() + gdzie, size_t(szer), 0);
+                z.insert(gdzie, szer, 0);
             od = gdzie;
             dl = szer;
             wierszeZLuka.push_back(r);
@@ -2586,28 +2755,31 @@ struct TKroDiagramLayout::TPraca {
         od = k;
     }
 
-    // Every open gap closed: the rows' tails moved down over what is left
-    // of them.
+    // Every open gap closed: the shorter side of each row moved over what
+    // is left of it.
     void ZamknijLuki()
     {
         for (const int32_t r : wierszeZLuka) {
             qsizetype& od = lukaOd[size_t(r)];
             qsizetype& dl = lukaDl[size_t(r)];
+            const bool sprawdzaj = L.SprawdzajWiersze && dl > 0;
+            TWierszWzorca przed;
+            if (sprawdzaj)
+                przed = WierszPrzezLuke(r);
             if (dl > 0) {
-                auto zamknij = [&](auto& w) {
-                    std::copy(w.begin() + od + dl, w.end(), w.begin() + od);
-                    w.resize(w.size() - dl);
-                };
-                zamknij(lewe[r]);
-                zamknij(prawe[r]);
-                zamknij(odstepy[r]);
-                zamknij(bloki[r]);
+                if (lewe[r].remove(od, dl) && sprawdzaj)
+                    ++L.LiczbaZmianOdCzola;
+                prawe[r].remove(od, dl);
+                odstepy[r].remove(od, dl);
+                bloki[r].remove(od, dl);
                 if (lukaZasiegu.at(size_t(r)))
-                    zamknij(zasieg[size_t(r)]);
+                    zasieg[size_t(r)].remove(od, dl);
             }
             od = 0;
             dl = 0;
             lukaZasiegu[size_t(r)] = 0;
+            if (sprawdzaj)
+                SprawdzZmiane(przed, WierszPrzezLuke(r));
             doWstawienia[size_t(r)] = 0;
         }
         wierszeZLuka.clear();
@@ -2664,19 +2836,51 @@ struct TKroDiagramLayout::TPraca {
         przed.ow.insert(k, odstep(k));
         if (k + 1 < przed.ow.size())
             przed.ow[k + 1] = odstep(k + 1);
-        const TWierszWzorca po = WierszPrzezLuke(r);
-        bool zgodny = po.lw == przed.lw && po.pw == przed.pw && po.ow == przed.ow && po.bw == przed.bw;
-        if (przed.zZasiegiem && po.zZasiegiem) {
+        if (przed.zZasiegiem) {
             std::vector<int32_t>& z = przed.z;
             z.insert(z.begin() + k, z.at(size_t(k)));
             for (const auto& [od, do_, ile] : dodaneDoZasiegu)
                 for (qsizetype g = od; g <= do_; ++g)
                     z[size_t(g)] += ile;
-            zgodny = zgodny && z == po.z;
         }
+        SprawdzZmiane(przed, WierszPrzezLuke(r));
+    }
+
+    // For the checks: a row as it reads after a change (po) against the
+    // plain copy changed the plain way (oczekiwany); the sibling counts
+    // where both hold them.
+    void SprawdzZmiane(const TWierszWzorca& oczekiwany, const TWierszWzorca& po)
+    {
+        bool zgodny = po.lw == oczekiwany.lw && po.pw == oczekiwany.pw && po.ow == oczekiwany.ow
+            && po.bw == oczekiwany.bw;
+        if (oczekiwany.zZasiegiem && po.zZasiegiem)
+            zgodny = zgodny && oczekiwany.z == po.z;
         ++L.LiczbaSprawdzonychWierszy;
         if (!zgodny)
             ++L.LiczbaNiezgodnychWierszy;
+    }
+
+    // For the checks: block b taken out of position i of row r, which read
+    // przed before (its sibling counts before ZasiegPrzedUsunieciem), the
+    // plain way.
+    void SprawdzUsuniecie(int32_t r, qsizetype i, int32_t b, TWierszWzorca przed)
+    {
+        Q_ASSERT(przed.bw.at(i) == b);
+        przed.lw.removeAt(i);
+        przed.pw.removeAt(i);
+        przed.bw.removeAt(i);
+        przed.ow.removeAt(i);
+        if (i < przed.ow.size())
+            przed.ow[i] = i > 0 ? L.OdstepMiedzyBlokami(przed.bw.at(i - 1), przed.bw.at(i)) : 0.0;
+        if (przed.zZasiegiem) {
+            std::vector<int32_t>& z = przed.z;
+            for (const auto& [od, do_, ile] : dodaneDoZasiegu)
+                for (qsizetype g = od; g <= do_; ++g)
+                    z[size_t(g)] += ile;
+            z.erase(z.begin() + i + 1);
+        }
+        ++L.LiczbaSprawdzonychUsuniec;
+        SprawdzZmiane(przed, WierszPrzezLuke(r));
     }
 
     void ZajmijBlok(int32_t b)
@@ -2739,12 +2943,18 @@ struct TKroDiagramLayout::TPraca {
             }
             if (i < 0)
                 i = bloki.at(r).indexOf(b);
+            TWierszWzorca przed;
+            if (L.SprawdzajWiersze && i >= 0) {
+                przed = WierszPrzezLuke(r);
+                dodaneDoZasiegu.clear();
+            }
             if (i >= 0)
                 ZasiegPrzedUsunieciem(r, i, b);
             if (rodzinaZawieszenia.at(b) >= 0)
                 blokiRodziny[size_t(rodzinaZawieszenia.at(b))].removeOne(b);
             if (i >= 0) {
-                lewe[r].removeAt(i);
+                if (lewe[r].removeAt(i) && L.SprawdzajWiersze)
+                    ++L.LiczbaZmianOdCzola;
                 prawe[r].removeAt(i);
                 bloki[r].removeAt(i);
                 odstepy[r].removeAt(i);
@@ -2753,6 +2963,8 @@ struct TKroDiagramLayout::TPraca {
                     Skala(r, odstepy.at(r).at(i));
                 }
                 ZmienionyLuz(r, i);
+                if (L.SprawdzajWiersze)
+                    SprawdzUsuniecie(r, i, b, std::move(przed));
             }
         }
     }
@@ -2836,8 +3048,8 @@ struct TKroDiagramLayout::TPraca {
         if (L.PozycjePojedynczo || w < 0 || TL.at(w) >= kPusty || !uporzadkowany.at(size_t(w))
             || najlepszyKoszt >= kPusty)
             return i;
-        const QList<double>& lw = lewe.at(w);
-        const QList<double>& pw = prawe.at(w);
+        const TWiersz<double>& lw = lewe.at(w);
+        const TWiersz<double>& pw = prawe.at(w);
         const qsizetype nw = lw.size();
         while (i + 1 < n) {
             const double x = kandydat(i);
@@ -2887,8 +3099,8 @@ struct TKroDiagramLayout::TPraca {
         const int32_t w = wierszProby;
         if (w < 0 || TL.at(w) >= kPusty || !uporzadkowany.at(size_t(w)))
             return i;
-        const QList<double>& lw = lewe.at(w);
-        const QList<double>& pw = prawe.at(w);
+        const TWiersz<double>& lw = lewe.at(w);
+        const TWiersz<double>& pw = prawe.at(w);
         const qsizetype nw = lw.size();
         const double x = kandydat(i);
         const qsizetype k = Pozycja(w, TL.at(w) + x, TR.at(w) + x);
@@ -2922,8 +3134,8 @@ struct TKroDiagramLayout::TPraca {
     // cost (and would be turned away at once) are skipped by bisection.
     void OcenPrzerwy(int32_t r)
     {
-        const QList<double>& lw = lewe.at(r);
-        const QList<double>& pw = prawe.at(r);
+        const TWiersz<double>& lw = lewe.at(r);
+        const TWiersz<double>& pw = prawe.at(r);
         const qsizetype n = lw.size();
         const double polowa = (TL.at(r) + TR.at(r)) / 2;
         auto kandydat = [&](qsizetype i) { return (pw.at(i) + lw.at(i + 1)) / 2 - polowa; };
@@ -4206,6 +4418,8 @@ void TKroDiagramLayout::Oblicz(const TOpcjeUkladu& opcje, const TStanGalezi* sta
     LiczbaNiezgodnychLuzow = 0;
     LiczbaSprawdzonychWierszy = 0;
     LiczbaNiezgodnychWierszy = 0;
+    LiczbaSprawdzonychUsuniec = 0;
+    LiczbaZmianOdCzola = 0;
     LiczbaSprawdzonychKoncow = 0;
     LiczbaKoncowNaKrancu = 0;
     LiczbaZlychKoncow = 0;

@@ -222,14 +222,18 @@ public:
     qint64 LiczbaSprawdzonychLuzow = 0;
     qint64 LiczbaNiezgodnychLuzow = 0;
     // For the tests: the rows' gaps for a tree's blocks opened at the
-    // row's front or end (even and odd rows) and one wider than needed, so
-    // that they move along the row and close with room left, and after each
-    // block the row compared with a plain copy into which the block went
-    // the plain way; how many comparisons the last Oblicz made and how many
-    // differed.
+    // row's front or end (by turns) and one wider than needed, so that they
+    // move along the row and close with room left, and after each block,
+    // each removal and each closing of a gap the row compared with a plain
+    // copy of it as it was, changed the plain way; how many comparisons the
+    // last Oblicz made and how many differed, how many of them followed a
+    // removal, and how many changes lay in the front half of their row
+    // (where the row's head moves into or out of its room at the front).
     bool SprawdzajWiersze = false;
     qint64 LiczbaSprawdzonychWierszy = 0;
     qint64 LiczbaNiezgodnychWierszy = 0;
+    qint64 LiczbaSprawdzonychUsuniec = 0;
+    qint64 LiczbaZmianOdCzola = 0;
     // For the tests: every end of a push cascade searched from the row's
     // end and the row's last far end checked against a plain bisection, how
     // many were checked, how many lay at an end of their range and how many

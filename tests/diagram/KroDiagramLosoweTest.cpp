@@ -339,11 +339,14 @@ TEST_F(KroDiagramLosoweSumy, JakOdPoczatku)
 // and filled block by block: large families (many blocks per tree and row,
 // rows that lose their order, sibling counts kept up and made again) must
 // come out exactly as without the checks when every gap opens at its row's
-// front or end, one wider than needed, moves to where the blocks go and
-// closes with room left; after each block the row read through its gap,
-// with its sibling counts, must be the plain lists the block went into the
-// plain way, and every bisection across a gap must give the standard one's
-// answer.
+// front or end by turns, one wider than needed, moves to where the blocks
+// go and closes with room left; after each block, each removal of a
+// re-placed tree's block and each closing the row read through its gap,
+// with its sibling counts, must be the plain lists changed the plain way,
+// and every bisection across a gap must give the standard one's answer.
+// The rows keep spare room at both ends and move their shorter side: some
+// changes must have moved a row's head (gaps opened at the front, blocks
+// taken out of the front half).
 class KroDiagramLosoweWiersze : public TDiagramTestu { };
 
 TEST_F(KroDiagramLosoweWiersze, PrzezLukeJakWprost)
@@ -356,19 +359,24 @@ TEST_F(KroDiagramLosoweWiersze, PrzezLukeJakWprost)
         {505, tdPelny, 6000, Odstepy(0, 0, 0), 0},
         {506, tdOsoba, 9000, DomyslneOpcjeUkladu(), 2},
     };
-    qint64 sprawdzonych = 0;
+    qint64 sprawdzonych = 0, usuniec = 0, odCzola = 0;
     for (const TDuza& p : przypadki) {
         DwaUklady(
             &db_, p, [](TKroDiagramLayout& sprawdzany) { sprawdzany.SprawdzajWiersze = true; },
             [](TKroDiagramLayout&) {},
             [&](const TKroDiagramLayout& sprawdzany, const TKroDiagramLayout& zwykly) {
                 sprawdzonych += sprawdzany.LiczbaSprawdzonychWierszy;
+                usuniec += sprawdzany.LiczbaSprawdzonychUsuniec;
+                odCzola += sprawdzany.LiczbaZmianOdCzola;
                 EXPECT_GT(sprawdzany.LiczbaSprawdzonychWierszy, 0) << "seed " << p.Ziarno;
                 EXPECT_EQ(sprawdzany.LiczbaNiezgodnychWierszy, 0) << "seed " << p.Ziarno;
+                EXPECT_GT(sprawdzany.LiczbaZmianOdCzola, 0) << "seed " << p.Ziarno;
                 EXPECT_EQ(zwykly.LiczbaSprawdzonychWierszy, 0);
             });
     }
-    std::printf("%lld rows and bisections checked\n", static_cast<long long>(sprawdzonych));
+    EXPECT_GT(usuniec, 0);
+    std::printf("%lld rows and bisections checked, %lld after removals; %lld changes moved a row's head\n",
+        static_cast<long long>(sprawdzonych), static_cast<long long>(usuniec), static_cast<long long>(odCzola));
 }
 
 // The ends of push cascades that run on past their first steps are tried
