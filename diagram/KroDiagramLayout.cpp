@@ -2471,8 +2471,9 @@ struct TKroDiagramLayout::TPraca {
 
     // The slide from P to the first place free in every row, or, given up
     // at dalej, to a place as far from P as dalej or farther, when the
-    // place it would come to is farther than dalej less 2 D: made a sweep at
-    // a time up to sweep doPrzebiegu, and resumed from there the same.
+    // place it would come to is farther than dalej less 2 D: made up to
+    // sweep doPrzebiegu, paused before that once it gets farther from P
+    // than pauza (sliding left, as far), and resumed from there the same.
     // The slide's end lies beyond where it is given up: a jump lands short
     // of the shift it leaves (beyond it, going left) only by the rounding of
     // its sums, less than 8 eps B with B bounding P, the family gap, the
@@ -3065,17 +3066,53 @@ struct TKroDiagramLayout::TPraca {
         return szacunek + blad;
     }
 
+    // The upper end of the cost of the gap candidates nearest P in each
+    // ordered row (one on each side), the least of them, kPusty for none:
+    // OcenPrzerwy scores them after the slides (or turns them away for a
+    // cost no lower than a best one's, or as forbidden).
+    double KosztPrzerwBlisko()
+    {
+        double koszt = kPusty;
+        for (int32_t r = 0; r < wierszy; ++r) {
+            const QList<double>& lw = lewe.at(r);
+            const QList<double>& pw = prawe.at(r);
+            const qsizetype n = lw.size();
+            if (TL.at(r) >= kPusty || n < 2 || !uporzadkowany.at(size_t(r)))
+                continue;
+            const double polowa = (TL.at(r) + TR.at(r)) / 2;
+            auto kandydat = [&](qsizetype i) { return (pw.at(i) + lw.at(i + 1)) / 2 - polowa; };
+            qsizetype lo = 0, hi = n - 1;
+            while (lo < hi) {
+                const qsizetype m = (lo + hi) / 2;
+                if (kandydat(m) < P)
+                    lo = m + 1;
+                else
+                    hi = m;
+            }
+            for (qsizetype i = std::max<qsizetype>(0, lo - 1); i <= std::min(lo, n - 2); ++i)
+                koszt = std::min(koszt, GornyKoszt(kandydat(i)));
+        }
+        return koszt;
+    }
+
+    // The sweeps both slides make side by side before the gap candidates
+    // nearest P are scored ahead, and the most one runs at a time then.
+    static constexpr int kPrzebiegowPrzedPrzerwami = 64;
+
     // The tree's shift: every candidate scored in turn, the first of the
     // least cost kept. The two slides from P, right then left, run side by
-    // side (razem), a sweep at a time for the one nearer P: the one that
-    // ends first is the nearer free place, and its cost bounds the other.
-    // When the left one ends first, its cost (the upper end of its
+    // side (razem), the one nearer P (the right one on a tie) until it gets
+    // farther than the other: the one that ends first is the nearer free
+    // place. When the left one ends first, its cost (the upper end of its
     // estimate, known before the right one is scored) gives the right one
     // up once it gets strictly farther from P than that, where its cost,
     // at least its distance, is above that of a candidate scored after it:
-    // it can never be the first of the least cost, and is left out. Each
-    // slide runs the same sweeps from P whether paused or not, so each ends
-    // where it ends alone; without razem they run one after the other.
+    // it can never be the first of the least cost, and is left out. Once
+    // both have run long, the gap candidates nearest P, scored after both,
+    // are scored ahead as well (for their cost only) and bound both the
+    // same way. Each slide runs the same sweeps from P whether paused or
+    // not, so each ends where it ends alone; without razem they run one
+    // after the other.
     double WybierzPrzesuniecie(bool razem)
     {
         wierszProby = -1;
@@ -3100,14 +3137,22 @@ struct TKroDiagramLayout::TPraca {
         TSlizg& lewy = slizgi[1];
         ZacznijSlizg(prawy, true);
         ZacznijSlizg(lewy, false);
-        double kosztLewego = kPusty;
+        double kosztLewego = kPusty, kosztPrzerw = kPusty;
         if (razem && !L.PrzesuniecieDoKonca) {
+            bool przerwy = false;
             while (!prawy.koniec && !lewy.koniec) {
                 const double dP = prawy.x - P, dL = P - lewy.x;
+                constexpr int k = kPrzebiegowPrzedPrzerwami;
                 if (dP <= dL)
-                    Przesun<true>(prawy, kGranicaObiegow + 2, GranicaSlizgu(prawy, kPusty), dL);
+                    Przesun<true>(prawy, prawy.przebieg + k, GranicaSlizgu(prawy, kosztPrzerw), dL);
                 else
-                    Przesun<false>(lewy, kGranicaObiegow + 2, GranicaSlizgu(lewy, kPusty), dP);
+                    Przesun<false>(lewy, lewy.przebieg + k, GranicaSlizgu(lewy, kosztPrzerw), dP);
+                if (!przerwy && prawy.przebieg + lewy.przebieg >= kPrzebiegowPrzedPrzerwami) {
+                    przerwy = true;
+                    kosztPrzerw = KosztPrzerwBlisko();
+                    if (kosztPrzerw < kPusty)
+                        ++L.LiczbaPrzerwPrzedPrzesunieciem;
+                }
             }
             if (lewy.koniec && !lewy.porzucone) {
                 kosztLewego = GornyKoszt(lewy.x);
@@ -3116,11 +3161,11 @@ struct TKroDiagramLayout::TPraca {
             }
         }
         const qint64 przerwanych = L.LiczbaPrzerwanychPrzesuniec;
-        if (const double x = DokonczSlizg(prawy, kosztLewego); x < kPusty)
+        if (const double x = DokonczSlizg(prawy, std::min(kosztLewego, kosztPrzerw)); x < kPusty)
             OcenKandydata(x);
         if (kosztLewego < kPusty && L.LiczbaPrzerwanychPrzesuniec > przerwanych)
             ++L.LiczbaPrzesuniecZaLewym;
-        if (const double x = DokonczSlizg(lewy, kPusty); x < kPusty)
+        if (const double x = DokonczSlizg(lewy, kosztPrzerw); x < kPusty)
             OcenKandydata(x);
         for (int32_t r = 0; r < wierszy; ++r) {
             const qsizetype n = bloki.at(r).size();
@@ -4318,6 +4363,7 @@ void TKroDiagramLayout::Oblicz(const TOpcjeUkladu& opcje, const TStanGalezi* sta
     LiczbaNiezgodnychPrzesuniec = 0;
     LiczbaPrzesuniecRazem = 0;
     LiczbaPrzesuniecZaLewym = 0;
+    LiczbaPrzerwPrzedPrzesunieciem = 0;
     LiczbaNiezgodnychWyborow = 0;
     LiczbaOdrzuconychPozycji = 0;
     LiczbaNiezgodnychPrzerw = 0;
