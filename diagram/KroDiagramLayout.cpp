@@ -2521,13 +2521,12 @@ struct TKroDiagramLayout::TPraca {
         const double* pw;
         qsizetype n;
         bool krokami; // ordered, with a positive family gap: searched by KolizjaPrzesuwania
-        qsizetype wolny; // see PrzesunDoWolnego
+        qsizetype wolny; // see Przesun
         // KolizjaPrzesuwania's end of the row's last search in the slide's
         // direction, kept here during the slide and left in
         // ostatniaKolizjaOd/Do after it.
         qsizetype g;
     };
-    mutable std::vector<TWierszPrzesuwania> wierszePrzesuwania;
     // The most sweeps over the rows Przesun makes.
     static constexpr int kGranicaObiegow = 100000;
 
@@ -2557,77 +2556,129 @@ struct TKroDiagramLayout::TPraca {
         return -1;
     }
 
-    double PrzesunDoWolnego(double x, bool wPrawo) const
+    // A slide from P in one direction, run a number of sweeps at a time.
+    struct TSlizg {
+        std::vector<TWierszPrzesuwania> wiersze;
+        bool wPrawo = true;
+        double x = 0;
+        int przebieg = 0; // sweeps made
+        bool ruch = true; // the last sweep moved
+        bool koniec = false;
+        bool porzucone = false; // given up, see Przesun
+        double d = 0; // the drift bound D of Przesun
+    };
+    TSlizg slizgi[2];
+
+    // Slide s set up from P: the rows the span lies in, each search
+    // started where the row's last one in that direction ended.
+    void ZacznijSlizg(TSlizg& s, bool wPrawo)
     {
-        std::vector<TWierszPrzesuwania>& wiersze = wierszePrzesuwania;
-        wiersze.clear();
+        s.wiersze.clear();
         for (int32_t r = 0; r < wierszy; ++r)
             if (TL.at(r) < kPusty)
-                wiersze.push_back({r, TL.at(r), TR.at(r), lewe.at(r).constData(), prawe.at(r).constData(),
+                s.wiersze.push_back({r, TL.at(r), TR.at(r), lewe.at(r).constData(), prawe.at(r).constData(),
                     lewe.at(r).size(), L.Opcje.OdstepRodzin > 0 && uporzadkowany.at(size_t(r)), -1,
                     wPrawo ? ostatniaKolizjaOd.at(size_t(r)) : ostatniaKolizjaDo.at(size_t(r))});
-        const qint64 przerwanych = L.LiczbaPrzerwanychPrzesuniec;
-        const double wynik = wPrawo ? Przesun<true>(x, true) : Przesun<false>(x, true);
-        if (L.SprawdzajPrzesuniecia && L.LiczbaPrzerwanychPrzesuniec > przerwanych) {
-            for (TWierszPrzesuwania& w : wiersze) {
-                w.wolny = -1;
-                w.g = wPrawo ? ostatniaKolizjaOd.at(size_t(w.r)) : ostatniaKolizjaDo.at(size_t(w.r));
-            }
-            const double doKonca = wPrawo ? Przesun<true>(x, false) : Przesun<false>(x, false);
-            if (!(std::abs(doKonca - P) >= najlepszyKoszt && std::abs(wynik - P) >= najlepszyKoszt))
-                ++L.LiczbaNiezgodnychPrzesuniec;
-        }
-        for (const TWierszPrzesuwania& w : wiersze)
-            if (w.krokami)
-                (wPrawo ? ostatniaKolizjaOd : ostatniaKolizjaDo)[size_t(w.r)] = w.g;
-        return wynik;
+        s.wPrawo = wPrawo;
+        s.x = P;
+        s.przebieg = 0;
+        s.ruch = true;
+        s.koniec = false;
+        s.porzucone = false;
+        double b = std::abs(P) + std::abs(L.Opcje.OdstepRodzin) + 1;
+        double skala = 0;
+        for (const TWierszPrzesuwania& w : s.wiersze)
+            skala = std::max({skala, skalaWiersza.at(size_t(w.r)) + std::abs(w.tl) + std::abs(w.tr)});
+        b += skala;
+        s.d = double(kGranicaObiegow + 1) * double(s.wiersze.size()) * 8 * std::numeric_limits<double>::epsilon() * b;
     }
 
-    // The slide from x to the first place free in every row, or, where
-    // przerywaj, to a place as far from P as the best candidate's cost or
-    // farther, when the place it would come to is as far as well: each
-    // is turned away by OcenKandydata at once, as its cost is at least its
-    // distance from P, and before it changes anything.
+    // Where slide s is given up: 2 D beyond the best cost, and 3 D beyond
+    // drugi, the upper end of the cost of a candidate scored after it
+    // (kPusty for none); never where every slide is taken to its end.
+    double GranicaSlizgu(const TSlizg& s, double drugi) const
+    {
+        if (L.PrzesuniecieDoKonca)
+            return kPusty;
+        double g = najlepszyKoszt < kPusty ? najlepszyKoszt + 2 * s.d : kPusty;
+        if (drugi < kPusty)
+            g = std::min(g, drugi + 3 * s.d);
+        return g;
+    }
+
+    // Slide s run on to its end, given up at dalej (see GranicaSlizgu and
+    // Przesun); where the slides are checked, one given up is also taken to
+    // its end, and both places must be turned away: by the best cost, or
+    // lie beyond drugi. Then each row's last search is left for the next
+    // slide. Its place, or kPusty where it was given up (certain to be
+    // turned away, it is not to be scored).
+    double DokonczSlizg(TSlizg& s, double drugi)
+    {
+        const double dalej = GranicaSlizgu(s, drugi);
+        if (s.wPrawo)
+            Przesun<true>(s, kGranicaObiegow + 2, dalej);
+        else
+            Przesun<false>(s, kGranicaObiegow + 2, dalej);
+        if (L.SprawdzajPrzesuniecia && s.porzucone) {
+            TSlizg doKonca;
+            ZacznijSlizg(doKonca, s.wPrawo);
+            if (s.wPrawo)
+                Przesun<true>(doKonca, kGranicaObiegow + 2, kPusty);
+            else
+                Przesun<false>(doKonca, kGranicaObiegow + 2, kPusty);
+            const double dK = std::abs(doKonca.x - P), dW = std::abs(s.x - P);
+            if (!(dK >= najlepszyKoszt && dW >= najlepszyKoszt) && !(dK > drugi && dW > drugi))
+                ++L.LiczbaNiezgodnychPrzesuniec;
+        }
+        for (const TWierszPrzesuwania& w : s.wiersze)
+            if (w.krokami)
+                (s.wPrawo ? ostatniaKolizjaOd : ostatniaKolizjaDo)[size_t(w.r)] = w.g;
+        return s.porzucone ? kPusty : s.x;
+    }
+
+    // The slide from P to the first place free in every row, or, given up
+    // at dalej, to a place as far from P as dalej or farther, when the
+    // place it would come to is farther than dalej less 2 D: made up to
+    // sweep doPrzebiegu, paused before that once it gets farther from P
+    // than pauza (sliding left, as far), and resumed from there the same.
     // The slide's end lies beyond where it is given up: a jump lands short
     // of the shift it leaves (beyond it, going left) only by the rounding of
     // its sums, less than 8 eps B with B bounding P, the family gap, the
     // edges of every block in the rows (skalaWiersza) and of the span, and
     // it makes at most one jump per row in each sweep, within the sweep
     // limit; so the slide never comes back by as much as D = (limit + 1)
-    // rows 8 eps B, and it is given up 2 D beyond the best cost (the second
-    // D for the rounding of the comparison itself).
+    // rows 8 eps B, and, given up 2 D beyond a cost, it comes to an end at
+    // least as far from P as that (the second D for the rounding of the
+    // comparison itself), and given up 3 D beyond it, strictly farther.
     template <bool kWPrawo>
-    double Przesun(double x, bool przerywaj) const
+    void Przesun(TSlizg& s, int doPrzebiegu, double dalej, double pauza = kPusty)
     {
         const double odstep = L.Opcje.OdstepRodzin;
         const bool bisekcja = L.PrzesuniecieBisekcja;
         qint64 kroki = 0, dalekie = 0;
-        double dalej = kPusty;
-        if (przerywaj && !L.PrzesuniecieDoKonca && najlepszyKoszt < kPusty) {
-            double b = std::abs(P) + std::abs(odstep) + 1;
-            double skala = 0;
-            for (const TWierszPrzesuwania& w : wierszePrzesuwania)
-                skala = std::max({skala, skalaWiersza.at(size_t(w.r)) + std::abs(w.tl) + std::abs(w.tr)});
-            b += skala;
-            const double d = double(kGranicaObiegow + 1) * double(wierszePrzesuwania.size()) * 8
-                * std::numeric_limits<double>::epsilon() * b;
-            dalej = najlepszyKoszt + 2 * d;
-        }
+        double x = s.x;
         // An ordered row found free stays free while the shift moves on
         // until the span comes within the gap of the block beyond it (the
         // first block not before the span's end, or the last one not after
         // its start, sliding left): then the conflicting run found by
         // KolizjaWWierszu would be as empty as before, so only that block
         // is looked at (wolny); -1 where the row must be searched.
-        bool ruch = true;
-        for (int przebieg = 0; ruch && przebieg <= kGranicaObiegow; ++przebieg) {
-            if ((kWPrawo ? x - P : P - x) >= dalej) {
-                ++L.LiczbaPrzerwanychPrzesuniec;
+        for (; !s.koniec && s.przebieg < doPrzebiegu; ++s.przebieg) {
+            if (!s.ruch || s.przebieg > kGranicaObiegow) {
+                s.koniec = true;
                 break;
             }
-            ruch = false;
+            const double od = kWPrawo ? x - P : P - x;
+            if (od >= dalej) {
+                ++L.LiczbaPrzerwanychPrzesuniec;
+                s.koniec = s.porzucone = true;
+                break;
+            }
+            if (kWPrawo ? od > pauza : od >= pauza)
+                break;
+            bool ruch = false;
             const double naPoczatku = x;
-            for (TWierszPrzesuwania& w : wierszePrzesuwania) {
+            for (TWierszPrzesuwania& w : s.wiersze) {
                 const double tl = w.tl;
                 const double tr = w.tr;
                 if (const qsizetype g = w.wolny; g >= 0) {
@@ -2652,15 +2703,16 @@ struct TKroDiagramLayout::TPraca {
                 x = kWPrawo ? w.pw[i] + odstep - tl : w.lw[i] - odstep - tr;
                 ruch = true;
             }
+            s.ruch = ruch;
             // A sweep that ends where it began (a jump that rounding lands
             // on the same conflict again) repeats itself unchanged up to the
             // sweep limit, which would give this same x.
             if (ruch && x == naPoczatku)
-                break;
+                s.koniec = true;
         }
+        s.x = x;
         L.LiczbaPrzesuniecKrokami += kroki;
         L.LiczbaPrzesuniecDalekich += dalekie;
-        return x;
     }
 
     // The required gap before position i of the row, 0 at the front.
@@ -3204,13 +3256,79 @@ struct TKroDiagramLayout::TPraca {
         }
     }
 
-    void WstawDrzewo(int32_t korzen, double preferowane)
+    // The upper end of the cost candidate x gets from the full scoring's
+    // estimate (its exact cost when the error is 0), kPusty for a forbidden
+    // place: the same sums in the same order as OcenKandydata, so the exact
+    // cost of x never exceeds it.
+    double GornyKoszt(double x)
     {
-        const TIndeksy drzewo = BlokiDrzewa(korzen);
-        ObliczZasieg(drzewo);
+        double szacunek = std::abs(x - P);
+        double blad = 0;
+        for (int32_t r = 0; r < wierszy; ++r) {
+            if (TL.at(r) >= kPusty)
+                continue;
+            double wartosc = 0, bladWiersza = 0;
+            if (!SzacunekKary(r, TL.at(r) + x, TR.at(r) + x, wartosc, bladWiersza))
+                return kPusty;
+            szacunek += wartosc;
+            blad += bladWiersza;
+        }
+        if (blad > 0)
+            blad = 2 * blad + 64 * std::numeric_limits<double>::epsilon() * (std::abs(szacunek) + 1.0);
+        return szacunek + blad;
+    }
+
+    // The upper end of the cost of the gap candidates nearest P in each
+    // ordered row (one on each side), the least of them, kPusty for none:
+    // OcenPrzerwy scores them after the slides (or turns them away for a
+    // cost no lower than a best one's, or as forbidden).
+    double KosztPrzerwBlisko()
+    {
+        double koszt = kPusty;
+        for (int32_t r = 0; r < wierszy; ++r) {
+            const TWiersz<double>& lw = lewe.at(r);
+            const TWiersz<double>& pw = prawe.at(r);
+            const qsizetype n = lw.size();
+            if (TL.at(r) >= kPusty || n < 2 || !uporzadkowany.at(size_t(r)))
+                continue;
+            const double polowa = (TL.at(r) + TR.at(r)) / 2;
+            auto kandydat = [&](qsizetype i) { return (pw.at(i) + lw.at(i + 1)) / 2 - polowa; };
+            qsizetype lo = 0, hi = n - 1;
+            while (lo < hi) {
+                const qsizetype m = (lo + hi) / 2;
+                if (kandydat(m) < P)
+                    lo = m + 1;
+                else
+                    hi = m;
+            }
+            for (qsizetype i = std::max<qsizetype>(0, lo - 1); i <= std::min(lo, n - 2); ++i)
+                koszt = std::min(koszt, GornyKoszt(kandydat(i)));
+        }
+        return koszt;
+    }
+
+    // The sweeps both slides make side by side before the gap candidates
+    // nearest P are scored ahead, and the most one runs at a time then.
+    static constexpr int kPrzebiegowPrzedPrzerwami = 64;
+
+    // The tree's shift: every candidate scored in turn, the first of the
+    // least cost kept. The two slides from P, right then left, run side by
+    // side (razem), the one nearer P (the right one on a tie) until it gets
+    // farther than the other: the one that ends first is the nearer free
+    // place. When the left one ends first, its cost (the upper end of its
+    // estimate, known before the right one is scored) gives the right one
+    // up once it gets strictly farther from P than that, where its cost,
+    // at least its distance, is above that of a candidate scored after it:
+    // it can never be the first of the least cost, and is left out. Once
+    // both have run long, the gap candidates nearest P, scored after both,
+    // are scored ahead as well (for their cost only) and bound both the
+    // same way. Each slide runs the same sweeps from P whether paused or
+    // not, so each ends where it ends alone; without razem they run one
+    // after the other.
+    double WybierzPrzesuniecie(bool razem)
+    {
         wierszProby = -1;
         wierszPrzedzialu = -1;
-        P = preferowane;
         najlepszyKoszt = kPusty;
         najlepszySzacunek = kPusty;
         najlepszyBlad = 0;
@@ -3227,8 +3345,40 @@ struct TKroDiagramLayout::TPraca {
         const double fallback = S;
         OcenKandydata(P);
         OcenKandydata(0);
-        OcenKandydata(PrzesunDoWolnego(P, true));
-        OcenKandydata(PrzesunDoWolnego(P, false));
+        TSlizg& prawy = slizgi[0];
+        TSlizg& lewy = slizgi[1];
+        ZacznijSlizg(prawy, true);
+        ZacznijSlizg(lewy, false);
+        double kosztLewego = kPusty, kosztPrzerw = kPusty;
+        if (razem && !L.PrzesuniecieDoKonca) {
+            bool przerwy = false;
+            while (!prawy.koniec && !lewy.koniec) {
+                const double dP = prawy.x - P, dL = P - lewy.x;
+                constexpr int k = kPrzebiegowPrzedPrzerwami;
+                if (dP <= dL)
+                    Przesun<true>(prawy, prawy.przebieg + k, GranicaSlizgu(prawy, kosztPrzerw), dL);
+                else
+                    Przesun<false>(lewy, lewy.przebieg + k, GranicaSlizgu(lewy, kosztPrzerw), dP);
+                if (!przerwy && prawy.przebieg + lewy.przebieg >= kPrzebiegowPrzedPrzerwami) {
+                    przerwy = true;
+                    kosztPrzerw = KosztPrzerwBlisko();
+                    if (kosztPrzerw < kPusty)
+                        ++L.LiczbaPrzerwPrzedPrzesunieciem;
+                }
+            }
+            if (lewy.koniec && !lewy.porzucone) {
+                kosztLewego = GornyKoszt(lewy.x);
+                if (!prawy.koniec)
+                    ++L.LiczbaPrzesuniecRazem;
+            }
+        }
+        const qint64 przerwanych = L.LiczbaPrzerwanychPrzesuniec;
+        if (const double x = DokonczSlizg(prawy, std::min(kosztLewego, kosztPrzerw)); x < kPusty)
+            OcenKandydata(x);
+        if (kosztLewego < kPusty && L.LiczbaPrzerwanychPrzesuniec > przerwanych)
+            ++L.LiczbaPrzesuniecZaLewym;
+        if (const double x = DokonczSlizg(lewy, kosztPrzerw); x < kPusty)
+            OcenKandydata(x);
         for (int32_t r = 0; r < wierszy; ++r) {
             const qsizetype n = bloki.at(r).size();
             if (TL.at(r) >= kPusty || n == 0)
@@ -3239,7 +3389,20 @@ struct TKroDiagramLayout::TPraca {
         }
         if (najlepszyKoszt >= kPusty)
             S = fallback;
-        const double przesuniecie = S;
+        return S;
+    }
+
+    void WstawDrzewo(int32_t korzen, double preferowane)
+    {
+        const TIndeksy drzewo = BlokiDrzewa(korzen);
+        ObliczZasieg(drzewo);
+        P = preferowane;
+        const double przesuniecie = WybierzPrzesuniecie(true);
+        if (L.SprawdzajWybor) {
+            const double poKolei = WybierzPrzesuniecie(false);
+            if (!(poKolei == przesuniecie && std::signbit(poKolei) == std::signbit(przesuniecie)))
+                ++L.LiczbaNiezgodnychWyborow;
+        }
         Przesun(korzen, przesuniecie);
         for (int32_t r = 0; r < wierszy; ++r)
             if (TL.at(r) < kPusty)
@@ -4410,6 +4573,10 @@ void TKroDiagramLayout::Oblicz(const TOpcjeUkladu& opcje, const TStanGalezi* sta
     LiczbaPrzesuniecDalekich = 0;
     LiczbaPrzerwanychPrzesuniec = 0;
     LiczbaNiezgodnychPrzesuniec = 0;
+    LiczbaPrzesuniecRazem = 0;
+    LiczbaPrzesuniecZaLewym = 0;
+    LiczbaPrzerwPrzedPrzesunieciem = 0;
+    LiczbaNiezgodnychWyborow = 0;
     LiczbaOdrzuconychPozycji = 0;
     LiczbaNiezgodnychPrzerw = 0;
     LiczbaPrzerwanychKosztow = 0;

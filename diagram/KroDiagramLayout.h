@@ -196,6 +196,18 @@ public:
     bool SprawdzajPrzesuniecia = false;
     qint64 LiczbaPrzerwanychPrzesuniec = 0;
     qint64 LiczbaNiezgodnychPrzesuniec = 0;
+    // For the tests: each tree's shift chosen again with the two slides
+    // from the preferred place run one after the other, each bounded only
+    // by what came before it, and compared; how many times in
+    // the last Oblicz the left slide ended first, how many right slides
+    // its cost gave up, for how many trees the gaps nearest the preferred
+    // place were scored ahead with a cost, and how many shifts came out
+    // otherwise.
+    bool SprawdzajWybor = false;
+    qint64 LiczbaPrzesuniecRazem = 0;
+    qint64 LiczbaPrzesuniecZaLewym = 0;
+    qint64 LiczbaPrzerwPrzedPrzesunieciem = 0;
+    qint64 LiczbaNiezgodnychWyborow = 0;
     // For the tests: the gap scan without turning away whole stretches of
     // a row's positions at once (the same layout, only slower), and how many
     // positions the last Oblicz turned away that way.

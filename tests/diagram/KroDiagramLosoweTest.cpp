@@ -268,6 +268,52 @@ TEST_F(KroDiagramLosowePrzesuniecie, PrzerwaneJakDoKonca)
     std::printf("%lld slides given up\n", static_cast<long long>(przerwanych));
 }
 
+// The two slides from the preferred place run side by side, and a right
+// slide that gets strictly farther than the cost of a left one already
+// ended is given up, though it comes first; slides that run long are
+// bounded by the gaps nearest the preferred place as well: large families
+// in both directions, with gaps that are whole binary fractions of a
+// millimetre and gaps that are not, must come out exactly as when every
+// slide is taken to its end one after the other, each tree's shift must be
+// the one chosen with the slides one after the other, every slide given up
+// must end beyond its bound, and across the cases both bounds have to be
+// used.
+TEST_F(KroDiagramLosowePrzesuniecie, RazemJakPoKolei)
+{
+    const TDuza przypadki[] = {
+        {231, tdPelny, 15000, DomyslneOpcjeUkladu(), 0},
+        {232, tdPelny, 12000, Odstepy(3.3, 12.7, 2.1, 1.5), 2},
+        {233, tdOsoba, 9000, Odstepy(30, 10, 4), 0},
+        {234, tdPelny, 9000, Odstepy(3.5, 12.25, 2, 1.5), 3},
+        {235, tdPelny, 6000, Odstepy(0, 0, 0), 0},
+    };
+    qint64 razem = 0, zaLewym = 0, przerw = 0;
+    for (const TDuza& p : przypadki) {
+        DwaUklady(
+            &db_, p,
+            [](TKroDiagramLayout& sprawdzany) {
+                sprawdzany.SprawdzajWybor = true;
+                sprawdzany.SprawdzajPrzesuniecia = true;
+            },
+            [](TKroDiagramLayout& poKolei) { poKolei.PrzesuniecieDoKonca = true; },
+            [&](const TKroDiagramLayout& sprawdzany, const TKroDiagramLayout& poKolei) {
+                EXPECT_EQ(sprawdzany.LiczbaNiezgodnychWyborow, 0) << "seed " << p.Ziarno;
+                EXPECT_EQ(sprawdzany.LiczbaNiezgodnychPrzesuniec, 0) << "seed " << p.Ziarno;
+                EXPECT_EQ(poKolei.LiczbaPrzesuniecRazem + poKolei.LiczbaPrzesuniecZaLewym
+                        + poKolei.LiczbaPrzerwPrzedPrzesunieciem,
+                    0);
+                razem += sprawdzany.LiczbaPrzesuniecRazem;
+                zaLewym += sprawdzany.LiczbaPrzesuniecZaLewym;
+                przerw += sprawdzany.LiczbaPrzerwPrzedPrzesunieciem;
+            });
+    }
+    EXPECT_GT(zaLewym, 0);
+    EXPECT_GT(przerw, 0);
+    std::printf("%lld left slides ended first, %lld right slides given up on their cost, %lld trees with the "
+                "nearest gaps scored ahead\n",
+        static_cast<long long>(razem), static_cast<long long>(zaLewym), static_cast<long long>(przerw));
+}
+
 // The gap scan turns away whole stretches of a row's positions at once,
 // from per-row summaries of the gaps kept up as blocks come, go and are
 // pushed: large families, whose trees are scored against long packed rows
