@@ -56,7 +56,7 @@ void SumyKaskad(const TQ& q, const TQQ& qq, qsizetype n, qsizetype k, double lew
 {
     if (lewa > 0) {
         const double prog = q(k - 1) - lewa;
-        auto przed = [&](qsizetype j) { return !(prog < q(j)); };
+        auto przed = [&](qsizetype j) __attribute__((always_inline)) { return !(prog < q(j)); };
         qsizetype j0;
         if (koniecL && k >= 2 && !przed(k - 2)) {
             // The end lies in [0, k - 2].
@@ -69,7 +69,7 @@ void SumyKaskad(const TQ& q, const TQQ& qq, qsizetype n, qsizetype k, double lew
     }
     if (prawa > 0) {
         const double prog = q(k) + prawa;
-        auto przed = [&](qsizetype j) { return q(j) < prog; };
+        auto przed = [&](qsizetype j) __attribute__((always_inline)) { return q(j) < prog; };
         qsizetype j1;
         if (koniecP && k + 1 < n && przed(k) && przed(k + 1)) {
             // The end lies in [k + 2, n].
