@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <functional>
 #include <limits>
 #include <memory>
@@ -56,7 +59,7 @@ void SumyKaskad(const TQ& q, const TQQ& qq, qsizetype n, qsizetype k, double lew
 {
     if (lewa > 0) {
         const double prog = q(k - 1) - lewa;
-        auto przed = [&](qsizetype j) { return !(prog < q(j)); };
+        auto przed = [&](qsizetype j) __attribute__((always_inline)) { return !(prog < q(j)); };
         qsizetype j0;
         if (koniecL && k >= 2 && !przed(k - 2)) {
             // The end lies in [0, k - 2].
@@ -69,7 +72,7 @@ void SumyKaskad(const TQ& q, const TQQ& qq, qsizetype n, qsizetype k, double lew
     }
     if (prawa > 0) {
         const double prog = q(k) + prawa;
-        auto przed = [&](qsizetype j) { return q(j) < prog; };
+        auto przed = [&](qsizetype j) __attribute__((always_inline)) { return q(j) < prog; };
         qsizetype j1;
         if (koniecP && k + 1 < n && przed(k) && przed(k + 1)) {
             // The end lies in [k + 2, n].
@@ -112,6 +115,34 @@ int64_t WJednostkach(double mm)
 {
     // Truncated: less than a unit off, as the error bounds allow.
     return static_cast<int64_t>(std::clamp(mm, -kNajwiekszaDlugosc, kNajwiekszaDlugosc) * kJednostekNaMm);
+}
+
+// std::max(0.0, x) and std::min(x, y) without a branch (the compiler
+// otherwise tests the sign of each gap, and the signs of a row's gaps
+// follow no pattern a branch predictor can learn): the same value in
+// every case, NaN and signed zeros included (maxsd and minsd return their
+// second operand unless the first is strictly greater or smaller).
+[[gnu::always_inline]] inline double NieUjemne(double x)
+{
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(x), _mm_setzero_pd()));
+#else
+    return std::max(0.0, x);
+#endif
+}
+[[gnu::always_inline]] inline double Mniejsza(double x, double y)
+{
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(y), _mm_set_sd(x)));
+#else
+    return std::min(x, y);
+#endif
+}
+
+// WJednostkach(mm) for mm >= 0 (or NaN, taken as 0), without a branch.
+[[gnu::always_inline]] inline int64_t WJednostkachNieujemnych(double mm)
+{
+    return static_cast<int64_t>(Mniejsza(NieUjemne(mm), kNajwiekszaDlugosc) * kJednostekNaMm);
 }
 const double kSzerokosci[4] = {40.0, 50.0, 60.0, 80.0};
 
@@ -1070,13 +1101,16 @@ struct TKroDiagramLayout::TPraca {
     std::vector<qsizetype> przerwyOd;
     TIndeksy ostatniaPozycja;
     std::vector<TIndeksy> blokiRodziny;
-    // Per row, for the lower bound of a push cascade: luz[j] the sum of the
+    // Per row, for the lower bound of a push cascade: q(j) the sum of the
     // spare room (the gap beyond the required one, never below 0) of the
-    // gaps before blocks 1 .. j, luzy[j] the sum of luz[0 .. j - 1], and the
+    // gaps before blocks 1 .. j, qq(j) the sum of q(0 .. j - 1), and the
     // largest magnitude of the row's numbers (never below the magnitudes of
     // the row's present numbers); made again from the first position that
-    // changed, the sums before it standing as they were.
-    std::vector<std::vector<double>> luz, luzy;
+    // changed, the sums before it standing as they were. The two kept side
+    // by side, luz[2j] = q(j - 1) and luz[2j + 1] = qq(j) (j = 0 .. n), so
+    // that the reads a cascade makes at its start and at its end, q(k - 1)
+    // with qq(k) and q(j0 - 1) with qq(j0), load one cache line each.
+    std::vector<std::vector<double>> luz;
     // The same spare room in whole units of kJednostkaLuzu (so its sums are
     // exact and a cascade's sum follows without the rounding of a long
     // row): luzC[j] the units of the gaps before blocks 1 .. j, luzyC[j]
@@ -1148,7 +1182,6 @@ struct TKroDiagramLayout::TPraca {
         przerwy = std::vector<std::vector<TPrzerwy>>(size_t(wierszy));
         przerwyOd = std::vector<qsizetype>(size_t(wierszy), 0);
         luz = std::vector<std::vector<double>>(size_t(wierszy));
-        luzy = std::vector<std::vector<double>>(size_t(wierszy));
         luzC = std::vector<std::vector<int64_t>>(size_t(wierszy));
         ujemneC = std::vector<std::vector<int64_t>>(size_t(wierszy));
         luzyC = std::vector<std::vector<__int128>>(size_t(wierszy));
@@ -1454,10 +1487,8 @@ struct TKroDiagramLayout::TPraca {
     void RozmiarLuzu(int32_t r)
     {
         const size_t n = size_t(lewe.at(r).size());
-        if (luz[size_t(r)].size() != n) {
-            luz[size_t(r)].resize(n, 0.0);
-            luzy[size_t(r)].resize(n + 1, 0.0);
-        }
+        if (luz[size_t(r)].size() != 2 * (n + 1))
+            luz[size_t(r)].resize(2 * (n + 1), 0.0);
     }
 
     void Luz(int32_t r, qsizetype j)
@@ -1471,20 +1502,20 @@ struct TKroDiagramLayout::TPraca {
         const double* lw = lewe.at(r).constData();
         const double* pw = prawe.at(r).constData();
         const double* ow = odstepy.at(r).constData();
-        double* q = luz[size_t(r)].data();
-        double* qq = luzy[size_t(r)].data();
+        // e[2i] = q(i - 1), e[2i + 1] = qq(i).
+        double* e = luz[size_t(r)].data();
         if (od == 0)
-            qq[0] = 0;
-        // q[i] = q[i - 1] + the spare room before block i (q[0] = 0), and
-        // qq[i + 1] = qq[i] + q[i], the running values kept at hand.
-        double suma = od > 0 ? q[od - 1] : 0.0;
-        double sumaSum = qq[od];
+            e[0] = e[1] = 0;
+        // q(i) = q(i - 1) + the spare room before block i (q(0) = 0), and
+        // qq(i + 1) = qq(i) + q(i), the running values kept at hand.
+        double suma = od > 0 ? e[2 * od] : 0.0;
+        double sumaSum = e[2 * od + 1];
         for (qsizetype i = od; i < doPoz; ++i) {
             if (i > 0)
-                suma = suma + std::max(0.0, lw[i] - pw[i - 1] - ow[i]);
-            q[i] = suma;
+                suma = suma + NieUjemne(lw[i] - pw[i - 1] - ow[i]);
             sumaSum = sumaSum + suma;
-            qq[i + 1] = sumaSum;
+            e[2 * i + 2] = suma;
+            e[2 * i + 3] = sumaSum;
         }
         luzOd[size_t(r)] = doPoz;
     }
@@ -1494,9 +1525,9 @@ struct TKroDiagramLayout::TPraca {
     enum TRodzajSumy { ksLuz, ksLuzy, ksLuzC, ksUjemneC, ksLuzyC };
 
     // Readers of the sums of row r that bring them up to date as needed:
-    // q, qc and uc at positions 0 .. n - 1, qq and qqc at 0 .. n. Valid
-    // while the row stays as it is.
-    template <TRodzajSumy Rodzaj, class T>
+    // q, qc and uc at positions 0 .. n - 1, qq and qqc at 0 .. n, position j
+    // stored at Sumy[Krok * j]. Valid while the row stays as it is.
+    template <TRodzajSumy Rodzaj, class T, qsizetype Krok = 1>
     struct TCzytnikSum {
         TPraca* Praca;
         int32_t r;
@@ -1513,8 +1544,8 @@ struct TKroDiagramLayout::TPraca {
                     Praca->LuzC(r, j - sumySum);
             }
             if (Sprawdzaj) [[unlikely]]
-                Praca->SprawdzSume(r, j, Rodzaj, Sumy[j]);
-            return Sumy[j];
+                Praca->SprawdzSume(r, j, Rodzaj, Sumy[Krok * j]);
+            return Sumy[Krok * j];
         }
         // Whether position j is up to date, so read without making the
         // sums again.
@@ -1547,12 +1578,12 @@ struct TKroDiagramLayout::TPraca {
     auto LuzWiersza(int32_t r)
     {
         RozmiarLuzu(r);
-        return TCzytnikSum<ksLuz, double> {this, r, luz[size_t(r)].data(), &luzOd[size_t(r)], L.SprawdzajLuz};
+        return TCzytnikSum<ksLuz, double, 2> {this, r, luz[size_t(r)].data() + 2, &luzOd[size_t(r)], L.SprawdzajLuz};
     }
     auto LuzyWiersza(int32_t r)
     {
         RozmiarLuzu(r);
-        return TCzytnikSum<ksLuzy, double> {this, r, luzy[size_t(r)].data(), &luzOd[size_t(r)], L.SprawdzajLuz};
+        return TCzytnikSum<ksLuzy, double, 2> {this, r, luz[size_t(r)].data() + 1, &luzOd[size_t(r)], L.SprawdzajLuz};
     }
     template <TRodzajSumy Rodzaj>
     auto LuzCWiersza(int32_t r)
@@ -1656,8 +1687,8 @@ struct TKroDiagramLayout::TPraca {
         for (qsizetype i = od; i < doPoz; ++i) {
             if (i > 0) {
                 const double wolne = lw[i] - pw[i - 1] - ow[i];
-                suma = std::min(kNasycenie, suma + WJednostkach(std::max(0.0, wolne)));
-                ujemne = std::min(kNasycenie, ujemne + WJednostkach(std::max(0.0, -wolne)));
+                suma = std::min(kNasycenie, suma + WJednostkachNieujemnych(wolne));
+                ujemne = std::min(kNasycenie, ujemne + WJednostkachNieujemnych(-wolne));
             }
             qc[i] = suma;
             uc[i] = ujemne;
