@@ -13,6 +13,7 @@
 #include <set>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -1571,7 +1572,8 @@ struct TKroDiagramLayout::TPraca {
     // needed, the ends position by position (the same numbers either way).
     TPrzerwy PrzerwyStrefy(int32_t r, qsizetype c1, qsizetype c2)
     {
-        RozdzielaRodzenstwo(r, c1); // brings the sibling counts up to date
+        if (!zasiegAktualny[size_t(r)])
+            RozdzielaRodzenstwo(r, c1); // brings the sibling counts up to date
         const qsizetype n = lewe.at(r).size();
         const qsizetype f = (c1 + kKawalekPrzerw - 1) / kKawalekPrzerw; // the first whole stretch
         const qsizetype e = (c2 + 1) / kKawalekPrzerw; // one past the last whole stretch
@@ -1747,8 +1749,11 @@ struct TKroDiagramLayout::TPraca {
     // however it was found, against a plain bisection of the row.
     void SprawdzPozycje(int32_t r, double a, double b, qsizetype k) const
     {
-        if (!L.SprawdzajPozycje) [[likely]]
-            return;
+        if (L.SprawdzajPozycje) [[unlikely]]
+            SprawdzPozycjeWprost(r, a, b, k);
+    }
+    [[gnu::noinline]] void SprawdzPozycjeWprost(int32_t r, double a, double b, qsizetype k) const
+    {
         const double srodek = (a + b) / 2;
         const QList<double>& lw = lewe.at(r);
         const QList<double>& pw = prawe.at(r);
@@ -3017,11 +3022,15 @@ struct TKroDiagramLayout::TPraca {
         qsizetype pozycji = 16; // the stretch of positions tried next in the row tried first
         int czekaj = 0;
         int zwloka = 1;
+        // Set where a shorter run is tried for the same candidate: the
+        // stretches of positions, turned down for it just before with
+        // nothing changed since, are not tried again.
+        bool ponownie = false;
         while (i + 1 < n) {
             const double x = kandydat(i);
             if (uporzadkowany.at(size_t(r)) && x > P && std::abs(x - P) >= najlepszyKoszt)
                 break;
-            if (uporzadkowany.at(size_t(r))) {
+            if (uporzadkowany.at(size_t(r)) && !std::exchange(ponownie, false)) {
                 if (const qsizetype dalej = ZaOdrzuconymiPozycjami(i, n, kandydat, pozycji); dalej > i) {
                     i = dalej;
                     if (czekaj > 0)
@@ -3039,6 +3048,7 @@ struct TKroDiagramLayout::TPraca {
                 }
                 if (przebieg > 2) {
                     przebieg = std::max<qsizetype>(2, przebieg / 4);
+                    ponownie = true;
                     continue;
                 }
                 czekaj = zwloka;
