@@ -3024,18 +3024,34 @@ struct TKroDiagramLayout::TPraca {
         int zwloka = 1;
         // Set where a shorter run is tried for the same candidate: the
         // stretches of positions, turned down for it just before with
-        // nothing changed since, are not tried again.
+        // nothing changed since, are not tried again. Where even a
+        // candidate's own position alone is not turned away, the stretches
+        // are left out for a while that doubles with each such failure in a
+        // row (the candidates then meet the scan's other bounds, which turn
+        // away whatever the stretches would).
         bool ponownie = false;
+        int czekajPozycji = 0;
+        int zwlokaPozycji = 1;
         while (i + 1 < n) {
             const double x = kandydat(i);
             if (uporzadkowany.at(size_t(r)) && x > P && std::abs(x - P) >= najlepszyKoszt)
                 break;
             if (uporzadkowany.at(size_t(r)) && !std::exchange(ponownie, false)) {
-                if (const qsizetype dalej = ZaOdrzuconymiPozycjami(i, n, kandydat, pozycji); dalej > i) {
-                    i = dalej;
-                    if (czekaj > 0)
-                        --czekaj;
-                    continue;
+                if (czekajPozycji > 0)
+                    --czekajPozycji;
+                else {
+                    const qsizetype bylo = pozycji;
+                    if (const qsizetype dalej = ZaOdrzuconymiPozycjami(i, n, kandydat, pozycji); dalej > i) {
+                        i = dalej;
+                        zwlokaPozycji = 1;
+                        if (czekaj > 0)
+                            --czekaj;
+                        continue;
+                    }
+                    if (bylo == 1) {
+                        czekajPozycji = zwlokaPozycji;
+                        zwlokaPozycji = std::min(2 * zwlokaPozycji, 64);
+                    }
                 }
             }
             if (uporzadkowany.at(size_t(r)) && czekaj == 0) {
