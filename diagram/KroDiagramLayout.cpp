@@ -957,6 +957,7 @@ struct TKroDiagramLayout::TPraca {
     QList<double> TL, TR;
     std::vector<double> dolneWierszy; // per row, the lower bound of the candidate being scored
     int32_t wierszProby = -1; // the row tried first on the next candidate
+    int czekajRozdzielonych = 0, zwlokaRozdzielonych = 1; // for the gap scan's same-position bound
     int32_t wierszPrzedzialu = -1; // the same for the next run of candidates
     // The best candidate so far: S, its cost within najlepszyBlad of
     // najlepszySzacunek (exact when the error is 0), and najlepszyKoszt, the
@@ -2972,13 +2973,24 @@ struct TKroDiagramLayout::TPraca {
             // them away with the margin of the single row tried first.
             if (najlepszyKoszt >= kPusty || k >= nw)
                 return i;
+            // Where that bound fails, it is left out for a while that
+            // doubles with each failure in a row (the candidates are scored
+            // as before, which turns away whatever it would).
+            if (czekajRozdzielonych > 0) {
+                --czekajRozdzielonych;
+                return i;
+            }
             const qsizetype koniec = PoSrodkuBloku(w, (lw.at(k) + pw.at(k)) / 2, i, n, kandydat);
             if (koniec <= i + 1)
                 return i;
             const double x2 = kandydat(koniec - 1);
             const double odleglosc = x2 < P ? std::abs(x2 - P) : x > P ? std::abs(x - P) : 0.0;
-            if (odleglosc + DolnaKaraPrzedzialu(w, x, x2) >= najlepszyKoszt * (1 + 1e-12) + 1e-12)
+            if (odleglosc + DolnaKaraPrzedzialu(w, x, x2) >= najlepszyKoszt * (1 + 1e-12) + 1e-12) {
+                zwlokaRozdzielonych = 1;
                 return koniec;
+            }
+            czekajRozdzielonych = zwlokaRozdzielonych;
+            zwlokaRozdzielonych = std::min(2 * zwlokaRozdzielonych, 64);
             return i;
         }
         qsizetype wolna = k + 1;
@@ -3020,6 +3032,8 @@ struct TKroDiagramLayout::TPraca {
         // each such failure.
         qsizetype przebieg = 2;
         qsizetype pozycji = 16; // the stretch of positions tried next in the row tried first
+        czekajRozdzielonych = 0;
+        zwlokaRozdzielonych = 1;
         int czekaj = 0;
         int zwloka = 1;
         // Set where a shorter run is tried for the same candidate: the
