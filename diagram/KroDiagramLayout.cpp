@@ -1133,14 +1133,23 @@ struct TKroDiagramLayout::TPraca {
     std::vector<TWzorLuzu> wzorLuzu;
     // Per row, the last answers of the searches in an ordered row, where
     // the next search starts: the places asked about come along the row.
-    // The interval bounds ask about both ends of their range, each end
-    // with a guess of its own.
-    mutable std::vector<qsizetype> ostatniaPoz, ostatniaKolizjaOd, ostatniaKolizjaDo;
-    mutable std::vector<qsizetype> ostatniaPozOd, ostatniaPozDo;
-    // The centres asked about last with each of the three guesses of
-    // Pozycja (its own, ostatniaPozOd, ostatniaPozDo), per row: a search
-    // starts from the answer for the nearest of them.
-    mutable std::vector<double> ostatniSrodek[3];
+    mutable std::vector<qsizetype> ostatniaKolizjaOd, ostatniaKolizjaDo;
+    // Per row, the three guesses of Pozycja (its own and one for each end
+    // of the interval bounds' range): the centre asked about last with
+    // each, its answer and the row's change count then. A search starts
+    // from the answer for the nearest of the three centres; the same
+    // centre asked again before the row changed has the same position,
+    // taken over without a search.
+    struct TZgadniete {
+        double Srodek[3] = {kPusty, kPusty, kPusty};
+        qsizetype Pozycja[3] = {0, 0, 0};
+        qint64 Wersja[3] = {-1, -1, -1};
+    };
+    enum TZgadywanie { kzWlasne, kzOd, kzDo };
+    mutable std::vector<TZgadniete> zgadniete;
+    // Per row, its changes counted: every change of its edges (or of its
+    // sibling counts) marks its gap summaries stale.
+    std::vector<qint64> wersjaWiersza;
     std::vector<qsizetype> koniecKaskadyL, koniecKaskadyP; // for SumyKaskad in DolnaKaraWiersza
     std::vector<qsizetype> koniecDalekiL, koniecDalekiP; // for the cascades searched from their start
     double najwezszyBlok = kPusty; // the smallest width of a block
@@ -1148,6 +1157,7 @@ struct TKroDiagramLayout::TPraca {
     QList<double> TL, TR;
     std::vector<double> dolneWierszy; // per row, the lower bound of the candidate being scored
     int32_t wierszProby = -1; // the row tried first on the next candidate
+    int czekajRozdzielonych = 0, zwlokaRozdzielonych = 1; // for the gap scan's same-position bound
     int32_t wierszPrzedzialu = -1; // the same for the next run of candidates
     // The best candidate so far: S, its cost within najlepszyBlad of
     // najlepszySzacunek (exact when the error is 0), and najlepszyKoszt, the
@@ -1191,14 +1201,14 @@ struct TKroDiagramLayout::TPraca {
         if (l.SprawdzajLuz)
             wzorLuzu = std::vector<TWzorLuzu>(size_t(wierszy));
         dolneWierszy = std::vector<double>(size_t(wierszy), 0.0);
-        for (auto* w : {&ostatniaPoz, &ostatniaKolizjaOd, &ostatniaKolizjaDo, &ostatniaPozOd, &ostatniaPozDo})
+        for (auto* w : {&ostatniaKolizjaOd, &ostatniaKolizjaDo})
             *w = std::vector<qsizetype>(size_t(wierszy), 0);
         koniecKaskadyL = std::vector<qsizetype>(size_t(wierszy), 0);
         koniecKaskadyP = std::vector<qsizetype>(size_t(wierszy), 0);
         koniecDalekiL = std::vector<qsizetype>(size_t(wierszy), 0);
         koniecDalekiP = std::vector<qsizetype>(size_t(wierszy), 0);
-        for (std::vector<double>& w : ostatniSrodek)
-            w = std::vector<double>(size_t(wierszy), kPusty);
+        zgadniete = std::vector<TZgadniete>(size_t(wierszy));
+        wersjaWiersza = std::vector<qint64>(size_t(wierszy), 0);
         ostatniaPozycja = TIndeksy(l.Model->LiczbaRodzin, -1);
         blokiRodziny = std::vector<TIndeksy>(size_t(l.Model->LiczbaRodzin));
         for (int32_t b = 0; b < nb; ++b) {
@@ -1395,7 +1405,11 @@ struct TKroDiagramLayout::TPraca {
         return true;
     }
 
-    void ZmienionePrzerwy(int32_t r, qsizetype od) { przerwyOd[size_t(r)] = std::min(przerwyOd.at(size_t(r)), od); }
+    void ZmienionePrzerwy(int32_t r, qsizetype od)
+    {
+        przerwyOd[size_t(r)] = std::min(przerwyOd.at(size_t(r)), od);
+        ++wersjaWiersza[size_t(r)];
+    }
 
     void DodajDoZasiegu(int32_t r, qsizetype od, qsizetype do_, int32_t ile)
     {
@@ -1756,7 +1770,8 @@ struct TKroDiagramLayout::TPraca {
     // needed, the ends position by position (the same numbers either way).
     TPrzerwy PrzerwyStrefy(int32_t r, qsizetype c1, qsizetype c2)
     {
-        RozdzielaRodzenstwo(r, c1); // brings the sibling counts up to date
+        if (!zasiegAktualny[size_t(r)])
+            RozdzielaRodzenstwo(r, c1); // brings the sibling counts up to date
         const qsizetype n = lewe.at(r).size();
         const qsizetype f = (c1 + kKawalekPrzerw - 1) / kKawalekPrzerw; // the first whole stretch
         const qsizetype e = (c2 + 1) / kKawalekPrzerw; // one past the last whole stretch
@@ -1875,34 +1890,78 @@ struct TKroDiagramLayout::TPraca {
     }
 
     // Position k of the row penalty: the number of leading blocks whose
-    // centre lies left of the centre of [a, b].
-    qsizetype Pozycja(int32_t r, double a, double b, std::vector<qsizetype>* zgadniete = nullptr) const
+    // centre lies left of the centre of [a, b]. od > 0: the caller knows
+    // that block od - 1's centre lies left of it (computed the same way),
+    // so the search starts at od and never looks before it.
+    qsizetype Pozycja(int32_t r, double a, double b, TZgadywanie wlasne = kzWlasne, qsizetype od = 0) const
     {
         const TWiersz<double>& lw = lewe.at(r);
         const TWiersz<double>& pw = prawe.at(r);
         const qsizetype n = lw.size();
         const double srodek = (a + b) / 2;
         if (uporzadkowany.at(size_t(r))) {
-            std::vector<qsizetype>* const zgadywane[3] = {&ostatniaPoz, &ostatniaPozOd, &ostatniaPozDo};
-            const int wlasne = !zgadniete ? 0 : zgadniete == &ostatniaPozOd ? 1 : zgadniete == &ostatniaPozDo ? 2 : -1;
-            qsizetype& g = (zgadniete ? *zgadniete : ostatniaPoz)[size_t(r)];
-            qsizetype start = g;
-            if (wlasne >= 0) {
-                double najblizej = std::abs(srodek - ostatniSrodek[wlasne][size_t(r)]);
-                for (int z = 0; z < 3; ++z)
-                    if (const double d = std::abs(srodek - ostatniSrodek[z][size_t(r)]); d < najblizej) {
-                        najblizej = d;
-                        start = (*zgadywane[z])[size_t(r)];
-                    }
-                ostatniSrodek[wlasne][size_t(r)] = srodek;
+            TZgadniete& z = zgadniete[size_t(r)];
+            const qint64 wersja = wersjaWiersza[size_t(r)];
+            qsizetype start = od;
+            if (od <= 0) {
+                // The nearest centre, the own one on a tie, else the first.
+                int najblizszy = wlasne;
+                double najblizej = std::abs(srodek - z.Srodek[wlasne]);
+                if (const double d = std::abs(srodek - z.Srodek[0]); d < najblizej) {
+                    najblizej = d;
+                    najblizszy = 0;
+                }
+                if (const double d = std::abs(srodek - z.Srodek[1]); d < najblizej) {
+                    najblizej = d;
+                    najblizszy = 1;
+                }
+                if (const double d = std::abs(srodek - z.Srodek[2]); d < najblizej) {
+                    najblizej = d;
+                    najblizszy = 2;
+                }
+                start = z.Pozycja[najblizszy];
+                if (najblizej == 0 && z.Wersja[najblizszy] == wersja && !L.PozycjeSzukane) {
+                    z.Srodek[wlasne] = srodek;
+                    z.Pozycja[wlasne] = start;
+                    z.Wersja[wlasne] = wersja;
+                    ++L.LiczbaPowtorzonychPozycji;
+                    SprawdzPozycje(r, a, b, start);
+                    return start;
+                }
             }
-            g = Podzial(0, n, start, [&](qsizetype m) { return (lw.at(m) + pw.at(m)) / 2 < srodek; });
-            return g;
+            const qsizetype k = Podzial(std::min(std::max<qsizetype>(od, 0), n), n, start,
+                [&](qsizetype m) { return (lw.at(m) + pw.at(m)) / 2 < srodek; });
+            z.Srodek[wlasne] = srodek;
+            z.Pozycja[wlasne] = k;
+            z.Wersja[wlasne] = wersja;
+            SprawdzPozycje(r, a, b, k);
+            return k;
         }
         qsizetype k = 0;
         while (k < n && (lw.at(k) + pw.at(k)) / 2 < srodek)
             ++k;
         return k;
+    }
+
+    // For the checks: position k of an ordered row r for the span [a, b],
+    // however it was found, against a plain bisection of the row.
+    void SprawdzPozycje(int32_t r, double a, double b, qsizetype k) const
+    {
+        if (L.SprawdzajPozycje) [[unlikely]]
+            SprawdzPozycjeWprost(r, a, b, k);
+    }
+    [[gnu::noinline]] void SprawdzPozycjeWprost(int32_t r, double a, double b, qsizetype k) const
+    {
+        const double srodek = (a + b) / 2;
+        const TWiersz<double>& lw = lewe.at(r);
+        const TWiersz<double>& pw = prawe.at(r);
+        const auto pozycje = std::views::iota(qsizetype(0), lw.size());
+        const qsizetype wzor = std::ranges::partition_point(pozycje, [&](qsizetype m) {
+            return (lw.at(m) + pw.at(m)) / 2 < srodek;
+        }) - pozycje.begin();
+        ++L.LiczbaSprawdzonychPozycji;
+        if (wzor != k)
+            ++L.LiczbaZlychPozycji;
     }
 
     // The squeeze between siblings and the sibling split: forbidden places.
@@ -2182,8 +2241,8 @@ struct TKroDiagramLayout::TPraca {
             return 0;
         const double a1 = TL.at(r) + x1, b1 = TR.at(r) + x1;
         const double a2 = TL.at(r) + x2, b2 = TR.at(r) + x2;
-        const qsizetype k1 = Pozycja(r, a1, b1, &ostatniaPozOd);
-        const qsizetype k2 = Pozycja(r, a2, b2, &ostatniaPozDo);
+        const qsizetype k1 = Pozycja(r, a1, b1, kzOd);
+        const qsizetype k2 = Pozycja(r, a2, b2, kzDo);
         if (k1 > k2 || (k1 != k2 && (k1 < 1 || k2 > n - 1)))
             return 0;
         const auto q = LuzWiersza(r);
@@ -3134,11 +3193,23 @@ struct TKroDiagramLayout::TPraca {
         const TWiersz<double>& lw = lewe.at(w);
         const TWiersz<double>& pw = prawe.at(w);
         const qsizetype nw = lw.size();
+        // The position of candidate i, kept while a shorter stretch is
+        // tried for the same candidate (the row does not change meanwhile),
+        // and after a stretch passed the position the next one's search
+        // starts from: the candidate found beyond it lands there or further.
+        qsizetype k = -1;
+        qsizetype od = 0;
         while (i + 1 < n) {
             const double x = kandydat(i);
             if (x > P && std::abs(x - P) >= najlepszyKoszt)
                 break;
-            const qsizetype k = Pozycja(w, TL.at(w) + x, TR.at(w) + x);
+            if (k < 0) {
+                k = Pozycja(w, TL.at(w) + x, TR.at(w) + x, kzWlasne, od);
+                L.LiczbaPodanychPozycji += od > 0;
+            } else {
+                ++L.LiczbaPodanychPozycji;
+                SprawdzPozycje(w, TL.at(w) + x, TR.at(w) + x, k);
+            }
             if (k < 1 || k >= nw)
                 break;
             const qsizetype c2 = std::min(nw - 1, k + dlugosc - 1);
@@ -3153,6 +3224,8 @@ struct TKroDiagramLayout::TPraca {
             // Position c2 + 1 or beyond once block c2's centre lies left of
             // the span's centre.
             i = PoSrodkuBloku(w, (lw.at(c2) + pw.at(c2)) / 2, i, n, kandydat);
+            k = -1;
+            od = c2 + 1;
         }
         return i;
     }
@@ -3194,13 +3267,24 @@ struct TKroDiagramLayout::TPraca {
             // them away with the margin of the single row tried first.
             if (najlepszyKoszt >= kPusty || k >= nw)
                 return i;
+            // Where that bound fails, it is left out for a while that
+            // doubles with each failure in a row (the candidates are scored
+            // as before, which turns away whatever it would).
+            if (czekajRozdzielonych > 0) {
+                --czekajRozdzielonych;
+                return i;
+            }
             const qsizetype koniec = PoSrodkuBloku(w, (lw.at(k) + pw.at(k)) / 2, i, n, kandydat);
             if (koniec <= i + 1)
                 return i;
             const double x2 = kandydat(koniec - 1);
             const double odleglosc = x2 < P ? std::abs(x2 - P) : x > P ? std::abs(x - P) : 0.0;
-            if (odleglosc + DolnaKaraPrzedzialu(w, x, x2) >= najlepszyKoszt * (1 + 1e-12) + 1e-12)
+            if (odleglosc + DolnaKaraPrzedzialu(w, x, x2) >= najlepszyKoszt * (1 + 1e-12) + 1e-12) {
+                zwlokaRozdzielonych = 1;
                 return koniec;
+            }
+            czekajRozdzielonych = zwlokaRozdzielonych;
+            zwlokaRozdzielonych = std::min(2 * zwlokaRozdzielonych, 64);
             return i;
         }
         qsizetype wolna = k + 1;
@@ -3242,18 +3326,40 @@ struct TKroDiagramLayout::TPraca {
         // each such failure.
         qsizetype przebieg = 2;
         qsizetype pozycji = 16; // the stretch of positions tried next in the row tried first
+        czekajRozdzielonych = 0;
+        zwlokaRozdzielonych = 1;
         int czekaj = 0;
         int zwloka = 1;
+        // Set where a shorter run is tried for the same candidate: the
+        // stretches of positions, turned down for it just before with
+        // nothing changed since, are not tried again. Where even a
+        // candidate's own position alone is not turned away, the stretches
+        // are left out for a while that doubles with each such failure in a
+        // row (the candidates then meet the scan's other bounds, which turn
+        // away whatever the stretches would).
+        bool ponownie = false;
+        int czekajPozycji = 0;
+        int zwlokaPozycji = 1;
         while (i + 1 < n) {
             const double x = kandydat(i);
             if (uporzadkowany.at(size_t(r)) && x > P && std::abs(x - P) >= najlepszyKoszt)
                 break;
-            if (uporzadkowany.at(size_t(r))) {
-                if (const qsizetype dalej = ZaOdrzuconymiPozycjami(i, n, kandydat, pozycji); dalej > i) {
-                    i = dalej;
-                    if (czekaj > 0)
-                        --czekaj;
-                    continue;
+            if (uporzadkowany.at(size_t(r)) && !std::exchange(ponownie, false)) {
+                if (czekajPozycji > 0)
+                    --czekajPozycji;
+                else {
+                    const qsizetype bylo = pozycji;
+                    if (const qsizetype dalej = ZaOdrzuconymiPozycjami(i, n, kandydat, pozycji); dalej > i) {
+                        i = dalej;
+                        zwlokaPozycji = 1;
+                        if (czekaj > 0)
+                            --czekaj;
+                        continue;
+                    }
+                    if (bylo == 1) {
+                        czekajPozycji = zwlokaPozycji;
+                        zwlokaPozycji = std::min(2 * zwlokaPozycji, 64);
+                    }
                 }
             }
             if (uporzadkowany.at(size_t(r)) && czekaj == 0) {
@@ -3266,6 +3372,7 @@ struct TKroDiagramLayout::TPraca {
                 }
                 if (przebieg > 2) {
                     przebieg = std::max<qsizetype>(2, przebieg / 4);
+                    ponownie = true;
                     continue;
                 }
                 czekaj = zwloka;
@@ -4621,6 +4728,10 @@ void TKroDiagramLayout::Oblicz(const TOpcjeUkladu& opcje, const TStanGalezi* sta
     LiczbaSprawdzonychKoncow = 0;
     LiczbaKoncowNaKrancu = 0;
     LiczbaZlychKoncow = 0;
+    LiczbaSprawdzonychPozycji = 0;
+    LiczbaZlychPozycji = 0;
+    LiczbaPodanychPozycji = 0;
+    LiczbaPowtorzonychPozycji = 0;
     if (Opcje.CzcionkaPt < 4.0)
         Opcje.CzcionkaPt = 4.0;
     UstalWidocznosc(stan);

@@ -254,6 +254,20 @@ public:
     qint64 LiczbaSprawdzonychKoncow = 0;
     qint64 LiczbaKoncowNaKrancu = 0;
     qint64 LiczbaZlychKoncow = 0;
+    // For the tests: every position of a span in an ordered row, searched
+    // from a guess or handed over by the caller, checked against a plain
+    // bisection of the row; how many were checked and how many differed,
+    // and how many positions the last Oblicz's gap scan took over from the
+    // search before (the same candidate's, or where a passed stretch ends).
+    bool SprawdzajPozycje = false;
+    qint64 LiczbaSprawdzonychPozycji = 0;
+    qint64 LiczbaZlychPozycji = 0;
+    qint64 LiczbaPodanychPozycji = 0;
+    // For the tests: every position searched even where the same centre was
+    // asked about in the same row since it last changed (the same layout),
+    // and how many positions the last Oblicz took over that way.
+    bool PozycjeSzukane = false;
+    qint64 LiczbaPowtorzonychPozycji = 0;
 
 private:
     struct TPraca; // the working data of one general placement

@@ -461,6 +461,48 @@ TEST_F(KroDiagramLosoweKonce, JakBisekcja)
         static_cast<long long>(naKrancu));
 }
 
+// A span's position in a row is taken over without a search where the same
+// centre was asked about in that row since the row last changed, and the
+// gap scan's positions in the row tried first are taken over from the
+// search before: the same candidate's while shorter stretches are tried,
+// and after a passed stretch the search starts where that stretch ends.
+// Large families, whose trees are scored against long packed rows, must
+// come out exactly as with every position searched, every position
+// (searched or taken over) must be the one a plain bisection of the row
+// finds, and positions must have been taken over both ways.
+class KroDiagramLosowePozycje : public TDiagramTestu { };
+
+TEST_F(KroDiagramLosowePozycje, JakBisekcja)
+{
+    const TDuza przypadki[] = {
+        {601, tdPelny, 15000, DomyslneOpcjeUkladu(), 0},
+        {602, tdPelny, 20000, DomyslneOpcjeUkladu(), 3},
+        {603, tdPelny, 8000, Odstepy(30, 10, 4), 0},
+        {604, tdPelny, 8000, Odstepy(3.5, 12.25, 2, 1.5), 2},
+        {605, tdPelny, 8000, Odstepy(0, 0, 0), 0},
+        {606, tdOsoba, 12000, DomyslneOpcjeUkladu(), 2},
+    };
+    qint64 sprawdzonych = 0, podanych = 0, powtorzonych = 0;
+    for (const TDuza& p : przypadki) {
+        DwaUklady(
+            &db_, p, [](TKroDiagramLayout& sprawdzany) { sprawdzany.SprawdzajPozycje = true; },
+            [](TKroDiagramLayout& szukany) { szukany.PozycjeSzukane = true; },
+            [&](const TKroDiagramLayout& sprawdzany, const TKroDiagramLayout& szukany) {
+                sprawdzonych += sprawdzany.LiczbaSprawdzonychPozycji;
+                podanych += sprawdzany.LiczbaPodanychPozycji;
+                powtorzonych += sprawdzany.LiczbaPowtorzonychPozycji;
+                EXPECT_EQ(sprawdzany.LiczbaZlychPozycji, 0) << "seed " << p.Ziarno;
+                EXPECT_EQ(szukany.LiczbaSprawdzonychPozycji, 0);
+                EXPECT_EQ(szukany.LiczbaPowtorzonychPozycji, 0);
+            });
+    }
+    EXPECT_GT(podanych, 0);
+    EXPECT_GT(powtorzonych, 0);
+    EXPECT_GT(sprawdzonych, podanych + powtorzonych);
+    std::printf("%lld positions checked, %lld taken over in the gap scan, %lld asked again\n",
+        static_cast<long long>(sprawdzonych), static_cast<long long>(podanych), static_cast<long long>(powtorzonych));
+}
+
 // Exact records (every length in hex) of many generated families, written
 // into the folder named by KRO_ZRZUT_UKLADOW, one file per family: a run
 // before and a run after a change of the layout engine compare with diff -r.
