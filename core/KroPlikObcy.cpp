@@ -50,8 +50,11 @@ struct TRejestr {
 
 TRejestr& Rejestr()
 {
-    static TRejestr r;
-    return r;
+    // Never destroyed: a family closed while the program ends (a wrapper
+    // with static lifetime, made before the register was first used, is
+    // destroyed after it) still unregisters from a live register.
+    static TRejestr* const r = new TRejestr;
+    return *r;
 }
 
 TIdPliku Id(const struct stat& st)

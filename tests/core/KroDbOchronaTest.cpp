@@ -336,3 +336,25 @@ TEST_F(KroDbOchrona, CzytnikPlikowObcychOdmawiaPlikuOtwartejRodziny)
 }
 
 } // namespace
+
+namespace {
+
+// A family wrapper with static lifetime, opened in a process where nothing
+// had opened a family before, closes at the program's end after the
+// register of open family files was made: it must still find the register.
+TEST(KroDbOchronaKoniecProgramu, RodzinaStatycznaZamykaSiePoRejestrze)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TKatalogTestowy katalog;
+    const QString plik = katalog.Sciezka(QStringLiteral("rodzina.db"));
+    EXPECT_EXIT(
+        {
+            static TKroDb db;
+            db.Otworz(plik);
+            db.Wykonaj(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)"));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
