@@ -285,8 +285,6 @@ public:
     T* data() { return Dane; }
     const T* begin() const { return Dane; }
     const T* end() const { return Dane + Dlugosc; }
-    T* begin() { return Dane; }
-    T* end() { return Dane + Dlugosc; }
     const T& at(qsizetype i) const
     {
         Q_ASSERT(i >= 0 && i < Dlugosc);
@@ -298,7 +296,6 @@ public:
         Q_ASSERT(i >= 0 && i < Dlugosc);
         return Dane[i];
     }
-    const T& first() const { return at(0); }
     const T& last() const { return at(Dlugosc - 1); }
     qsizetype indexOf(const T& v) const
     {
